@@ -1,0 +1,123 @@
+// The 2D view's canvas on an image puts thin circles and arcs down from
+// kept pixels once it has met their size: the picture must be the one
+// QPainter gives, pixel for pixel, wherever the shape lies on the image
+// (also half off it).
+
+#include "engine/view2d/ui/View2dQtCanvas.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace orv {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+struct TArcCase {
+    const char *Name;
+    int Width, Height;
+    int FromDegrees, ToDegrees; // directions of the end points from the centre
+};
+
+// The pen the canvas draws thin lines with.
+QPen ThinPen(TColor Colour)
+{
+    QPen Pen(ToQColor(Colour), 1);
+    Pen.setCapStyle(Qt::FlatCap);
+    Pen.setJoinStyle(Qt::RoundJoin);
+    return Pen;
+}
+
+QImage WhiteImage()
+{
+    QImage Image(160, 120, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    return Image;
+}
+
+// A point far out in the direction Degrees (anticlockwise on the screen).
+TPixel Towards(const TPixelRect &Box, int Degrees)
+{
+    const double Cx = (Box.Left + Box.Right) / 2.0, Cy = (Box.Top + Box.Bottom) / 2.0;
+    const double A = Degrees * Pi / 180;
+    return {static_cast<int>(std::lround(Cx + 1000 * std::cos(A))),
+            static_cast<int>(std::lround(Cy - 1000 * std::sin(A)))};
+}
+
+int DifferentPixels(const QImage &A, const QImage &B)
+{
+    int Different = 0;
+    for (int Y = 0; Y < A.height(); ++Y) {
+        for (int X = 0; X < A.width(); ++X)
+            Different += A.pixel(X, Y) != B.pixel(X, Y) ? 1 : 0;
+    }
+    return Different;
+}
+
+// Places on the 160 x 120 image: inside, across each edge.
+const TPixel Places[] = {{20, 30}, {90, 50}, {-7, 40}, {150, 10}, {60, -5}, {40, 112}, {5, 5}};
+
+TEST(View2dCanvas, ArcsMetAgainMatchThePainter)
+{
+    const TArcCase Cases[] = {
+        {"quarter", 14, 14, 0, 90},        {"three quarters", 15, 15, 200, 110},
+        {"whole circle", 12, 12, 45, 45},  {"one pixel box", 1, 1, 90, 180},
+        {"empty box", 0, 0, 10, 100},      {"flat ellipse", 40, 9, 300, 20},
+        {"tall ellipse", 7, 33, 180, 270}, {"small sweep", 50, 50, 10, 13},
+    };
+    for (const TArcCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QImage Drawn = WhiteImage(), Expected = WhiteImage();
+        {
+            TQtCanvas2D Canvas(&Drawn);
+            QPainter P(&Expected);
+            P.setPen(ThinPen(0x203040));
+            P.setCompositionMode(QPainter::CompositionMode_Source);
+            Canvas.SetPen(0x203040, 1, TPenStyle::Solid, TPenMode::Copy);
+            for (TPixel At : Places) {
+                const TPixelRect Box{At.X, At.Y, At.X + C.Width, At.Y + C.Height};
+                const TPixel From = Towards(Box, C.FromDegrees), To = Towards(Box, C.ToDegrees);
+                Canvas.Arc(Box, From, To);
+                const double Cx = (Box.Left + Box.Right) / 2.0, Cy = (Box.Top + Box.Bottom) / 2.0;
+                const double Start = std::atan2(Cy - From.Y, From.X - Cx) * 180 / Pi;
+                double Span = std::atan2(Cy - To.Y, To.X - Cx) * 180 / Pi - Start;
+                while (Span <= 0)
+                    Span += 360;
+                P.drawArc(QRectF(Box.Left, Box.Top, C.Width - 1, C.Height - 1),
+                          static_cast<int>(std::lround(Start * 16)),
+                          static_cast<int>(std::lround(Span * 16)));
+            }
+        }
+        EXPECT_EQ(DifferentPixels(Drawn, Expected), 0);
+    }
+}
+
+TEST(View2dCanvas, CirclesMatchThePainter)
+{
+    for (int Size : {1, 2, 7, 14, 31}) {
+        SCOPED_TRACE(Size);
+        QImage Drawn = WhiteImage(), Expected = WhiteImage();
+        {
+            TQtCanvas2D Canvas(&Drawn);
+            QPainter P(&Expected);
+            P.setPen(ThinPen(0x00FF00));
+            P.setBrush(ToQColor(0x0000FF));
+            P.setCompositionMode(QPainter::CompositionMode_Source);
+            Canvas.SetPen(0x00FF00, 1, TPenStyle::Solid, TPenMode::Copy);
+            Canvas.SetBrush(0x0000FF, TBrushStyle::Solid);
+            for (TPixel At : Places) {
+                Canvas.Ellipse({At.X, At.Y, At.X + Size, At.Y + Size});
+                P.drawEllipse(QRectF(At.X, At.Y, Size - 1, Size - 1));
+            }
+        }
+        EXPECT_EQ(DifferentPixels(Drawn, Expected), 0);
+    }
+}
+
+} // namespace
+} // namespace orv
