@@ -1,0 +1,217 @@
+// The rich edit's 8-bit facade and search: text crosses in the Language's
+// code page (1049 converts with 1251 and reads back the same bytes; no
+// Language keeps each byte's value), and FindText searches either way, in
+// a range or to the end, with whole words and case as asked; streams in
+// each format with progress; the character attribute table.
+
+#include "components/richedit/RichEditW.h"
+#include "components/widestrings/WStrList.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace orv {
+namespace {
+
+TEST(RichEditFacade, LanguageCodePageRoundTrip) {
+    TRichEditW editor;
+    editor.SetText("\xD8 X1\n");
+    EXPECT_EQ(editor.GetWideText()[0], u'\u00D8');
+    EXPECT_EQ(editor.Line(0), "\xD8 X1");
+
+    editor.SetLanguage(1049);
+    EXPECT_EQ(editor.WideLines().Language(), 1049);
+    const std::string russian = "\xCF\xF0\xE8\xE2\xE5\xF2"; // "Privet" in 1251
+    editor.SetLine(0, russian);
+    EXPECT_EQ(editor.WideLines().Get(0), u"\u041F\u0440\u0438\u0432\u0435\u0442");
+    EXPECT_EQ(editor.Line(0), russian);
+    EXPECT_EQ(editor.FindText("\xE2\xE5", 0, 0), 3);
+}
+
+TEST(RichEditFacade, FindTextBothWays) {
+    TRichEditW editor;
+    // Positions: "Alpha" 0, "beta" 6, "ALPHA" 11, "alphabet" 17, "beta" 26.
+    editor.SetText("Alpha beta\nALPHA alphabet\nbeta");
+    const int back = TRichEditW::FindBackward, whole = TRichEditW::FindWholeWord,
+              match = TRichEditW::FindMatchCase;
+    struct Case {
+        const char *Text;
+        int Start, Length, Options, Expected;
+    } cases[] = {
+        {"alpha", 0, 0, 0, 0},
+        {"alpha", 1, 0, 0, 11},
+        {"alpha", 1, 0, match, 17},
+        {"alpha", 12, 0, whole, -1},
+        {"alpha", 0, 5, 0, 0},
+        {"alpha", 0, 4, 0, -1},
+        {"alpha", 30, 0, back, 17},
+        {"alpha", 30, 0, back | whole, 11},
+        {"Alpha", 30, 0, back | whole | match, 0},
+        {"beta", 30, 5, back, 26},
+        {"beta", 29, 10, back, -1},
+        {"beta", 29, 0, back, 6},
+        {"beta", -5, 0, 0, 6},
+        {"", 0, 0, 0, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(editor.FindText(c.Text, c.Start, c.Length, c.Options), c.Expected)
+            << c.Text << " from " << c.Start << " over " << c.Length << " options " << c.Options;
+}
+
+std::string Saved(TRichEditW &Editor, TOutputFormat Format) {
+    std::ostringstream out;
+    Editor.OutputFormat = Format;
+    EXPECT_TRUE(Editor.SaveToStream(out));
+    return out.str();
+}
+
+bool Load(TRichEditW &Editor, TInputFormat Format, const std::string &Bytes) {
+    std::istringstream in(Bytes);
+    Editor.InputFormat = Format;
+    return Editor.LoadFromStream(in);
+}
+
+// Each format saves what it loads back; RTF keeps braces, backslashes, tabs
+// and characters outside the code page.
+TEST(RichEditStreams, RoundTrips) {
+    const std::u16string text = u"G0 X1\n\u041F\tA{b}\\c \u20AC\nM30";
+    struct Case {
+        TOutputFormat Out;
+        TInputFormat In;
+        int Language;
+    } cases[] = {{ofRTF, ifRTF, 0},
+                 {ofRTFNoObjs, ifRTF, 1049},
+                 {ofUnicode, ifUnicode, 0},
+                 {ofText, ifText, 1049}};
+    for (const Case &c : cases) {
+        TRichEditW from, to;
+        from.SetLanguage(c.Language);
+        to.SetLanguage(c.Language);
+        from.WideLines().SetTextStr(c.Out == ofText ? u"G0 X1\n\u041F\tA\nM30" : text);
+        const std::u16string before = from.GetWideText();
+        ASSERT_TRUE(Load(to, c.In, Saved(from, c.Out))) << c.Out;
+        EXPECT_EQ(to.GetWideText(), before) << c.Out;
+    }
+}
+
+TEST(RichEditStreams, SavedBytesAndForeignInput) {
+    TRichEditW editor;
+    editor.SetText("A\nB");
+    EXPECT_EQ(Saved(editor, ofUnicode), std::string("A\0\r\0\n\0B\0", 8));
+    EXPECT_EQ(Saved(editor, ofText), "A\r\nB");
+    EXPECT_EQ(Saved(editor, ofTextized), "A\r\nB");
+    editor.SetSelection(2, 1);
+    editor.SelectedInOut = true;
+    EXPECT_EQ(Saved(editor, ofText), "B");
+
+    struct Case {
+        TInputFormat Format;
+        std::string Bytes;
+        std::u16string Text;
+    } cases[] = {
+        {ifUnicode, std::string("\xFF\xFE\x41\0\x0D\0", 6), u"A\n"},
+        {ifRTF,
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+         "{\\*\\generator x;}\\f0\\cf1 Hello\\'e9\\par\r\nWorld}",
+         u"Hello\u00E9\nWorld"},
+        // RTF that does not close, or broken escapes, loads as plain text.
+        {ifRTF, "{\\rtf1 open", u"{\\rtf1 open"},
+        {ifRTF, "{\\rtf1 x\\'zz}", u"{\\rtf1 x\\'zz}"},
+        {ifRTF, "N10 G0\r\nN20", u"N10 G0\nN20"},
+        {ifText, "N10\rN20\nN30", u"N10\nN20\nN30"},
+    };
+    for (const Case &c : cases) {
+        TRichEditW in;
+        ASSERT_TRUE(Load(in, c.Format, c.Bytes)) << c.Bytes;
+        EXPECT_EQ(in.GetWideText(), c.Text) << c.Bytes;
+    }
+}
+
+TEST(RichEditStreams, ProgressAndFailures) {
+    TRichEditW editor;
+    std::vector<std::pair<int, int>> loads, saves;
+    editor.OnLoadProgress = [&](int Position, int Size) { loads.emplace_back(Position, Size); };
+    editor.OnSaveProgress = [&](int Position, int Size) { saves.emplace_back(Position, Size); };
+    ASSERT_TRUE(Load(editor, ifText, std::string(10000, 'x')));
+    ASSERT_GE(loads.size(), 3u);
+    EXPECT_EQ(loads[0], std::make_pair(0, 10000));
+    EXPECT_EQ(loads[1], std::make_pair(4096, 10000));
+    EXPECT_EQ(loads[2], std::make_pair(8192, 10000));
+    Saved(editor, ofText);
+    ASSERT_EQ(saves.size(), 3u);
+    EXPECT_EQ(saves.back(), std::make_pair(10000, 10000));
+
+    // An odd count of 16-bit bytes fails and keeps the text.
+    EXPECT_FALSE(Load(editor, ifUnicode, std::string("A\0B", 3)));
+    EXPECT_EQ(editor.StreamError, "Failed to Load Stream");
+    EXPECT_EQ(editor.TextLength(), 10000);
+    std::ostream broken(nullptr);
+    EXPECT_FALSE(editor.SaveToStream(broken));
+    EXPECT_EQ(editor.StreamError, "Failed to Save Stream");
+}
+
+// Every attribute written to the selection reads back from it and leaves
+// the text after the selection as it was; the effects map onto Qt's own
+// font properties where it has them.
+TEST(RichEditAttributes, TableRoundTrip) {
+    TRichEditW editor;
+    editor.SetText("abc def");
+    editor.SetLanguage(1049);
+    editor.SetSelection(0, 3);
+    TTextAttributesW &a = editor.SelAttributes();
+    EXPECT_EQ(a.Weight(), 400);
+    EXPECT_EQ(a.Language(), 1049);
+    EXPECT_EQ(a.UnderlineType(), 0);
+    a.SetName("Courier New");
+    a.SetSize(14);
+    a.SetWeight(700);
+    a.SetLanguage(1031);
+    a.SetSubscriptStyle(2);
+    a.SetOffset(1.5);
+    a.SetSpacing(2);
+    a.SetKerning(8);
+    a.SetUnderlineType(3);
+    a.SetAnimation(4);
+    EXPECT_EQ(a.Name(), "Courier New");
+    EXPECT_EQ(a.Size(), 14);
+    EXPECT_EQ(a.Weight(), 700);
+    EXPECT_TRUE(a.Effect(TTextAttributesW::efBold));
+    EXPECT_EQ(a.Language(), 1031);
+    EXPECT_EQ(a.SubscriptStyle(), 2);
+    EXPECT_DOUBLE_EQ(a.Offset(), 1.5);
+    EXPECT_DOUBLE_EQ(a.Spacing(), 2);
+    EXPECT_DOUBLE_EQ(a.Kerning(), 8);
+    EXPECT_EQ(a.UnderlineType(), 3);
+    EXPECT_TRUE(a.Effect(TTextAttributesW::efUnderline));
+    EXPECT_EQ(a.Animation(), 4);
+
+    const unsigned effects[] = {TTextAttributesW::efItalic,  TTextAttributesW::efStrikeOut,
+                                TTextAttributesW::efLink,    TTextAttributesW::efSmallCaps,
+                                TTextAttributesW::efAllCaps, TTextAttributesW::efHidden,
+                                TTextAttributesW::efOutline, TTextAttributesW::efShadow,
+                                TTextAttributesW::efEmboss,  TTextAttributesW::efImprint};
+    for (unsigned e : effects) {
+        a.SetEffect(e, true);
+        EXPECT_TRUE(a.Effect(e)) << e;
+        for (unsigned other : effects)
+            if (other != e && other != TTextAttributesW::efSmallCaps &&
+                e != TTextAttributesW::efSmallCaps)
+                EXPECT_EQ(a.Effect(other), other < e || other == e) << e << " " << other;
+    }
+    for (unsigned e : effects) {
+        a.SetEffect(e, false);
+        EXPECT_FALSE(a.Effect(e)) << e;
+    }
+    a.SetEffect(TTextAttributesW::efSmallCaps, true);
+    EXPECT_FALSE(a.Effect(TTextAttributesW::efAllCaps));
+
+    editor.SetSelection(5, 1);
+    EXPECT_EQ(a.Weight(), 400);
+    EXPECT_EQ(a.SubscriptStyle(), 0);
+    EXPECT_EQ(a.Animation(), 0);
+    EXPECT_EQ(a.Language(), 1049);
+}
+
+} // namespace
+} // namespace orv
