@@ -13,10 +13,14 @@
 #include "platform/LocalSocket.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/tests/Pty.h"
 #include "platform/tests/TempDir.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/RemoteInputs.h"
 #include "shell/simple_server_one.h"
+#include "shell/tests/RunWatch.h"
+#include "links/ComDrv32.h"
+#include "links/KeplinDriverNew.h"
 #include "links/ui/vrt_form_display.h"
 #include "shell/ui/DDEServerWindow.h"
 
@@ -31,22 +35,36 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 
 namespace orv {
 namespace {
 
-class RemoteWindow : public ::testing::Test {
+// Tarnwick in its main window on its own copy of the data, with programs
+// in "progs/" (the "FNC Folder"), MachineKeys in the bench mill's
+// [Input/Output Devices] and SerialPorts in [Serial Ports].
+class RemoteWindowBase : public ::testing::Test {
 protected:
-    RemoteWindow()
+    RemoteWindowBase(const std::map<std::string, std::string> &MachineKeys,
+                     const std::map<std::string, std::string> &SerialPorts,
+                     const std::map<std::string, std::string> &Files = {})
     {
         std::filesystem::copy(ORV_DATA_DIR, Dir.Path(),
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
         std::filesystem::create_directory(Dir.File("progs"));
         Program = Dir.Write("progs/prog.fnc", "G1 X10 F300\nM30\n");
-        TIniFile(Dir.File("Tarnwick.ini")).WriteString("directories", "FNC Folder", Dir.File("progs"));
-        TIniFile(Dir.File("machines/BENCHMILL.ini"))
-            .WriteString("Input/Output Devices", "CIM DDE Input", "TRUE");
+        for (const auto &f : Files)
+            Dir.Write(f.first, f.second);
+        TIniFile main(Dir.File("Tarnwick.ini"));
+        main.WriteString("directories", "FNC Folder", Dir.File("progs"));
+        for (const auto &p : SerialPorts)
+            main.WriteString("Serial Ports", p.first, p.second);
+        TIniFile machine(Dir.File("machines/BENCHMILL.ini"));
+        for (const auto &k : MachineKeys)
+            machine.WriteString("Input/Output Devices", k.first, k.second);
         FPrevious = std::filesystem::current_path();
         std::filesystem::current_path(Dir.Path());
         SetProgramPathOverride(Dir.Path(), "Tarnwick");
@@ -56,7 +74,7 @@ protected:
         App = std::make_unique<TTarnwickApp>(std::vector<std::string>{"Tarnwick"});
         App->Show();
     }
-    ~RemoteWindow() override
+    ~RemoteWindowBase() override
     {
         App.reset();
         ::unsetenv("ORV_CLASS_REGISTRY");
@@ -87,6 +105,11 @@ protected:
 
 private:
     std::filesystem::path FPrevious;
+};
+
+class RemoteWindow : public RemoteWindowBase {
+protected:
+    RemoteWindow() : RemoteWindowBase({{"CIM DDE Input", "TRUE"}}, {}) {}
 };
 
 TEST_F(RemoteWindow, TheDDEWindowShowsTheLastPokeAndOffersDisconnect)
@@ -204,6 +227,143 @@ TEST_F(RemoteWindow, TheVRButtonPutsTheVRLinkIntoTheMachineSlot)
     EXPECT_EQ(Form().Engine()->MachineData()->Feed.StepsX, 400);
     EXPECT_EQ(Form().findChild<TVRT_form *>("VRT_form"), nullptr);
     EXPECT_TRUE(Form().Button(TMainButton::MachineOutput)->isEnabled());
+}
+
+// The far ends of the serial lines, made before the window opens its ports:
+// the cell controller on COM2 (the CIM port) and the Keplin key pad on COM3.
+struct TRemoteLines {
+    test::TPty Cim{true};
+    test::TPty Pad{true};
+};
+
+// The remote inputs during a run they started themselves, in the main
+// window: the run goes through the window's engine and its 2D view, and
+// the requests come while it goes on.
+class RemoteRunWindow : private TRemoteLines, public RemoteWindowBase {
+protected:
+    static constexpr int Moves = 1000;
+    static constexpr int AskAt = 50; // the move at which the second request comes
+
+    RemoteRunWindow()
+        : RemoteWindowBase({{"CIM RS232 Input", "TRUE"},
+                            {"CIM DDE Input", "TRUE"},
+                            {"Keplin File", "keplin.dat"},
+                            {"Com Port", "3"}},
+                           {{"COM2", Cim.Slave}, {"COM3", Pad.Slave}},
+                           {{"keplin.dat", "[Control]\nCycleStart=5\nCycleStop=8\n"}})
+    {
+        Dir.Write("progs/long.FNC", test::LongProgram(Moves));
+        Form().Button(TMainButton::Output2D)->Click();
+        Engine().OnHandOut = [this](const TCNC_data &) {
+            if (++Records == AskAt && OnAsk)
+                OnAsk();
+        };
+        Engine().OnProgramEnded = [this, ended = Engine().OnProgramEnded](TObject *Sender) {
+            ++Ended;
+            ended(Sender);
+        };
+    }
+    TBaseForm &Engine() { return *Form().Engine(); }
+    // Serves the window until the run that Start begins is over.
+    void ServeRun()
+    {
+        for (int i = 0; i < 400 && !(Records > 0 && Engine().RunState() == csStopped); ++i) {
+            Loop.Advance(50);
+            ::usleep(1000);
+        }
+    }
+    using TRemoteLines::Cim;
+    using TRemoteLines::Pad;
+    int Records = 0;
+    int Ended = 0;
+    std::function<void()> OnAsk;
+};
+
+TEST_F(RemoteRunWindow, ACimRequestDuringTheRunTheFirstStartedAnswersErrorAtTheNextPoll)
+{
+    TCommPortDriver &port = Form().RemoteInputs()->RS232InputDialog.Driver();
+    ASSERT_TRUE(port.Connected());
+    uint64_t sent = 0;
+    test::TWatch answer(Engine(), [&] { return port.BytesSent() > sent; });
+    OnAsk = [&] {
+        ASSERT_TRUE(Cim.Write("$$MACHINE FROM prog\r"));
+        ASSERT_TRUE(Cim.AwaitDelivered());
+        sent = port.BytesSent();
+        answer.Arm();
+    };
+    ASSERT_TRUE(Cim.Write("$$MACHINE FROM long\r"));
+    ServeRun();
+    ASSERT_TRUE(answer.Seen()) << "no answer came while the run went on";
+    EXPECT_EQ(answer.State, csRunning);
+    EXPECT_LE(answer.Delay(), port.ComPortPollingDelay() + test::TWatch::TickMs);
+    EXPECT_EQ(Records, Moves + 3); // the first move, the zigzag, M30, the end
+    const int ended = Ended;
+    EXPECT_GE(ended, 1);
+    std::string got;
+    for (int i = 0; i < 200 && got.size() < 13; ++i)
+        got += Cim.ReadWithin(10);
+    EXPECT_EQ(got, "EXEC\r\nERROR\r\n");
+    Loop.Advance(1000); // nothing of the refused request runs later
+    EXPECT_EQ(Ended, ended);
+    EXPECT_EQ(std::filesystem::path(Engine().ProgramFile()).filename(), "long.FNC");
+}
+
+TEST_F(RemoteRunWindow, TheKeplinConsoleStopsTheRunItStarted)
+{
+    std::string program = Dir.File("progs/long.FNC");
+    ASSERT_TRUE(Form().OpenProgramFile(0, program));
+    test::TWatch stopped(Engine(), [&] { return Engine().RunState() == csStopped; });
+    OnAsk = [&] {
+        ASSERT_TRUE(Pad.Write("\x08\x88"));
+        ASSERT_TRUE(Pad.AwaitDelivered());
+        stopped.Arm();
+    };
+    ASSERT_TRUE(Pad.Write("\x05\x85"));
+    ServeRun();
+    ASSERT_TRUE(stopped.Seen());
+    // The console's poll, the posted press, the watch's turn.
+    EXPECT_LE(stopped.Delay(), Form().RemoteInputs()->Keplin()->Port()->ComPortPollingDelay() +
+                                   2 * test::TWatch::TickMs);
+    EXPECT_EQ(Ended, 0);
+    EXPECT_LT(Records, Moves / 2);
+}
+
+TEST_F(RemoteRunWindow, ADDECommandDuringTheRunACommandStartedIsRefusedAtOnce)
+{
+    std::string program = Dir.File("progs/long.FNC");
+    ASSERT_TRUE(Form().OpenProgramFile(0, program));
+    Engine().MakeSimulatedMachine(); // command 3 sends its M code to a machine
+    auto client = [](const std::string &Poke) {
+        auto c = std::make_unique<TLocalClient>();
+        std::string error;
+        EXPECT_TRUE(c->Connect("miller", error)) << error;
+        c->Send(DDEFrame(ddeConnect, {"miller", "data"}));
+        c->Send(DDEFrame(ddeAdviseStart, {"status"}));
+        if (!Poke.empty())
+            c->Send(DDEFrame(ddePoke, {"status"}, Poke + '\0'));
+        return c;
+    };
+    std::unique_ptr<TLocalClient> other;
+    std::string advised;
+    test::TWatch refused(Engine(), [&] {
+        advised += other ? other->Receive(0) : std::string();
+        return advised.find("ERROR 3 prog.fnc") != std::string::npos;
+    });
+    OnAsk = [&] {
+        other = client("DoCommand 3 prog.fnc");
+        refused.Arm();
+    };
+    std::unique_ptr<TLocalClient> first = client("DoCommand 3 long.FNC");
+    ServeRun();
+    ASSERT_TRUE(refused.Seen()) << "no answer came while the run went on";
+    EXPECT_EQ(refused.State, csRunning);
+    // The server's poll, the posted command's turn, the watch's.
+    EXPECT_LE(refused.Delay(), 20 + 2 * test::TWatch::TickMs);
+    EXPECT_EQ(Records, Moves + 3);
+    const int ended = Ended;
+    EXPECT_GE(ended, 1);
+    Loop.Advance(1000); // nothing of the refused command runs later
+    EXPECT_EQ(Ended, ended);
 }
 
 } // namespace
