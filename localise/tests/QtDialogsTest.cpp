@@ -2,8 +2,10 @@
 #include "localise/dialogs/LxMlDlgs.h"
 #include "localise/tests/LxTestSupport.h"
 #include "localise/tests/WhenModal.h"
+#include "localise/ui/LxPrintForms.h"
 #include "localise/ui/LxQtDialogs.h"
 #include "localise/ui/LxWidgetText.h"
+#include "platform/MessageService.h"
 #include "platform/ui/FindDialogs.h"
 
 #include <QApplication>
@@ -17,8 +19,6 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QCheckBox>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -371,8 +371,10 @@ TEST_F(LxQtDialogsTest, PrintDialogsSpeakTheLanguageAndSitOverTheirParent)
          {{"#1", "OK"},
           {"#2", "Abbrechen"},
           {"collate", "&Sortieren"},
-          {"gbPrintRange", "Druckbereich"},
+          {"printRange", "Druckbereich"},
           {"printAll", "&Alles"},
+          {"printPages", "Sei&ten"},
+          {"printToFile", "A&usgabe in Datei"},
           {"properties", "&Eigenschaften"},
           {"printerGroup", "Drucker"}}},
         {"printer set-up",
@@ -383,15 +385,16 @@ TEST_F(LxQtDialogsTest, PrintDialogsSpeakTheLanguageAndSitOverTheirParent)
           {"#2", "Abbrechen"},
           {"portrait", "&Hochformat"},
           {"landscape", "&Querformat"},
-          {"groupBox_3", "Ausrichtung"},
-          {"groupBox_2", "Papier"},
-          {"pageSizeLabel", "&Gr\xC3\xB6\xC3\x9F" "e:"}}},
-        // No dictionary: Qt's own texts stay.
+          {"orientationGroup", "Ausrichtung"},
+          {"paperGroup", "Papier"},
+          {"#1089", "&Gr\xC3\xB6\xC3\x9F" "e:"},
+          {"#1090", "Q&uelle:"}}},
+        // No dictionary: the dialog's own English texts stay.
         {"print without a dictionary",
          false,
          false,
          "Print",
-         {{"collate", "Collate"}, {"gbPrintRange", "Print range"}}},
+         {{"collate", "C&ollate"}, {"printRange", "Print range"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -410,8 +413,8 @@ TEST_F(LxQtDialogsTest, PrintDialogsSpeakTheLanguageAndSitOverTheirParent)
         std::vector<std::string> texts;
         QPoint centre;
         WhenModal([&](QDialog &D) {
-            EXPECT_TRUE(c.Setup ? qobject_cast<QPageSetupDialog *>(&D) != nullptr
-                                : qobject_cast<QPrintDialog *>(&D) != nullptr);
+            EXPECT_TRUE(c.Setup ? dynamic_cast<TLxPrintSetupForm *>(&D) != nullptr
+                                : dynamic_cast<TLxPrintForm *>(&D) != nullptr);
             caption = D.windowTitle().toStdString();
             for (const auto &text : c.Texts)
                 texts.push_back(ControlText(D, text.first));
@@ -453,9 +456,9 @@ TEST_F(LxQtDialogsTest, ConfirmedPrintDialogReturnsItsChoices)
         [](QDialog &D) {
             D.findChild<QSpinBox *>("copies")->setValue(3);
             D.findChild<QCheckBox *>("collate")->setChecked(true);
-            D.findChild<QRadioButton *>("printRange")->setChecked(true);
-            D.findChild<QSpinBox *>("from")->setValue(2);
-            D.findChild<QSpinBox *>("to")->setValue(4);
+            D.findChild<QRadioButton *>("printPages")->setChecked(true);
+            D.findChild<QSpinBox *>("fromPage")->setValue(2);
+            D.findChild<QSpinBox *>("toPage")->setValue(4);
         },
         true);
     ASSERT_TRUE(dialog.Execute());
@@ -468,14 +471,30 @@ TEST_F(LxQtDialogsTest, ConfirmedPrintDialogReturnsItsChoices)
 
     // The count a printer keeps itself comes back whichever way the
     // dialog answers (one copy, or the count).
+    // Printing to a file asks for the file's name at OK.
+    TScriptedMessages messages;
+    TMessageServiceScope scope(messages);
+    messages.Answer(folder.filePath("stand-in.pdf").toStdString());
     TStandInPrinter standIn;
     TLxPrintDialog other(&standIn);
+    other.Options = poPrintToFile;
     int shown = 0;
-    WhenModal([&](QDialog &D) { shown = D.findChild<QSpinBox *>("copies")->value(); }, true);
+    bool toFile = false;
+    WhenModal(
+        [&](QDialog &D) {
+            shown = D.findChild<QSpinBox *>("copies")->value();
+            D.findChild<QCheckBox *>("printToFile")->setChecked(true);
+            toFile = D.findChild<QCheckBox *>("printToFile")->isChecked();
+        },
+        true);
     ASSERT_TRUE(other.Execute());
     EXPECT_EQ(shown, 4);
     EXPECT_EQ(other.Copies(), 4);
     EXPECT_EQ(standIn.Copies(), 4);
+    ASSERT_TRUE(toFile);
+    EXPECT_TRUE(other.PrintToFile);
+    ASSERT_EQ(messages.Log().size(), 1u);
+    EXPECT_EQ(messages.Log()[0].Kind, "file");
 }
 
 TEST_F(LxQtDialogsTest, ProgramPrintGoesThroughTheLocalisedDialog)

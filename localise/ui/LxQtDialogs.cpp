@@ -3,6 +3,7 @@
 #include "localise/LxCustomDictionary.h"
 #include "localise/LxHooks.h"
 #include "localise/dialogs/LxDlgMod.h"
+#include "localise/ui/LxPrintForms.h"
 #include "localise/ui/LxWidgetText.h"
 #include "platform/ui/FindDialogs.h"
 
@@ -18,8 +19,6 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileSystemModel>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
@@ -145,29 +144,6 @@ void SetFileDialogTexts(QFileDialog &Dialog, const TLxFileDialogSpec &Spec)
     }
 }
 
-// Where Qt's print and page set-up dialogs keep the controls of the tables
-// (by object name, inside a named box where the name repeats). Qt's print
-// dialog has no print-to-file box (a printer "Print to File" instead), no
-// status and no comment; its set-up dialog shows no printer.
-struct TPrintControl {
-    int Id;
-    const char *Box;
-    const char *Name;
-};
-constexpr TPrintControl PrintControls[] = {
-    {1041, "", "collate"},         {1089, "", "printRange"},
-    {1090, "gbPrintRange", "label_3"}, {1025, "", "properties"},
-    {1056, "", "printAll"},        {1057, "", "printSelection"},
-    {1058, "", "pagesRadioButton"}, {1072, "", "gbPrintRange"},
-    {1073, "copiesTab", "groupBox"}, {1075, "", "printerGroup"},
-    {1092, "copiesTab", "label"},  {1093, "printerGroup", "label"},
-    {1094, "printerGroup", "label_3"}, {1097, "printerGroup", "label_2"},
-};
-constexpr TPrintControl SetupControls[] = {
-    {1089, "", "pageSizeLabel"}, {1090, "", "paperSourceLabel"}, {1056, "", "portrait"},
-    {1057, "", "landscape"},     {1072, "", "groupBox_3"},      {1073, "", "groupBox_2"},
-};
-
 // The accepting button of a dialog's button box is control 1, the
 // cancelling one 2.
 void MarkButtons(QDialog &Dialog)
@@ -178,23 +154,6 @@ void MarkButtons(QDialog &Dialog)
             if (role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::RejectRole)
                 button->setProperty("lxControlId", role == QDialogButtonBox::AcceptRole ? 1 : 2);
         }
-}
-
-// Gives the print dialog's controls their control ids.
-void MarkPrintControls(QDialog &Dialog, bool Setup)
-{
-    MarkButtons(Dialog);
-    const auto mark = [&Dialog](const auto &Controls) {
-        for (const TPrintControl &c : Controls) {
-            QObject *box = *c.Box ? Dialog.findChild<QObject *>(c.Box) : &Dialog;
-            if (QWidget *control = box ? box->findChild<QWidget *>(c.Name) : nullptr)
-                control->setProperty("lxControlId", c.Id);
-        }
-    };
-    if (Setup)
-        mark(SetupControls);
-    else
-        mark(PrintControls);
 }
 
 // Qt's font dialog names its controls by its own texts only: the controls
@@ -249,37 +208,38 @@ private:
     std::function<void()> FShown;
 };
 
-void SetPrintOptions(QPrintDialog &Dialog, const TLxPrintDialogSpec &Spec)
+// The dictionary the print dialogs translate with: the component's, or
+// the default one for a dialog made by the dialog module.
+const TLxDictionary *SpecDictionary(const TLxPrintDialogSpec &Spec)
 {
-    Dialog.setOption(QAbstractPrintDialog::PrintToFile,
-                     (Spec.Options & poPrintToFile) != 0 &&
-                         (Spec.Options & poDisablePrintToFile) == 0);
-    Dialog.setOption(QAbstractPrintDialog::PrintPageRange, (Spec.Options & poPageNums) != 0);
-    Dialog.setOption(QAbstractPrintDialog::PrintSelection, (Spec.Options & poSelection) != 0);
-    Dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    if (Spec.MaxPage > 0)
-        Dialog.setMinMax(Spec.MinPage, Spec.MaxPage);
-    if (Spec.ToPage > 0)
-        Dialog.setFromTo(Spec.FromPage, Spec.ToPage);
-    Dialog.setPrintRange(Spec.PrintRange == prSelection  ? QAbstractPrintDialog::Selection
-                         : Spec.PrintRange == prPageNums ? QAbstractPrintDialog::PageRange
-                                                         : QAbstractPrintDialog::AllPages);
+    if (Spec.Dictionary || !Spec.ModuleTexts)
+        return Spec.Dictionary;
+    return IsDefaultDictionaryOpen() ? DefaultDictionary() : nullptr;
 }
 
-void ReadPrintAnswer(const QPrintDialog &Dialog, const QPrinter &Printer,
-                     TLxPrintDialogAnswer &Answer)
+// Runs one of the program's print dialogs: its texts from the table of
+// Kind each time it becomes active, centred over its parent as it shows.
+template <typename TForm>
+bool RunTranslated(TForm &Form, TLxDialogKind Kind, const TLxPrintDialogSpec &Spec)
 {
-    Answer.Collate = Printer.collateCopies();
-    Answer.PrintToFile = !Printer.outputFileName().isEmpty();
-    Answer.PrintRange = Dialog.printRange() == QAbstractPrintDialog::Selection ? prSelection
-                        : Dialog.printRange() == QAbstractPrintDialog::PageRange
-                            ? prPageNums
-                            : prAllPages;
-    Answer.FromPage = Dialog.fromPage();
-    Answer.ToPage = Dialog.toPage();
-    // A printer that makes its copies itself answers one copy; the count
-    // is then the printer's own.
-    Answer.Copies = Printer.supportsMultipleCopies() ? 1 : Printer.copyCount();
+    const TLxDictionary *dictionary = SpecDictionary(Spec);
+    const bool translate = Spec.Dictionary || Spec.ModuleTexts;
+    const auto apply = [&Form, Kind, dictionary, translate] {
+        if (translate)
+            TranslateDialogWidgets(&Form, Kind, dictionary);
+    };
+    if (translate)
+        Form.SetDictionary(dictionary);
+    QWidget *parent = ParentOf(Spec.Parent);
+    TActivationWatch watch(apply, [&Form, &Spec, parent] {
+        if (Spec.Centre)
+            CentreDialog(&Form, parent);
+    });
+    Form.installEventFilter(&watch);
+    apply();
+    const bool confirmed = Form.exec() == QDialog::Accepted;
+    Form.removeEventFilter(&watch);
+    return confirmed;
 }
 
 class TLxQtDialogHost : public TLxDialogHost {
@@ -363,8 +323,8 @@ public:
         return true;
     }
 
-    // Qt's print and page set-up dialogs (its own widgets on this platform)
-    // over the Qt printer, or over one made like the given printer.
+    // The program's own print and print set-up dialogs over the Qt
+    // printer, or over one made like the given printer.
     bool RunPrintDialog(const TLxPrintDialogSpec &Spec, TLxPrintDialogAnswer &Answer) override
     {
         QPrinter own;
@@ -375,43 +335,48 @@ public:
                 own.setPrinterName(Q(Spec.Printer->DeviceName()));
             own.setCopyCount(std::max(1, Spec.Printer->Copies()));
         }
-        if (!Spec.Setup) {
-            printer.setCollateCopies(Spec.Collate);
-            if (Spec.Copies >= 1)
-                printer.setCopyCount(Spec.Copies);
-        }
-        std::unique_ptr<QDialog> dialog;
+        QWidget *parent = ParentOf(Spec.Parent);
         if (Spec.Setup) {
-            dialog = std::make_unique<QPageSetupDialog>(&printer, ParentOf(Spec.Parent));
-            dialog->setObjectName("LxPrinterSetupDialog");
+            TLxPrintSetupForm form(printer, parent);
+            form.setObjectName("LxPrinterSetupDialog");
+            if (!RunTranslated(form, TLxDialogKind::PrintSetup, Spec))
+                return false;
+            Answer.Device = form.PrinterName();
         } else {
-            auto print = std::make_unique<QPrintDialog>(&printer, ParentOf(Spec.Parent));
-            SetPrintOptions(*print, Spec);
-            print->setObjectName("LxPrintDialog");
-            dialog = std::move(print);
+            TLxPrintForm form(printer, parent);
+            form.setObjectName("LxPrintDialog");
+            TLxPrintDialogSpec shown = Spec;
+            if (Spec.Printer)
+                shown.Copies = std::max(1, Spec.Copies >= 1 ? Spec.Copies : Spec.Printer->Copies());
+            form.Load(shown);
+            form.OnProperties = [&Spec, &printer](QWidget *Over, const std::string &Name,
+                                                  TLxPageChoice &Choice) {
+                TLxPrintSetupForm setup(printer, Over, Name, true);
+                setup.setObjectName("LxPrinterSetupDialog");
+                setup.StoreOnAccept = false;
+                setup.Load(Choice);
+                TLxPrintDialogSpec over = Spec;
+                over.Parent = Over;
+                if (!RunTranslated(setup, TLxDialogKind::PrintSetup, over))
+                    return false;
+                Choice = setup.Choice();
+                return true;
+            };
+            form.OnAskFileName = [&Spec] {
+                TFileRequest request;
+                request.Kind = TFileDialogKind::Save;
+                request.Title = TranslateText(SpecDictionary(Spec), "Print to File");
+                request.Filter = TranslateText(SpecDictionary(Spec), "PDF files") +
+                                 " (*.pdf)|*.pdf";
+                request.DefaultExt = "pdf";
+                return Messages().ChooseFile(request).value_or(std::string());
+            };
+            if (!RunTranslated(form, TLxDialogKind::Print, Spec))
+                return false;
+            Answer = form.Answer();
         }
-        MarkPrintControls(*dialog, Spec.Setup);
-        const TLxDialogKind kind = Spec.Setup ? TLxDialogKind::PrintSetup : TLxDialogKind::Print;
-        QDialog *shown = dialog.get();
-        const auto apply = [shown, kind, &Spec] {
-            if (Spec.Dictionary || Spec.ModuleTexts)
-                TranslateDialogWidgets(shown, kind, Spec.Dictionary);
-        };
-        TActivationWatch watch(apply, [shown, &Spec] {
-            if (Spec.Centre)
-                CentreDialog(shown, ParentOf(Spec.Parent));
-        });
-        dialog->installEventFilter(&watch);
-        apply();
-        const bool confirmed = dialog->exec() == QDialog::Accepted;
-        dialog->removeEventFilter(&watch);
-        if (!confirmed)
-            return false;
-        Answer.Device = printer.printerName().toStdString();
         if (Spec.Printer && !qtPrinter)
             Spec.Printer->SetCopies(printer.copyCount());
-        if (!Spec.Setup)
-            ReadPrintAnswer(static_cast<QPrintDialog &>(*dialog), printer, Answer);
         return true;
     }
 
