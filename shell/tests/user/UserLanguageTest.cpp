@@ -19,7 +19,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
@@ -426,7 +431,8 @@ TEST_F(UserLanguage, EditorDialogsAndWizardsReadGerman)
          {QStringList{"Search", "Find..."}, QStringList{"Search", "Goto Line Number..."},
           QStringList{"Modify", "Alter Feed Rates.."}, QStringList{"Modify", "Alter X Values..."},
           QStringList{"Modify", "Add Padding Token..."},
-          QStringList{"Modify", "Append Line End Token..."}}) {
+          QStringList{"Modify", "Append Line End Token..."}, QStringList{"Printer Setup..."},
+          QStringList{"Print..."}}) {
         item.prepend("Editor");
         asked.push_back({"the editor's " + item.join(" > ").toStdString(), nullptr,
                          [item](UserLanguage &U) { U.ChooseMenu(item); }});
@@ -458,6 +464,114 @@ TEST_F(UserLanguage, EditorDialogsAndWizardsReadGerman)
     }
     StartInGerman();
     ExpectAskedGerman(asked);
+}
+
+// The editor's Print and Printer Setup, from its menu in German: the
+// program's own dialogs, read German, sit over the editor and fit; OK
+// writes what the user chose to the editor's printer (the set-up's paper
+// and orientation, the print's copies, collation and file, printed to),
+// Cancel leaves the printer as it was.
+TEST_F(UserLanguage, EditorPrintDialogsReadGermanAndSetThePrinter)
+{
+    StartInGerman();
+    TEditorForm *editor = nullptr;
+    for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList())
+        if (auto *form = qobject_cast<TEditorForm *>(sub->widget()))
+            editor = form;
+    ASSERT_NE(editor, nullptr) << "shown: " << ShownWindows();
+    QPrinter &printer = editor->Printer();
+    // An item of a combo box picked as its user picks it: the box clicked
+    // open, the arrow keys down (or up) to it, Return.
+    const auto pick = [this](QComboBox *Box, const QString &Text) {
+        ASSERT_NE(Box, nullptr);
+        const int to = Box->findText(Text);
+        ASSERT_GE(to, 0) << Text.toStdString() << " not offered";
+        Click(Box);
+        for (int at = Box->currentIndex(); at != to; at += to > at ? 1 : -1)
+            Key(to > at ? Qt::Key_Down : Qt::Key_Up);
+        Key(Qt::Key_Return);
+        ASSERT_EQ(Box->currentText(), Text);
+    };
+    const auto expectShownOverEditor = [this, editor](QWidget &Dialog, const QString &Title) {
+        EXPECT_EQ(Dialog.windowTitle(), Title);
+        EXPECT_EQ(Dialog.parentWidget(), editor);
+        ExpectGerman(Title.toStdString(), ShownTexts(&Dialog));
+        ExpectWindowFits(&Dialog);
+        const QPoint over = editor->mapToGlobal(editor->rect().center());
+        EXPECT_LE((Dialog.frameGeometry().center() - over).manhattanLength(), 10)
+            << "it is not centred over the editor";
+    };
+    struct Step {
+        const char *Name;
+        QStringList Menu;
+        std::function<void(QWidget &)> Do; // what the user does in the dialog
+    };
+    const Step steps[] = {
+        {"set-up confirmed", {"Editor", "Printer Setup..."},
+         [&](QWidget &D) {
+             expectShownOverEditor(D, "Druckereinrichtung");
+             Click(D.findChild<QRadioButton *>("landscape"));
+             pick(D.findChild<QComboBox *>("paperSize"), "A5");
+             Answer(D, "OK");
+         }},
+        {"set-up cancelled", {"Editor", "Printer Setup..."},
+         [&](QWidget &D) {
+             Click(D.findChild<QRadioButton *>("portrait"));
+             pick(D.findChild<QComboBox *>("paperSize"), "Letter");
+             Answer(D, "Cancel");
+         }},
+        {"print confirmed", {"Editor", "Print..."},
+         [&](QWidget &D) {
+             expectShownOverEditor(D, "Drucken");
+             auto *copies = D.findChild<QSpinBox *>("copies");
+             ASSERT_NE(copies, nullptr);
+             Click(copies);
+             Key(Qt::Key_A, Qt::ControlModifier);
+             Type("2");
+             Click(D.findChild<QCheckBox *>("collate"));
+             // Without a printer of the system's the file is the only choice.
+             auto *toFile = D.findChild<QCheckBox *>("printToFile");
+             ASSERT_NE(toFile, nullptr);
+             if (!toFile->isChecked())
+                 Click(toFile);
+             Answer(D, "OK");
+         }},
+        {"print cancelled", {"Editor", "Print..."},
+         [&](QWidget &D) {
+             auto *copies = D.findChild<QSpinBox *>("copies");
+             ASSERT_NE(copies, nullptr);
+             EXPECT_EQ(copies->value(), 2) << "the copies of the last print";
+             Click(copies);
+             Key(Qt::Key_A, Qt::ControlModifier);
+             Type("5");
+             Click(D.findChild<QCheckBox *>("collate"));
+             Answer(D, "Cancel");
+         }},
+    };
+    const std::string file = Dir.File("listing.pdf");
+    FileAnswers.push_back(file);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.Name);
+        bool shown = false;
+        WhenModal([&](QWidget &Dialog) {
+            shown = true;
+            step.Do(Dialog);
+            if (Dialog.isVisible())
+                CloseByFrame(&Dialog);
+        });
+        ChooseMenu(step.Menu);
+        ASSERT_TRUE(WaitForModal(shown, 1000)) << step.Name << " did not open";
+        Serve(10);
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
+    }
+    ASSERT_EQ(FileRequests.size(), 1u) << "the file to print to is asked for once";
+    EXPECT_EQ(FileRequests[0].Title, "Ausgabe in Datei");
+    EXPECT_EQ(printer.outputFileName().toStdString(), file);
+    EXPECT_GT(std::filesystem::file_size(file), 0u) << "nothing printed";
+    EXPECT_EQ(printer.copyCount(), 2);
+    EXPECT_TRUE(printer.collateCopies());
+    EXPECT_TRUE(Unexpected.empty()) << Unexpected.size() << " windows nobody expected";
 }
 
 // The menus and dialogs of the tooling, offset and settings windows, and
