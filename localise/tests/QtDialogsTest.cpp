@@ -19,6 +19,9 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -495,6 +498,53 @@ TEST_F(LxQtDialogsTest, ConfirmedPrintDialogReturnsItsChoices)
     EXPECT_TRUE(other.PrintToFile);
     ASSERT_EQ(messages.Log().size(), 1u);
     EXPECT_EQ(messages.Log()[0].Kind, "file");
+}
+
+// Properties in the print dialog: the set-up dialog for the printer
+// chosen (not to be chosen again there); what it sets reaches the printer
+// only with the print dialog's OK.
+TEST_F(LxQtDialogsTest, PrintPropertiesSetThePageOnlyWhenThePrintIsConfirmed)
+{
+    struct Case {
+        const char *Name;
+        bool ConfirmPrint;
+        QPageLayout::Orientation Expected;
+    };
+    for (const Case &c : {Case{"print confirmed", true, QPageLayout::Landscape},
+                          Case{"print cancelled", false, QPageLayout::Portrait}}) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir folder;
+        QPrinter qtPrinter;
+        qtPrinter.setOutputFileName(folder.filePath("out.pdf"));
+        qtPrinter.setPageOrientation(QPageLayout::Portrait);
+        TLxQtPrinter printer(qtPrinter);
+        TLxPrintDialog dialog(&printer);
+        dialog.Parent = &Parent;
+        std::string setupCaption;
+        bool nameFixed = false;
+        QPageLayout::Orientation whileOpen = QPageLayout::Landscape;
+        WhenModal(
+            [&](QDialog &Print) {
+                auto *properties = Print.findChild<QPushButton *>("properties");
+                ASSERT_NE(properties, nullptr);
+                WhenModal(
+                    [&](QDialog &Setup) {
+                        setupCaption = Setup.windowTitle().toStdString();
+                        nameFixed = !Setup.findChild<QComboBox *>("printerName")->isEnabled();
+                        QTest::mouseClick(Setup.findChild<QRadioButton *>("landscape"),
+                                          Qt::LeftButton);
+                    },
+                    true);
+                QTest::mouseClick(properties, Qt::LeftButton);
+                whileOpen = qtPrinter.pageLayout().orientation();
+            },
+            c.ConfirmPrint);
+        EXPECT_EQ(dialog.Execute(), c.ConfirmPrint);
+        EXPECT_EQ(setupCaption, "Druckereinrichtung");
+        EXPECT_TRUE(nameFixed);
+        EXPECT_EQ(whileOpen, QPageLayout::Portrait) << "set before the print was confirmed";
+        EXPECT_EQ(qtPrinter.pageLayout().orientation(), c.Expected);
+    }
 }
 
 TEST_F(LxQtDialogsTest, ProgramPrintGoesThroughTheLocalisedDialog)
