@@ -652,6 +652,34 @@ TEST_F(UserLanguage, ToolingOffsetSettingsAndHelpDialogsReadGerman)
         {"a utility's properties", [](UserLanguage &U) { U.ThroughDialog("Add..."); },
          [](UserLanguage &U) { U.ChooseMenu({"Utilities", "Configure Utilities..."}); }},
         {"the About box", nullptr, [](UserLanguage &U) { U.ChooseMenu({"Help", "About..."}); }},
+        // The zero buttons show while a machine is attached and an offset
+        // is chosen: the machine started, an offset clicked.
+        {"a work offset's zero of X",
+         [node](UserLanguage &U) {
+             if (!U.WindowTitled("Control Panel")) {
+                 bool asked = false;
+                 U.WhenModal([&](QWidget &Box) {
+                     asked = true;
+                     U.Answer(Box, "OK");
+                 });
+                 U.ClickToolbarButton("Machine");
+                 U.WaitFor([&] { return asked && U.WindowTitled("Control Panel"); }, 2000);
+                 if (!asked)
+                     U.ForgetModalHandlers();
+             }
+             // The panel comes up over the offsets: their window to the
+             // front by its title bar, as a user brings it.
+             U.Serve(500);
+             QWidget *offsets = U.WindowTitled("Work Piece Offsets");
+             ASSERT_NE(offsets, nullptr) << "shown: " << U.ShownWindows();
+             const QRect title = U.TitleBarButton(offsets, QStyle::SC_TitleBarLabel);
+             ASSERT_FALSE(title.isEmpty()) << "no title bar";
+             U.Click(U.Frame(offsets), title.center());
+             auto [tree, at] = node(U, "Work Piece Offsets");
+             ASSERT_NE(tree, nullptr) << "shown: " << U.ShownWindows();
+             U.Click(tree->viewport(), at.center());
+         },
+         click("Work Piece Offsets", [](QAbstractButton *B) { return B->text() == "0X"; })},
     };
     StartInGerman();
     ExpectAskedGerman(asked);
