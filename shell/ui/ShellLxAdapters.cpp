@@ -22,8 +22,7 @@ public:
         return {TLxProperty::Text(
             "Text", [this] { return FBar->Text(FIndex).toStdString(); },
             [this](const std::string &V) {
-                FBar->Panel(FIndex).Text = QString::fromStdString(V);
-                FBar->update();
+                FBar->SetText(FIndex, QString::fromStdString(V));
             })};
     }
 

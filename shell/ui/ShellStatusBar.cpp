@@ -1,5 +1,7 @@
 #include "shell/ui/ShellStatusBar.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QStyleOption>
 
@@ -13,6 +15,13 @@ void TShellStatusBar::SetFitted(int Index, const QString &Text) {
     TPanel &p = FPanels.at(Index);
     p.Text = Text;
     p.Width = fontMetrics().horizontalAdvance(Text) + 15;
+    update();
+}
+
+void TShellStatusBar::SetText(int Index, const QString &Text) {
+    TPanel &p = FPanels.at(Index);
+    p.Text = Text;
+    p.Width = std::max(p.Width, fontMetrics().horizontalAdvance(Text) + 15);
     update();
 }
 

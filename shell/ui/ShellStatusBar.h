@@ -29,6 +29,8 @@ public:
     QString Text(int Index) const { return FPanels.at(Index).Text; }
     // Text and a width that fits it (text width + 15 pixels).
     void SetFitted(int Index, const QString &Text);
+    // Text, the panel widened when the text needs more room (never narrowed).
+    void SetText(int Index, const QString &Text);
 
     QSize sizeHint() const override;
 

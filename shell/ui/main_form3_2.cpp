@@ -617,8 +617,8 @@ void TMainForm::FormShow() {
     TIniFile ini(FMainIni);
     FDefaultBillet = ReadDefaultBillet(FMainIni);
     FStatusBar1->hide();
-    FStatusBar1->Panel(2).Text = QTr("Skip Block OFF");
-    FStatusBar1->Panel(1).Text = QTr("Continuous Mode");
+    FStatusBar1->SetText(2, QTr("Skip Block OFF"));
+    FStatusBar1->SetText(1, QTr("Continuous Mode"));
     CheckSupportFiles();
     FStatusBar1->show();
     const bool expanded = ini.ReadBool("Data", "Expanded Cycles", true);

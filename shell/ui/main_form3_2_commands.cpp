@@ -756,8 +756,7 @@ void TMainForm::UnitsClick()
 
 void TMainForm::ShowUnits() {
     const bool inch = FEngine && FEngine->Inch();
-    FStatusBar1->Panel(0).Text = QTr(inch ? "Inch" : "Metric");
-    FStatusBar1->update();
+    FStatusBar1->SetText(0, QTr(inch ? "Inch" : "Metric"));
     SetButtonGlyph(Button(TMainButton::Units), inch ? glUnitsInch : glUnits);
     MenuItem("UnitsInch")->setChecked(inch);
     MenuItem("UnitsMetric")->setChecked(!inch);
@@ -785,8 +784,10 @@ void TMainForm::ShowExecuteMode(bool SingleStep) {
     b->SetDown(SingleStep);
     b->SetCaption(QTr(SingleStep ? "Single Step" : "Continuous"));
     SetButtonGlyph(b, SingleStep ? glSingleStep : glContinuous);
-    FStatusBar1->Panel(1).Text = b->Caption();
-    FStatusBar1->update();
+    FStatusBar1->SetText(1, b->Caption());
+    // The other mode's caption fitted on its button.
+    if (FOptionsBar)
+        ApplyToolbarButtonStyle(FOptionsBar);
     MenuItem("ModeStep")->setChecked(SingleStep);
     MenuItem("ModeContinuous")->setChecked(!SingleStep);
     if (SingleStep && FEngine && FEngine->RunState() == csRunning)

@@ -34,6 +34,11 @@ void TMainForm::AttachFormTranslator() {
         return windows;
     };
     tran->Translator().OnAfterTranslate = [this](TLxCustomTranslator &) { RefreshChangingTexts(); };
+    // The translator gave the window its language as it was attached, before
+    // it had this handler: the texts made from the state, and the captions'
+    // fit on their buttons, follow that language now.
+    if (tran->Translator().Active())
+        RefreshChangingTexts();
     // Each dialog the program runs carries a translator of its own too.
     SetModalPreparer([](QDialog &Dialog) {
         if (!TranslatorOf(&Dialog))
@@ -77,8 +82,9 @@ void TMainForm::RefreshChangingTexts() {
     mode->SetCaption(QString::fromStdString(
         Mess().Translate(mode->Down() ? "Single Step" : "Continuous")));
     RefreshModalLabels();
-    // Captions of the new language fitted on their buttons again.
-    for (TToolbar *bar : Toolbars())
+    // Captions of the new language fitted on their buttons again (the bars
+    // with captions; the run buttons keep their own size).
+    for (TToolbar *bar : {FMachineBar, FOutputsBar, FOptionsBar})
         ApplyToolbarButtonStyle(bar);
     // The cycle time keeps its time: only its word changes.
     const QString cycle = FStatusBar1->Text(3);

@@ -7,6 +7,8 @@
 
 #include "components/richedit/RichEditW.h"
 #include "components/toolbar/ui/TbCore.h"
+#include "components/toolbar/ui/TbCtls.h"
+#include "components/toolbar/ui/TbTlbr.h"
 #include "engine/core/Mess.h"
 #include "engine/view2d/ui/Form2DWindow.h"
 #include "localise/LxTextDictionary.h"
@@ -14,6 +16,7 @@
 #include "localise/ui/LxQtTranslator.h"
 #include "machine/ui/ControlPanelStdForm.h"
 #include "platform/IniFile.h"
+#include "shell/ui/ShellStatusBar.h"
 #include "shell/ui/editor.h"
 #include "shell/ui/main_form3_2.h"
 
@@ -22,6 +25,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -65,11 +69,11 @@ public:
         ASSERT_EQ(Mess().Dictionary().Language(), Language);
     }
     // The program starts in the language its settings hold.
-    void StartInGerman()
+    void StartInGerman(QSize Size = {1280, 1000})
     {
         TIniFile(Dir.File("Tarnwick.ini"))
             .WriteInteger("Default Settings", "PrimaryLanguage", German);
-        Start();
+        Start({"programs/demo.fnc"}, Size);
         ASSERT_EQ(Mess().Dictionary().Language(), German);
     }
     // Each text of Texts that reads English, once, with where it was seen.
@@ -167,6 +171,61 @@ TEST_F(UserLanguage, TheMainWindowReadsGerman)
             texts.push_back(std::move(text));
     ExpectGerman("The main window", texts);
     ExpectHotKeysApart("The main window", &Form());
+}
+
+// Each toolbar caption and status panel of the main window whose text its
+// button or panel cuts: the text and the room it has.
+std::vector<std::string> CutCaptionsAndPanels(TMainForm &Form)
+{
+    std::vector<std::string> cut;
+    for (TToolbar *toolbar : Form.Toolbars())
+    for (TToolbarButton *b : toolbar->findChildren<TToolbarButton *>()) {
+        if (!b->isVisible() || b->Caption().isEmpty())
+            continue;
+        const int needed = QFontMetrics(b->font()).horizontalAdvance(PlainCaption(b->Caption()));
+        if (needed > b->width() - 4)
+            cut.push_back("button \"" + b->Caption().toStdString() + "\": " +
+                          std::to_string(needed) + " px on " + std::to_string(b->width()));
+    }
+    for (int bar : {1, 2}) {
+        TShellStatusBar *status = Form.StatusBar(bar);
+        for (int i = 0; i + 1 < TShellStatusBar::PanelCount; ++i) {
+            const TShellStatusBar::TPanel &panel = status->Panel(i);
+            const int needed = status->fontMetrics().horizontalAdvance(panel.Text) + 8;
+            if (!panel.Text.isEmpty() && needed > panel.Width)
+                cut.push_back("status bar " + std::to_string(bar) + " panel " + std::to_string(i) +
+                              " \"" + panel.Text.toStdString() + "\": " + std::to_string(needed) +
+                              " px in " + std::to_string(panel.Width));
+        }
+    }
+    return cut;
+}
+
+// Started in German at the size of a first start, and as the user turns
+// the units, block skip and single step on and off: every toolbar caption
+// and status panel shows its German text whole.
+TEST_F(UserLanguage, GermanCaptionsAndPanelsShowWhole)
+{
+    StartInGerman(QSize());
+    const auto expectWhole = [this](const std::string &When) {
+        std::string list;
+        for (const std::string &text : CutCaptionsAndPanels(Form()))
+            list += "\n  " + text;
+        EXPECT_TRUE(list.empty()) << When << ", cut:" << list;
+    };
+    expectWhole("at the start");
+    // The run buttons, without captions, keep their size.
+    for (const char *run : {"startbutton", "pauseButton", "stopbutton", "rewindbutton"}) {
+        ASSERT_NE(ToolbarButton(run), nullptr) << run;
+        EXPECT_EQ(ToolbarButton(run)->size(), QSize(30, 30)) << run;
+    }
+    for (const char *button : {"level2mm", "skipBlock", "progCont"}) {
+        for (int turn = 0; turn < 2; ++turn) {
+            ClickToolbarButton(button);
+            Serve(10);
+            expectWhole(std::string("after ") + button + (turn ? " twice" : " once"));
+        }
+    }
 }
 
 // The 2D window's tool panel, a translated word and the tool of the run, is
