@@ -3,9 +3,10 @@
 // never the desktop's, so that their texts can be set: the caption and the
 // labels by control role from the dialogs' tables, inner texts (list
 // columns, tool tips, the colour dialog's labels) through a Qt translator
-// that maps Qt's texts to the tables' sources. Dialogs are centred over
-// their parent when asked. Also the dialog factory for the file choices of
-// the message service.
+// that maps Qt's texts to the tables' sources. Print and Print Setup are
+// the program's own dialogs (LxPrintForms), translated by control id the
+// same way. Dialogs are centred over their parent when asked. Also the
+// dialog factory for the file choices of the message service.
 
 #include "localise/dialogs/LxMlDlgs.h"
 #include "platform/MessageService.h"
