@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
 #include <QPrinter>
@@ -545,6 +546,37 @@ TEST_F(LxQtDialogsTest, PrintPropertiesSetThePageOnlyWhenThePrintIsConfirmed)
         EXPECT_EQ(whileOpen, QPageLayout::Portrait) << "set before the print was confirmed";
         EXPECT_EQ(qtPrinter.pageLayout().orientation(), c.Expected);
     }
+}
+
+// Printing to a file whose name the user does not give: the print dialog
+// stays up, and cancelled then it leaves the printer as it was.
+TEST_F(LxQtDialogsTest, PrintToAFileWithoutANameStaysInTheDialog)
+{
+    TScriptedMessages messages;
+    TMessageServiceScope scope(messages);
+    messages.Answer(""); // the file's name asked for, and cancelled
+    QPrinter qtPrinter;
+    qtPrinter.setCopyCount(1);
+    TLxQtPrinter printer(qtPrinter);
+    TLxPrintDialog dialog(&printer);
+    dialog.Options = poPrintToFile;
+    bool stayed = false;
+    WhenModal([&](QDialog &D) {
+        D.findChild<QSpinBox *>("copies")->setValue(3);
+        auto *toFile = D.findChild<QCheckBox *>("printToFile");
+        if (!toFile->isChecked())
+            QTest::mouseClick(toFile, Qt::LeftButton, {}, QPoint(5, toFile->height() / 2));
+        ASSERT_TRUE(toFile->isChecked());
+        QTest::mouseClick(D.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        stayed = D.isVisible();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_TRUE(stayed) << "the dialog went without a file to print to";
+    ASSERT_EQ(messages.Log().size(), 1u);
+    EXPECT_EQ(messages.Log()[0].Kind, "file");
+    EXPECT_EQ(qtPrinter.copyCount(), 1);
+    EXPECT_TRUE(qtPrinter.outputFileName().isEmpty());
 }
 
 TEST_F(LxQtDialogsTest, ProgramPrintGoesThroughTheLocalisedDialog)
