@@ -238,10 +238,31 @@ void TQtCanvas2D::PlotLine(TPixel From, TPixel To)
     }
 }
 
+// ScreenDegrees of P, remembered for the small offsets the short arcs of a
+// long path keep meeting. The centre lies on a whole or a half pixel, so
+// the offsets from it, doubled, are whole; the angle is taken from the
+// same two differences ScreenDegrees takes it from.
+double TQtCanvas2D::Degrees(const TPixelRect &Box, TPixel P)
+{
+    const long long Across2 = 2LL * P.X - Box.Left - Box.Right;
+    const long long Down2 = 2LL * P.Y - Box.Top - Box.Bottom;
+    const bool Near = Across2 >= -KeptAngleReach && Across2 <= KeptAngleReach &&
+                      Down2 >= -KeptAngleReach && Down2 <= KeptAngleReach;
+    if (!Near)
+        return ScreenDegrees(Box, P);
+    if (FAngles.empty())
+        FAngles.assign(static_cast<size_t>(KeptAngleSide) * KeptAngleSide, KeptAngleUnknown);
+    double &Kept = FAngles[static_cast<size_t>(Down2 + KeptAngleReach) * KeptAngleSide +
+                          static_cast<size_t>(Across2 + KeptAngleReach)];
+    if (Kept == KeptAngleUnknown)
+        Kept = ScreenDegrees(Box, P);
+    return Kept;
+}
+
 void TQtCanvas2D::Arc(const TPixelRect &Box, TPixel From, TPixel To)
 {
-    const double Start = ScreenDegrees(Box, From);
-    double Span = ScreenDegrees(Box, To) - Start;
+    const double Start = Degrees(Box, From);
+    double Span = Degrees(Box, To) - Start;
     while (Span <= 0)
         Span += 360; // the same direction twice: the whole ellipse
     const int Start16 = static_cast<int>(std::lround(Start * 16));

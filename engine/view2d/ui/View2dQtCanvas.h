@@ -72,6 +72,7 @@ private:
         TPixelRect Reach;
     };
     QPainter *Painter();
+    double Degrees(const TPixelRect &Box, TPixel P);
     bool CanPlotArc() const;
     bool PlotCachedArc(const TPixelRect &Box, int Start16, int Span16);
     const TArcPixels *ArcPixels(int Width, int Height, int Start16, int Span16);
@@ -100,6 +101,13 @@ private:
     static constexpr int ArcMargin = 4;
     static constexpr int MaxCachedArc = 128;
     static constexpr size_t MaxCachedArcCount = 4096;
+
+    // Directions of the pixels near an arc's centre, degrees, by their
+    // doubled offsets from it (KeptAngleUnknown: not taken yet).
+    static constexpr int KeptAngleReach = 64;
+    static constexpr int KeptAngleSide = 2 * KeptAngleReach + 1;
+    static constexpr double KeptAngleUnknown = 1000;
+    std::vector<double> FAngles;
 
     QImage *FImage = nullptr;
     unsigned char *FBits = nullptr; // the image's pixels while plotting
