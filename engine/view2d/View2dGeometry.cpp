@@ -298,12 +298,39 @@ void DrawElements(TCanvas2D &Canvas, const std::vector<TDD_Type> &Elements,
         Settings, Scale);
 }
 
+namespace {
+
+// Every style an element is drawn with puts its own colour on its pixels:
+// an element drawn again later leaves them as if drawn once.
+bool StylesOverwrite(const TGraphicSettings &Settings)
+{
+    const TDrawStyles Styles = BuildDrawStyles(Settings, clBlack);
+    for (int Index : {dsOutline, dsSolid, dsCentre})
+        if (Styles[Index].PenMode != TPenMode::Copy)
+            return false;
+    return true;
+}
+
+// Visit for the elements that change the picture of the whole list: with
+// overwriting pens, those no later element draws again.
+template <class F>
+void ForEachSeen(const TElementList &Elements, const TGraphicSettings &Settings, F &&Visit)
+{
+    if (StylesOverwrite(Settings))
+        Elements.ForEachLastDrawing(Visit);
+    else
+        Elements.ForEach(Visit);
+}
+
+} // namespace
+
 void DrawElements(TCanvas2D &Canvas, const TElementList &Elements,
                   const TGraphicSettings &Settings, double Scale)
 {
     const TColor First = Elements.empty() ? clBlack : Elements.front().Colour;
     DrawEach(
-        Canvas, First, [&](const auto &Visit) { Elements.ForEach(Visit); }, Settings, Scale);
+        Canvas, First, [&](const auto &Visit) { ForEachSeen(Elements, Settings, Visit); },
+        Settings, Scale);
 }
 
 void DrawElementsIn(TCanvas2D &Canvas, const TElementList &Elements,
@@ -313,7 +340,7 @@ void DrawElementsIn(TCanvas2D &Canvas, const TElementList &Elements,
     DrawEach(
         Canvas, First,
         [&](const auto &Visit) {
-            Elements.ForEach([&](const TDD_Type &E) {
+            ForEachSeen(Elements, Settings, [&](const TDD_Type &E) {
                 if (MayTouch(E, Part, Scale))
                     Visit(E);
             });
