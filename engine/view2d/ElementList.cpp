@@ -101,7 +101,9 @@ uint64_t DrawingHash(const TDD_Type &E)
                          E.CutterRadius})
         Hash = Mix(Hash, BitsOf(Value));
     Hash = Mix(Hash, (AboveMaterialTop(E.StartZ) ? 1u : 0u) | (AboveMaterialTop(E.EndZ) ? 2u : 0u));
-    return Hash ^ (Hash >> 29);
+    Hash ^= Hash >> 33; // the slot is taken from the low bits: every bit reaches them
+    Hash *= 0xC4CEB9FE1A85EC53ull;
+    return Hash ^ (Hash >> 33);
 }
 
 } // namespace

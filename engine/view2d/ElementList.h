@@ -160,7 +160,7 @@ private:
     std::vector<uint32_t> FLastDrawing;
     size_t FDrawings = 0; // slots in use
     static constexpr size_t MinDrawingSlots = 64;
-    static constexpr size_t MaxDrawingProbes = 8;
+    static constexpr size_t MaxDrawingProbes = 32;
 };
 
 } // namespace orv

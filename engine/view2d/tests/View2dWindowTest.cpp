@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orv {
 namespace {
 
@@ -266,6 +268,113 @@ TEST_F(View2dWindow, PartsPaintedAsShownMatchTheWholePicture)
                 << "part at " << Part.x() << "," << Part.y();
         }
         EXPECT_TRUE(PartView.Composite() == Expected) << "the whole picture";
+    }
+}
+
+// A pocket contour cut again and again one step deeper, as a roughing
+// program does: straight moves, XY arcs both ways (a full circle and one
+// drawn as its chord among them), an arc in the XZ plane; between the
+// passes another tool's move across them, a pass above the material top
+// (drawn in the not-cut colour), a pass in another tool's colour and a
+// last pass cut short with a thinner cutter.
+std::vector<TDD_Type> RepeatedPasses()
+{
+    const TViewMapping Map = test::Billet(60);
+    std::vector<TDD_Type> Path;
+    TMovePoint At{0, 0, 5};
+    int LineNumber = 0;
+    auto Line = [&](uint8_t Kind, TMovePoint To, double R, TColor Colour) {
+        Path.push_back(MakeStraightElement(Kind, Map, At, To, R, ++LineNumber, Colour));
+        At = To;
+    };
+    auto Arc = [&](TArcMove Move, double R, TColor Colour) {
+        Path.push_back(MakeArcElement(Map, At, Move, R, ++LineNumber, Colour));
+        At = Move.End;
+    };
+    auto Pass = [&](double Z, TColor Colour, double R, int Moves) {
+        const std::vector<std::function<void()>> Contour = {
+            [&] { Line(ekRapid, {20, 10, 5}, R, Colour); },
+            [&] { Line(ekLinear, {20, 10, Z}, R, Colour); },
+            [&] { Line(ekLinear, {80, 10, Z}, R, Colour); },
+            [&] { Arc(test::XYArc({90, 20, Z}, {80, 20, Z}, -90, 10), R, Colour); },
+            [&] { Line(ekLinear, {90, 40, Z}, R, Colour); },
+            [&] { Arc(test::XYArc({80, 50, Z}, {80, 40, Z}, -90, 10), R, Colour); },
+            [&] { Line(ekLinear, {30, 50, Z}, R, Colour); },
+            [&] { Arc(test::XYArc({30, 50, Z}, {30, 40, Z}, 360, 10), R, Colour); },
+            [&] { Arc(test::XYArc({29.5, 49.99, Z}, {30, 40, Z}, 3, 10), R, Colour); },
+            [&] { Arc(TArcMove{{20, 30, Z}, {25, 0, Z + 2}, 90, 7, 18}, R, Colour); },
+            [&] { Line(ekLinear, {20, 10, Z}, R, Colour); },
+            [&] { Line(ekLinear, {35.3, 25.7, Z}, R, Colour); },
+        };
+        for (int Index = 0; Index < Moves && Index < int(Contour.size()); ++Index)
+            Contour[Index]();
+    };
+    Pass(-1, 255, 3, 99);
+    Line(ekLinear, {5, 5, -0.5}, 1.2, 65280);
+    Line(ekLinear, {100, 55, -0.5}, 1.2, 65280);
+    Pass(-2, 255, 3, 99);
+    Pass(1, 255, 3, 99);
+    Pass(-3, 255, 3, 99);
+    Pass(-3, 65280, 3, 99);
+    Pass(-4, 65280, 2, 9);
+    return Path;
+}
+
+// A redraw leaves out what it need not draw (an element drawn again
+// later); the picture must be the one each element drawn in turn gives,
+// at the fit scale and zoomed in, in each style, painted whole and in
+// parts.
+TEST_F(View2dWindow, ARedrawGivesThePictureOfEachElementDrawnInTurn)
+{
+    struct TCase {
+        const char *Name;
+        double Scale;
+        bool Outline, Solid, Centre, ToolColours;
+    } Cases[] = {
+        {"outline and centre, small", 2.3, true, false, true, true},
+        {"outline and centre, zoomed", 6.1, true, false, true, true},
+        {"outline and centre, zoomed far", 17, true, false, true, true},
+        {"solid, small", 2.3, false, true, false, true},
+        {"solid, zoomed", 6.1, false, true, false, true},
+        {"every style, one colour", 3.7, true, true, true, false},
+    };
+    const std::vector<TDD_Type> Path = RepeatedPasses();
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TGraphicSettings Settings;
+        Settings.UseOutline = Case.Outline;
+        Settings.UseSolid = Case.Solid;
+        Settings.UseCentre = Case.Centre;
+        Settings.UseToolColour = Case.ToolColours;
+        auto Prepare = [&](TForm2D &Form) {
+            Form.SetSettings(Settings);
+            Form.AreaWidth = 110;
+            Form.AreaHeight = 60;
+            Form.BilletRect = {5, 5, 105, 55};
+            Form.Scale = Case.Scale;
+        };
+        TForm2D InTurn(std::make_unique<TWholeImageView>(300, 200));
+        Prepare(InTurn);
+        InTurn.Redraw();
+        for (const TDD_Type &E : Path)
+            InTurn.AddElement(E);
+        const QImage Expected =
+            static_cast<TImageView2D &>(*InTurn.View()).Composite().copy();
+
+        TForm2D Whole(std::make_unique<TWholeImageView>(300, 200));
+        Prepare(Whole);
+        Whole.SetElements(Path);
+        EXPECT_TRUE(static_cast<TImageView2D &>(*Whole.View()).Composite() == Expected)
+            << "painted whole";
+
+        TForm2D InParts(std::make_unique<TImageView2D>(300, 200));
+        Prepare(InParts);
+        InParts.SetElements(Path);
+        auto &PartView = static_cast<TImageView2D &>(*InParts.View());
+        const QRect Part(Expected.width() / 3, Expected.height() / 4, Expected.width() / 2,
+                         Expected.height() / 3);
+        EXPECT_TRUE(PartView.Composite(Part).copy(Part) == Expected.copy(Part)) << "a part";
+        EXPECT_TRUE(PartView.Composite() == Expected) << "the rest painted around the part";
     }
 }
 
