@@ -1,7 +1,8 @@
 // The 2D view with a program of 1,000,000 short moves: moves per second
 // through the 2D output into the drawing list (each drawn live), the time
 // of a full redraw of that list at 1024 x 768 (the whole picture shown),
-// the zoom steps, and the list's memory per element.
+// the zoom steps, and the list's memory per element; the redraw and the
+// zoom steps also for a list in which no move is repeated.
 #include "engine/view2d/DD_Draw_Form.h"
 #include "engine/view2d/Draw_2D.h"
 #include "engine/view2d/ui/View2dImageView.h"
@@ -17,11 +18,13 @@ namespace {
 constexpr int Moves = 1000000;
 
 // Short zig-zag moves over a 300 x 225 mm billet, cutting at Z -1, with a
-// quarter arc every tenth move.
-orv::TCNC_data MoveRecord(int I)
+// quarter arc every tenth move. The rows lie 1 mm apart, so the path goes
+// over the billet four and a half times (each pass the one before again);
+// with Apart the 1000 rows lie 0.225 mm apart and no move is repeated.
+orv::TCNC_data MoveRecord(int I, bool Apart = false)
 {
     orv::TCNC_data Data;
-    const int Row = (I / 1000) % 225;
+    const double Row = Apart ? (I / 1000) * 0.225 : (I / 1000) % 225;
     const double X = (I % 1000) * 0.3;
     Data.Motion = I % 10 == 9 ? 3 : 1;
     Data.X = X;
@@ -81,9 +84,23 @@ orv::TDraw_2D &DrawnOutput()
     return *Output;
 }
 
-void BM_FullRedraw1024x768(benchmark::State &State)
+// The same with rows 0.225 mm apart: every element is drawn in a redraw.
+orv::TDraw_2D &DrawnOutputWithoutRepeats()
 {
-    orv::TForm2D &Window = *DrawnOutput().Window();
+    static std::unique_ptr<orv::TDraw_2D> Output = [] {
+        auto Made = MakeOutput();
+        for (int I = 0; I < Moves; ++I) {
+            orv::TCNC_data Data = MoveRecord(I, true);
+            Made->Execute(Data);
+        }
+        return Made;
+    }();
+    return *Output;
+}
+
+void FullRedraw(benchmark::State &State, orv::TDraw_2D &Output)
+{
+    orv::TForm2D &Window = *Output.Window();
     Window.ShowAll();
     for (auto _ : State) {
         Window.Redraw();
@@ -95,15 +112,26 @@ void BM_FullRedraw1024x768(benchmark::State &State)
     State.counters["bytes_per_element"] = static_cast<double>(List.MemoryBytes()) / List.size();
     State.counters["picture_width"] = Window.View()->PictureWidth();
 }
+
+void BM_FullRedraw1024x768(benchmark::State &State)
+{
+    FullRedraw(State, DrawnOutput());
+}
 BENCHMARK(BM_FullRedraw1024x768)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FullRedrawWithoutRepeats1024x768(benchmark::State &State)
+{
+    FullRedraw(State, DrawnOutputWithoutRepeats());
+}
+BENCHMARK(BM_FullRedrawWithoutRepeats1024x768)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // "Zoom In" from the fitted view, once or more times (the last step
 // timed): the list redrawn at 1.5, 2.25, ... times the scale, up to the
 // part of the picture the 1024 x 768 client area shows. Five steps give
 // the largest pictures the window keeps (7776 x 5832).
-void BM_ZoomIn(benchmark::State &State)
+void ZoomIn(benchmark::State &State, orv::TDraw_2D &Output)
 {
-    orv::TForm2D &Window = *DrawnOutput().Window();
+    orv::TForm2D &Window = *Output.Window();
     for (auto _ : State) {
         State.PauseTiming();
         Window.ShowAll();
@@ -116,6 +144,23 @@ void BM_ZoomIn(benchmark::State &State)
     }
     State.counters["picture_width"] = Window.View()->PictureWidth();
 }
+
+void BM_ZoomIn(benchmark::State &State)
+{
+    ZoomIn(State, DrawnOutput());
+}
 BENCHMARK(BM_ZoomIn)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1)->Arg(2)->Arg(3)->Arg(5);
+
+void BM_ZoomInWithoutRepeats(benchmark::State &State)
+{
+    ZoomIn(State, DrawnOutputWithoutRepeats());
+}
+BENCHMARK(BM_ZoomInWithoutRepeats)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(5);
 
 } // namespace
