@@ -38,11 +38,24 @@ void StraightLine(TCanvas2D &Canvas, TPixel From, TPixel To)
     Canvas.Line(From, To);
 }
 
+// Normalize2D taken inline (the same operations, so the same bits): a
+// redraw takes it for every straight move.
+inline void Normalize(TPoint2D &P)
+{
+    const double Len = std::sqrt(P.X * P.X + P.Y * P.Y);
+    if (!(Len > 0 && std::isfinite(Len))) {
+        P = {};
+        return;
+    }
+    P.X /= Len;
+    P.Y /= Len;
+}
+
 // The two lines at +- the cutter radius beside a straight move.
 void OutlineStraight(TCanvas2D &Canvas, const TDD_Type &E, double Scale)
 {
     TPoint2D Dir{E.EndX - E.StartX, E.EndY - E.StartY};
-    Normalize2D(Dir);
+    Normalize(Dir);
     const double Nx = -Dir.Y * E.CutterRadius;
     const double Ny = Dir.X * E.CutterRadius;
     for (int Side : {1, -1}) {
@@ -183,25 +196,6 @@ TDD_Type MakeArcElement(const TViewMapping &Map, const TMovePoint &From, const T
     return TDD_Type(Kind, Map.ViewX(First.X), Map.ViewY(First.Y), Arc.End.Z,
                     Map.ViewX(Second.X), Map.ViewY(Second.Y), From.Z, Cx + R, Cy - R, Cx - R,
                     Cy + R, Cx, Cy, Sweep, CutterRadius, R, Line, Colour);
-}
-
-int ToPixel(double Mm, double Scale)
-{
-    // Halves go to the even neighbour, as the default rounding mode takes
-    // them: adding and taking away 1.5 * 2^52 leaves the nearest integer
-    // (exact for anything below 2^51). A value beyond any picture is held
-    // far outside it.
-    constexpr double Far = 1e9;
-    constexpr double Snap = 6755399441055744.0;
-    const double V = Mm * Scale; // rounded on its own, never fused with the snap
-    if (!(std::fabs(V) < Far))
-        return std::isnan(V) ? 0 : (V > 0 ? static_cast<int>(Far) : -static_cast<int>(Far));
-    return static_cast<int>((V + Snap) - Snap);
-}
-
-TPixel ToPixel(double X, double Y, double Scale)
-{
-    return {ToPixel(X, Scale), ToPixel(Y, Scale)};
 }
 
 TColor ElementColour(const TDD_Type &E, const TDrawStyle &Style, const TGraphicSettings &Settings)
