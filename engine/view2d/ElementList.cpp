@@ -1,5 +1,7 @@
 #include "engine/view2d/ElementList.h"
 
+#include "engine/view2d/View2dGeometry.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -177,8 +179,23 @@ void TElementList::push_back(const TDD_Type &Element)
     TEntry Entry{To.X, To.Y, To.Z, Element.LineNumber, 0};
     Entry.Pack(Element.Kind, Form, Extra);
     FEntries.push_back(Entry);
+    NoteReach(Index, Element);
     NoteDrawing(Index, Element);
     static_assert(sizeof(TEntry) == 32, "an entry stays four words");
+}
+
+// A new stretch starts with the element's reach, else its reach grows.
+void TElementList::NoteReach(size_t Index, const TDD_Type &Element)
+{
+    const TMmBox Reach = ElementReach(Element);
+    if (Index % StretchSize == 0) {
+        FReach.push_back(Reach);
+        FDrawnAgain.push_back(0);
+        return;
+    }
+    TMmBox &Stretch = FReach.back();
+    Stretch = {std::min(Stretch.Left, Reach.Left), std::min(Stretch.Top, Reach.Top),
+               std::max(Stretch.Right, Reach.Right), std::max(Stretch.Bottom, Reach.Bottom)};
 }
 
 // Marks the last element that drew as Element does as drawn again, and
@@ -187,8 +204,6 @@ void TElementList::push_back(const TDD_Type &Element)
 // there, whose later repeats are then drawn (the picture is the same).
 void TElementList::NoteDrawing(size_t Index, const TDD_Type &Element)
 {
-    if (Index % 64 == 0)
-        FDrawnAgain.push_back(0);
     if (FLastDrawing.empty() ||
         (FDrawings * 2 >= FLastDrawing.size() && FLastDrawing.size() <= 2 * (Index + 1)))
         GrowDrawings();
@@ -206,7 +221,7 @@ void TElementList::NoteDrawing(size_t Index, const TDD_Type &Element)
         const TEntry &Other = FEntries[Earlier];
         const bool SameEnd = SameBits(Other.ToX, To.X) && SameBits(Other.ToY, To.Y);
         if (SameEnd && DrawsAlike((*this)[Earlier], Element)) {
-            FDrawnAgain[Earlier / 64] |= uint64_t{1} << (Earlier % 64);
+            FDrawnAgain[Earlier / StretchSize] |= uint64_t{1} << (Earlier % StretchSize);
             Kept = static_cast<uint32_t>(Index + 1);
             return;
         }
@@ -244,6 +259,7 @@ void TElementList::clear()
     FWhole.clear();
     FRuns.clear();
     FDrawnAgain.clear();
+    FReach.clear();
     FLastDrawing.clear();
     FDrawings = 0;
 }
@@ -252,7 +268,8 @@ size_t TElementList::MemoryBytes() const
 {
     return FEntries.capacity() * sizeof(TEntry) + FArcs.capacity() * sizeof(TArcData) +
            FWhole.capacity() * sizeof(TDD_Type) + FRuns.capacity() * sizeof(TRun) +
-           FDrawnAgain.capacity() * sizeof(uint64_t) + FLastDrawing.capacity() * sizeof(uint32_t);
+           FDrawnAgain.capacity() * sizeof(uint64_t) + FReach.capacity() * sizeof(TMmBox) +
+           FLastDrawing.capacity() * sizeof(uint32_t);
 }
 
 } // namespace orv

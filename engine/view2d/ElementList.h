@@ -22,6 +22,11 @@
 
 namespace orv {
 
+// A box in view millimetres (Y down).
+struct TMmBox {
+    double Left, Top, Right, Bottom;
+};
+
 class TElementList {
 public:
     TElementList() = default;
@@ -40,16 +45,28 @@ public:
     // Whether an element after Index draws exactly as it does.
     bool DrawnAgainLater(size_t Index) const
     {
-        return (FDrawnAgain[Index / 64] >> (Index % 64)) & 1u;
+        return (FDrawnAgain[Index / StretchSize] >> (Index % StretchSize)) & 1u;
     }
     // Visit(Element) for each element that no later element draws again,
     // front to back.
     template <class F> void ForEachLastDrawing(F &&Visit) const
     {
+        ForEachInStretches([](const TMmBox &) { return true; }, true, Visit);
+    }
+    // Visit(Element) front to back for the elements of each stretch of
+    // StretchSize elements for which Wanted(Reach) holds, Reach holding
+    // the reach (ElementReach) of each element in the stretch; with
+    // LastOnly, leaving out those a later element draws again.
+    static constexpr size_t StretchSize = 64;
+    template <class W, class F>
+    void ForEachInStretches(W &&Wanted, bool LastOnly, F &&Visit) const
+    {
         size_t Run = 0;
-        for (size_t Word = 0; Word < FDrawnAgain.size(); ++Word) {
-            uint64_t Left = ~FDrawnAgain[Word];
-            const size_t Base = Word * 64;
+        for (size_t Stretch = 0; Stretch < FReach.size(); ++Stretch) {
+            if (!Wanted(FReach[Stretch]))
+                continue;
+            uint64_t Left = LastOnly ? ~FDrawnAgain[Stretch] : ~uint64_t{0};
+            const size_t Base = Stretch * StretchSize;
             while (Left != 0) {
                 const size_t Index = Base + static_cast<size_t>(__builtin_ctzll(Left));
                 Left &= Left - 1;
@@ -146,6 +163,7 @@ private:
 
     const TRun &RunOf(size_t Index) const;
     TDD_Type Make(size_t Index, const TRun &Run) const;
+    void NoteReach(size_t Index, const TDD_Type &Element);
     void NoteDrawing(size_t Index, const TDD_Type &Element);
     void GrowDrawings();
 
@@ -153,8 +171,10 @@ private:
     std::vector<TArcData> FArcs;
     std::vector<TDD_Type> FWhole;
     std::vector<TRun> FRuns;
-    // Bit per element: a later element draws it again.
+    // Bit per element: a later element draws it again; a word a stretch.
     std::vector<uint64_t> FDrawnAgain;
+    // The reach of each stretch's elements.
+    std::vector<TMmBox> FReach;
     // The last element of each different drawing met so far (index + 1;
     // 0: a free slot), placed by the drawing's hash; may forget some.
     std::vector<uint32_t> FLastDrawing;

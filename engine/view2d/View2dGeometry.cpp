@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -331,29 +332,35 @@ void DrawElementsIn(TCanvas2D &Canvas, const TElementList &Elements,
                     const TGraphicSettings &Settings, double Scale, const TPixelRect &Part)
 {
     const TColor First = Elements.empty() ? clBlack : Elements.front().Colour;
+    // A stretch of the list whose reach misses the part is passed over
+    // whole (the reach of a stretch holds each element's: with a positive
+    // scale it touches the part when any of them does).
+    const bool ByStretch = Scale > 0 && std::isfinite(Scale);
+    auto StretchWanted = [&](const TMmBox &Reach) {
+        return !ByStretch || ReachMayTouch(Reach, Part, Scale);
+    };
     DrawEach(
         Canvas, First,
         [&](const auto &Visit) {
-            ForEachSeen(Elements, Settings, [&](const TDD_Type &E) {
-                if (MayTouch(E, Part, Scale))
-                    Visit(E);
-            });
+            Elements.ForEachInStretches(StretchWanted, StylesOverwrite(Settings),
+                                        [&](const TDD_Type &E) {
+                                            if (MayTouch(E, Part, Scale))
+                                                Visit(E);
+                                        });
         },
         Settings, Scale);
 }
 
-bool MayTouch(const TDD_Type &E, const TPixelRect &Part, double Scale)
+TMmBox ElementReach(const TDD_Type &E)
 {
-    // Pens, caps and the rounding of circle boxes reach a few pixels past
-    // the shapes' millimetres.
-    constexpr double SlackPixels = 4;
+    constexpr double Inf = std::numeric_limits<double>::infinity();
     const bool Straight = IsStraight(E);
     const double Values[] = {E.StartX,  E.StartY,  E.EndX,    E.EndY,      E.CutterRadius,
                              E.CentreX, E.CentreY, E.Radius,  E.BoxLeft,   E.BoxRight,
                              E.BoxTop,  E.BoxBottom};
     for (size_t I = 0; I < (Straight ? 5 : std::size(Values)); ++I)
         if (!std::isfinite(Values[I]))
-            return true; // where such an element lands is the pixels' business
+            return {-Inf, -Inf, Inf, Inf}; // where it lands is the pixels' business
     const double Reach = std::fabs(E.CutterRadius);
     double Left = std::min(E.StartX, E.EndX), Right = std::max(E.StartX, E.EndX);
     double Top = std::min(E.StartY, E.EndY), Bottom = std::max(E.StartY, E.EndY);
@@ -365,10 +372,26 @@ bool MayTouch(const TDD_Type &E, const TPixelRect &Part, double Scale)
         Top = std::min({Top, E.CentreY - R, E.BoxTop, E.BoxBottom});
         Bottom = std::max({Bottom, E.CentreY + R, E.BoxTop, E.BoxBottom});
     }
-    return (Right + Reach) * Scale + SlackPixels >= Part.Left &&
-           (Left - Reach) * Scale - SlackPixels < Part.Right &&
-           (Bottom + Reach) * Scale + SlackPixels >= Part.Top &&
-           (Top - Reach) * Scale - SlackPixels < Part.Bottom;
+    return {Left - Reach, Top - Reach, Right + Reach, Bottom + Reach};
+}
+
+bool ReachMayTouch(const TMmBox &Reach, const TPixelRect &Part, double Scale)
+{
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    if (Reach.Left == -Inf)
+        return true; // an element that cannot be placed
+    // Pens, caps and the rounding of circle boxes reach a few pixels past
+    // the shapes' millimetres.
+    constexpr double SlackPixels = 4;
+    return Reach.Right * Scale + SlackPixels >= Part.Left &&
+           Reach.Left * Scale - SlackPixels < Part.Right &&
+           Reach.Bottom * Scale + SlackPixels >= Part.Top &&
+           Reach.Top * Scale - SlackPixels < Part.Bottom;
+}
+
+bool MayTouch(const TDD_Type &E, const TPixelRect &Part, double Scale)
+{
+    return ReachMayTouch(ElementReach(E), Part, Scale);
 }
 
 TPoint2D PickPoint(const TDD_Type &E)

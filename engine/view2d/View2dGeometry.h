@@ -114,6 +114,12 @@ void DrawElementsIn(TCanvas2D &Canvas, const TElementList &Elements,
 // Whether any drawing of the element (every style, its cutter circles)
 // may put a pixel inside Part; true when that cannot be told.
 bool MayTouch(const TDD_Type &Element, const TPixelRect &Part, double Scale);
+// The view millimetres the element's shapes lie in, cutter circles
+// included (-infinity to infinity when that cannot be told: a value that
+// is not finite), and whether shapes in such a box may put a pixel inside
+// Part. MayTouch is the two together.
+TMmBox ElementReach(const TDD_Type &Element);
+bool ReachMayTouch(const TMmBox &Reach, const TPixelRect &Part, double Scale);
 
 // --- Picking ---
 constexpr int PickDistancePixels = 10;
