@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -204,6 +205,8 @@ void TElementList::NoteReach(size_t Index, const TDD_Type &Element)
 // there, whose later repeats are then drawn (the picture is the same).
 void TElementList::NoteDrawing(size_t Index, const TDD_Type &Element)
 {
+    if (Index >= std::numeric_limits<uint32_t>::max())
+        return; // beyond what the table can name: drawn, whatever comes later
     if (FLastDrawing.empty() ||
         (FDrawings * 2 >= FLastDrawing.size() && FLastDrawing.size() <= 2 * (Index + 1)))
         GrowDrawings();

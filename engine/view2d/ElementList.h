@@ -11,7 +11,9 @@
 // (the same in every field but the line number and Z, and on the same side
 // of the material top at both ends: a pocket cut again one step deeper).
 // With pens that overwrite, the later one leaves every pixel as the pair
-// would, so a redraw may leave the earlier one out.
+// would, so a redraw may leave the earlier one out. And it keeps the reach
+// of each stretch of 64 elements (the box their shapes lie in), so that a
+// drawing of part of the picture passes over the stretches away from it.
 
 #include "engine/core/data_types.h"
 
