@@ -150,6 +150,9 @@ TDD_Type TElementList::Make(size_t Index, const TRun &Run) const
 void TElementList::push_back(const TDD_Type &Element)
 {
     const size_t Index = FEntries.size();
+    const uint64_t Hash = DrawingHash(Element);
+    if (!FLastDrawing.empty()) // its slot is fetched while the entry is made
+        __builtin_prefetch(&FLastDrawing[Hash & (FLastDrawing.size() - 1)]);
     if (FRuns.empty() || FRuns.back().Colour != Element.Colour ||
         !SameBits(FRuns.back().CutterRadius, Element.CutterRadius))
         FRuns.push_back({Index, Element.Colour, Element.CutterRadius});
@@ -181,7 +184,7 @@ void TElementList::push_back(const TDD_Type &Element)
     Entry.Pack(Element.Kind, Form, Extra);
     FEntries.push_back(Entry);
     NoteReach(Index, Element);
-    NoteDrawing(Index, Element);
+    NoteDrawing(Index, Element, Hash);
     static_assert(sizeof(TEntry) == 32, "an entry stays four words");
 }
 
@@ -199,11 +202,12 @@ void TElementList::NoteReach(size_t Index, const TDD_Type &Element)
                std::max(Stretch.Right, Reach.Right), std::max(Stretch.Bottom, Reach.Bottom)};
 }
 
-// Marks the last element that drew as Element does as drawn again, and
-// keeps Element in its place. The table is an index that may forget: a
-// drawing that finds no room near its slot takes the slot from the one
-// there, whose later repeats are then drawn (the picture is the same).
-void TElementList::NoteDrawing(size_t Index, const TDD_Type &Element)
+// Marks the last element that drew as Element does (its DrawingHash is
+// Hash) as drawn again, and keeps Element in its place. The table is an
+// index that may forget: a drawing that finds no room near its slot takes
+// the slot from the one there, whose later repeats are then drawn (the
+// picture is the same).
+void TElementList::NoteDrawing(size_t Index, const TDD_Type &Element, uint64_t Hash)
 {
     if (Index >= std::numeric_limits<uint32_t>::max())
         return; // beyond what the table can name: drawn, whatever comes later
@@ -211,7 +215,7 @@ void TElementList::NoteDrawing(size_t Index, const TDD_Type &Element)
         (FDrawings * 2 >= FLastDrawing.size() && FLastDrawing.size() <= 2 * (Index + 1)))
         GrowDrawings();
     const size_t Mask = FLastDrawing.size() - 1;
-    const size_t Home = DrawingHash(Element) & Mask;
+    const size_t Home = Hash & Mask;
     const TPoint To = ToOf(Element); // a quick look before the whole comparison
     for (size_t Probe = 0; Probe < MaxDrawingProbes; ++Probe) {
         uint32_t &Kept = FLastDrawing[(Home + Probe) & Mask];

@@ -166,7 +166,7 @@ private:
     const TRun &RunOf(size_t Index) const;
     TDD_Type Make(size_t Index, const TRun &Run) const;
     void NoteReach(size_t Index, const TDD_Type &Element);
-    void NoteDrawing(size_t Index, const TDD_Type &Element);
+    void NoteDrawing(size_t Index, const TDD_Type &Element, uint64_t Hash);
     void GrowDrawings();
 
     std::vector<TEntry> FEntries;
