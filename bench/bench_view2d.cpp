@@ -6,7 +6,9 @@
 #include "engine/view2d/DD_Draw_Form.h"
 #include "engine/view2d/Draw_2D.h"
 #include "engine/view2d/ui/View2dImageView.h"
+#include "engine/core/NetUtil.h"
 #include "platform/MessageService.h"
+#include "platform/tests/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,33 +71,34 @@ void BM_MovesIntoDrawingList(benchmark::State &State)
 }
 BENCHMARK(BM_MovesIntoDrawingList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The drawing list of the million moves, drawn once and kept for the
-// redraw and zoom measurements.
+// The drawing lists of the million moves, each drawn once and kept for the
+// redraw and zoom measurements until the run ends (their windows write
+// their settings when they go: main frees them while the settings folder
+// is still there).
+std::unique_ptr<orv::TDraw_2D> Kept[2];
+
+orv::TDraw_2D &KeptOutput(bool Apart)
+{
+    std::unique_ptr<orv::TDraw_2D> &Output = Kept[Apart ? 1 : 0];
+    if (!Output) {
+        Output = MakeOutput();
+        for (int I = 0; I < Moves; ++I) {
+            orv::TCNC_data Data = MoveRecord(I, Apart);
+            Output->Execute(Data);
+        }
+    }
+    return *Output;
+}
+
 orv::TDraw_2D &DrawnOutput()
 {
-    static std::unique_ptr<orv::TDraw_2D> Output = [] {
-        auto Made = MakeOutput();
-        for (int I = 0; I < Moves; ++I) {
-            orv::TCNC_data Data = MoveRecord(I);
-            Made->Execute(Data);
-        }
-        return Made;
-    }();
-    return *Output;
+    return KeptOutput(false);
 }
 
 // The same with rows 0.225 mm apart: every element is drawn in a redraw.
 orv::TDraw_2D &DrawnOutputWithoutRepeats()
 {
-    static std::unique_ptr<orv::TDraw_2D> Output = [] {
-        auto Made = MakeOutput();
-        for (int I = 0; I < Moves; ++I) {
-            orv::TCNC_data Data = MoveRecord(I, true);
-            Made->Execute(Data);
-        }
-        return Made;
-    }();
-    return *Output;
+    return KeptOutput(true);
 }
 
 void FullRedraw(benchmark::State &State, orv::TDraw_2D &Output)
@@ -164,3 +167,21 @@ BENCHMARK(BM_ZoomInWithoutRepeats)
     ->Arg(5);
 
 } // namespace
+
+// The window and the output keep their settings in the main settings file
+// of the working folder: a folder of the run's own, removed at its end, so
+// that the bench leaves nothing behind where it is started.
+int main(int argc, char **argv)
+{
+    const orv::test::TTempDir Folder;
+    orv::TNetUtil Paths;
+    Paths.WorkingFolder = Folder.Path();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    for (std::unique_ptr<orv::TDraw_2D> &Output : Kept)
+        Output.reset();
+    benchmark::Shutdown();
+    return 0;
+}
