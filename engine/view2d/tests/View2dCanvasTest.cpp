@@ -118,6 +118,11 @@ TEST(View2dCanvas, ArcsWithEndsNearTheirCentreMatchThePainter)
         {"a flat ellipse", 30, 8, {30, 4}, {0, 3}},
         {"at the edge of the kept directions", 64, 64, {64, 32}, {32, 0}},
         {"just past it", 66, 66, {66, 33}, {33, -1}},
+        {"a box of one pixel", 1, 1, {0, 2}, {1, 0}},
+        {"a box of one pixel by two", 1, 2, {0, 3}, {1, 1}},
+        {"a box of two pixels by one", 2, 1, {3, 0}, {1, -1}},
+        {"a box of two pixels", 2, 2, {0, 2}, {2, 0}},
+        {"a box of three pixels", 3, 3, {3, 1}, {1, 0}},
     };
     TQtCanvas2D Canvas; // one canvas for all: what it keeps from one case serves the next
     for (const TNearCase &C : Cases) {

@@ -361,6 +361,8 @@ bool TQtCanvas2D::PlotCachedArc(const TPixelRect &Box, int Start16, int Span16)
     const TArcPixels *Arc = ArcPixels(Box.Right - Box.Left, Box.Bottom - Box.Top, Start16, Span16);
     if (!Arc)
         return false;
+    if (Arc->Pixels.empty())
+        return true;
     BeginPlot();
     const bool Inside = Box.Left + Arc->Reach.Left >= FMinX &&
                         Box.Top + Arc->Reach.Top >= FMinY && Box.Left + Arc->Reach.Right < FMaxX &&
@@ -420,8 +422,10 @@ void TQtCanvas2D::CaptureArc(TArcPixels &Arc, int Width, int Height, int Start16
                          std::max(Arc.Reach.Bottom, Y - Margin)};
         }
     }
-    // Pixels on the scratch border may have had neighbours cut off.
-    Arc.Usable = !OnBorder && !Arc.Pixels.empty();
+    // Pixels on the scratch border may have had neighbours cut off. An arc
+    // that leaves no pixel (a box of a pixel or two, as a short move's
+    // arc has) is kept as well: nothing to put down, wherever it lies.
+    Arc.Usable = !OnBorder;
 }
 
 void TQtCanvas2D::Ellipse(const TPixelRect &Box)
