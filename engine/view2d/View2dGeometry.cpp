@@ -18,21 +18,21 @@ bool IsStraight(const TDD_Type &E) { return E.Kind == ekRapid || E.Kind == ekLin
 bool AboveMaterial(double Z) { return Z >= 0; }
 bool BothAboveMaterial(const TDD_Type &E) { return AboveMaterial(E.StartZ) && AboveMaterial(E.EndZ); }
 
-TPixelRect PixelBox(double Left, double Top, double Right, double Bottom, double Scale)
+inline TPixelRect PixelBox(double Left, double Top, double Right, double Bottom, double Scale)
 {
     return {ToPixel(Left, Scale), ToPixel(Top, Scale), ToPixel(Right, Scale),
             ToPixel(Bottom, Scale)};
 }
 
-TPixelRect CircleBox(double X, double Y, double Radius, double Scale)
+inline TPixelRect CircleBox(double X, double Y, double Radius, double Scale)
 {
     return PixelBox(X - Radius, Y - Radius, X + Radius, Y + Radius, Scale);
 }
 
-TPixel FirstPixel(const TDD_Type &E, double Scale) { return ToPixel(E.StartX, E.StartY, Scale); }
-TPixel SecondPixel(const TDD_Type &E, double Scale) { return ToPixel(E.EndX, E.EndY, Scale); }
+inline TPixel FirstPixel(const TDD_Type &E, double Scale) { return ToPixel(E.StartX, E.StartY, Scale); }
+inline TPixel SecondPixel(const TDD_Type &E, double Scale) { return ToPixel(E.EndX, E.EndY, Scale); }
 
-void StraightLine(TCanvas2D &Canvas, TPixel From, TPixel To)
+inline void StraightLine(TCanvas2D &Canvas, TPixel From, TPixel To)
 {
     if (From == To)
         return; // nothing to draw for a vertical move

@@ -438,12 +438,9 @@ void TQtCanvas2D::Ellipse(const TPixelRect &Box)
         P->drawEllipse(OutlineRect(Box));
 }
 
-bool TQtCanvas2D::CanPlotEllipse() const
+bool TQtCanvas2D::ImageIsPlain() const
 {
-    // Pixels already written directly: the format was checked then.
-    const bool Plain = FImage && (FBits || FImage->format() == QImage::Format_RGB32);
-    return Plain && FPenWidth <= 1 &&
-           FPenStyle == TPenStyle::Solid && FPenColour != clNone;
+    return FImage->format() == QImage::Format_RGB32;
 }
 
 // The pixels QPainter gives an ellipse of that box size, found once by

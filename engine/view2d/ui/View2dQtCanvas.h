@@ -85,7 +85,13 @@ private:
     const TArcPixels *ArcPixels(int Width, int Height, int Start16, int Span16);
     static void CaptureArc(TArcPixels &Arc, int Width, int Height, int Start16, int Span16);
     void ApplyPen();
-    bool CanPlotEllipse() const;
+    bool CanPlotEllipse() const
+    {
+        // Pixels already written directly: the format was checked then.
+        return FImage && (FBits || ImageIsPlain()) && FPenWidth <= 1 &&
+               FPenStyle == TPenStyle::Solid && FPenColour != clNone;
+    }
+    bool ImageIsPlain() const;
     TEllipsePixels &EllipsePixels(int Width, int Height);
     TEllipsePixels &MakeEllipsePixels(int Width, int Height);
     void PlotEllipse(const TPixelRect &Box);
