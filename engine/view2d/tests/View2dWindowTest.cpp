@@ -11,6 +11,7 @@
 #include "engine/view2d/View2dGeometry.h"
 #include "engine/view2d/ui/Form2DWindow.h"
 #include "engine/view2d/ui/View2dImageView.h"
+#include "engine/view2d/ui/View2dQtCanvas.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -320,27 +321,73 @@ std::vector<TDD_Type> RepeatedPasses()
     return Path;
 }
 
+// Rows of moves shorter than a pixel, zig-zagging as a finishing raster
+// does, with a quarter arc about a point a fraction of a pixel away every
+// tenth move (so short that its centre line leaves no pixel): one patch
+// across the area's right and top edges, one across its left and bottom
+// edges, so that cutter circles and lines lie on, across and off the
+// picture's edges; and a patch of moves as long as a small cutter's
+// radius, whose centre lines reach into the cutter circles.
+std::vector<TDD_Type> SubPixelRaster()
+{
+    const TViewMapping Map = test::Billet(60);
+    std::vector<TDD_Type> Path;
+    TMovePoint At{100, 52, 5};
+    int LineNumber = 0;
+    auto Patch = [&](double Left, double Bottom, double Step, double R, TColor Colour) {
+        Path.push_back(MakeStraightElement(ekRapid, Map, At, {Left, Bottom, 5}, R, ++LineNumber,
+                                           Colour));
+        At = {Left, Bottom, -1};
+        for (int Move = 0; Move < 1500; ++Move) {
+            const double X = Left + (Move % 50) * Step;
+            const double Y = Bottom + (Move / 50) * 0.75 * Step + (Move % 2) * 1.7 * Step;
+            const TMovePoint To{X, Y, -1};
+            if (Move % 10 == 9) {
+                const TArcMove Arc = test::XYArc(To, {X - Step / 2, Y, -1}, -90, Step / 2);
+                Path.push_back(MakeArcElement(Map, At, Arc, R, ++LineNumber, Colour));
+            }
+            else {
+                Path.push_back(
+                    MakeStraightElement(ekLinear, Map, At, To, R, ++LineNumber, Colour));
+            }
+            At = To;
+        }
+    };
+    Patch(101, 53, 0.3, 2, 255);
+    Patch(-3, -4, 0.3, 2, 65280);
+    Patch(40, 20, 0.6, 0.5, 255);
+    return Path;
+}
+
 // A redraw leaves out what it need not draw (an element drawn again
-// later); the picture must be the one each element drawn in turn gives,
-// at the fit scale and zoomed in, in each style, painted whole and in
-// parts.
+// later) and puts down pixels its own way (kept circles and arcs, lines
+// walked on the image); the picture must be the one each element drawn in
+// turn gives, at the fit scale and zoomed in, in each style (thin and
+// thick pens), painted whole and in parts.
 TEST_F(View2dWindow, ARedrawGivesThePictureOfEachElementDrawnInTurn)
 {
+    const std::vector<TDD_Type> Passes = RepeatedPasses();
+    const std::vector<TDD_Type> Raster = SubPixelRaster();
     struct TCase {
         const char *Name;
         double Scale;
         bool Outline, Solid, Centre, ToolColours;
+        const std::vector<TDD_Type> &Path;
     } Cases[] = {
-        {"outline and centre, small", 2.3, true, false, true, true},
-        {"outline and centre, zoomed", 6.1, true, false, true, true},
-        {"outline and centre, zoomed far", 17, true, false, true, true},
-        {"solid, small", 2.3, false, true, false, true},
-        {"solid, zoomed", 6.1, false, true, false, true},
-        {"every style, one colour", 3.7, true, true, true, false},
+        {"outline and centre, small", 2.3, true, false, true, true, Passes},
+        {"outline and centre, zoomed", 6.1, true, false, true, true, Passes},
+        {"outline and centre, zoomed far", 17, true, false, true, true, Passes},
+        {"solid, small", 2.3, false, true, false, true, Passes},
+        {"solid, zoomed", 6.1, false, true, false, true, Passes},
+        {"every style, one colour", 3.7, true, true, true, false, Passes},
+        {"sub-pixel moves, outline and centre", 3.4, true, false, true, true, Raster},
+        {"sub-pixel moves, outline alone", 2.3, true, false, false, true, Raster},
+        {"sub-pixel moves, solid", 3.4, false, true, false, true, Raster},
+        {"sub-pixel moves, every style, zoomed", 6.1, true, true, true, false, Raster},
     };
-    const std::vector<TDD_Type> Path = RepeatedPasses();
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
+        const std::vector<TDD_Type> &Path = Case.Path;
         TGraphicSettings Settings;
         Settings.UseOutline = Case.Outline;
         Settings.UseSolid = Case.Solid;
@@ -356,8 +403,13 @@ TEST_F(View2dWindow, ARedrawGivesThePictureOfEachElementDrawnInTurn)
         TForm2D InTurn(std::make_unique<TWholeImageView>(300, 200));
         Prepare(InTurn);
         InTurn.Redraw();
-        for (const TDD_Type &E : Path)
+        // Each element on its own: the canvas remembers nothing of what it
+        // put down for the one before.
+        auto &Canvas = dynamic_cast<TQtCanvas2D &>(InTurn.View()->Drawing());
+        for (const TDD_Type &E : Path) {
             InTurn.AddElement(E);
+            Canvas.Flush();
+        }
         const QImage Expected =
             static_cast<TImageView2D &>(*InTurn.View()).Composite().copy();
 
