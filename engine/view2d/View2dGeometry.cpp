@@ -131,16 +131,16 @@ std::vector<TPoint2D> ArcPath(const TDD_Type &E, double Step)
     return Path;
 }
 
-// The style's pen in the element's colour and no brush, for its lines;
+// The style's pen in the element's colour, for its lines and arcs (which
+// take no brush: each ellipse is drawn after a brush of its own);
 // clNone (and nothing set) when the element is not shown.
 inline TColor SetLinePen(TCanvas2D &Canvas, const TDD_Type &E, const TDrawStyle &Style,
-                  const TGraphicSettings &Settings)
+                         const TGraphicSettings &Settings)
 {
     const TColor Colour = ElementColour(E, Style, Settings);
     if (Colour == clNone)
         return clNone;
     Canvas.SetPen(Colour, Style.PenWidth, Style.PenStyle, Style.PenMode);
-    Canvas.SetBrush(clNone, TBrushStyle::Clear);
     return Colour;
 }
 

@@ -575,13 +575,13 @@ void TQtCanvas2D::PlotEllipse(const TPixelRect &Box)
     const int H = Box.Bottom - Box.Top;
     if (W <= 0 || H <= 0)
         return;
-    TEllipsePixels &Pixels = EllipsePixels(W, H);
     const bool NotXor = FPenMode == TPenMode::NotXor;
     const bool Filled = FBrushStyle == TBrushStyle::Solid && FBrushColour != clNone;
     const QRgb Pen = PixelOf(FPenColour), Brush = Filled ? PixelOf(FBrushColour) : 0;
     if (!NotXor && FStamp.Valid && FStamp.Box == Box && FStamp.Pen == Pen &&
         FStamp.Filled == Filled && FStamp.Brush == Brush)
         return; // its pixels are there already
+    TEllipsePixels &Pixels = EllipsePixels(W, H);
     if (InsideImage(Box, EllipseMargin)) {
         PlotEllipseInside(Pixels, {Box.Left, Box.Top}, Filled, Pen, Brush, NotXor);
     }
