@@ -27,6 +27,7 @@
 #include "view3d/scene/qt/GLWorldViewer.h"
 
 #include "components/toolbar/ui/TbCtls.h"
+#include "platform/tests/TempDir.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -34,7 +35,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -117,13 +117,14 @@ void Cut(benchmark::State &State, bool Turbo, int Count, TSampling Sampling)
 // --- the window ---
 
 // The window on the benchmark's billet, shown at 640 x 480, its settings in
-// a file of its own.
+// a file of its own in a temporary folder that goes after the window (which
+// may write them as it closes).
 struct TWindow {
-    std::string Ini = (std::filesystem::temp_directory_path() / "bench_mill3d.ini").string();
+    orv::test::TTempDir Folder;
+    std::string Ini = Folder.File("bench_mill3d.ini");
     std::unique_ptr<orv::TGLWorld3D> W;
     TWindow()
     {
-        std::filesystem::remove(Ini);
         W = std::make_unique<orv::TGLWorld3D>(Ini);
         W->resize(700, 600);
         W->show();
@@ -134,7 +135,6 @@ struct TWindow {
         W->SetToolShape(orv::ToolShapeBall);
         QApplication::processEvents();
     }
-    ~TWindow() { std::filesystem::remove(Ini); }
     // One frame drawn now into the viewer's surface, finished.
     void Frame()
     {

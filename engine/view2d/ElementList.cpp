@@ -1,7 +1,12 @@
 #include "engine/view2d/ElementList.h"
 
+#include "engine/view2d/View2dGeometry.h"
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace orv {
 
@@ -57,6 +62,53 @@ bool SameElement(const TDD_Type &A, const TDD_Type &B)
     return A.Kind == B.Kind && A.LineNumber == B.LineNumber && A.Colour == B.Colour;
 }
 
+bool AboveMaterialTop(double Z) { return Z >= 0; }
+
+// What the drawing of an element depends on: every field but the line
+// number, and of Z only the side of the material top.
+bool DrawsAlike(const TDD_Type &A, const TDD_Type &B)
+{
+    const double Ra[] = {A.StartX,  A.StartY,  A.EndX,  A.EndY,  A.BoxRight,     A.BoxTop,
+                         A.BoxLeft, A.BoxBottom, A.CentreX, A.CentreY, A.Sweep, A.CutterRadius,
+                         A.Radius};
+    const double Rb[] = {B.StartX,  B.StartY,  B.EndX,  B.EndY,  B.BoxRight,     B.BoxTop,
+                         B.BoxLeft, B.BoxBottom, B.CentreX, B.CentreY, B.Sweep, B.CutterRadius,
+                         B.Radius};
+    for (size_t I = 0; I < std::size(Ra); ++I)
+        if (!SameBits(Ra[I], Rb[I]))
+            return false;
+    return A.Kind == B.Kind && A.Colour == B.Colour &&
+           AboveMaterialTop(A.StartZ) == AboveMaterialTop(B.StartZ) &&
+           AboveMaterialTop(A.EndZ) == AboveMaterialTop(B.EndZ);
+}
+
+uint64_t Mix(uint64_t Hash, uint64_t Value)
+{
+    Hash ^= Value + 0x9E3779B97F4A7C15ull + (Hash << 6) + (Hash >> 2);
+    return Hash * 0xFF51AFD7ED558CCDull;
+}
+
+uint64_t BitsOf(double Value)
+{
+    uint64_t Bits;
+    std::memcpy(&Bits, &Value, sizeof Bits);
+    return Bits;
+}
+
+// A hash of what DrawsAlike compares (the box follows from the rest for
+// the most part and is left out).
+uint64_t DrawingHash(const TDD_Type &E)
+{
+    uint64_t Hash = Mix(E.Kind, static_cast<uint32_t>(E.Colour));
+    for (double Value : {E.StartX, E.StartY, E.EndX, E.EndY, E.CentreX, E.CentreY, E.Radius,
+                         E.CutterRadius})
+        Hash = Mix(Hash, BitsOf(Value));
+    Hash = Mix(Hash, (AboveMaterialTop(E.StartZ) ? 1u : 0u) | (AboveMaterialTop(E.EndZ) ? 2u : 0u));
+    Hash ^= Hash >> 33; // the slot is taken from the low bits: every bit reaches them
+    Hash *= 0xC4CEB9FE1A85EC53ull;
+    return Hash ^ (Hash >> 33);
+}
+
 } // namespace
 
 TElementList::TElementList(const std::vector<TDD_Type> &Elements)
@@ -81,15 +133,15 @@ TDD_Type TElementList::operator[](size_t Index) const
 TDD_Type TElementList::Make(size_t Index, const TRun &Run) const
 {
     const TEntry &Entry = FEntries[Index];
-    if (Entry.Form == fmWhole)
-        return FWhole[Entry.Extra];
+    if (Entry.Form() == fmWhole)
+        return FWhole[Entry.Extra()];
     const TEntry &Before = FEntries[Index - 1];
     const TPoint From{Before.ToX, Before.ToY, Before.ToZ};
     const TPoint To{Entry.ToX, Entry.ToY, Entry.ToZ};
-    if (Entry.Form == fmStraight)
-        return Straight(Entry.Kind, From, To, Run.CutterRadius, Entry.LineNumber, Run.Colour);
-    const TArcData &A = FArcs[Entry.Extra];
-    return Arc(Entry.Kind, From, To, A.CentreX, A.CentreY, A.Sweep, A.Radius, Run.CutterRadius,
+    if (Entry.Form() == fmStraight)
+        return Straight(Entry.Kind(), From, To, Run.CutterRadius, Entry.LineNumber, Run.Colour);
+    const TArcData &A = FArcs[Entry.Extra()];
+    return Arc(Entry.Kind(), From, To, A.CentreX, A.CentreY, A.Sweep, A.Radius, Run.CutterRadius,
                Entry.LineNumber, Run.Colour);
 }
 
@@ -98,12 +150,15 @@ TDD_Type TElementList::Make(size_t Index, const TRun &Run) const
 void TElementList::push_back(const TDD_Type &Element)
 {
     const size_t Index = FEntries.size();
+    const uint64_t Hash = DrawingHash(Element);
+    if (!FLastDrawing.empty()) // its slot is fetched while the entry is made
+        __builtin_prefetch(&FLastDrawing[Hash & (FLastDrawing.size() - 1)]);
     if (FRuns.empty() || FRuns.back().Colour != Element.Colour ||
         !SameBits(FRuns.back().CutterRadius, Element.CutterRadius))
         FRuns.push_back({Index, Element.Colour, Element.CutterRadius});
     const TPoint To = ToOf(Element);
-    TEntry Entry{To.X, To.Y, To.Z, Element.LineNumber, 0, Element.Kind, fmWhole};
-    if (Index > 0) {
+    TForm Form = fmWhole;
+    if (Index > 0 && Element.Kind <= TEntry::MaxKind) {
         const TEntry &Before = FEntries.back();
         const TPoint From{Before.ToX, Before.ToY, Before.ToZ};
         const bool IsArc = IsArcKind(Element.Kind);
@@ -112,19 +167,96 @@ void TElementList::push_back(const TDD_Type &Element)
                         Element.Radius, Element.CutterRadius, Element.LineNumber, Element.Colour)
                   : Straight(Element.Kind, From, To, Element.CutterRadius, Element.LineNumber,
                              Element.Colour);
-        if (SameElement(Small, Element)) {
-            Entry.Form = IsArc ? fmArc : fmStraight;
-            if (IsArc) {
-                Entry.Extra = static_cast<uint32_t>(FArcs.size());
-                FArcs.push_back({Element.CentreX, Element.CentreY, Element.Sweep, Element.Radius});
+        if (SameElement(Small, Element))
+            Form = IsArc ? fmArc : fmStraight;
+    }
+    uint32_t Extra = 0;
+    if (Form != fmStraight)
+        Extra = static_cast<uint32_t>(Form == fmArc ? FArcs.size() : FWhole.size());
+    if (Extra > TEntry::MaxExtra)
+        throw std::length_error("the 2D drawing list is full (" + std::to_string(Index) +
+                                " elements)");
+    if (Form == fmArc)
+        FArcs.push_back({Element.CentreX, Element.CentreY, Element.Sweep, Element.Radius});
+    if (Form == fmWhole)
+        FWhole.push_back(Element);
+    TEntry Entry{To.X, To.Y, To.Z, Element.LineNumber, 0};
+    Entry.Pack(Element.Kind, Form, Extra);
+    FEntries.push_back(Entry);
+    NoteReach(Index, Element);
+    NoteDrawing(Index, Element, Hash);
+    static_assert(sizeof(TEntry) == 32, "an entry stays four words");
+}
+
+// A new stretch starts with the element's reach, else its reach grows.
+void TElementList::NoteReach(size_t Index, const TDD_Type &Element)
+{
+    const TMmBox Reach = ElementReach(Element);
+    if (Index % StretchSize == 0) {
+        FReach.push_back(Reach);
+        FDrawnAgain.push_back(0);
+        return;
+    }
+    TMmBox &Stretch = FReach.back();
+    Stretch = {std::min(Stretch.Left, Reach.Left), std::min(Stretch.Top, Reach.Top),
+               std::max(Stretch.Right, Reach.Right), std::max(Stretch.Bottom, Reach.Bottom)};
+}
+
+// Marks the last element that drew as Element does (its DrawingHash is
+// Hash) as drawn again, and keeps Element in its place. The table is an
+// index that may forget: a drawing that finds no room near its slot takes
+// the slot from the one there, whose later repeats are then drawn (the
+// picture is the same).
+void TElementList::NoteDrawing(size_t Index, const TDD_Type &Element, uint64_t Hash)
+{
+    if (Index >= std::numeric_limits<uint32_t>::max())
+        return; // beyond what the table can name: drawn, whatever comes later
+    if (FLastDrawing.empty() ||
+        (FDrawings * 2 >= FLastDrawing.size() && FLastDrawing.size() <= 2 * (Index + 1)))
+        GrowDrawings();
+    const size_t Mask = FLastDrawing.size() - 1;
+    const size_t Home = Hash & Mask;
+    const TPoint To = ToOf(Element); // a quick look before the whole comparison
+    for (size_t Probe = 0; Probe < MaxDrawingProbes; ++Probe) {
+        uint32_t &Kept = FLastDrawing[(Home + Probe) & Mask];
+        if (Kept == 0) {
+            Kept = static_cast<uint32_t>(Index + 1);
+            ++FDrawings;
+            return;
+        }
+        const size_t Earlier = Kept - 1;
+        const TEntry &Other = FEntries[Earlier];
+        const bool SameEnd = SameBits(Other.ToX, To.X) && SameBits(Other.ToY, To.Y);
+        if (SameEnd && DrawsAlike((*this)[Earlier], Element)) {
+            FDrawnAgain[Earlier / StretchSize] |= uint64_t{1} << (Earlier % StretchSize);
+            Kept = static_cast<uint32_t>(Index + 1);
+            return;
+        }
+    }
+    FLastDrawing[Home] = static_cast<uint32_t>(Index + 1);
+}
+
+// Twice the slots, at most four times as many as elements (the table
+// stays within sixteen bytes an element, mostly within eight: half full).
+void TElementList::GrowDrawings()
+{
+    std::vector<uint32_t> Was = std::move(FLastDrawing);
+    FLastDrawing.assign(std::max<size_t>(MinDrawingSlots, Was.size() * 2), 0);
+    FDrawings = 0;
+    const size_t Mask = FLastDrawing.size() - 1;
+    for (uint32_t Kept : Was) {
+        if (Kept == 0)
+            continue;
+        const size_t Home = DrawingHash((*this)[Kept - 1]) & Mask;
+        for (size_t Probe = 0; Probe < MaxDrawingProbes; ++Probe) {
+            uint32_t &Slot = FLastDrawing[(Home + Probe) & Mask];
+            if (Slot == 0) {
+                Slot = Kept;
+                ++FDrawings;
+                break;
             }
         }
     }
-    if (Entry.Form == fmWhole) {
-        Entry.Extra = static_cast<uint32_t>(FWhole.size());
-        FWhole.push_back(Element);
-    }
-    FEntries.push_back(Entry);
 }
 
 void TElementList::clear()
@@ -133,12 +265,18 @@ void TElementList::clear()
     FArcs.clear();
     FWhole.clear();
     FRuns.clear();
+    FDrawnAgain.clear();
+    FReach.clear();
+    FLastDrawing.clear();
+    FDrawings = 0;
 }
 
 size_t TElementList::MemoryBytes() const
 {
     return FEntries.capacity() * sizeof(TEntry) + FArcs.capacity() * sizeof(TArcData) +
-           FWhole.capacity() * sizeof(TDD_Type) + FRuns.capacity() * sizeof(TRun);
+           FWhole.capacity() * sizeof(TDD_Type) + FRuns.capacity() * sizeof(TRun) +
+           FDrawnAgain.capacity() * sizeof(uint64_t) + FReach.capacity() * sizeof(TMmBox) +
+           FLastDrawing.capacity() * sizeof(uint32_t);
 }
 
 } // namespace orv

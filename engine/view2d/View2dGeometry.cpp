@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -17,32 +18,45 @@ bool IsStraight(const TDD_Type &E) { return E.Kind == ekRapid || E.Kind == ekLin
 bool AboveMaterial(double Z) { return Z >= 0; }
 bool BothAboveMaterial(const TDD_Type &E) { return AboveMaterial(E.StartZ) && AboveMaterial(E.EndZ); }
 
-TPixelRect PixelBox(double Left, double Top, double Right, double Bottom, double Scale)
+inline TPixelRect PixelBox(double Left, double Top, double Right, double Bottom, double Scale)
 {
     return {ToPixel(Left, Scale), ToPixel(Top, Scale), ToPixel(Right, Scale),
             ToPixel(Bottom, Scale)};
 }
 
-TPixelRect CircleBox(double X, double Y, double Radius, double Scale)
+inline TPixelRect CircleBox(double X, double Y, double Radius, double Scale)
 {
     return PixelBox(X - Radius, Y - Radius, X + Radius, Y + Radius, Scale);
 }
 
-TPixel FirstPixel(const TDD_Type &E, double Scale) { return ToPixel(E.StartX, E.StartY, Scale); }
-TPixel SecondPixel(const TDD_Type &E, double Scale) { return ToPixel(E.EndX, E.EndY, Scale); }
+inline TPixel FirstPixel(const TDD_Type &E, double Scale) { return ToPixel(E.StartX, E.StartY, Scale); }
+inline TPixel SecondPixel(const TDD_Type &E, double Scale) { return ToPixel(E.EndX, E.EndY, Scale); }
 
-void StraightLine(TCanvas2D &Canvas, TPixel From, TPixel To)
+inline void StraightLine(TCanvas2D &Canvas, TPixel From, TPixel To)
 {
     if (From == To)
         return; // nothing to draw for a vertical move
     Canvas.Line(From, To);
 }
 
+// Normalize2D taken inline (the same operations, so the same bits): a
+// redraw takes it for every straight move.
+inline void Normalize(TPoint2D &P)
+{
+    const double Len = std::sqrt(P.X * P.X + P.Y * P.Y);
+    if (!(Len > 0 && std::isfinite(Len))) {
+        P = {};
+        return;
+    }
+    P.X /= Len;
+    P.Y /= Len;
+}
+
 // The two lines at +- the cutter radius beside a straight move.
 void OutlineStraight(TCanvas2D &Canvas, const TDD_Type &E, double Scale)
 {
     TPoint2D Dir{E.EndX - E.StartX, E.EndY - E.StartY};
-    Normalize2D(Dir);
+    Normalize(Dir);
     const double Nx = -Dir.Y * E.CutterRadius;
     const double Ny = Dir.X * E.CutterRadius;
     for (int Side : {1, -1}) {
@@ -117,16 +131,16 @@ std::vector<TPoint2D> ArcPath(const TDD_Type &E, double Step)
     return Path;
 }
 
-// The style's pen in the element's colour and no brush, for its lines;
+// The style's pen in the element's colour, for its lines and arcs (which
+// take no brush: each ellipse is drawn after a brush of its own);
 // clNone (and nothing set) when the element is not shown.
 inline TColor SetLinePen(TCanvas2D &Canvas, const TDD_Type &E, const TDrawStyle &Style,
-                  const TGraphicSettings &Settings)
+                         const TGraphicSettings &Settings)
 {
     const TColor Colour = ElementColour(E, Style, Settings);
     if (Colour == clNone)
         return clNone;
     Canvas.SetPen(Colour, Style.PenWidth, Style.PenStyle, Style.PenMode);
-    Canvas.SetBrush(clNone, TBrushStyle::Clear);
     return Colour;
 }
 
@@ -183,25 +197,6 @@ TDD_Type MakeArcElement(const TViewMapping &Map, const TMovePoint &From, const T
     return TDD_Type(Kind, Map.ViewX(First.X), Map.ViewY(First.Y), Arc.End.Z,
                     Map.ViewX(Second.X), Map.ViewY(Second.Y), From.Z, Cx + R, Cy - R, Cx - R,
                     Cy + R, Cx, Cy, Sweep, CutterRadius, R, Line, Colour);
-}
-
-int ToPixel(double Mm, double Scale)
-{
-    // Halves go to the even neighbour, as the default rounding mode takes
-    // them: adding and taking away 1.5 * 2^52 leaves the nearest integer
-    // (exact for anything below 2^51). A value beyond any picture is held
-    // far outside it.
-    constexpr double Far = 1e9;
-    constexpr double Snap = 6755399441055744.0;
-    const double V = Mm * Scale; // rounded on its own, never fused with the snap
-    if (!(std::fabs(V) < Far))
-        return std::isnan(V) ? 0 : (V > 0 ? static_cast<int>(Far) : -static_cast<int>(Far));
-    return static_cast<int>((V + Snap) - Snap);
-}
-
-TPixel ToPixel(double X, double Y, double Scale)
-{
-    return {ToPixel(X, Scale), ToPixel(Y, Scale)};
 }
 
 TColor ElementColour(const TDD_Type &E, const TDrawStyle &Style, const TGraphicSettings &Settings)
@@ -298,41 +293,74 @@ void DrawElements(TCanvas2D &Canvas, const std::vector<TDD_Type> &Elements,
         Settings, Scale);
 }
 
+namespace {
+
+// Every style an element is drawn with puts its own colour on its pixels:
+// an element drawn again later leaves them as if drawn once.
+bool StylesOverwrite(const TGraphicSettings &Settings)
+{
+    const TDrawStyles Styles = BuildDrawStyles(Settings, clBlack);
+    for (int Index : {dsOutline, dsSolid, dsCentre})
+        if (Styles[Index].PenMode != TPenMode::Copy)
+            return false;
+    return true;
+}
+
+// Visit for the elements that change the picture of the whole list: with
+// overwriting pens, those no later element draws again.
+template <class F>
+void ForEachSeen(const TElementList &Elements, const TGraphicSettings &Settings, F &&Visit)
+{
+    if (StylesOverwrite(Settings))
+        Elements.ForEachLastDrawing(Visit);
+    else
+        Elements.ForEach(Visit);
+}
+
+} // namespace
+
 void DrawElements(TCanvas2D &Canvas, const TElementList &Elements,
                   const TGraphicSettings &Settings, double Scale)
 {
     const TColor First = Elements.empty() ? clBlack : Elements.front().Colour;
     DrawEach(
-        Canvas, First, [&](const auto &Visit) { Elements.ForEach(Visit); }, Settings, Scale);
+        Canvas, First, [&](const auto &Visit) { ForEachSeen(Elements, Settings, Visit); },
+        Settings, Scale);
 }
 
 void DrawElementsIn(TCanvas2D &Canvas, const TElementList &Elements,
                     const TGraphicSettings &Settings, double Scale, const TPixelRect &Part)
 {
     const TColor First = Elements.empty() ? clBlack : Elements.front().Colour;
+    // A stretch of the list whose reach misses the part is passed over
+    // whole (the reach of a stretch holds each element's: with a positive
+    // scale it touches the part when any of them does).
+    const bool ByStretch = Scale > 0 && std::isfinite(Scale);
+    auto StretchWanted = [&](const TMmBox &Reach) {
+        return !ByStretch || ReachMayTouch(Reach, Part, Scale);
+    };
     DrawEach(
         Canvas, First,
         [&](const auto &Visit) {
-            Elements.ForEach([&](const TDD_Type &E) {
-                if (MayTouch(E, Part, Scale))
-                    Visit(E);
-            });
+            Elements.ForEachInStretches(StretchWanted, StylesOverwrite(Settings),
+                                        [&](const TDD_Type &E) {
+                                            if (MayTouch(E, Part, Scale))
+                                                Visit(E);
+                                        });
         },
         Settings, Scale);
 }
 
-bool MayTouch(const TDD_Type &E, const TPixelRect &Part, double Scale)
+TMmBox ElementReach(const TDD_Type &E)
 {
-    // Pens, caps and the rounding of circle boxes reach a few pixels past
-    // the shapes' millimetres.
-    constexpr double SlackPixels = 4;
+    constexpr double Inf = std::numeric_limits<double>::infinity();
     const bool Straight = IsStraight(E);
     const double Values[] = {E.StartX,  E.StartY,  E.EndX,    E.EndY,      E.CutterRadius,
                              E.CentreX, E.CentreY, E.Radius,  E.BoxLeft,   E.BoxRight,
                              E.BoxTop,  E.BoxBottom};
     for (size_t I = 0; I < (Straight ? 5 : std::size(Values)); ++I)
         if (!std::isfinite(Values[I]))
-            return true; // where such an element lands is the pixels' business
+            return {-Inf, -Inf, Inf, Inf}; // where it lands is the pixels' business
     const double Reach = std::fabs(E.CutterRadius);
     double Left = std::min(E.StartX, E.EndX), Right = std::max(E.StartX, E.EndX);
     double Top = std::min(E.StartY, E.EndY), Bottom = std::max(E.StartY, E.EndY);
@@ -344,10 +372,26 @@ bool MayTouch(const TDD_Type &E, const TPixelRect &Part, double Scale)
         Top = std::min({Top, E.CentreY - R, E.BoxTop, E.BoxBottom});
         Bottom = std::max({Bottom, E.CentreY + R, E.BoxTop, E.BoxBottom});
     }
-    return (Right + Reach) * Scale + SlackPixels >= Part.Left &&
-           (Left - Reach) * Scale - SlackPixels < Part.Right &&
-           (Bottom + Reach) * Scale + SlackPixels >= Part.Top &&
-           (Top - Reach) * Scale - SlackPixels < Part.Bottom;
+    return {Left - Reach, Top - Reach, Right + Reach, Bottom + Reach};
+}
+
+bool ReachMayTouch(const TMmBox &Reach, const TPixelRect &Part, double Scale)
+{
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    if (Reach.Left == -Inf)
+        return true; // an element that cannot be placed
+    // Pens, caps and the rounding of circle boxes reach a few pixels past
+    // the shapes' millimetres.
+    constexpr double SlackPixels = 4;
+    return Reach.Right * Scale + SlackPixels >= Part.Left &&
+           Reach.Left * Scale - SlackPixels < Part.Right &&
+           Reach.Bottom * Scale + SlackPixels >= Part.Top &&
+           Reach.Top * Scale - SlackPixels < Part.Bottom;
+}
+
+bool MayTouch(const TDD_Type &E, const TPixelRect &Part, double Scale)
+{
+    return ReachMayTouch(ElementReach(E), Part, Scale);
 }
 
 TPoint2D PickPoint(const TDD_Type &E)

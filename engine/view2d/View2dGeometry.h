@@ -67,8 +67,23 @@ TDD_Type MakeArcElement(const TViewMapping &Map, const TMovePoint &From, const T
                         double CutterRadius, int Line, TColor Colour);
 
 // nearest(Mm * Scale): halves to the even neighbour.
-int ToPixel(double Mm, double Scale);
-TPixel ToPixel(double X, double Y, double Scale);
+inline int ToPixel(double Mm, double Scale)
+{
+    // Halves go to the even neighbour, as the default rounding mode takes
+    // them: adding and taking away 1.5 * 2^52 leaves the nearest integer
+    // (exact for anything below 2^51). A value beyond any picture is held
+    // far outside it.
+    constexpr double Far = 1e9;
+    constexpr double Snap = 6755399441055744.0;
+    const double V = Mm * Scale; // rounded on its own, never fused with the snap
+    if (!(V < Far && V > -Far))
+        return V != V ? 0 : (V > 0 ? static_cast<int>(Far) : -static_cast<int>(Far));
+    return static_cast<int>((V + Snap) - Snap);
+}
+inline TPixel ToPixel(double X, double Y, double Scale)
+{
+    return {ToPixel(X, Scale), ToPixel(Y, Scale)};
+}
 
 // Pen colour of the element in Style, or clNone when the element is not
 // shown (its kind switched off). Z >= 0 lies above the material top, where
@@ -99,6 +114,12 @@ void DrawElementsIn(TCanvas2D &Canvas, const TElementList &Elements,
 // Whether any drawing of the element (every style, its cutter circles)
 // may put a pixel inside Part; true when that cannot be told.
 bool MayTouch(const TDD_Type &Element, const TPixelRect &Part, double Scale);
+// The view millimetres the element's shapes lie in, cutter circles
+// included (-infinity to infinity when that cannot be told: a value that
+// is not finite), and whether shapes in such a box may put a pixel inside
+// Part. MayTouch is the two together.
+TMmBox ElementReach(const TDD_Type &Element);
+bool ReachMayTouch(const TMmBox &Reach, const TPixelRect &Part, double Scale);
 
 // --- Picking ---
 constexpr int PickDistancePixels = 10;

@@ -98,6 +98,63 @@ TEST(View2dCanvas, ArcsMetAgainMatchThePainter)
     }
 }
 
+// The short arcs of a path have their ends on the arc, close to its
+// centre (the directions of such ends are kept once taken): each arc
+// drawn twice at each place must still be the painter's arc.
+TEST(View2dCanvas, ArcsWithEndsNearTheirCentreMatchThePainter)
+{
+    struct TNearCase {
+        const char *Name;
+        int Width, Height;
+        TPixel From, To; // from the box's top-left corner
+    } Cases[] = {
+        {"a quarter of a small circle", 14, 14, {14, 7}, {7, 0}},
+        {"the same ends, a larger box", 16, 16, {14, 7}, {7, 0}},
+        {"the same ends, a box a pixel wider", 15, 14, {14, 7}, {7, 0}},
+        {"from the centre's pixel", 9, 9, {4, 4}, {9, 4}},
+        {"half of an odd box", 15, 15, {0, 7}, {15, 8}},
+        {"ends inside the circle", 40, 40, {25, 20}, {20, 10}},
+        {"the same end twice", 20, 20, {20, 10}, {20, 10}},
+        {"a flat ellipse", 30, 8, {30, 4}, {0, 3}},
+        {"at the edge of the kept directions", 64, 64, {64, 32}, {32, 0}},
+        {"just past it", 66, 66, {66, 33}, {33, -1}},
+        {"a box of one pixel", 1, 1, {0, 2}, {1, 0}},
+        {"a box of one pixel by two", 1, 2, {0, 3}, {1, 1}},
+        {"a box of two pixels by one", 2, 1, {3, 0}, {1, -1}},
+        {"a box of two pixels", 2, 2, {0, 2}, {2, 0}},
+        {"a box of three pixels", 3, 3, {3, 1}, {1, 0}},
+    };
+    TQtCanvas2D Canvas; // one canvas for all: what it keeps from one case serves the next
+    for (const TNearCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        QImage Drawn = WhiteImage(), Expected = WhiteImage();
+        Canvas.SetImage(&Drawn);
+        {
+            QPainter P(&Expected);
+            P.setPen(ThinPen(0x203040));
+            P.setCompositionMode(QPainter::CompositionMode_Source);
+            Canvas.SetPen(0x203040, 1, TPenStyle::Solid, TPenMode::Copy);
+            for (TPixel At : Places) {
+                const TPixelRect Box{At.X, At.Y, At.X + C.Width, At.Y + C.Height};
+                const TPixel From{At.X + C.From.X, At.Y + C.From.Y};
+                const TPixel To{At.X + C.To.X, At.Y + C.To.Y};
+                Canvas.Arc(Box, From, To);
+                Canvas.Arc(Box, From, To);
+                const double Cx = (Box.Left + Box.Right) / 2.0, Cy = (Box.Top + Box.Bottom) / 2.0;
+                const double Start = std::atan2(Cy - From.Y, From.X - Cx) * 180 / Pi;
+                double Span = std::atan2(Cy - To.Y, To.X - Cx) * 180 / Pi - Start;
+                while (Span <= 0)
+                    Span += 360;
+                P.drawArc(QRectF(Box.Left, Box.Top, C.Width - 1, C.Height - 1),
+                          static_cast<int>(std::lround(Start * 16)),
+                          static_cast<int>(std::lround(Span * 16)));
+            }
+        }
+        Canvas.SetImage(nullptr);
+        EXPECT_EQ(DifferentPixels(Drawn, Expected), 0);
+    }
+}
+
 TEST(View2dCanvas, CirclesMatchThePainter)
 {
     for (int Size : {1, 2, 7, 14, 31}) {

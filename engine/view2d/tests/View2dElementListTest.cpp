@@ -90,6 +90,79 @@ TEST(View2dElementList, EveryElementComesBackBitForBit)
 
 // A path of a hundred thousand short moves, every tenth an arc, with a
 // tool change half way: at most 64 bytes an element.
+// An element is drawn again later when a later one would put the same
+// shapes in the same colours on the picture: only the line number and Z
+// (on the same side of the material top) may differ.
+TEST(View2dElementList, AnElementIsDrawnAgainByALaterOneOfTheSameDrawing)
+{
+    const TViewMapping Map = Billet(100);
+    const TMovePoint A{10, 10, -1}, B{40, 20, -1};
+    auto Move = [&](TMovePoint From, TMovePoint To, double R = 1.5, int Line = 1,
+                    TColor Colour = 255) {
+        return MakeStraightElement(ekLinear, Map, From, To, R, Line, Colour);
+    };
+    auto Corner = [&](double Z, double Sweep, TColor Colour = 255) {
+        return MakeArcElement(Map, {40, 20, Z}, XYArc({50, 30, Z}, {40, 30, 0}, Sweep, 10), 1.5,
+                              2, Colour);
+    };
+    struct TCase {
+        const char *Name;
+        TDD_Type First, Later;
+        bool DrawnAgain;
+    } Cases[] = {
+        {"the same move", Move(A, B), Move(A, B), true},
+        {"one step deeper, another line", Move(A, B), Move({10, 10, -2}, {40, 20, -2}, 1.5, 9),
+         true},
+        {"the same arc deeper", Corner(-1, -90), Corner(-3, -90), true},
+        {"above the material top", Move(A, B), Move({10, 10, 2}, {40, 20, 2}), false},
+        {"ending above the material top", Move(A, B), Move(A, {40, 20, 0}), false},
+        {"another tool's colour", Move(A, B), Move(A, B, 1.5, 1, 65280), false},
+        {"another cutter", Move(A, B), Move(A, B, 2), false},
+        {"the way back", Move(A, B), Move(B, A), false},
+        {"a rapid over it", Move(A, B), MakeStraightElement(ekRapid, Map, A, B, 1.5, 1, 255),
+         false},
+        {"the arc the other way", Corner(-1, -90), Corner(-1, 270), false},
+        {"an arc in another colour", Corner(-1, -90), Corner(-1, -90, 65280), false},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TElementList List;
+        List.push_back(C.First);
+        List.push_back(Move({0, 0, 5}, {70, 45, 5})); // another drawing between them
+        List.push_back(C.Later);
+        EXPECT_EQ(List.DrawnAgainLater(0), C.DrawnAgain);
+        EXPECT_FALSE(List.DrawnAgainLater(1));
+        EXPECT_FALSE(List.DrawnAgainLater(2)) << "nothing comes after the last";
+        int Visited = 0;
+        List.ForEachLastDrawing([&](const TDD_Type &) { ++Visited; });
+        EXPECT_EQ(Visited, C.DrawnAgain ? 2 : 3);
+    }
+}
+
+// A contour cut again at each depth: each pass but the last is drawn again
+// by the next, also when the list has grown far past its first room.
+TEST(View2dElementList, EveryPassButTheLastIsDrawnAgain)
+{
+    const TViewMapping Map = Billet(300);
+    constexpr int Moves = 20000, Passes = 4;
+    TElementList List;
+    TMovePoint At{0, 0, 5};
+    for (int Pass = 0; Pass < Passes; ++Pass) {
+        for (int I = 0; I < Moves; ++I) {
+            const TMovePoint To{(I % 1000) * 0.3, (I / 1000) + (I % 2) * 0.5, -1.0 - Pass};
+            List.push_back(MakeStraightElement(ekLinear, Map, At, To, 1.5, I + 1, 255));
+            At = To;
+        }
+    }
+    size_t DrawnAgain = 0;
+    for (size_t Index = 0; Index < List.size(); ++Index)
+        DrawnAgain += List.DrawnAgainLater(Index) ? 1 : 0;
+    // The first pass's first move is the plunge from above the billet; each
+    // later pass starts from the end of the one before.
+    EXPECT_EQ(DrawnAgain, size_t(Passes - 1) * Moves - 1);
+    EXPECT_FALSE(List.DrawnAgainLater(List.size() - Moves + 1));
+}
+
 TEST(View2dElementList, APathTakesLittleRoom)
 {
     const TViewMapping Map = Billet(300);

@@ -413,5 +413,55 @@ TEST(View2dGeometry, PixelsAreTheNearestWithHalvesToEven)
     }
 }
 
+// A drawing of part of the picture passes over stretches of the list whose
+// elements all lie away from the part: what it draws must be what each
+// element that may touch the part draws, in order (and nothing of an
+// element drawn again later). A long path of short moves and arcs, with
+// a wide cutter on some stretches and a move that cannot be placed.
+TEST(View2dGeometry, APartIsDrawnFromEveryElementThatMayTouchIt)
+{
+    const TViewMapping Map = Billet(120);
+    TElementList List;
+    TMovePoint At{0, 0, 5};
+    for (int I = 0; I < 1500; ++I) {
+        const double Row = (I / 100) * 8.0;
+        const TMovePoint To{(I % 100) * 1.7 + (I % 3) * 0.4, Row + (I % 2) * 0.9, -1};
+        const double Cutter = (I / 250) % 2 ? 6 : 1.5; // wide on every other stretch
+        const int Line = I + 1;
+        if (I % 7 == 6)
+            List.push_back(MakeArcElement(Map, At, XYArc(To, {To.X - 0.85, To.Y, 0}, -180, 0.85),
+                                          Cutter, Line, 255));
+        else
+            List.push_back(MakeStraightElement(ekLinear, Map, At, To, Cutter, Line, 255));
+        At = To;
+    }
+    List.push_back(MakeStraightElement(ekLinear, Map, At, {NoValue * 10, 5, -1}, 1.5, 0, 255));
+    struct TCase {
+        const char *Name;
+        double Scale;
+        TPixelRect Part;
+    } Cases[] = {
+        {"a corner", 3, {0, 0, 40, 30}},
+        {"a band across the rows", 3, {0, 100, 600, 104}},
+        {"the picture's middle", 5.5, {400, 250, 420, 260}},
+        {"a column", 2, {211, 0, 212, 240}},
+        {"outside the path", 4, {2000, 2000, 2100, 2100}},
+        {"the whole picture", 1, {0, 0, 200, 120}},
+    };
+    TGraphicSettings Settings;
+    Settings.UseSolid = true;
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        test::TRecordingCanvas Part, Expected;
+        DrawElementsIn(Part, List, Settings, C.Scale, C.Part);
+        for (size_t Index = 0; Index < List.size(); ++Index) {
+            const TDD_Type E = List[Index];
+            if (!List.DrawnAgainLater(Index) && MayTouch(E, C.Part, C.Scale))
+                DrawElement(Expected, E, Settings, C.Scale);
+        }
+        EXPECT_EQ(Part.Shapes, Expected.Shapes);
+    }
+}
+
 } // namespace
 } // namespace orv

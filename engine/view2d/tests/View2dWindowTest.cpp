@@ -11,6 +11,7 @@
 #include "engine/view2d/View2dGeometry.h"
 #include "engine/view2d/ui/Form2DWindow.h"
 #include "engine/view2d/ui/View2dImageView.h"
+#include "engine/view2d/ui/View2dQtCanvas.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -20,6 +21,8 @@
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orv {
 namespace {
@@ -266,6 +269,164 @@ TEST_F(View2dWindow, PartsPaintedAsShownMatchTheWholePicture)
                 << "part at " << Part.x() << "," << Part.y();
         }
         EXPECT_TRUE(PartView.Composite() == Expected) << "the whole picture";
+    }
+}
+
+// A pocket contour cut again and again one step deeper, as a roughing
+// program does: straight moves, XY arcs both ways (a full circle and one
+// drawn as its chord among them), an arc in the XZ plane; between the
+// passes another tool's move across them, a pass above the material top
+// (drawn in the not-cut colour), a pass in another tool's colour and a
+// last pass cut short with a thinner cutter.
+std::vector<TDD_Type> RepeatedPasses()
+{
+    const TViewMapping Map = test::Billet(60);
+    std::vector<TDD_Type> Path;
+    TMovePoint At{0, 0, 5};
+    int LineNumber = 0;
+    auto Line = [&](uint8_t Kind, TMovePoint To, double R, TColor Colour) {
+        Path.push_back(MakeStraightElement(Kind, Map, At, To, R, ++LineNumber, Colour));
+        At = To;
+    };
+    auto Arc = [&](TArcMove Move, double R, TColor Colour) {
+        Path.push_back(MakeArcElement(Map, At, Move, R, ++LineNumber, Colour));
+        At = Move.End;
+    };
+    auto Pass = [&](double Z, TColor Colour, double R, int Moves) {
+        const std::vector<std::function<void()>> Contour = {
+            [&] { Line(ekRapid, {20, 10, 5}, R, Colour); },
+            [&] { Line(ekLinear, {20, 10, Z}, R, Colour); },
+            [&] { Line(ekLinear, {80, 10, Z}, R, Colour); },
+            [&] { Arc(test::XYArc({90, 20, Z}, {80, 20, Z}, -90, 10), R, Colour); },
+            [&] { Line(ekLinear, {90, 40, Z}, R, Colour); },
+            [&] { Arc(test::XYArc({80, 50, Z}, {80, 40, Z}, -90, 10), R, Colour); },
+            [&] { Line(ekLinear, {30, 50, Z}, R, Colour); },
+            [&] { Arc(test::XYArc({30, 50, Z}, {30, 40, Z}, 360, 10), R, Colour); },
+            [&] { Arc(test::XYArc({29.5, 49.99, Z}, {30, 40, Z}, 3, 10), R, Colour); },
+            [&] { Arc(TArcMove{{20, 30, Z}, {25, 0, Z + 2}, 90, 7, 18}, R, Colour); },
+            [&] { Line(ekLinear, {20, 10, Z}, R, Colour); },
+            [&] { Line(ekLinear, {35.3, 25.7, Z}, R, Colour); },
+        };
+        for (int Index = 0; Index < Moves && Index < int(Contour.size()); ++Index)
+            Contour[Index]();
+    };
+    Pass(-1, 255, 3, 99);
+    Line(ekLinear, {5, 5, -0.5}, 1.2, 65280);
+    Line(ekLinear, {100, 55, -0.5}, 1.2, 65280);
+    Pass(-2, 255, 3, 99);
+    Pass(1, 255, 3, 99);
+    Pass(-3, 255, 3, 99);
+    Pass(-3, 65280, 3, 99);
+    Pass(-4, 65280, 2, 9);
+    return Path;
+}
+
+// Rows of moves shorter than a pixel, zig-zagging as a finishing raster
+// does, with a quarter arc about a point a fraction of a pixel away every
+// tenth move (so short that its centre line leaves no pixel): one patch
+// across the area's right and top edges, one across its left and bottom
+// edges, so that cutter circles and lines lie on, across and off the
+// picture's edges; and a patch of moves as long as a small cutter's
+// radius, whose centre lines reach into the cutter circles.
+std::vector<TDD_Type> SubPixelRaster()
+{
+    const TViewMapping Map = test::Billet(60);
+    std::vector<TDD_Type> Path;
+    TMovePoint At{100, 52, 5};
+    int LineNumber = 0;
+    auto Patch = [&](double Left, double Bottom, double Step, double R, TColor Colour) {
+        Path.push_back(MakeStraightElement(ekRapid, Map, At, {Left, Bottom, 5}, R, ++LineNumber,
+                                           Colour));
+        At = {Left, Bottom, -1};
+        for (int Move = 0; Move < 1500; ++Move) {
+            const double X = Left + (Move % 50) * Step;
+            const double Y = Bottom + (Move / 50) * 0.75 * Step + (Move % 2) * 1.7 * Step;
+            const TMovePoint To{X, Y, -1};
+            if (Move % 10 == 9) {
+                const TArcMove Arc = test::XYArc(To, {X - Step / 2, Y, -1}, -90, Step / 2);
+                Path.push_back(MakeArcElement(Map, At, Arc, R, ++LineNumber, Colour));
+            }
+            else {
+                Path.push_back(
+                    MakeStraightElement(ekLinear, Map, At, To, R, ++LineNumber, Colour));
+            }
+            At = To;
+        }
+    };
+    Patch(101, 53, 0.3, 2, 255);
+    Patch(-3, -4, 0.3, 2, 65280);
+    Patch(40, 20, 0.6, 0.5, 255);
+    return Path;
+}
+
+// A redraw leaves out what it need not draw (an element drawn again
+// later) and puts down pixels its own way (kept circles and arcs, lines
+// walked on the image); the picture must be the one each element drawn in
+// turn gives, at the fit scale and zoomed in, in each style (thin and
+// thick pens), painted whole and in parts.
+TEST_F(View2dWindow, ARedrawGivesThePictureOfEachElementDrawnInTurn)
+{
+    const std::vector<TDD_Type> Passes = RepeatedPasses();
+    const std::vector<TDD_Type> Raster = SubPixelRaster();
+    struct TCase {
+        const char *Name;
+        double Scale;
+        bool Outline, Solid, Centre, ToolColours;
+        const std::vector<TDD_Type> &Path;
+    } Cases[] = {
+        {"outline and centre, small", 2.3, true, false, true, true, Passes},
+        {"outline and centre, zoomed", 6.1, true, false, true, true, Passes},
+        {"outline and centre, zoomed far", 17, true, false, true, true, Passes},
+        {"solid, small", 2.3, false, true, false, true, Passes},
+        {"solid, zoomed", 6.1, false, true, false, true, Passes},
+        {"every style, one colour", 3.7, true, true, true, false, Passes},
+        {"sub-pixel moves, outline and centre", 3.4, true, false, true, true, Raster},
+        {"sub-pixel moves, outline alone", 2.3, true, false, false, true, Raster},
+        {"sub-pixel moves, solid", 3.4, false, true, false, true, Raster},
+        {"sub-pixel moves, every style, zoomed", 6.1, true, true, true, false, Raster},
+    };
+    for (const TCase &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const std::vector<TDD_Type> &Path = Case.Path;
+        TGraphicSettings Settings;
+        Settings.UseOutline = Case.Outline;
+        Settings.UseSolid = Case.Solid;
+        Settings.UseCentre = Case.Centre;
+        Settings.UseToolColour = Case.ToolColours;
+        auto Prepare = [&](TForm2D &Form) {
+            Form.SetSettings(Settings);
+            Form.AreaWidth = 110;
+            Form.AreaHeight = 60;
+            Form.BilletRect = {5, 5, 105, 55};
+            Form.Scale = Case.Scale;
+        };
+        TForm2D InTurn(std::make_unique<TWholeImageView>(300, 200));
+        Prepare(InTurn);
+        InTurn.Redraw();
+        // Each element on its own: the canvas remembers nothing of what it
+        // put down for the one before.
+        auto &Canvas = dynamic_cast<TQtCanvas2D &>(InTurn.View()->Drawing());
+        for (const TDD_Type &E : Path) {
+            InTurn.AddElement(E);
+            Canvas.Flush();
+        }
+        const QImage Expected =
+            static_cast<TImageView2D &>(*InTurn.View()).Composite().copy();
+
+        TForm2D Whole(std::make_unique<TWholeImageView>(300, 200));
+        Prepare(Whole);
+        Whole.SetElements(Path);
+        EXPECT_TRUE(static_cast<TImageView2D &>(*Whole.View()).Composite() == Expected)
+            << "painted whole";
+
+        TForm2D InParts(std::make_unique<TImageView2D>(300, 200));
+        Prepare(InParts);
+        InParts.SetElements(Path);
+        auto &PartView = static_cast<TImageView2D &>(*InParts.View());
+        const QRect Part(Expected.width() / 3, Expected.height() / 4, Expected.width() / 2,
+                         Expected.height() / 3);
+        EXPECT_TRUE(PartView.Composite(Part).copy(Part) == Expected.copy(Part)) << "a part";
+        EXPECT_TRUE(PartView.Composite() == Expected) << "the rest painted around the part";
     }
 }
 

@@ -34,6 +34,32 @@ QRectF OutlineRect(const TPixelRect &Box)
     return QRectF(Box.Left, Box.Top, Box.Right - Box.Left - 1, Box.Bottom - Box.Top - 1);
 }
 
+// The largest square about the centre of a box of Width x Height whose
+// mask (1: outline; Margin pixels around the box) holds no outline pixel,
+// relative to the box; empty when the centre pixel is on the outline.
+TPixelRect OutlineFreeAboutCentre(const std::vector<unsigned char> &Mask, int MaskWidth,
+                                  int MaskHeight, int Width, int Height, int Margin)
+{
+    const int Cx = Width / 2, Cy = Height / 2;
+    auto Free = [&](int Reach) {
+        for (int Y = Cy - Reach; Y <= Cy + Reach; ++Y) {
+            for (int X = Cx - Reach; X <= Cx + Reach; ++X) {
+                const int Mx = X + Margin, My = Y + Margin;
+                if (Mx < 0 || My < 0 || Mx >= MaskWidth || My >= MaskHeight ||
+                    Mask[static_cast<size_t>(My) * MaskWidth + Mx] == 1)
+                    return false;
+            }
+        }
+        return true;
+    };
+    if (!Free(0))
+        return {};
+    int Reach = 0;
+    while (Free(Reach + 1))
+        ++Reach;
+    return {Cx - Reach, Cy - Reach, Cx + Reach + 1, Cy + Reach + 1};
+}
+
 } // namespace
 
 QColor ToQColor(TColor Colour)
@@ -208,6 +234,44 @@ void TQtCanvas2D::PlotInside(const std::vector<std::pair<int, int>> &List, TPixe
         *(reinterpret_cast<QRgb *>(Origin + Dy * FStride) + Dx) = Colour;
 }
 
+// Pixels at byte offsets from At, all on the image.
+void TQtCanvas2D::PlotOffsets(const std::vector<ptrdiff_t> &Offsets, TPixel At, QRgb Colour,
+                              bool NotXor)
+{
+    unsigned char *Origin = FBits + static_cast<ptrdiff_t>(At.Y) * FStride +
+                            static_cast<ptrdiff_t>(At.X) * sizeof(QRgb);
+    if (NotXor) {
+        for (const ptrdiff_t Offset : Offsets) {
+            QRgb *Pixel = reinterpret_cast<QRgb *>(Origin + Offset);
+            *Pixel = (~(Colour ^ *Pixel) & 0xFFFFFF) | 0xFF000000;
+        }
+        return;
+    }
+    for (const ptrdiff_t Offset : Offsets)
+        *reinterpret_cast<QRgb *>(Origin + Offset) = Colour;
+}
+
+// An ellipse whose pixels all fall on the image, inside first.
+void TQtCanvas2D::PlotEllipseInside(TEllipsePixels &Pixels, TPixel At, bool Filled, QRgb Pen,
+                                    QRgb Brush, bool NotXor)
+{
+    if (Pixels.Stride != FStride) {
+        auto Offsets = [this](const std::vector<std::pair<int, int>> &List) {
+            std::vector<ptrdiff_t> At;
+            At.reserve(List.size());
+            for (const auto &[Dx, Dy] : List)
+                At.push_back(Dy * FStride + Dx * static_cast<ptrdiff_t>(sizeof(QRgb)));
+            return At;
+        };
+        Pixels.OutlineAt = Offsets(Pixels.Outline);
+        Pixels.InsideAt = Offsets(Pixels.Inside);
+        Pixels.Stride = FStride;
+    }
+    if (Filled)
+        PlotOffsets(Pixels.InsideAt, At, Brush, NotXor);
+    PlotOffsets(Pixels.OutlineAt, At, Pen, NotXor);
+}
+
 // A thin line, both ends included, one pixel a step along its longer axis.
 void TQtCanvas2D::PlotLine(TPixel From, TPixel To)
 {
@@ -217,31 +281,64 @@ void TQtCanvas2D::PlotLine(TPixel From, TPixel To)
     LineOverStamp(From, To, Colour, NotXor);
     const int Dx = std::abs(To.X - From.X), Sx = From.X < To.X ? 1 : -1;
     const int Dy = -std::abs(To.Y - From.Y), Sy = From.Y < To.Y ? 1 : -1;
-    int Error = Dx + Dy;
-    int X = From.X, Y = From.Y;
     const long long Longest = std::max(Dx, -Dy);
     if (Longest > 100000)
         return; // far outside any picture
-    for (;;) {
-        PlotPixel(X, Y, Colour, NotXor);
-        if (X == To.X && Y == To.Y)
-            return;
-        const int E2 = 2 * Error;
-        if (E2 >= Dy) {
-            Error += Dy;
-            X += Sx;
+    const bool Inside = std::min(From.X, To.X) >= FMinX && std::min(From.Y, To.Y) >= FMinY &&
+                        std::max(From.X, To.X) < FMaxX && std::max(From.Y, To.Y) < FMaxY;
+    auto Walk = [&](auto &&Plot) {
+        int Error = Dx + Dy;
+        int X = From.X, Y = From.Y;
+        for (;;) {
+            Plot(X, Y);
+            if (X == To.X && Y == To.Y)
+                return;
+            const int E2 = 2 * Error;
+            if (E2 >= Dy) {
+                Error += Dy;
+                X += Sx;
+            }
+            if (E2 <= Dx) {
+                Error += Dx;
+                Y += Sy;
+            }
         }
-        if (E2 <= Dx) {
-            Error += Dx;
-            Y += Sy;
-        }
+    };
+    if (!Inside || NotXor) {
+        Walk([&](int X, int Y) { PlotPixel(X, Y, Colour, NotXor); });
+        return;
     }
+    // Every pixel of the walk lies within the ends' box, on the image.
+    Walk([&](int X, int Y) {
+        *(reinterpret_cast<QRgb *>(FBits + static_cast<ptrdiff_t>(Y) * FStride) + X) = Colour;
+    });
+}
+
+// ScreenDegrees of P, remembered for the small offsets the short arcs of a
+// long path keep meeting. The centre lies on a whole or a half pixel, so
+// the offsets from it, doubled, are whole; the angle is taken from the
+// same two differences ScreenDegrees takes it from.
+double TQtCanvas2D::Degrees(const TPixelRect &Box, TPixel P)
+{
+    const long long Across2 = 2LL * P.X - Box.Left - Box.Right;
+    const long long Down2 = 2LL * P.Y - Box.Top - Box.Bottom;
+    const bool Near = Across2 >= -KeptAngleReach && Across2 <= KeptAngleReach &&
+                      Down2 >= -KeptAngleReach && Down2 <= KeptAngleReach;
+    if (!Near)
+        return ScreenDegrees(Box, P);
+    if (FAngles.empty())
+        FAngles.assign(static_cast<size_t>(KeptAngleSide) * KeptAngleSide, KeptAngleUnknown);
+    double &Kept = FAngles[static_cast<size_t>(Down2 + KeptAngleReach) * KeptAngleSide +
+                          static_cast<size_t>(Across2 + KeptAngleReach)];
+    if (Kept == KeptAngleUnknown)
+        Kept = ScreenDegrees(Box, P);
+    return Kept;
 }
 
 void TQtCanvas2D::Arc(const TPixelRect &Box, TPixel From, TPixel To)
 {
-    const double Start = ScreenDegrees(Box, From);
-    double Span = ScreenDegrees(Box, To) - Start;
+    const double Start = Degrees(Box, From);
+    double Span = Degrees(Box, To) - Start;
     while (Span <= 0)
         Span += 360; // the same direction twice: the whole ellipse
     const int Start16 = static_cast<int>(std::lround(Start * 16));
@@ -264,6 +361,8 @@ bool TQtCanvas2D::PlotCachedArc(const TPixelRect &Box, int Start16, int Span16)
     const TArcPixels *Arc = ArcPixels(Box.Right - Box.Left, Box.Bottom - Box.Top, Start16, Span16);
     if (!Arc)
         return false;
+    if (Arc->Pixels.empty())
+        return true;
     BeginPlot();
     const bool Inside = Box.Left + Arc->Reach.Left >= FMinX &&
                         Box.Top + Arc->Reach.Top >= FMinY && Box.Left + Arc->Reach.Right < FMaxX &&
@@ -323,8 +422,10 @@ void TQtCanvas2D::CaptureArc(TArcPixels &Arc, int Width, int Height, int Start16
                          std::max(Arc.Reach.Bottom, Y - Margin)};
         }
     }
-    // Pixels on the scratch border may have had neighbours cut off.
-    Arc.Usable = !OnBorder && !Arc.Pixels.empty();
+    // Pixels on the scratch border may have had neighbours cut off. An arc
+    // that leaves no pixel (a box of a pixel or two, as a short move's
+    // arc has) is kept as well: nothing to put down, wherever it lies.
+    Arc.Usable = !OnBorder;
 }
 
 void TQtCanvas2D::Ellipse(const TPixelRect &Box)
@@ -337,29 +438,33 @@ void TQtCanvas2D::Ellipse(const TPixelRect &Box)
         P->drawEllipse(OutlineRect(Box));
 }
 
-bool TQtCanvas2D::CanPlotEllipse() const
+bool TQtCanvas2D::ImageIsPlain() const
 {
-    // Pixels already written directly: the format was checked then.
-    const bool Plain = FImage && (FBits || FImage->format() == QImage::Format_RGB32);
-    return Plain && FPenWidth <= 1 &&
-           FPenStyle == TPenStyle::Solid && FPenColour != clNone;
+    return FImage->format() == QImage::Format_RGB32;
 }
 
 // The pixels QPainter gives an ellipse of that box size, found once by
 // drawing it on a scratch picture: outline in black, inside in red.
-const TQtCanvas2D::TEllipsePixels &TQtCanvas2D::EllipsePixels(int Width, int Height)
+TQtCanvas2D::TEllipsePixels &TQtCanvas2D::EllipsePixels(int Width, int Height)
+{
+    const bool Small = Width < SmallEllipse && Height < SmallEllipse;
+    if (!Small)
+        return MakeEllipsePixels(Width, Height);
+    if (FSmallEllipses.empty())
+        FSmallEllipses.assign(static_cast<size_t>(SmallEllipse) * SmallEllipse, nullptr);
+    TEllipsePixels *&Kept = FSmallEllipses[static_cast<size_t>(Height) * SmallEllipse + Width];
+    if (!Kept)
+        Kept = &MakeEllipsePixels(Width, Height);
+    return *Kept;
+}
+
+TQtCanvas2D::TEllipsePixels &TQtCanvas2D::MakeEllipsePixels(int Width, int Height)
 {
     const auto Key = std::make_pair(Width, Height);
-    if (FLastEllipse && FLastEllipseKey == Key)
-        return *FLastEllipse; // a list's circles are mostly of one size
-    FLastEllipseKey = Key;
     const auto Found = FEllipses.find(Key);
-    if (Found != FEllipses.end()) {
-        FLastEllipse = &Found->second;
+    if (Found != FEllipses.end())
         return Found->second;
-    }
     TEllipsePixels &Pixels = FEllipses[Key];
-    FLastEllipse = &Pixels;
     const int Margin = EllipseMargin;
     QImage Scratch(Width + 2 * Margin, Height + 2 * Margin, QImage::Format_RGB32);
     Scratch.fill(Qt::white);
@@ -386,6 +491,8 @@ const TQtCanvas2D::TEllipsePixels &TQtCanvas2D::EllipsePixels(int Width, int Hei
             }
         }
     }
+    Pixels.Hole = OutlineFreeAboutCentre(Pixels.Mask, Pixels.MaskWidth, Pixels.MaskHeight,
+                                         Width, Height, Margin);
     return Pixels;
 }
 
@@ -419,6 +526,13 @@ void TQtCanvas2D::LineOverStamp(TPixel From, TPixel To, QRgb Colour, bool NotXor
                            std::max(From.X, To.X) + 1, std::max(From.Y, To.Y) + 1};
     if (!NearStamp(Reach))
         return;
+    const TPixelRect &Hole = FStamp.Pixels->Hole;
+    const TPixelRect &B = FStamp.Box;
+    const bool InHole = !FStamp.Filled && Reach.Left >= B.Left + Hole.Left &&
+                        Reach.Top >= B.Top + Hole.Top && Reach.Right <= B.Left + Hole.Right &&
+                        Reach.Bottom <= B.Top + Hole.Bottom;
+    if (InHole)
+        return; // inside the unfilled outline, clear of it
     constexpr int LongestWalked = 64;
     const int Dx = std::abs(To.X - From.X), Sx = From.X < To.X ? 1 : -1;
     const int Dy = -std::abs(To.Y - From.Y), Sy = From.Y < To.Y ? 1 : -1;
@@ -461,25 +575,25 @@ void TQtCanvas2D::PlotEllipse(const TPixelRect &Box)
     const int H = Box.Bottom - Box.Top;
     if (W <= 0 || H <= 0)
         return;
-    const TEllipsePixels &Pixels = EllipsePixels(W, H);
     const bool NotXor = FPenMode == TPenMode::NotXor;
     const bool Filled = FBrushStyle == TBrushStyle::Solid && FBrushColour != clNone;
     const QRgb Pen = PixelOf(FPenColour), Brush = Filled ? PixelOf(FBrushColour) : 0;
     if (!NotXor && FStamp.Valid && FStamp.Box == Box && FStamp.Pen == Pen &&
         FStamp.Filled == Filled && FStamp.Brush == Brush)
         return; // its pixels are there already
-    const bool Inside = InsideImage(Box, EllipseMargin);
-    auto Plot = [&](const std::vector<std::pair<int, int>> &List, QRgb Colour) {
-        if (Inside) {
-            PlotInside(List, {Box.Left, Box.Top}, Colour, NotXor);
-            return;
-        }
-        for (const auto &[Dx, Dy] : List)
-            PlotPixel(Box.Left + Dx, Box.Top + Dy, Colour, NotXor);
-    };
-    if (Filled)
-        Plot(Pixels.Inside, Brush);
-    Plot(Pixels.Outline, Pen);
+    TEllipsePixels &Pixels = EllipsePixels(W, H);
+    if (InsideImage(Box, EllipseMargin)) {
+        PlotEllipseInside(Pixels, {Box.Left, Box.Top}, Filled, Pen, Brush, NotXor);
+    }
+    else {
+        auto Plot = [&](const std::vector<std::pair<int, int>> &List, QRgb Colour) {
+            for (const auto &[Dx, Dy] : List)
+                PlotPixel(Box.Left + Dx, Box.Top + Dy, Colour, NotXor);
+        };
+        if (Filled)
+            Plot(Pixels.Inside, Brush);
+        Plot(Pixels.Outline, Pen);
+    }
     if (NotXor)
         FStamp.Valid = false;
     else

@@ -52,6 +52,13 @@ private:
         // Per pixel of the box and its margin: 1 outline, 2 inside, 0 neither.
         std::vector<unsigned char> Mask;
         int MaskWidth = 0, MaskHeight = 0;
+        // A rectangle about the centre, relative to the box, that holds
+        // no outline pixel (empty when there is none).
+        TPixelRect Hole;
+        // The pixels as byte offsets on an image of rows Stride bytes
+        // apart (worked out for the image painted on).
+        long long Stride = -1;
+        std::vector<ptrdiff_t> OutlineAt, InsideAt;
     };
     // The last ellipse plotted with the copy pen, while its pixels on the
     // image are still the ones it gave them: the same ellipse again would
@@ -72,19 +79,31 @@ private:
         TPixelRect Reach;
     };
     QPainter *Painter();
+    double Degrees(const TPixelRect &Box, TPixel P);
     bool CanPlotArc() const;
     bool PlotCachedArc(const TPixelRect &Box, int Start16, int Span16);
     const TArcPixels *ArcPixels(int Width, int Height, int Start16, int Span16);
     static void CaptureArc(TArcPixels &Arc, int Width, int Height, int Start16, int Span16);
     void ApplyPen();
-    bool CanPlotEllipse() const;
-    const TEllipsePixels &EllipsePixels(int Width, int Height);
+    bool CanPlotEllipse() const
+    {
+        // Pixels already written directly: the format was checked then.
+        return FImage && (FBits || ImageIsPlain()) && FPenWidth <= 1 &&
+               FPenStyle == TPenStyle::Solid && FPenColour != clNone;
+    }
+    bool ImageIsPlain() const;
+    TEllipsePixels &EllipsePixels(int Width, int Height);
+    TEllipsePixels &MakeEllipsePixels(int Width, int Height);
     void PlotEllipse(const TPixelRect &Box);
     void PlotLine(TPixel From, TPixel To);
     void PlotPixel(int X, int Y, unsigned int Colour, bool NotXor);
     bool InsideImage(const TPixelRect &Box, int Margin) const;
     void PlotInside(const std::vector<std::pair<int, int>> &List, TPixel At, unsigned int Colour,
                     bool NotXor);
+    void PlotOffsets(const std::vector<ptrdiff_t> &Offsets, TPixel At, unsigned int Colour,
+                     bool NotXor);
+    void PlotEllipseInside(TEllipsePixels &Pixels, TPixel At, bool Filled, unsigned int Pen,
+                           unsigned int Brush, bool NotXor);
     void BeginPlot();
     void ApplyClip();
     // Forgets the stamp when pixels in Colour (NotXor: any) from From to To
@@ -101,6 +120,13 @@ private:
     static constexpr int MaxCachedArc = 128;
     static constexpr size_t MaxCachedArcCount = 4096;
 
+    // Directions of the pixels near an arc's centre, degrees, by their
+    // doubled offsets from it (KeptAngleUnknown: not taken yet).
+    static constexpr int KeptAngleReach = 64;
+    static constexpr int KeptAngleSide = 2 * KeptAngleReach + 1;
+    static constexpr double KeptAngleUnknown = 1000;
+    std::vector<double> FAngles;
+
     QImage *FImage = nullptr;
     unsigned char *FBits = nullptr; // the image's pixels while plotting
     long long FStride = 0;
@@ -110,9 +136,11 @@ private:
     TPixelRect FClip;
     std::map<std::pair<int, int>, TEllipsePixels> FEllipses;
     std::map<std::array<int, 4>, TArcPixels> FArcs;
-    std::pair<int, int> FLastEllipseKey{-1, -1};
+    // The ellipses of boxes below SmallEllipse pixels each way, by size
+    // (a list's circles are mostly of one or two sizes).
+    static constexpr int SmallEllipse = 64;
+    std::vector<TEllipsePixels *> FSmallEllipses;
     TStamp FStamp;
-    const TEllipsePixels *FLastEllipse = nullptr;
     QPaintDevice *FDevice = nullptr;
     std::unique_ptr<QPainter> FPainter;
     TColor FPenColour = clBlack;
