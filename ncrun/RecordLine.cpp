@@ -120,4 +120,32 @@ void TRecordPrinter::Append(std::string &Line, const TCNC_data &Data)
         Line += Data.Text;
 }
 
+TRecordStream::TRecordStream(std::FILE *Out, bool Watched) : FOut(Out), FWatched(Watched)
+{
+    FPending.reserve(FlushAt + 1024);
+}
+
+TRecordStream::~TRecordStream() { Flush(); }
+
+void TRecordStream::Add(const TCNC_data &Data)
+{
+    FPrinter.Append(FPending, Data);
+    FPending += '\n';
+    if (!Data.Text.empty()) {
+        const size_t nul = Data.Text.find('\0');
+        if (nul != std::string::npos)
+            FPending.resize(FPending.size() - 1 - Data.Text.size() + nul);
+    }
+    if (FWatched || FPending.size() >= FlushAt)
+        Flush();
+}
+
+void TRecordStream::Flush()
+{
+    if (FPending.empty())
+        return;
+    std::fwrite(FPending.data(), 1, FPending.size(), FOut);
+    FPending.clear();
+}
+
 } // namespace orv

@@ -5,6 +5,7 @@
 // as "-".
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace orv {
@@ -33,6 +34,32 @@ public:
 
 private:
     TRealText FTexts[RealCount];
+};
+
+// The record lines of a run on their way to a stream (standard output):
+// gathered and written in large pieces, or each at once when Watched (a
+// terminal shows them as they come). A record whose text holds a NUL
+// character ends its line there, newline included, as a C string would.
+// Whatever else goes to the same stream must be written after Flush, so
+// that the lines keep their order.
+class TRecordStream {
+public:
+    TRecordStream(std::FILE *Out, bool Watched);
+    ~TRecordStream();
+    TRecordStream(const TRecordStream &) = delete;
+    TRecordStream &operator=(const TRecordStream &) = delete;
+
+    void Add(const TCNC_data &Data);
+    // Hands the lines gathered so far to the stream (its own buffer may
+    // still hold them: fflush the stream to see them written).
+    void Flush();
+
+private:
+    static constexpr size_t FlushAt = 1 << 16;
+    std::FILE *FOut;
+    bool FWatched;
+    std::string FPending;
+    TRecordPrinter FPrinter;
 };
 
 } // namespace orv
