@@ -52,8 +52,9 @@ public:
         NewReal(Value, Kept);
     }
     // A value to format, its text kept for the records after when it fits
-    // the quick path.
-    void NewReal(long double Value, TRecordPrinter::TRealText &Kept)
+    // the quick path (a double's read from its bits).
+    template <typename TReal>
+    void NewReal(TReal Value, TRecordPrinter::TRealText &Kept)
     {
         if (char *end = FormatFixedTo(FAt, Value, 4)) {
             Kept.Length = static_cast<uint8_t>(end - FAt);
@@ -72,8 +73,9 @@ public:
     }
 
 private:
-    // Room for every number of one record at their longest, and for a
-    // whole text room copied at the last of them.
+    // Room for every number of one record at their longest, for a whole
+    // text room copied at the last of them, and for the "-" and newline of
+    // a record without text.
     char FBuffer[20 * (FixedTextSize + 2)];
     char *FAt = FBuffer;
     std::string &FLine;
@@ -96,6 +98,18 @@ void AppendRecordLine(std::string &Line, const TCNC_data &Data)
 
 void TRecordPrinter::Append(std::string &Line, const TCNC_data &Data)
 {
+    Write(Line, Data, false);
+}
+
+void TRecordPrinter::AppendLine(std::string &Line, const TCNC_data &Data)
+{
+    Write(Line, Data, true);
+}
+
+// A record without text (nearly every one) reaches the line in one append,
+// its "-" and newline with the numbers.
+void TRecordPrinter::Write(std::string &Line, const TCNC_data &Data, bool NewLine)
+{
     static_assert(TextRoom == FixedTextSize);
     {
         TRecordWriter out(Line);
@@ -113,11 +127,16 @@ void TRecordPrinter::Append(std::string &Line, const TCNC_data &Data)
         out.Code(Data.MCode);
         out.Code(Data.Tool);
         out.Char(' ');
+        if (Data.Text.empty()) {
+            out.Char('-');
+            if (NewLine)
+                out.Char('\n');
+            return;
+        }
     }
-    if (Data.Text.empty())
-        Line += '-';
-    else
-        Line += Data.Text;
+    Line += Data.Text;
+    if (NewLine)
+        Line += '\n';
 }
 
 TRecordStream::TRecordStream(std::FILE *Out, bool Watched) : FOut(Out), FWatched(Watched)
@@ -129,8 +148,7 @@ TRecordStream::~TRecordStream() { Flush(); }
 
 void TRecordStream::Add(const TCNC_data &Data)
 {
-    FPrinter.Append(FPending, Data);
-    FPending += '\n';
+    FPrinter.AppendLine(FPending, Data);
     if (!Data.Text.empty()) {
         const size_t nul = Data.Text.find('\0');
         if (nul != std::string::npos)

@@ -23,6 +23,8 @@ void AppendRecordLine(std::string &Line, const TCNC_data &Data);
 class TRecordPrinter {
 public:
     void Append(std::string &Line, const TCNC_data &Data);
+    // The same line and its newline.
+    void AppendLine(std::string &Line, const TCNC_data &Data);
 
     static constexpr int RealCount = 10;
     static constexpr int TextRoom = 32;
@@ -33,6 +35,8 @@ public:
     };
 
 private:
+    void Write(std::string &Line, const TCNC_data &Data, bool NewLine);
+
     TRealText FTexts[RealCount];
 };
 

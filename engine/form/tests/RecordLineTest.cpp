@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace orv {
 namespace {
@@ -101,6 +103,53 @@ TEST(RecordLine, PrinterReusingTextsMatchesFreshLines)
         printer.Append(printed, move);
         EXPECT_EQ(printed, "> " + RecordLine(move)) << "record " << line;
     }
+}
+
+// The stream of a run's records holds them until a flush or until its
+// buffer fills, then writes them whole and in order: each line a fresh line
+// would be with its newline; a text with a NUL character ends its line
+// there, newline included. Watched, each record is written at once.
+TEST(RecordLine, StreamWritesWholeLinesInOrder)
+{
+    auto written = [](std::FILE *File) {
+        std::fflush(File);
+        std::string text(static_cast<size_t>(std::ftell(File)), '\0');
+        std::rewind(File);
+        text.resize(std::fread(text.data(), 1, text.size(), File));
+        return text;
+    };
+    TCNC_data move;
+    move.Motion = 1;
+    std::string expected;
+    std::FILE *file = std::tmpfile();
+    ASSERT_TRUE(file);
+    {
+        TRecordStream stream(file, false);
+        for (int line = 1; line <= 4000; ++line) { // more than one buffer's worth
+            move.LineNumber = line;
+            move.X = line * 0.5;
+            move.Text = line == 7 ? std::string("(CUT\0HERE)", 10) : line == 8 ? "(NOTE)" : "";
+            stream.Add(move);
+            const std::string full = RecordLine(move) + "\n";
+            expected += line == 7 ? full.substr(0, full.find('\0')) : full;
+            if (line == 2) {
+                EXPECT_EQ(written(file), "") << "held until the buffer fills";
+            }
+        }
+        stream.Flush();
+        EXPECT_EQ(written(file), expected);
+    }
+    std::fclose(file);
+
+    file = std::tmpfile();
+    ASSERT_TRUE(file);
+    {
+        TRecordStream watched(file, true);
+        move.Text.clear();
+        watched.Add(move);
+        EXPECT_EQ(written(file), RecordLine(move) + "\n");
+    }
+    std::fclose(file);
 }
 
 } // namespace
