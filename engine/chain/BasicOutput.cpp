@@ -51,7 +51,8 @@ void ServePending(TNotifyPump &P, TPendingNotify &First)
         ~TGuard()
         {
             P.Serving = false;
-            P.Pending.clear();
+            if (!P.Pending.empty())
+                P.Pending.clear();
         }
     } Guard{P};
     P.Serving = true;
