@@ -20,15 +20,30 @@ public:
     ~TRecordWriter() { Flush(); }
 
     void Char(char C) { *FAt++ = C; }
-    void Code(int32_t Value)
+    void Code(int32_t Value, TRecordPrinter::TCodeText &Kept)
     {
         *FAt++ = ' ';
         if (Value == NoMoveCode)
             *FAt++ = '-';
         else
-            Int(Value);
+            Int(Value, Kept);
     }
     void Int(int32_t Value) { FAt = std::to_chars(FAt, FAt + 12, Value).ptr; }
+    // An integer written as the record before wrote it in the same field
+    // reuses that text.
+    void Int(int32_t Value, TRecordPrinter::TCodeText &Kept)
+    {
+        if (Kept.Length != 0 && Kept.Value == Value) {
+            std::memcpy(FAt, Kept.Text, sizeof Kept.Text);
+            FAt += Kept.Length;
+            return;
+        }
+        char *const start = FAt;
+        Int(Value);
+        Kept.Value = Value;
+        Kept.Length = static_cast<uint8_t>(FAt - start);
+        std::memcpy(Kept.Text, start, sizeof Kept.Text);
+    }
     // A double field is read as a double: only a value to format is widened.
     // The same bits have the same text (the bits of an x87 extended are its
     // first ten bytes). Whole rooms are copied: a fixed size copies faster
@@ -110,22 +125,22 @@ void TRecordPrinter::AppendLine(std::string &Line, const TCNC_data &Data)
 // its "-" and newline with the numbers.
 void TRecordPrinter::Write(std::string &Line, const TCNC_data &Data, bool NewLine)
 {
-    static_assert(TextRoom == FixedTextSize);
+    static_assert(TextRoom == FixedTextSize && CodeRoom >= 11); // "-2147483648"
     {
         TRecordWriter out(Line);
         out.Int(Data.LineNumber);
-        out.Code(Data.Motion);
+        out.Code(Data.Motion, FCodes[0]);
         TRealText *kept = FTexts;
         for (double value : {Data.X, Data.Y, Data.Z, Data.I, Data.J, Data.K, Data.R})
             out.Real(value, *kept++);
         out.Real(Data.Sweep, *kept++);
         out.Real(Data.Radius, *kept++);
         out.Char(' ');
-        out.Int(Data.Plane);
+        out.Int(Data.Plane, FCodes[1]);
         out.Real(Data.Feed, *kept);
-        out.Code(Data.Spindle);
-        out.Code(Data.MCode);
-        out.Code(Data.Tool);
+        out.Code(Data.Spindle, FCodes[2]);
+        out.Code(Data.MCode, FCodes[3]);
+        out.Code(Data.Tool, FCodes[4]);
         out.Char(' ');
         if (Data.Text.empty()) {
             out.Char('-');

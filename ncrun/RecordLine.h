@@ -33,11 +33,20 @@ public:
         uint8_t Length = 0;     // 0: nothing kept
         char Text[TextRoom];
     };
+    // The same for the integer fields (motion, plane, spindle, M code, tool).
+    static constexpr int CodeCount = 5;
+    static constexpr int CodeRoom = 12;
+    struct TCodeText {
+        int32_t Value = 0;  // the value written
+        uint8_t Length = 0; // 0: nothing kept
+        char Text[CodeRoom];
+    };
 
 private:
     void Write(std::string &Line, const TCNC_data &Data, bool NewLine);
 
     TRealText FTexts[RealCount];
+    TCodeText FCodes[CodeCount];
 };
 
 // The record lines of a run on their way to a stream (standard output):

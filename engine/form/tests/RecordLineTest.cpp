@@ -66,7 +66,8 @@ TEST(RecordLine, FieldsInTheirPlaces)
 
 // A printer that reuses the texts of the record before prints every record
 // of a run as a fresh line would: repeated, changed, signed-zero, huge and
-// not-a-number values in turn.
+// not-a-number values in turn; integer fields repeated, changed, unset and at
+// their limits.
 TEST(RecordLine, PrinterReusingTextsMatchesFreshLines)
 {
     const long double nan = std::numeric_limits<double>::quiet_NaN();
@@ -89,11 +90,18 @@ TEST(RecordLine, PrinterReusingTextsMatchesFreshLines)
         {-3.25, 1200, -90},
         {-3.25, 1200, -90},
     };
+    const int32_t codes[] = {1, 1, NoMoveCode, NoMoveCode, 3, -2147483647 - 1, 2147483647, 3, 0, 0};
     TRecordPrinter printer;
     TCNC_data move;
     move.Motion = 1;
     int line = 0;
     for (const TStep &step : steps) {
+        const int32_t code = codes[line % std::size(codes)];
+        move.Motion = line % 4 == 3 ? move.Motion : code;
+        move.Spindle = code;
+        move.MCode = line % 2 ? code : 30;
+        move.Tool = -code / 2;
+        move.Plane = line % 5 == 4 ? 18 : code;
         move.LineNumber = ++line;
         move.X = step.X;
         move.Feed = step.Feed;
