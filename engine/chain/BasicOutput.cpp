@@ -31,6 +31,7 @@ TNotifyPump &Pump()
     return Instance;
 }
 
+// Fires the sink's event, or the call.
 void Serve(TPendingNotify &Next)
 {
     if (Next.Sink && Next.Sink->OnNextNotify) {
