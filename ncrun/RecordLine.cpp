@@ -20,15 +20,30 @@ public:
     ~TRecordWriter() { Flush(); }
 
     void Char(char C) { *FAt++ = C; }
-    void Code(int32_t Value)
+    void Code(int32_t Value, TRecordPrinter::TCodeText &Kept)
     {
         *FAt++ = ' ';
         if (Value == NoMoveCode)
             *FAt++ = '-';
         else
-            Int(Value);
+            Int(Value, Kept);
     }
     void Int(int32_t Value) { FAt = std::to_chars(FAt, FAt + 12, Value).ptr; }
+    // An integer written as the record before wrote it in the same field
+    // reuses that text.
+    void Int(int32_t Value, TRecordPrinter::TCodeText &Kept)
+    {
+        if (Kept.Length != 0 && Kept.Value == Value) {
+            std::memcpy(FAt, Kept.Text, sizeof Kept.Text);
+            FAt += Kept.Length;
+            return;
+        }
+        char *const start = FAt;
+        Int(Value);
+        Kept.Value = Value;
+        Kept.Length = static_cast<uint8_t>(FAt - start);
+        std::memcpy(Kept.Text, start, sizeof Kept.Text);
+    }
     // A double field is read as a double: only a value to format is widened.
     // The same bits have the same text (the bits of an x87 extended are its
     // first ten bytes). Whole rooms are copied: a fixed size copies faster
@@ -52,8 +67,9 @@ public:
         NewReal(Value, Kept);
     }
     // A value to format, its text kept for the records after when it fits
-    // the quick path.
-    void NewReal(long double Value, TRecordPrinter::TRealText &Kept)
+    // the quick path (a double's read from its bits).
+    template <typename TReal>
+    void NewReal(TReal Value, TRecordPrinter::TRealText &Kept)
     {
         if (char *end = FormatFixedTo(FAt, Value, 4)) {
             Kept.Length = static_cast<uint8_t>(end - FAt);
@@ -72,8 +88,9 @@ public:
     }
 
 private:
-    // Room for every number of one record at their longest, and for a
-    // whole text room copied at the last of them.
+    // Room for every number of one record at their longest, for a whole
+    // text room copied at the last of them, and for the "-" and newline of
+    // a record without text.
     char FBuffer[20 * (FixedTextSize + 2)];
     char *FAt = FBuffer;
     std::string &FLine;
@@ -96,28 +113,72 @@ void AppendRecordLine(std::string &Line, const TCNC_data &Data)
 
 void TRecordPrinter::Append(std::string &Line, const TCNC_data &Data)
 {
-    static_assert(TextRoom == FixedTextSize);
+    Write(Line, Data, false);
+}
+
+void TRecordPrinter::AppendLine(std::string &Line, const TCNC_data &Data)
+{
+    Write(Line, Data, true);
+}
+
+// A record without text (nearly every one) reaches the line in one append,
+// its "-" and newline with the numbers.
+void TRecordPrinter::Write(std::string &Line, const TCNC_data &Data, bool NewLine)
+{
+    static_assert(TextRoom == FixedTextSize && CodeRoom >= 11); // "-2147483648"
     {
         TRecordWriter out(Line);
         out.Int(Data.LineNumber);
-        out.Code(Data.Motion);
+        out.Code(Data.Motion, FCodes[0]);
         TRealText *kept = FTexts;
         for (double value : {Data.X, Data.Y, Data.Z, Data.I, Data.J, Data.K, Data.R})
             out.Real(value, *kept++);
         out.Real(Data.Sweep, *kept++);
         out.Real(Data.Radius, *kept++);
         out.Char(' ');
-        out.Int(Data.Plane);
+        out.Int(Data.Plane, FCodes[1]);
         out.Real(Data.Feed, *kept);
-        out.Code(Data.Spindle);
-        out.Code(Data.MCode);
-        out.Code(Data.Tool);
+        out.Code(Data.Spindle, FCodes[2]);
+        out.Code(Data.MCode, FCodes[3]);
+        out.Code(Data.Tool, FCodes[4]);
         out.Char(' ');
+        if (Data.Text.empty()) {
+            out.Char('-');
+            if (NewLine)
+                out.Char('\n');
+            return;
+        }
     }
-    if (Data.Text.empty())
-        Line += '-';
-    else
-        Line += Data.Text;
+    Line += Data.Text;
+    if (NewLine)
+        Line += '\n';
+}
+
+TRecordStream::TRecordStream(std::FILE *Out, bool Watched) : FOut(Out), FWatched(Watched)
+{
+    FPending.reserve(FlushAt + 1024);
+}
+
+TRecordStream::~TRecordStream() { Flush(); }
+
+void TRecordStream::Add(const TCNC_data &Data)
+{
+    FPrinter.AppendLine(FPending, Data);
+    if (!Data.Text.empty()) {
+        const size_t nul = Data.Text.find('\0');
+        if (nul != std::string::npos)
+            FPending.resize(FPending.size() - 1 - Data.Text.size() + nul);
+    }
+    if (FWatched || FPending.size() >= FlushAt)
+        Flush();
+}
+
+void TRecordStream::Flush()
+{
+    if (FPending.empty())
+        return;
+    std::fwrite(FPending.data(), 1, FPending.size(), FOut);
+    FPending.clear();
 }
 
 } // namespace orv

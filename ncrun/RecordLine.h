@@ -5,6 +5,7 @@
 // as "-".
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace orv {
@@ -22,6 +23,8 @@ void AppendRecordLine(std::string &Line, const TCNC_data &Data);
 class TRecordPrinter {
 public:
     void Append(std::string &Line, const TCNC_data &Data);
+    // The same line and its newline.
+    void AppendLine(std::string &Line, const TCNC_data &Data);
 
     static constexpr int RealCount = 10;
     static constexpr int TextRoom = 32;
@@ -30,9 +33,46 @@ public:
         uint8_t Length = 0;     // 0: nothing kept
         char Text[TextRoom];
     };
+    // The same for the integer fields (motion, plane, spindle, M code, tool).
+    static constexpr int CodeCount = 5;
+    static constexpr int CodeRoom = 12;
+    struct TCodeText {
+        int32_t Value = 0;  // the value written
+        uint8_t Length = 0; // 0: nothing kept
+        char Text[CodeRoom];
+    };
 
 private:
+    void Write(std::string &Line, const TCNC_data &Data, bool NewLine);
+
     TRealText FTexts[RealCount];
+    TCodeText FCodes[CodeCount];
+};
+
+// The record lines of a run on their way to a stream (standard output):
+// gathered and written in large pieces, or each at once when Watched (a
+// terminal shows them as they come). A record whose text holds a NUL
+// character ends its line there, newline included, as a C string would.
+// Whatever else goes to the same stream must be written after Flush, so
+// that the lines keep their order.
+class TRecordStream {
+public:
+    TRecordStream(std::FILE *Out, bool Watched);
+    ~TRecordStream();
+    TRecordStream(const TRecordStream &) = delete;
+    TRecordStream &operator=(const TRecordStream &) = delete;
+
+    void Add(const TCNC_data &Data);
+    // Hands the lines gathered so far to the stream (its own buffer may
+    // still hold them: fflush the stream to see them written).
+    void Flush();
+
+private:
+    static constexpr size_t FlushAt = 1 << 16;
+    std::FILE *FOut;
+    bool FWatched;
+    std::string FPending;
+    TRecordPrinter FPrinter;
 };
 
 } // namespace orv

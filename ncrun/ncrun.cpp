@@ -276,10 +276,21 @@ bool ReadAnswers(const std::string &FileName, std::deque<std::string> &Answers)
     return true;
 }
 
+// The record lines of the run. Every other line for standard output is
+// written after FlushRecords, so that all come out in the order they were made.
+TRecordStream *RecordsOut = nullptr;
+
+void FlushRecords()
+{
+    if (RecordsOut)
+        RecordsOut->Flush();
+}
+
 // One block the machine is given (steps; fields the block leaves unset are
 // left out).
 void PrintMachineBlock(const TMachineBlock &Block)
 {
+    FlushRecords();
     std::string line = "M";
     auto add = [&line](const char *Name, int32_t Value) {
         if (Value != NoSteps)
@@ -639,21 +650,7 @@ int TNcRun::Run()
     testLoop.Engine = FEngine.get();
     FEngine->FormCreate();
     FEngine->OnProgramEnded = [this](TObject *) { FEnded = true; };
-    FEngine->OnHandOut = [line = std::string(),
-                          printer = TRecordPrinter()](const TCNC_data &Data) mutable {
-        line.clear();
-        printer.Append(line, Data);
-        line += '\n';
-        // A text with a NUL character ends the line there, newline included,
-        // as a C string would.
-        size_t length = line.size();
-        if (!Data.Text.empty()) {
-            const size_t nul = Data.Text.find('\0');
-            if (nul != std::string::npos)
-                length = line.size() - 1 - Data.Text.size() + nul;
-        }
-        std::fwrite(line.data(), 1, length, stdout);
-    };
+    FEngine->OnHandOut = [](const TCNC_data &Data) { RecordsOut->Add(Data); };
     FHost.StandardPanel = !FOptions.MdiFile.empty();
     if (FOptions.Fanuc21) {
         FHost.ClickButton(TMainButton::Compiled);
@@ -737,7 +734,10 @@ void TNcRun::RunOnVR(TTestEventLoop &Loop)
 #ifdef ORV_NCRUN_LINK
     PrintSteps("file");
     auto world = std::make_unique<TVRWorld>();
-    world->OnTrace = [](const std::string &Line) { std::printf("VR %s\n", Line.c_str()); };
+    world->OnTrace = [](const std::string &Line) {
+        FlushRecords();
+        std::printf("VR %s\n", Line.c_str());
+    };
     auto link = std::make_unique<TVRLink>(FEngine.get(), std::move(world));
     TVRLink *vr = link.get();
     FHost.SetButtonDown(TMainButton::VROutput, true);
@@ -748,6 +748,7 @@ void TNcRun::RunOnVR(TTestEventLoop &Loop)
         PrintSteps("after");
         return;
     }
+    FlushRecords();
     std::printf("VR scale %s signs %d %d %d\n", FloatToStr(vr->Scale, 6).c_str(), vr->XSign,
                 vr->YSign, vr->ZSign);
     PrintSteps("world");
@@ -775,6 +776,7 @@ void TNcRun::PrintSteps(const char *When)
 {
 #ifdef ORV_NCRUN_LINK
     const TFeedData &f = FEngine->MachineData()->Feed;
+    FlushRecords();
     std::printf("STEPS %s X%s Y%s Z%s F%s\n", When, FloatToStr(f.StepsX, 6).c_str(),
                 FloatToStr(f.StepsY, 6).c_str(), FloatToStr(f.StepsZ, 6).c_str(),
                 FloatToStr(f.StepsF, 6).c_str());
@@ -900,6 +902,7 @@ void TNcRun::PrintPosition()
     TXYZ mm = steps;
     if (machine->Convertor)
         machine->Convertor->PositionFromSteps(mm);
+    FlushRecords();
     std::printf("POS X%s Y%s Z%s X%s Y%s Z%s\n", FormatFixed(steps.X, 0).c_str(),
                 FormatFixed(steps.Y, 0).c_str(), FormatFixed(steps.Z, 0).c_str(),
                 FormatFixed(mm.X, 3).c_str(), FormatFixed(mm.Y, 3).c_str(),
@@ -992,8 +995,11 @@ int Main(int Argc, char **Argv)
 {
     // Records go out in large writes unless someone watches them come.
     static char recordBuffer[1 << 16];
-    if (!::isatty(STDOUT_FILENO))
+    const bool watched = ::isatty(STDOUT_FILENO);
+    if (!watched)
         std::setvbuf(stdout, recordBuffer, _IOFBF, sizeof recordBuffer);
+    TRecordStream records(stdout, watched);
+    RecordsOut = &records;
     TNcRunOptions options;
     std::string error;
     if (!ParseNcRunOptions(Argc, Argv, options, error)) {
@@ -1052,6 +1058,7 @@ int Main(int Argc, char **Argv)
     TNetUtil netUtil;
     int status = TNcRun(options, messages).Run();
     // The records are an output too: a refused write fails the run.
+    records.Flush();
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "ncrun: cannot write the records to standard output\n");
         status = status == 2 ? 2 : 1;

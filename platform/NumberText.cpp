@@ -67,18 +67,12 @@ bool FitsInt32(long double Value)
 
 int32_t Round(long double Value, int32_t Fallback)
 {
-    // Inside the range: the fraction left by cutting toward zero is exact,
-    // and decides the step away from zero (ties to the even neighbour).
-    if (Value > -2147483648.5L && Value < 2147483647.5L) {
-        long long whole = static_cast<long long>(Value);
-        long double fraction = Value - static_cast<long double>(whole);
-        bool odd = (whole & 1) != 0;
-        if (fraction > 0.5L || (fraction == 0.5L && odd))
-            ++whole;
-        else if (fraction < -0.5L || (fraction == -0.5L && odd))
-            --whole;
-        return static_cast<int32_t>(whole);
-    }
+    // Inside the range the processor's own rounding (to nearest, ties to
+    // the even neighbour; the program never changes the mode) gives it in
+    // one step, without the two switches of the rounding mode that a cut
+    // toward zero costs on extended reals.
+    if (Value > -2147483648.5L && Value < 2147483647.5L)
+        return static_cast<int32_t>(std::lrintl(Value));
     if (!FitsInt32(Value))
         return Fallback;
     return static_cast<int32_t>(RoundHalfEven(Value));
@@ -106,27 +100,42 @@ int32_t Trunc(long double Value, int32_t Fallback)
 
 namespace {
 
-// FormatFixedTo for one number of decimals: the powers of ten are constants,
-// so the divisions by them are multiplications.
+// |Value| of a double below 2^63 as Mantissa / 2^Shift (Shift at least 1),
+// read from its bits; false for larger values, infinities and NaN.
+bool ExactDoubleParts(double Value, uint64_t &Mantissa, int &Shift)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &Value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased >= 1023 + 63) // 2^63 and beyond, infinities, NaN
+        return false;
+    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    Mantissa = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
+    Shift = 1075 - (biased == 0 ? 1 : biased);
+    if (Shift < 1) { // 2^53 and beyond: whole numbers, shifted to fit
+        Mantissa <<= 1 - Shift;
+        Shift = 1;
+    }
+    return true;
+}
+
+// FormatFixedTo for one number of decimals from the exact value
+// Mantissa / 2^Shift (Shift at least 1) and its sign: the powers of ten are
+// constants, so the divisions by them are multiplications.
 template <int Decimals>
-char *FixedTextTo(char *Out, long double Value)
+char *FixedPartsTo(char *Out, uint64_t mantissa, int shift, bool Negative)
 {
     // Up to nine decimals, below 2^63, without the C library's general path;
     // the digits are the same: the exact binary value times 10^Decimals,
     // rounded to the nearest integer, ties to even.
-    if (!(std::fabs(Value) < 0x1p63L))
-        return nullptr;
     constexpr uint64_t Ten = [] {
         uint64_t ten = 1;
         for (int i = 0; i < Decimals; ++i)
             ten *= 10;
         return ten;
     }();
-    uint64_t mantissa = 0;
-    int shift = 0; // |Value| = mantissa / 2^shift, shift >= 1
-    ExactParts(Value, mantissa, shift);
     unsigned __int128 whole = 0;
-    if (Value != 0 && shift < 128) {
+    if (mantissa != 0 && shift < 128) {
         const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * Ten;
         whole = scaled >> shift;
         const unsigned __int128 rest = scaled - (whole << shift);
@@ -149,7 +158,7 @@ char *FixedTextTo(char *Out, long double Value)
     // Written straight into Out from its end backwards, the length known
     // first: a text built elsewhere and copied over would be read back
     // before its bytes are stored.
-    const bool negative = whole != 0 && std::signbit(Value); // "-0.000" reads as "0.000"
+    const bool negative = whole != 0 && Negative; // "-0.000" reads as "0.000"
     int integerDigits = 1;
     for (uint64_t ten = 10; integerDigits < 20 && integer >= ten; ten *= 10)
         ++integerDigits;
@@ -179,23 +188,42 @@ char *FixedTextTo(char *Out, long double Value)
     return end;
 }
 
+char *FixedPartsTo(char *Out, uint64_t Mantissa, int Shift, bool Negative, int Decimals)
+{
+    switch (Decimals) {
+    case 0: return FixedPartsTo<0>(Out, Mantissa, Shift, Negative);
+    case 1: return FixedPartsTo<1>(Out, Mantissa, Shift, Negative);
+    case 2: return FixedPartsTo<2>(Out, Mantissa, Shift, Negative);
+    case 3: return FixedPartsTo<3>(Out, Mantissa, Shift, Negative);
+    case 4: return FixedPartsTo<4>(Out, Mantissa, Shift, Negative);
+    case 5: return FixedPartsTo<5>(Out, Mantissa, Shift, Negative);
+    case 6: return FixedPartsTo<6>(Out, Mantissa, Shift, Negative);
+    case 7: return FixedPartsTo<7>(Out, Mantissa, Shift, Negative);
+    case 8: return FixedPartsTo<8>(Out, Mantissa, Shift, Negative);
+    case 9: return FixedPartsTo<9>(Out, Mantissa, Shift, Negative);
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 char *FormatFixedTo(char *Out, long double Value, int Decimals)
 {
-    switch (Decimals) {
-    case 0: return FixedTextTo<0>(Out, Value);
-    case 1: return FixedTextTo<1>(Out, Value);
-    case 2: return FixedTextTo<2>(Out, Value);
-    case 3: return FixedTextTo<3>(Out, Value);
-    case 4: return FixedTextTo<4>(Out, Value);
-    case 5: return FixedTextTo<5>(Out, Value);
-    case 6: return FixedTextTo<6>(Out, Value);
-    case 7: return FixedTextTo<7>(Out, Value);
-    case 8: return FixedTextTo<8>(Out, Value);
-    case 9: return FixedTextTo<9>(Out, Value);
-    default: return nullptr;
-    }
+    if (!(std::fabs(Value) < 0x1p63L))
+        return nullptr;
+    uint64_t mantissa = 0;
+    int shift = 0;
+    ExactParts(Value, mantissa, shift);
+    return FixedPartsTo(Out, mantissa, shift, std::signbit(Value), Decimals);
+}
+
+char *FormatFixedTo(char *Out, double Value, int Decimals)
+{
+    uint64_t mantissa = 0;
+    int shift = 0;
+    if (!ExactDoubleParts(Value, mantissa, shift))
+        return nullptr;
+    return FixedPartsTo(Out, mantissa, shift, std::signbit(Value), Decimals);
 }
 
 void AppendFixed(std::string &Text, long double Value, int Decimals)

@@ -32,6 +32,9 @@ std::string FormatFixed(long double Value, int Decimals, int MinDigits = 0);
 // or nullptr (nothing written) for other values.
 constexpr int FixedTextSize = 32;
 char *FormatFixedTo(char *Out, long double Value, int Decimals);
+// The same for a double, read from its bits (the same text as the value
+// widened to long double).
+char *FormatFixedTo(char *Out, double Value, int Decimals);
 // FormatFixed(Value, Decimals) added to the end of Text.
 void AppendFixed(std::string &Text, long double Value, int Decimals);
 

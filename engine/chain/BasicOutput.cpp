@@ -31,37 +31,47 @@ TNotifyPump &Pump()
     return Instance;
 }
 
-// Serves queued notifications until none is left; the flag is cleared and
-// the queue emptied also when a handler throws.
-void ServePending(TNotifyPump &P)
+// Fires the sink's event, or the call.
+void Serve(TPendingNotify &Next)
+{
+    if (Next.Sink && Next.Sink->OnNextNotify) {
+        // A copy: the handler may free the sink and with it the event.
+        const TOutputNotifyEvent Handler = Next.Sink->OnNextNotify;
+        Handler(Next.Sink);
+    } else if (Next.Call)
+        Next.Call();
+}
+
+// Serves First, then the notifications queued meanwhile until none is left;
+// the flag is cleared and the queue emptied also when a handler throws.
+// First never waits in the queue: nothing is served before it.
+void ServePending(TNotifyPump &P, TPendingNotify &First)
 {
     struct TGuard {
         TNotifyPump &P;
         ~TGuard()
         {
             P.Serving = false;
-            P.Pending.clear();
+            if (!P.Pending.empty())
+                P.Pending.clear();
         }
     } Guard{P};
     P.Serving = true;
+    Serve(First);
     while (!P.Pending.empty()) {
         TPendingNotify Next = std::move(P.Pending.front());
         P.Pending.pop_front();
-        if (Next.Sink && Next.Sink->OnNextNotify) {
-            // A copy: the handler may free the sink and with it the event.
-            const TOutputNotifyEvent Handler = Next.Sink->OnNextNotify;
-            Handler(Next.Sink);
-        } else if (Next.Call)
-            Next.Call();
+        Serve(Next);
     }
 }
 
 void Enqueue(TPendingNotify Entry)
 {
     TNotifyPump &P = Pump();
-    P.Pending.push_back(std::move(Entry));
-    if (!P.Serving)
-        ServePending(P);
+    if (P.Serving)
+        P.Pending.push_back(std::move(Entry));
+    else
+        ServePending(P, Entry);
 }
 
 } // namespace

@@ -24,14 +24,9 @@ bool HasDirection(double Len)
     return Len >= ShortestDirection && std::isfinite(Len);
 }
 
-double Length3D(const TPoint3D &P)
+// P divided by its length Len; zero when P has no length to divide by.
+TPoint3D Unit3D(const TPoint3D &P, double Len)
 {
-    return std::sqrt(P.X * P.X + P.Y * P.Y + P.Z * P.Z);
-}
-
-TPoint3D Unit3D(const TPoint3D &P)
-{
-    const double Len = Length3D(P);
     if (!IsDivisibleLength(Len))
         return {};
     return {P.X / Len, P.Y / Len, P.Z / Len};
@@ -42,11 +37,6 @@ TPoint3D Unit3D(const TPoint3D &P)
 double Distance2D(double X1, double Y1, double X2, double Y2)
 {
     return std::sqrt((X1 - X2) * (X1 - X2) + (Y1 - Y2) * (Y1 - Y2));
-}
-
-double Distance3D(const TPoint3D &A, const TPoint3D &B)
-{
-    return Length3D({A.X - B.X, A.Y - B.Y, A.Z - B.Z});
 }
 
 void ArcCentreFromChord(double &Xc, double &Yc, double &R, double X1, double Y1, double X2,
@@ -84,11 +74,6 @@ double AngleDegrees(double X, double Y)
     return RadToDeg(DirectionAngle(X, Y));
 }
 
-double RadToDeg(double A)
-{
-    return A * 180 / Pi;
-}
-
 double NormalizeAngle(double A)
 {
     if (!std::isfinite(A))
@@ -120,8 +105,13 @@ double CornerTurnAngle(double X1, double Y1, double X2, double Y2, double X3, do
 
 double AngleBetween3D(const TPoint3D &A, const TPoint3D &B)
 {
-    const TPoint3D UA = Unit3D(A);
-    const TPoint3D UB = Unit3D(B);
+    return AngleBetween3D(A, Length3D(A), B, Length3D(B));
+}
+
+double AngleBetween3D(const TPoint3D &A, double LengthA, const TPoint3D &B, double LengthB)
+{
+    const TPoint3D UA = Unit3D(A, LengthA);
+    const TPoint3D UB = Unit3D(B, LengthB);
     return SafeArcCos(UA.X * UB.X + UA.Y * UB.Y + UA.Z * UB.Z);
 }
 

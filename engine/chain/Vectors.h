@@ -4,6 +4,9 @@
 // intersections), the 2D drawing window, move validation and the simulated
 // machine. Angles are radians unless a name says degrees.
 
+#include <cmath>
+#include <numbers>
+
 namespace orv {
 
 struct TPoint2D {
@@ -18,8 +21,18 @@ struct TPoint3D {
 };
 
 double Distance2D(double X1, double Y1, double X2, double Y2);
-// The same between two points in space.
-double Distance3D(const TPoint3D &A, const TPoint3D &B);
+// Length of a vector in space. Inline: the corner stages ask it for every
+// block.
+inline double Length3D(const TPoint3D &P)
+{
+    return std::sqrt(P.X * P.X + P.Y * P.Y + P.Z * P.Z);
+}
+// The same between two points in space; the length of A - B (and of B - A:
+// the squares are the same).
+inline double Distance3D(const TPoint3D &A, const TPoint3D &B)
+{
+    return Length3D({A.X - B.X, A.Y - B.Y, A.Z - B.Z});
+}
 
 // Centre (Xc, Yc) and radius R of the arc from (X1, Y1) to (X2, Y2) whose
 // included angle is Angle degrees (sign ignored). For angles below 180 the
@@ -33,7 +46,10 @@ void ArcCentreFromChord(double &Xc, double &Yc, double &R, double X1, double Y1,
 double DirectionAngle(double X, double Y);
 // DirectionAngle in degrees, [0, 360).
 double AngleDegrees(double X, double Y);
-double RadToDeg(double A);
+inline double RadToDeg(double A)
+{
+    return A * 180 / std::numbers::pi;
+}
 // A brought into [0, 2pi).
 double NormalizeAngle(double A);
 // Direction turned a right angle: clockwise (A - pi/2) when Minus, else A + pi/2.
@@ -44,6 +60,8 @@ double CornerTurnAngle(double X1, double Y1, double X2, double Y2, double X3, do
 // Angle between two directions, 0 to pi. A zero vector has no direction and
 // counts as square to the other (pi/2).
 double AngleBetween3D(const TPoint3D &A, const TPoint3D &B);
+// The same for vectors whose lengths (Length3D) the caller has already.
+double AngleBetween3D(const TPoint3D &A, double LengthA, const TPoint3D &B, double LengthB);
 // Arc cosine with guards: |V| < 0.0001 gives exactly pi/2, V <= -1 pi, V >= 1 0.
 double SafeArcCos(double V);
 

@@ -187,17 +187,31 @@ std::string JoinTokens(const std::vector<std::string> &Tokens, const char *Separ
     return text;
 }
 
+// Token holds the character C. Tokens are a few characters long: a plain
+// loop finds it sooner than the C library's search, which every line would
+// call.
+bool Holds(std::string_view Token, char C)
+{
+    for (char c : Token)
+        if (c == C)
+            return true;
+    return false;
+}
+
 enum TMacroKind { mkNone = -1, mkGoto = 0, mkAssign = 1, mkIf = 2 };
 
 // The statement a line starts with: its first token, or its third when the
 // first holds "N" (a block number comes first).
 TMacroKind MacroKind(const std::vector<std::string_view> &Tokens)
 {
-    size_t at = !Tokens.empty() && Tokens[0].find('N') != std::string_view::npos ? 2 : 0;
+    size_t at = !Tokens.empty() && Holds(Tokens[0], 'N') ? 2 : 0;
     if (at >= Tokens.size())
         return mkNone;
+    // Measured once, not at every line.
+    static const std::string_view statements[3] = {MacroStatements[0], MacroStatements[1],
+                                                   MacroStatements[2]};
     for (int i = 0; i < 3; ++i)
-        if (StartsWith(Tokens[at], MacroStatements[i]))
+        if (StartsWith(Tokens[at], statements[i]))
             return static_cast<TMacroKind>(i);
     return mkNone;
 }

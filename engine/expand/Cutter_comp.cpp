@@ -286,15 +286,18 @@ void TCutter_comp::RateCorner(int Middle)
     const TPoint3D To = LaterArc ? Centre3D(Later) : End3D(Later);
     const TPoint3D D1{Corner.X - From.X, Corner.Y - From.Y, Corner.Z - From.Z};
     const TPoint3D D2{Corner.X - To.X, Corner.Y - To.Y, Corner.Z - To.Z};
-    double Angle = RadToDeg(AngleBetween3D(D1, D2));
+    // |D1| is the middle block's length: the distance from From to the
+    // corner; |D2| the later one's when it is straight.
+    const double Length1 = Length3D(D1), Length2 = Length3D(D2);
+    double Angle = RadToDeg(AngleBetween3D(D1, Length1, D2, Length2));
     if (!MidArc && !LaterArc)
         Angle = std::fabs(180 - std::fabs(Angle));
     if (MidArc)
         Angle = std::fabs(90 - std::fabs(Angle));
     if (LaterArc)
         Angle = std::fabs(90 - std::fabs(Angle));
-    Mid.MoveLength = Distance3D(From, Corner);
-    Later.MoveLength = Distance3D(LaterArc ? Centre3D(Later) : Corner, End3D(Later));
+    Mid.MoveLength = Length1;
+    Later.MoveLength = LaterArc ? Distance3D(Centre3D(Later), End3D(Later)) : Length2;
     Mid.CornerAngle = Angle;
     LimitContourFeed(Mid);
     LimitContourFeed(Later);

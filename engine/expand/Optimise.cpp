@@ -153,7 +153,8 @@ bool TOptimise::MergesCurrent(const TCNC_Groups &Previous, const TCNC_Groups &Cu
     const bool BothShort = A <= FMergeLength && B <= FMergeLength;
     if (BothShort) {
         FRunLength += A;
-        const double Angle = RadToDeg(AngleBetween3D(Minus(C, P), Minus(C, N)));
+        // A and B are the lengths of C - P and C - N too.
+        const double Angle = RadToDeg(AngleBetween3D(Minus(C, P), A, Minus(C, N), B));
         const double Turn = (A == 0 || B == 0) ? 0 : std::fabs(180 - std::fabs(Angle));
         const bool Candidate = FRunLength <= FMergeLength && Turn <= FMergeAngle &&
                                IsMergeableMove(Current) && IsMergeableMove(Next);

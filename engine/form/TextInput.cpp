@@ -5,7 +5,10 @@
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
 
+#include <bit>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace orv {
@@ -26,6 +29,26 @@ struct TGetArea : std::streambuf {
     static void Skip(std::streambuf &Buffer, int Count) { (Buffer.*&TGetArea::gbump)(Count); }
 };
 
+// The first character below 32 (a line end or another control character)
+// in [At, End), else End; eight at a time. A byte below 32 sets its top bit
+// in Below, and the lowest bit set is the first such byte (a borrow runs only
+// upwards from it).
+const char *FirstControl(const char *At, const char *End)
+{
+    static_assert(std::endian::native == std::endian::little);
+    constexpr uint64_t Ones = 0x0101010101010101u;
+    for (; End - At >= 8; At += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, At, 8);
+        const uint64_t below = (word - Ones * 32) & ~word & Ones * 0x80;
+        if (below != 0)
+            return At + (std::countr_zero(below) >> 3);
+    }
+    while (At < End && static_cast<unsigned char>(*At) >= 32)
+        ++At;
+    return At;
+}
+
 // The one line model of the text source, for running, jumping and label
 // lookup alike: a line ends at LF, at CR (CR LF counts once) or at a zero
 // byte; other control characters are dropped. Position counts the bytes
@@ -43,9 +66,7 @@ bool ReadTextLine(std::streambuf &Buffer, long long &Position, long long Size, s
         const char *end = TGetArea::End(Buffer);
         if (end - at > Size - Position)
             end = at + (Size - Position);
-        const char *stop = at;
-        while (stop < end && static_cast<unsigned char>(*stop) >= 32)
-            ++stop;
+        const char *stop = FirstControl(at, end);
         if (stop != at) {
             Line.append(at, stop);
             TGetArea::Skip(Buffer, static_cast<int>(stop - at));

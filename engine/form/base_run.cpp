@@ -395,7 +395,11 @@ bool TBaseForm::ConsumerExpected(int Consumer) const
 
 bool TBaseForm::RendezvousComplete(const TConsumerSet &Expected) const
 {
-    return FWaiting == Expected;
+    // Element by element: a comparison of the arrays calls the C library.
+    for (int c = 0; c < ConsumerCount; ++c)
+        if (FWaiting[c] != Expected[c])
+            return false;
+    return true;
 }
 
 bool TBaseForm::HasConsumer(const TConsumerSet &Expected) const

@@ -83,7 +83,46 @@ TEST(NumberText, FixedTextMatchesTheCLibrary)
             std::string line = "X";
             AppendFixed(line, v, decimals);
             ASSERT_EQ(line, "X" + reference(v, decimals)) << decimals;
+            // A value a double holds: the same text from the double.
+            const double narrow = static_cast<double>(v);
+            if (narrow == v && std::fabs(v) < 0x1p63L) {
+                char text[FixedTextSize];
+                char *end = FormatFixedTo(text, narrow, decimals);
+                ASSERT_TRUE(end) << decimals;
+                ASSERT_EQ(std::string(text, end), reference(v, decimals)) << decimals;
+            }
         }
+}
+
+// A double read from its bits gives the text of the same value widened to
+// long double: ties on the exact binary value, whole numbers past 2^53, the
+// 2^63 edge (below it formats, at it the quick path declines), the smallest
+// values, signed zero; no text for infinities and NaN.
+TEST(NumberText, FixedTextOfADoubleIsTheTextOfItsValue)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double rows[] = {0.0,        -0.0,       0.5,        -0.5,        2.5,
+                           0.00005,    -0.00005,   0.125,      10.00005,    -0.00001,
+                           0x1p52,     0x1p53 + 2, 0x1p62,     0x1p63 - 1024, -0x1p63 + 1024,
+                           5e-324,     -5e-324,    2.2250738585072014e-308, 1e-20, 123456.7895,
+                           9e9,        -1.234,     0.1,        1.0 / 3,    299.9999};
+    for (double v : rows)
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            SCOPED_TRACE(FormatFixed(v, 20));
+            char fromDouble[FixedTextSize];
+            char fromExtended[FixedTextSize];
+            char *endDouble = FormatFixedTo(fromDouble, v, decimals);
+            char *endExtended = FormatFixedTo(fromExtended, static_cast<long double>(v), decimals);
+            ASSERT_TRUE(endDouble && endExtended) << decimals;
+            EXPECT_EQ(std::string(fromDouble, endDouble), std::string(fromExtended, endExtended))
+                << decimals;
+        }
+    char text[FixedTextSize];
+    for (double v : {0x1p63, -0x1p63, 1e300, inf, -inf, std::nan("")}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(FormatFixedTo(text, v, 4), nullptr);
+    }
+    EXPECT_EQ(FormatFixedTo(text, 1.0, 10), nullptr); // ten decimals: the long path
 }
 
 TEST(NumberText, NumberTextsParseWholeOrNotAtAll)

@@ -137,6 +137,32 @@ TEST(FormTextInput, LineEndsAreTheSameForReadingAndLabels)
     }
 }
 
+// Long lines are scanned many characters at a time: a control character at
+// any place of a line is dropped, a line end at any place ends it, and bytes
+// of 128 and above (accented letters, DEL below them) are kept.
+TEST(FormTextInput, ControlCharactersAtEveryPlaceOfALongLine)
+{
+    const std::string base = "G01 X12.345 Y-6.789 Z1.5 F800";
+    std::string content;
+    std::vector<std::string> expected;
+    for (size_t at = 0; at <= base.size(); ++at) {
+        content += base.substr(0, at) + "\t" + base.substr(at) + "\n";
+        expected.push_back(base);
+        content += base.substr(0, at) + (at % 2 ? "\r\n" : "\n");
+        expected.push_back(base.substr(0, at));
+    }
+    content += "(\xE9T\xC3\xA9 \x80\xFF\x7F\x1F\x01 DONE)\n";
+    expected.push_back("(\xE9T\xC3\xA9 \x80\xFF\x7F DONE)");
+    test::TTempDir dir;
+    TTextInput in;
+    std::string path = dir.Write("p.fnc", content);
+    ASSERT_TRUE(in.LoadFile(path));
+    std::vector<std::string> lines;
+    for (TRead r = Next(in); r.Position >= 0; r = Next(in))
+        lines.push_back(r.Line);
+    EXPECT_EQ(lines, expected);
+}
+
 TEST(FormTextInput, AFolderIsNoProgram)
 {
     test::TTempDir dir;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
+#include <string>
 
 namespace orv {
 namespace {
@@ -64,7 +66,8 @@ TEST(RecordLine, FieldsInTheirPlaces)
 
 // A printer that reuses the texts of the record before prints every record
 // of a run as a fresh line would: repeated, changed, signed-zero, huge and
-// not-a-number values in turn.
+// not-a-number values in turn; integer fields repeated, changed, unset and at
+// their limits.
 TEST(RecordLine, PrinterReusingTextsMatchesFreshLines)
 {
     const long double nan = std::numeric_limits<double>::quiet_NaN();
@@ -87,11 +90,18 @@ TEST(RecordLine, PrinterReusingTextsMatchesFreshLines)
         {-3.25, 1200, -90},
         {-3.25, 1200, -90},
     };
+    const int32_t codes[] = {1, 1, NoMoveCode, NoMoveCode, 3, -2147483647 - 1, 2147483647, 3, 0, 0};
     TRecordPrinter printer;
     TCNC_data move;
     move.Motion = 1;
     int line = 0;
     for (const TStep &step : steps) {
+        const int32_t code = codes[line % std::size(codes)];
+        move.Motion = line % 4 == 3 ? move.Motion : code;
+        move.Spindle = code;
+        move.MCode = line % 2 ? code : 30;
+        move.Tool = -code / 2;
+        move.Plane = line % 5 == 4 ? 18 : code;
         move.LineNumber = ++line;
         move.X = step.X;
         move.Feed = step.Feed;
@@ -101,6 +111,53 @@ TEST(RecordLine, PrinterReusingTextsMatchesFreshLines)
         printer.Append(printed, move);
         EXPECT_EQ(printed, "> " + RecordLine(move)) << "record " << line;
     }
+}
+
+// The stream of a run's records holds them until a flush or until its
+// buffer fills, then writes them whole and in order: each line a fresh line
+// would be with its newline; a text with a NUL character ends its line
+// there, newline included. Watched, each record is written at once.
+TEST(RecordLine, StreamWritesWholeLinesInOrder)
+{
+    auto written = [](std::FILE *File) {
+        std::fflush(File);
+        std::string text(static_cast<size_t>(std::ftell(File)), '\0');
+        std::rewind(File);
+        text.resize(std::fread(text.data(), 1, text.size(), File));
+        return text;
+    };
+    TCNC_data move;
+    move.Motion = 1;
+    std::string expected;
+    std::FILE *file = std::tmpfile();
+    ASSERT_TRUE(file);
+    {
+        TRecordStream stream(file, false);
+        for (int line = 1; line <= 4000; ++line) { // more than one buffer's worth
+            move.LineNumber = line;
+            move.X = line * 0.5;
+            move.Text = line == 7 ? std::string("(CUT\0HERE)", 10) : line == 8 ? "(NOTE)" : "";
+            stream.Add(move);
+            const std::string full = RecordLine(move) + "\n";
+            expected += line == 7 ? full.substr(0, full.find('\0')) : full;
+            if (line == 2) {
+                EXPECT_EQ(written(file), "") << "held until the buffer fills";
+            }
+        }
+        stream.Flush();
+        EXPECT_EQ(written(file), expected);
+    }
+    std::fclose(file);
+
+    file = std::tmpfile();
+    ASSERT_TRUE(file);
+    {
+        TRecordStream watched(file, true);
+        move.Text.clear();
+        watched.Add(move);
+        EXPECT_EQ(written(file), RecordLine(move) + "\n");
+    }
+    std::fclose(file);
 }
 
 } // namespace
