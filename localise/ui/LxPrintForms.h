@@ -53,7 +53,7 @@ public:
     // The dictionary of the texts the dialog makes itself (the printer's
     // status); none: English.
     void SetDictionary(const TLxDictionary *Dictionary);
-    // The dialog's choices as the spec gives them: copies, collation,
+    // The dialog's choices as Spec holds them: copies, collation,
     // range (Options poPageNums and poSelection allow the page and
     // selection choices), limits of the pages, print to file
     // (poPrintToFile shows it, poDisablePrintToFile greys it).
