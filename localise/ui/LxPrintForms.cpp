@@ -32,6 +32,14 @@ void MarkControl(QWidget *Control, int Id)
     Control->setProperty("lxControlId", Id);
 }
 
+// A control with its control id and the object name the tests find it by.
+template <class TControl> TControl *Marked(TControl *Control, int Id, const char *Name)
+{
+    MarkControl(Control, Id);
+    Control->setObjectName(Name);
+    return Control;
+}
+
 // The paper sizes a printer without a list of its own (a PDF file) offers.
 constexpr QPageSize::PageSizeId UsualSizes[] = {QPageSize::A3,     QPageSize::A4,
                                                 QPageSize::A5,     QPageSize::B5,
@@ -92,9 +100,7 @@ public:
         else if (!QPrinterInfo::defaultPrinterName().isEmpty())
             FName->setCurrentText(QPrinterInfo::defaultPrinterName());
         FName->setEnabled(FName->count() > 0);
-        Properties = new QPushButton("&Properties", this);
-        Properties->setObjectName("properties");
-        MarkControl(Properties, 1025);
+        Properties = Marked(new QPushButton("&Properties", this), 1025, "properties");
         grid->addWidget(nameLabel, 0, 0);
         grid->addWidget(FName, 0, 1);
         grid->addWidget(Properties, 0, 2);
@@ -208,23 +214,13 @@ TLxPrintForm::TLxPrintForm(QPrinter &Printer, QWidget *Parent)
 {
     setWindowTitle("Print");
     FPrinterBox = new TLxPrinterBox(Printer.printerName().toStdString(), this);
-    FPrintToFile = new QCheckBox("Print to fi&le", FPrinterBox);
-    FPrintToFile->setObjectName("printToFile");
-    MarkControl(FPrintToFile, 1040);
+    FPrintToFile = Marked(new QCheckBox("Print to fi&le", FPrinterBox), 1040, "printToFile");
     static_cast<QGridLayout *>(FPrinterBox->layout())->addWidget(FPrintToFile, 5, 2);
 
-    auto *range = new QGroupBox("Print range", this);
-    range->setObjectName("printRange");
-    MarkControl(range, 1072);
-    FAll = new QRadioButton("&All", range);
-    FAll->setObjectName("printAll");
-    MarkControl(FAll, 1056);
-    FPages = new QRadioButton("Pa&ges", range);
-    FPages->setObjectName("printPages");
-    MarkControl(FPages, 1058);
-    FSelection = new QRadioButton("&Selection", range);
-    FSelection->setObjectName("printSelection");
-    MarkControl(FSelection, 1057);
+    auto *range = Marked(new QGroupBox("Print range", this), 1072, "printRange");
+    FAll = Marked(new QRadioButton("&All", range), 1056, "printAll");
+    FPages = Marked(new QRadioButton("Pa&ges", range), 1058, "printPages");
+    FSelection = Marked(new QRadioButton("&Selection", range), 1057, "printSelection");
     FFromLabel = new QLabel("&from:", range);
     MarkControl(FFromLabel, 1089);
     FToLabel = new QLabel("&to:", range);
@@ -244,18 +240,14 @@ TLxPrintForm::TLxPrintForm(QPrinter &Printer, QWidget *Parent)
     rangeGrid->addWidget(FTo, 1, 4);
     rangeGrid->addWidget(FSelection, 2, 0, 1, 5);
 
-    auto *copies = new QGroupBox("Copies", this);
-    copies->setObjectName("copiesGroup");
-    MarkControl(copies, 1073);
+    auto *copies = Marked(new QGroupBox("Copies", this), 1073, "copiesGroup");
     auto *copiesLabel = new QLabel("Number of &copies:", copies);
     MarkControl(copiesLabel, 1092);
     FCopies = new QSpinBox(copies);
     FCopies->setObjectName("copies");
     FCopies->setRange(1, 999);
     copiesLabel->setBuddy(FCopies);
-    FCollate = new QCheckBox("C&ollate", copies);
-    FCollate->setObjectName("collate");
-    MarkControl(FCollate, 1041);
+    FCollate = Marked(new QCheckBox("C&ollate", copies), 1041, "collate");
     auto *copiesGrid = new QGridLayout(copies);
     copiesGrid->addWidget(copiesLabel, 0, 0);
     copiesGrid->addWidget(FCopies, 0, 1);
@@ -385,9 +377,7 @@ TLxPrintSetupForm::TLxPrintSetupForm(QPrinter &Printer, QWidget *Parent, const s
     if (FixedPrinter)
         FPrinterBox->Fix();
 
-    auto *paper = new QGroupBox("Paper", this);
-    paper->setObjectName("paperGroup");
-    MarkControl(paper, 1073);
+    auto *paper = Marked(new QGroupBox("Paper", this), 1073, "paperGroup");
     auto *sizeLabel = new QLabel("Si&ze:", paper);
     MarkControl(sizeLabel, 1089);
     auto *sourceLabel = new QLabel("&Source:", paper);
@@ -405,15 +395,9 @@ TLxPrintSetupForm::TLxPrintSetupForm(QPrinter &Printer, QWidget *Parent, const s
     paperGrid->addWidget(FSource, 1, 1);
     paperGrid->setColumnStretch(1, 1);
 
-    auto *orientation = new QGroupBox("Orientation", this);
-    orientation->setObjectName("orientationGroup");
-    MarkControl(orientation, 1072);
-    FPortrait = new QRadioButton("P&ortrait", orientation);
-    FPortrait->setObjectName("portrait");
-    MarkControl(FPortrait, 1056);
-    FLandscape = new QRadioButton("L&andscape", orientation);
-    FLandscape->setObjectName("landscape");
-    MarkControl(FLandscape, 1057);
+    auto *orientation = Marked(new QGroupBox("Orientation", this), 1072, "orientationGroup");
+    FPortrait = Marked(new QRadioButton("P&ortrait", orientation), 1056, "portrait");
+    FLandscape = Marked(new QRadioButton("L&andscape", orientation), 1057, "landscape");
     auto *orientationBox = new QVBoxLayout(orientation);
     orientationBox->addWidget(FPortrait);
     orientationBox->addWidget(FLandscape);
