@@ -63,10 +63,12 @@ protected:
         f.NakValue = NakValue;
         Rig.Sim.AddFault(f);
     }
-    // Serves messages until Done, for at most 5 s of real time.
-    bool Until(const std::function<bool()> &Done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
+    // Serves messages until Done, for at most LimitMs of the test clock:
+    // each step waits for the simulator and the worker, so how long the
+    // wait lasts in real time does not matter.
+    bool Until(const std::function<bool()> &Done, int64_t LimitMs = 60000) {
+        int64_t end = Loop.NowMs() + LimitMs;
+        while (Loop.NowMs() < end) {
             if (Done())
                 return true;
             Loop.ProcessMessages();

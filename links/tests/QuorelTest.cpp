@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -54,21 +60,75 @@ TEST(QuorelLines, MCodeLines) {
         EXPECT_EQ(quorel::MCodeLine(c.M, c.C, c.S), c.Line) << c.M << " " << c.C;
 }
 
+// The test loop of the box's tests, with the box on its clock: before
+// each step it waits until the port's writer has written all it was
+// handed, the box has taken all of it and run its timers at the present
+// time, and all the box sent has been read and posted by the port's reader
+// or waits on the line. An echo or an answer that is on its way has come
+// before the clock moves on, so the link's time-outs fall by this clock
+// alone however slowly the threads run. The real-time cap only ends a hang.
+class TRouterLoop : public TTestEventLoop {
+public:
+    void ProcessMessages() override {
+        Settle();
+        TTestEventLoop::ProcessMessages();
+        Now = NowMs();
+    }
+    std::atomic<int64_t> Now{0};
+    const TRouterSim *Sim = nullptr;     // set once its thread runs
+    const TThreadComm32 *Port = nullptr;
+    int Probe = -1; // the box's device, opened before the PC side
+
+private:
+    bool Settled() const {
+        if (!Sim)
+            return true;
+        if (Sim->ClockSeen() < Now.load())
+            return false;
+        if (!Port || !Port->IsOpen())
+            return true;
+        int waiting = 0;
+        ::ioctl(Probe, FIONREAD, &waiting);
+        uint64_t written = Port->BytesWritten();
+        return written == Port->BytesQueued() && Sim->BytesIn() >= written &&
+               Port->BytesRead() + uint64_t(waiting) >= Sim->BytesOut();
+    }
+    void Settle() {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!FStalled && !Settled() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        if (FStalled || Settled())
+            return;
+        FStalled = true; // reported once; later steps go on at once
+        ADD_FAILURE() << "the box and the port did not settle in 60 s";
+    }
+    bool FStalled = false;
+};
+
 class QuorelSimTest : public ::testing::Test {
 protected:
     QuorelSimTest() : Scope(Loop) {
         std::string error, slave;
         EXPECT_TRUE(Sim.Open(slave, error)) << error;
         Sim.SpeedUp = 20;
-        // A late echo is no fault here (the tests of a missing one set the
-        // box's own second back): on a loaded machine one may take longer.
-        C.EchoTimeOutMs = 600000;
+        Sim.Clock = [this] { return Loop.Now.load(); };
+        Loop.Probe = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        Loop.Port = &C.Port();
         C.SettingsFile = Temp.Write("Tarnwick.ini", "[Serial Ports]\nCOM1=" + slave + "\n");
         C.OnDone = [this](TObject *, bool) { ++Done; };
         C.SetErrorHandler([this](TObject *, int, const std::string &, const std::string &Message,
                                  const std::string &) { Errors.push_back(Message); });
     }
-    ~QuorelSimTest() override { Sim.Stop(); }
+    ~QuorelSimTest() override {
+        Loop.Sim = nullptr;
+        Sim.Stop();
+        if (Loop.Probe >= 0)
+            ::close(Loop.Probe);
+    }
+    void Start() {
+        Sim.Start();
+        Loop.Sim = &Sim;
+    }
     // Lines the box got, without status requests.
     std::vector<std::string> Commands() const {
         std::vector<std::string> out;
@@ -81,7 +141,7 @@ protected:
         int32_t x, y, z;
         return C.GetPosition(x, y, z);
     }
-    TPlainEventLoop Loop;
+    TRouterLoop Loop;
     TEventLoopScope Scope;
     test::TTempDir Temp;
     TRouterSim Sim;
@@ -91,7 +151,7 @@ protected:
 };
 
 TEST_F(QuorelSimTest, NoPositionOrJogBeforeTheFirstStatusAnswer) {
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     int32_t x, y, z;
     EXPECT_FALSE(C.GetPosition(x, y, z));
@@ -118,7 +178,7 @@ TEST_F(QuorelSimTest, NoPositionOrJogBeforeTheFirstStatusAnswer) {
 }
 
 TEST_F(QuorelSimTest, HomingSendsTheParkLineAndOffsetAndWaitsForTheParkAnswer) {
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     C.HomeOffsetY = 125;
     ASSERT_TRUE(test::ServeUntil([&] { return Poll(); }));
@@ -132,7 +192,7 @@ TEST_F(QuorelSimTest, HomingSendsTheParkLineAndOffsetAndWaitsForTheParkAnswer) {
 }
 
 TEST_F(QuorelSimTest, MCodesGoInAutomaticMode) {
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     C.SetSpindleSpeed(1000);
     C.WriteComms(18, 3);
@@ -146,7 +206,7 @@ TEST_F(QuorelSimTest, MCodesGoInAutomaticMode) {
 
 TEST_F(QuorelSimTest, EmergencyStopResetsThenRestoresTheBox) {
     Sim.EStopAt("G01", 2);
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     int stops = 0;
     C.OnStopped = [&](TObject *) { ++stops; };
@@ -175,7 +235,7 @@ TEST_F(QuorelSimTest, EmergencyStopResetsThenRestoresTheBox) {
 
 TEST_F(QuorelSimTest, AMissingEchoIsReportedOnceNamingTheLine) {
     Sim.DropEchoAt("G01X5");
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     ASSERT_TRUE(test::ServeUntil([&] { return Poll(); }));
     C.EchoTimeOutMs = 1000;
@@ -188,7 +248,7 @@ TEST_F(QuorelSimTest, AMissingEchoIsReportedOnceNamingTheLine) {
 
 TEST_F(QuorelSimTest, AnAnswerThatNeverComesIsReportedOnce) {
     Sim.SilenceAt("G01");
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     ASSERT_TRUE(test::ServeUntil([&] { return Poll(); }));
     C.AnswerTimeOutMs = 1500;
