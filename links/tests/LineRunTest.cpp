@@ -261,9 +261,15 @@ TEST_F(RouterRunTest, AnEmergencyStopAndItsRecovery) {
 
 TEST_F(RouterRunTest, ASilentBoxStopsTheRunWithOneReport) {
     // The echo of the arc line comes, its answer not: the wait for it ends
-    // at the machine's "M Code TimeOut" (2 s here).
+    // at the machine's "M Code TimeOut" (2 s here). The link's stop after
+    // it waits for an echo that never comes; ncrun waits for that stop to
+    // go out (a minute at most) before it closes the link. An echo limit
+    // of 20 s, which only a hang reaches, ends that wait well before the
+    // harness's limit, however loaded the machine.
     Machine({{"M Code TimeOut=10000", "M Code TimeOut=2000"}});
-    TRun r = Run({"--protocol", "router", "--silent-at", "G02"});
+    TRun r = TNcrunRig::Run(ORV_LINESIM, {"--protocol", "router", "--silent-at", "G02"}, {},
+                            "ORV_LINE_RESEND_MS=" + std::to_string(AnsweredResendMs) +
+                                " ORV_ROUTER_ECHO_MS=20000 ");
     EXPECT_EQ(r.Status, 1);
     size_t at = r.Err.find("Router box: no answer for \"G02X72000");
     EXPECT_NE(at, std::string::npos) << r.Err;

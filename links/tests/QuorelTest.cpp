@@ -259,6 +259,28 @@ TEST_F(QuorelSimTest, AnAnswerThatNeverComesIsReportedOnce) {
     EXPECT_NE(Errors[0].find("G01X5Y5Z5"), std::string::npos) << Errors[0];
 }
 
+// What ncrun waits for before it closes the link: the lines that act on
+// the box, not the status requests a silent box keeps getting.
+TEST_F(QuorelSimTest, OnlyLinesThatActOnTheBoxArePending) {
+    struct TCase {
+        const char *Name;
+        std::vector<std::string> Lines;
+        bool Pending;
+    } cases[] = {
+        {"nothing queued", {}, false},
+        {"status requests", {"xz?", "xz?"}, false},
+        {"the stop", {"q"}, true},
+        {"a status request, then a move", {"xz?", "G01X5Y5Z5F100"}, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TControllerQuorel box; // not opened: the lines stay queued
+        for (const std::string &line : c.Lines)
+            box.QueueLine(line);
+        EXPECT_EQ(box.Pending(), c.Pending);
+    }
+}
+
 // The far side played by the test on a bare pseudo-terminal: characters
 // from CR up are echoed, and a line is answered after the echo of its CR
 // ("x0y0z0G", still moving, for "xz?").
