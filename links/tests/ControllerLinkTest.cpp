@@ -160,15 +160,24 @@ TEST_F(ControllerLinkTest, MovesOutputsAndInputs) {
     }
 }
 
+// Z homes from -4000 steps at 4000 steps/s: 1 s of the test clock, so the
+// axes are still moving when Home returns (after its two 100 ms pauses),
+// whenever the worker's next status poll comes.
 TEST_F(ControllerLinkTest, HomingAndIdle) {
     ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 100000); // the move there takes 40 ms
+    int32_t x, y, z;
+    Controller.MoveAxisAbsolute(2, -4000);
+    ASSERT_TRUE(Until([&] {
+        return Controller.IsIdle() && Controller.GetPosition(x, y, z) && z == -4000;
+    }));
+    Notes.clear();
+    Baseline = Rig.Frames().size();
     Controller.HomeFeed = 4000;
-    Rig.Sim.SpeedUp = 1000;
     Controller.Home(2, 0);
     EXPECT_EQ(Written(), (std::vector<std::string>{W("HS", 6, "4000,4000,4000"), W("HM", 2, "0")}));
     EXPECT_FALSE(Controller.IsIdle());
     ASSERT_TRUE(Until([this] { return Controller.IsIdle(); }));
-    int32_t x, y, z;
     EXPECT_TRUE(Controller.GetPosition(x, y, z));
     EXPECT_EQ(z, 0);
     // The worker tells the engine form when the axes became idle.

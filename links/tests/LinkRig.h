@@ -54,10 +54,10 @@ public:
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(SettleCapS);
         while (!Stalled && std::chrono::steady_clock::now() < end) {
             if (Settled())
-                return;
+                return; // once is enough: a count follows the read it counts
             std::this_thread::yield();
         }
-        if (Stalled || Settled())
+        if (Stalled)
             return;
         Stalled = true;
         ADD_FAILURE() << "the simulator did not settle in " << SettleCapS << " s: "
@@ -135,9 +135,12 @@ private:
             return;
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(TSimRig::SettleCapS);
         auto behind = [this] { return Worker->Running() && Worker->ClockSeen() < NowMs(); };
-        while (!FRig.Stalled && behind() && std::chrono::steady_clock::now() < end)
+        while (!FRig.Stalled && std::chrono::steady_clock::now() < end) {
+            if (!behind())
+                return;
             std::this_thread::yield();
-        if (FRig.Stalled || !behind())
+        }
+        if (FRig.Stalled)
             return;
         FRig.Stalled = true;
         ADD_FAILURE() << "the worker did not see the time " << NowMs() << " in "

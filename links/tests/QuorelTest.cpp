@@ -93,11 +93,16 @@ private:
         return written == Port->BytesQueued() && Sim->BytesIn() >= written &&
                Port->BytesRead() + uint64_t(waiting) >= Sim->BytesOut();
     }
+    // Settled once is enough: the reader's count follows its read, so a
+    // second look may catch the bytes between the two.
     void Settle() {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!FStalled && !Settled() && std::chrono::steady_clock::now() < end)
+        while (!FStalled && std::chrono::steady_clock::now() < end) {
+            if (Settled())
+                return;
             std::this_thread::yield();
-        if (FStalled || Settled())
+        }
+        if (FStalled)
             return;
         FStalled = true; // reported once; later steps go on at once
         ADD_FAILURE() << "the box and the port did not settle in 60 s";
