@@ -223,6 +223,11 @@ TEST_F(ControllerLinkTest, ChangedEntriesOutsideTheTableAreNotRead) {
 // out. Every write is carried out once, in order.
 TEST_F(ControllerLinkTest, AStaleAcknowledgementTakesNoFramesPlace) {
     ASSERT_TRUE(Open());
+    // No status poll between the writes: the duplicate would come before
+    // the poll's reply instead (a read, which no ACK closes), and the
+    // refusal would find the second write open (checked, not taken out of
+    // turn). The worker polls on idle turns, which run in real time.
+    Controller.SetPollingDelay(1000000);
     // The machine's Debug setting shows the link's notes in a trace window.
     std::vector<std::string> notes;
     struct TTrace : TCardTraceView {
@@ -267,11 +272,19 @@ TEST_F(ControllerLinkTest, AStaleAcknowledgementTakesNoFramesPlace) {
                                                      W("MB", 6, "03," + IntToStr(value))}));
         // Noted for the debug view: the answer out of turn, then the check.
         std::string resent = frames::Printable(frames::WriteFrame("MB", 6, second));
-        ASSERT_TRUE(Until([&] {
-            return !notes.empty() && notes.back() == resent + " refused: sent again";
-        }));
-        EXPECT_EQ(notes.front().rfind("NAK ", 0), 0u) << notes.front();
-        EXPECT_NE(notes.front().find("out of turn"), std::string::npos) << notes.front();
+        auto check = [&] {
+            return std::find(notes.begin(), notes.end(), resent + " refused: sent again");
+        };
+        auto all = [&] {
+            std::string text;
+            for (const std::string &n : notes)
+                text += "\n" + n;
+            return text;
+        };
+        ASSERT_TRUE(Until([&] { return check() != notes.end(); })) << all();
+        EXPECT_EQ(notes.front().rfind("NAK ", 0), 0u) << all();
+        EXPECT_NE(notes.front().find("out of turn"), std::string::npos) << all();
+        EXPECT_NE(check(), notes.begin()) << all();
     }
     EXPECT_TRUE(Errors.empty());
 }
