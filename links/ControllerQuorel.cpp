@@ -116,7 +116,7 @@ bool TControllerQuorel::Open(int Port, int Baud, int StopBits, bool HardwareHand
                   "Control Type 2"))
         return false;
     FMode = 2;
-    for (const char *line : {"xz?", "mode0", "lathe", "o", "S200"})
+    for (const char *line : {quorel::StatusLine, "mode0", "lathe", "o", "S200"})
         QueueLine(line);
     FPolling = true;
     return true;
@@ -155,6 +155,12 @@ void TControllerQuorel::WriteComms(int Index, Extended Value) {
 }
 
 // ---------------------------------------------------------------- lines
+
+// The line going out is the queue's first until it is answered.
+bool TControllerQuorel::Pending() const {
+    return std::any_of(FQueue.begin(), FQueue.end(),
+                       [](const std::string &Line) { return Line != quorel::StatusLine; });
+}
 
 // A move waiting behind other lines already makes the box busy: a wait
 // for idle must not end before the move has even been sent.
@@ -285,7 +291,7 @@ void TControllerQuorel::Answer(const std::string &Text) {
     std::string answer = Text.rfind(FLastLine, 0) == 0 ? Text.substr(FLastLine.size()) : Text;
     if (FStage == stAnswer)
         FinishLine();
-    if (FLastLine == "xz?")
+    if (FLastLine == quorel::StatusLine)
         Status(answer);
     else if (FLastLine.find("park") != std::string::npos)
         FParkDone = true;
@@ -352,7 +358,7 @@ bool TControllerQuorel::GetPosition(int32_t &X, int32_t &Y, int32_t &Z) {
         return FPositionKnown;
     if (FEStop && FQueue.size() < 3) {
         QueueLine("reset");
-        QueueLine("xz?");
+        QueueLine(quorel::StatusLine);
         FResetPending = true;
     }
     if (!FEStop && FResetPending) {
@@ -362,7 +368,7 @@ bool TControllerQuorel::GetPosition(int32_t &X, int32_t &Y, int32_t &Z) {
         FMode = 0;
     }
     if (FPolling && FQueue.size() < 2)
-        QueueLine("xz?");
+        QueueLine(quorel::StatusLine);
     return FPositionKnown;
 }
 

@@ -23,6 +23,8 @@ class TTimer;
 
 namespace quorel {
 constexpr char DC1 = 17;
+// The status request.
+constexpr const char *StatusLine = "xz?";
 // The arc line: "G02X" (Sweep > 0) or "G03X", the end with the one-step
 // shifts of full circles (X) and quarter arcs (Y), "I" CentreY, "K"
 // CentreX, "R", "F".
@@ -70,7 +72,9 @@ public:
     void MoveArc(int32_t X, int32_t Y, int32_t Z, int32_t CentreX, int32_t CentreY, int32_t CentreZ,
                  int32_t Radius, double Sweep, bool LookAhead, int Plane) override;
     bool IsIdle() override { return FIdle; }
-    bool Pending() const override { return FStage != stIdle || !FQueue.empty(); }
+    // A line that acts on the box still to go or going out; a status
+    // request does not count (a silent box keeps getting them).
+    bool Pending() const override;
     bool ReadInput(int Index) override { return true; }
 
     void ReceiveData(const uint8_t *Data, int Size);

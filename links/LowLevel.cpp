@@ -729,6 +729,7 @@ TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
         FLastCommand = R.Command;
         FResendCount = 0;
     }
+    FResendWanted = false; // a refusal of an earlier frame
     if (read && R.Command == "MB") {
         int32_t index = 0;
         FLastIndex = TryStrToInt(R.Payload, index) ? index : 0;
@@ -1019,12 +1020,20 @@ void TLowLevel::SendFrame(const std::string &Frame, bool Again) {
 void TLowLevel::PollDriver(int WaitMs) {
     if (PortOpen())
         PollPort(WaitMs);
+    ChunkTaken();
+}
+
+void TLowLevel::ChunkTaken() {
+    if (!FResendWanted || FSending || FReceiving)
+        return;
+    FResendWanted = false;
+    Resend(Clock());
 }
 
 // The frame goes again after a short pause, up to 21 sends in all; the
 // version query is never resent.
 void TLowLevel::Resend(int64_t Now) {
-    if (FSending) {
+    if (FSending || FReceiving) {
         FResendWanted = true;
         return;
     }
@@ -1091,6 +1100,11 @@ void TLowLevel::GiveUp() {
 // the last write frame by bit 0; 0xC0 and up announce a changed comms entry
 // by bit 5. Other bytes build replies: STX text ETX check.
 void TLowLevel::ReceiveData(const uint8_t *Data, int Size) {
+    struct TReceiving {
+        bool &Flag;
+        explicit TReceiving(bool &F) : Flag(F) { Flag = true; }
+        ~TReceiving() { Flag = false; }
+    } receiving(FReceiving);
     KeepVersionBytes(Data, Size);
     for (int i = 0; i < Size; ++i) {
         uint8_t b = Data[i];

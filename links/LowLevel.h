@@ -130,8 +130,14 @@ public:
     static bool StatusPollDue(int &IdleTurns, int PollingDelay);
 
     // Hands bytes received to the protocol as the driver's receive event
-    // does (the worker polls the driver; tests feed bytes here).
+    // does (the worker polls the driver; tests feed bytes here). A frame the
+    // bytes refuse goes again only in ChunkTaken, once the driver has
+    // handed the whole chunk on: the receive event neither waits for the
+    // line to settle nor reads the port under its own chunk.
     void ReceiveData(const uint8_t *Data, int Size);
+    // After each poll of the driver: sends again a frame refused in what
+    // it handed on. Worker thread.
+    void ChunkTaken();
     // Bytes of the reply being collected (at most MaxReplyBytes).
     size_t PendingReplyBytes() const { return FReceiveBuffer.size(); }
     // The last frame sent and how often it has been resent.
@@ -310,9 +316,10 @@ private:
     int FResendCount = 0;
     int64_t FDeadline = 0;
     std::vector<TSent> FSendLog;
-    // A NAK that came while a frame was going out byte by byte: the frame
-    // goes again once it is out (worker only).
-    bool FSending = false, FResendWanted = false;
+    // A NAK that came while a frame was going out byte by byte, or a
+    // refusal found while the receiver takes a chunk: the frame goes again
+    // once it is out, or once the chunk is taken (worker only).
+    bool FSending = false, FReceiving = false, FResendWanted = false;
     // Answers to the open frame come no sooner (line clock, worker only).
     int64_t FEarliestAnswerUs = 0;
     bool FWriteDoubt = false; // L

@@ -96,7 +96,7 @@ struct TThreadComm32::TThreads {
     std::weak_ptr<TShared> Target;
     std::mutex QueueLock;
     std::deque<std::vector<uint8_t>> Queue;
-    std::atomic<uint64_t> Queued{0}, Written{0};
+    std::atomic<uint64_t> Queued{0}, Written{0}, Received{0};
     std::thread Reader, Writer;
 
     ~TThreads() {
@@ -177,6 +177,7 @@ struct TThreadComm32::TThreads {
             ssize_t got = ::read(Port, buffer, sizeof buffer);
             if (got > 0) {
                 Unmark(buffer, int(got), pending);
+                Received += uint64_t(got); // counted once posted
                 continue;
             }
             if (got < 0 && (errno == EAGAIN || errno == EINTR))
@@ -392,6 +393,10 @@ uint64_t TThreadComm32::BytesQueued() const {
 
 uint64_t TThreadComm32::BytesWritten() const {
     return FThreads ? FThreads->Written.load() : 0;
+}
+
+uint64_t TThreadComm32::BytesRead() const {
+    return FThreads ? FThreads->Received.load() : 0;
 }
 
 void TThreadComm32::InjectLineError() {

@@ -34,6 +34,7 @@ void TLineSim::Run() {
     int64_t closedSince = -1;
     uint8_t buffer[512];
     while (!FStop) {
+        int64_t turn = Now();
         pollfd p{FMaster, POLLIN, 0};
         int n = ::poll(&p, 1, 1);
         bool hangUp = n > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN);
@@ -63,6 +64,7 @@ void TLineSim::Run() {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         Timers();
+        FClockSeen = turn;
     }
 }
 

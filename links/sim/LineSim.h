@@ -40,6 +40,9 @@ public:
     std::vector<std::string> Received(const std::string &Kind) const;
     uint64_t BytesIn() const { return FBytesIn.load(); }
     uint64_t BytesOut() const { return FBytesOut.load(); }
+    // The simulator's clock at the start of the last turn of its thread
+    // that has ended: what fell due by then has been sent.
+    int64_t ClockSeen() const { return FClockSeen.load(); }
     // Steps of the axes now.
     void Position(double &X, double &Y, double &Z) const;
     bool Moving() const;
@@ -71,6 +74,7 @@ private:
     bool FTalked = false;
     int FClosed = 0; // sessions the PC side has ended
     std::atomic<uint64_t> FBytesIn{0}, FBytesOut{0};
+    std::atomic<int64_t> FClockSeen{-1};
     double FFrom[3] = {}, FTo[3] = {};
     int64_t FStart = 0;
     double FMs = 0;

@@ -63,10 +63,12 @@ protected:
         f.NakValue = NakValue;
         Rig.Sim.AddFault(f);
     }
-    // Serves messages until Done, for at most 5 s of real time.
-    bool Until(const std::function<bool()> &Done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
+    // Serves messages until Done, for at most LimitMs of the test clock:
+    // each step waits for the simulator and the worker, so how long the
+    // wait lasts in real time does not matter.
+    bool Until(const std::function<bool()> &Done, int64_t LimitMs = 60000) {
+        int64_t end = Loop.NowMs() + LimitMs;
+        while (Loop.NowMs() < end) {
             if (Done())
                 return true;
             Loop.ProcessMessages();
@@ -158,15 +160,24 @@ TEST_F(ControllerLinkTest, MovesOutputsAndInputs) {
     }
 }
 
+// Z homes from -4000 steps at 4000 steps/s: 1 s of the test clock, so the
+// axes are still moving when Home returns (after its two 100 ms pauses),
+// whenever the worker's next status poll comes.
 TEST_F(ControllerLinkTest, HomingAndIdle) {
     ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 100000); // the move there takes 40 ms
+    int32_t x, y, z;
+    Controller.MoveAxisAbsolute(2, -4000);
+    ASSERT_TRUE(Until([&] {
+        return Controller.IsIdle() && Controller.GetPosition(x, y, z) && z == -4000;
+    }));
+    Notes.clear();
+    Baseline = Rig.Frames().size();
     Controller.HomeFeed = 4000;
-    Rig.Sim.SpeedUp = 1000;
     Controller.Home(2, 0);
     EXPECT_EQ(Written(), (std::vector<std::string>{W("HS", 6, "4000,4000,4000"), W("HM", 2, "0")}));
     EXPECT_FALSE(Controller.IsIdle());
     ASSERT_TRUE(Until([this] { return Controller.IsIdle(); }));
-    int32_t x, y, z;
     EXPECT_TRUE(Controller.GetPosition(x, y, z));
     EXPECT_EQ(z, 0);
     // The worker tells the engine form when the axes became idle.
@@ -212,6 +223,11 @@ TEST_F(ControllerLinkTest, ChangedEntriesOutsideTheTableAreNotRead) {
 // out. Every write is carried out once, in order.
 TEST_F(ControllerLinkTest, AStaleAcknowledgementTakesNoFramesPlace) {
     ASSERT_TRUE(Open());
+    // No status poll between the writes: the duplicate would come before
+    // the poll's reply instead (a read, which no ACK closes), and the
+    // refusal would find the second write open (checked, not taken out of
+    // turn). The worker polls on idle turns, which run in real time.
+    Controller.SetPollingDelay(1000000);
     // The machine's Debug setting shows the link's notes in a trace window.
     std::vector<std::string> notes;
     struct TTrace : TCardTraceView {
@@ -256,11 +272,19 @@ TEST_F(ControllerLinkTest, AStaleAcknowledgementTakesNoFramesPlace) {
                                                      W("MB", 6, "03," + IntToStr(value))}));
         // Noted for the debug view: the answer out of turn, then the check.
         std::string resent = frames::Printable(frames::WriteFrame("MB", 6, second));
-        ASSERT_TRUE(Until([&] {
-            return !notes.empty() && notes.back() == resent + " refused: sent again";
-        }));
-        EXPECT_EQ(notes.front().rfind("NAK ", 0), 0u) << notes.front();
-        EXPECT_NE(notes.front().find("out of turn"), std::string::npos) << notes.front();
+        auto check = [&] {
+            return std::find(notes.begin(), notes.end(), resent + " refused: sent again");
+        };
+        auto all = [&] {
+            std::string text;
+            for (const std::string &n : notes)
+                text += "\n" + n;
+            return text;
+        };
+        ASSERT_TRUE(Until([&] { return check() != notes.end(); })) << all();
+        EXPECT_EQ(notes.front().rfind("NAK ", 0), 0u) << all();
+        EXPECT_NE(notes.front().find("out of turn"), std::string::npos) << all();
+        EXPECT_NE(check(), notes.begin()) << all();
     }
     EXPECT_TRUE(Errors.empty());
 }

@@ -71,8 +71,10 @@ protected:
         Worker.KeepSendLog = true;
         Worker.Clock = [] { return int64_t(0); };
     }
+    // One chunk as the driver hands it on, and the end of its poll.
     void Feed(const std::string &Bytes) {
         Worker.ReceiveData(reinterpret_cast<const uint8_t *>(Bytes.data()), int(Bytes.size()));
+        Worker.ChunkTaken();
     }
     // A write frame the controller has yet to acknowledge.
     void AwaitWrite() {
@@ -121,6 +123,7 @@ TEST_F(ReceiverTest, StatusBytes) {
         w.ExpectReply(TLowLevel::rkWrite, "MB", frames::WriteFrame("MB", 6, "07,3"));
         uint8_t b = uint8_t(c.Byte);
         w.ReceiveData(&b, 1);
+        w.ChunkTaken(); // the driver's poll ends
         EXPECT_EQ(w.ReplyState() == 1, c.Acknowledged);
         EXPECT_EQ(w.ResendCount(), c.Resent ? 1 : 0);
         EXPECT_EQ(w.SendLog().size(), c.Resent ? 1u : 0u);
@@ -152,7 +155,8 @@ TEST_F(ReceiverTest, AnAcknowledgementSoonerThanItsFrameCouldArriveIsStale) {
         w.OnNote = [&notes](const std::string &Note) { notes.push_back(Note); };
         w.ExpectReply(TLowLevel::rkWrite, "MB", frames::WriteFrame("MB", 6, "07,3"));
         const uint8_t nak = 0x81, ack = 0x80;
-        w.ReceiveData(&nak, 1); // refused: the frame goes again now
+        w.ReceiveData(&nak, 1); // refused: the frame goes again once the chunk is taken
+        w.ChunkTaken();
         ASSERT_EQ(w.ResendCount(), 1);
         us += 1000;
         w.ReceiveData(&ack, 1);

@@ -5,6 +5,7 @@
 #include "links/tests/NcrunRig.h"
 
 #include <algorithm>
+#include <functional>
 
 #ifndef ORV_LINESIM
 #error "ORV_LINESIM names the simulator program"
@@ -64,21 +65,31 @@ protected:
         return out;
     }
     // The golden list of a run; ORV_UPDATE_GOLDEN=1 writes it from Got.
-    static void ExpectGolden(const std::string &Name, const std::vector<std::string> &Got) {
+    // Lines that Apart picks are compared as a list of their own, the
+    // others in their order.
+    static void ExpectGolden(const std::string &Name, const std::vector<std::string> &Got,
+                             const std::function<bool(const std::string &)> &Apart = {}) {
         std::string file = std::string(ORV_SOURCE_DIR) + "/links/tests/data/" + Name;
         if (std::getenv("ORV_UPDATE_GOLDEN")) {
             std::ofstream out(file, std::ios::binary);
             for (const std::string &l : Got)
                 out << l << "\n";
         }
+        ExpectApart(Got, Lines(ReadFile(file)), Apart);
+    }
+    static void ExpectApart(const std::vector<std::string> &Got,
+                            const std::vector<std::string> &Want,
+                            const std::function<bool(const std::string &)> &Apart) {
         // Compared as text, so a failure shows the lines that differ.
-        auto text = [](const std::vector<std::string> &L) {
+        auto text = [&Apart](const std::vector<std::string> &L, bool Picked) {
             std::string t;
             for (const std::string &l : L)
-                t += l + "\n";
+                if ((Apart && Apart(l)) == Picked)
+                    t += l + "\n";
             return t;
         };
-        EXPECT_EQ(text(Got), text(Lines(ReadFile(file))));
+        EXPECT_EQ(text(Got, false), text(Want, false));
+        EXPECT_EQ(text(Got, true), text(Want, true));
     }
 };
 
@@ -261,9 +272,15 @@ TEST_F(RouterRunTest, AnEmergencyStopAndItsRecovery) {
 
 TEST_F(RouterRunTest, ASilentBoxStopsTheRunWithOneReport) {
     // The echo of the arc line comes, its answer not: the wait for it ends
-    // at the machine's "M Code TimeOut" (2 s here).
+    // at the machine's "M Code TimeOut" (2 s here). The link's stop after
+    // it waits for an echo that never comes; ncrun waits for that stop to
+    // go out (a minute at most) before it closes the link. An echo limit
+    // of 20 s, which only a hang reaches, ends that wait well before the
+    // harness's limit, however loaded the machine.
     Machine({{"M Code TimeOut=10000", "M Code TimeOut=2000"}});
-    TRun r = Run({"--protocol", "router", "--silent-at", "G02"});
+    TRun r = TNcrunRig::Run(ORV_LINESIM, {"--protocol", "router", "--silent-at", "G02"}, {},
+                            "ORV_LINE_RESEND_MS=" + std::to_string(AnsweredResendMs) +
+                                " ORV_ROUTER_ECHO_MS=20000 ");
     EXPECT_EQ(r.Status, 1);
     size_t at = r.Err.find("Router box: no answer for \"G02X72000");
     EXPECT_NE(at, std::string::npos) << r.Err;
@@ -332,8 +349,14 @@ protected:
         auto plainHoming = std::find_if(plain.begin(), plain.end(), [](const std::string &c) {
             return c.rfind("347(", 0) == 0 || c.rfind("348(", 0) == 0;
         });
-        EXPECT_EQ(std::vector<std::string>(homing, calls.end()),
-                  std::vector<std::string>(plainHoming, plain.end()));
+        ExpectApart(std::vector<std::string>(homing, calls.end()),
+                    std::vector<std::string>(plainHoming, plain.end()), ModeWrite);
+    }
+    // The mode writes (comms entry 2) follow the machine's poll timer, which
+    // the run's waits serve at times of their own: they are compared as a
+    // list of their own.
+    static bool ModeWrite(const std::string &Call) {
+        return Call.rfind("103(2,", 0) == 0 || Call.rfind("104(2,", 0) == 0;
     }
     // The calls (the cards leave out their status reads), the run's own
     // folder shown as "<temp>/".
@@ -355,7 +378,7 @@ TEST_F(CardRunTest, FirstCardRunsTheProgramToItsEnd) {
     Setup(1);
     TRun r = RunCards();
     EXPECT_EQ(r.Status, 0) << r.Err;
-    ExpectGolden("card_a_run.calls", Calls(r));
+    ExpectGolden("card_a_run.calls", Calls(r), ModeWrite);
     EXPECT_NE(r.Out.find("POS X60000 Y60000 Z0 X150.000 Y150.000 Z0.000"), std::string::npos)
         << r.Out;
 }
@@ -364,7 +387,7 @@ TEST_F(CardRunTest, NewerCardRunsTheProgramToItsEnd) {
     Setup(7);
     TRun r = RunCards();
     EXPECT_EQ(r.Status, 0) << r.Err;
-    ExpectGolden("card_b_run.calls", Calls(r));
+    ExpectGolden("card_b_run.calls", Calls(r), ModeWrite);
     EXPECT_NE(r.Out.find("POS X60000 Y60000 Z0 X150.000 Y150.000 Z0.000"), std::string::npos)
         << r.Out;
     // The port found is written back to the machine file.

@@ -46,21 +46,41 @@ public:
     }
     void Start() { Sim.Start(); }
 
-    // Waits (at most 2 s of real time) until the simulator has answered
-    // everything sent and its answers wait on the PC side or were read.
+    // Waits until the simulator has answered everything sent and its
+    // answers wait on the PC side or were read. The real-time cap only ends
+    // a hang (the test clock would then outrun the line): it is reported,
+    // once, and later steps no longer wait, so the test ends soon.
     void Sync() {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < end) {
-            int waiting = 0;
-            ::ioctl(Probe, FIONREAD, &waiting);
-            uint64_t sent = TotalSent() - SentBase;
-            uint64_t received = TotalReceived() - ReceivedBase;
-            if (Sim.BytesIn() == sent && received + uint64_t(waiting) >= Sim.BytesOut() &&
-                Sim.Quiet())
-                return;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(SettleCapS);
+        while (!Stalled && std::chrono::steady_clock::now() < end) {
+            if (Settled())
+                return; // once is enough: a count follows the read it counts
             std::this_thread::yield();
         }
+        if (Stalled)
+            return;
+        Stalled = true;
+        ADD_FAILURE() << "the simulator did not settle in " << SettleCapS << " s: "
+                      << Sim.BytesIn() << " of " << TotalSent() - SentBase << " bytes taken, "
+                      << Sim.BytesOut() << " sent, " << TotalReceived() - ReceivedBase
+                      << " read, " << Waiting()
+                      << " waiting" << (Sim.Quiet() ? "" : ", an answer due");
     }
+    bool Settled() const {
+        uint64_t sent = TotalSent() - SentBase;
+        uint64_t received = TotalReceived() - ReceivedBase;
+        return Sim.BytesIn() == sent && received + Waiting() >= Sim.BytesOut() && Sim.Quiet();
+    }
+    // Bytes on their way to the PC side, not yet read.
+    uint64_t Waiting() const {
+        int waiting = 0;
+        ::ioctl(Probe, FIONREAD, &waiting);
+        return uint64_t(waiting);
+    }
+    // Far beyond what a loaded machine takes to pass a frame on.
+    static constexpr int SettleCapS = 60;
+    // A wait reached its cap: the test has failed, later steps go on at once.
+    bool Stalled = false;
 
     // Frames the PC wrote, in order (printable), of one kind.
     std::vector<std::string> Frames(const std::string &Kind = "write") const {
@@ -113,10 +133,18 @@ private:
     void WaitForWorker() {
         if (!Worker)
             return;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (Worker->Running() && Worker->ClockSeen() < NowMs() &&
-               std::chrono::steady_clock::now() < end)
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(TSimRig::SettleCapS);
+        auto behind = [this] { return Worker->Running() && Worker->ClockSeen() < NowMs(); };
+        while (!FRig.Stalled && std::chrono::steady_clock::now() < end) {
+            if (!behind())
+                return;
             std::this_thread::yield();
+        }
+        if (FRig.Stalled)
+            return;
+        FRig.Stalled = true;
+        ADD_FAILURE() << "the worker did not see the time " << NowMs() << " in "
+                      << TSimRig::SettleCapS << " s";
     }
     TSimRig &FRig;
 };

@@ -47,23 +47,24 @@ private:
     std::atomic<uint64_t> Taken{0};
 };
 
-// What the PC side wrote to Port, waiting up to 1 s for Count bytes.
+// What the PC side wrote to Port, once Count bytes have come (the cap of
+// 60 s of real time only ends a hang).
 std::string ReadFar(TDeadPort &Port, size_t Count) {
     std::string all;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (all.size() < Count && std::chrono::steady_clock::now() < end) {
         all += Port.Take();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::yield();
     }
     return all;
 }
 
-// The test loop: before each step of its clock it waits (at most 2 s of
-// real time) until the worker has written what it was handed, the
-// simulator has answered all the PC wrote to it (all written less what
-// reached the ports nobody answers on) and sent what fell due, and the
-// worker has read its answers (or they wait on its port while the link is
-// elsewhere).
+// The test loop: before each step of its clock it waits until the worker
+// has written what it was handed, the simulator has answered all the PC
+// wrote to it (all written less what reached the ports nobody answers on)
+// and sent what fell due, and the worker has read its answers (or they wait
+// on its port while the link is elsewhere). The real-time cap only ends a
+// hang.
 class TMintLoop : public TTestEventLoop {
 public:
     void ProcessMessages() override {
@@ -81,9 +82,9 @@ public:
     uint64_t ReceivedBase = TCommPortDriver::TotalBytesReceived();
 
 private:
-    void Settle() const {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (std::chrono::steady_clock::now() < end) {
+    void Settle() {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!FStalled && std::chrono::steady_clock::now() < end) {
             int waiting = 0;
             ::ioctl(Probe, FIONREAD, &waiting);
             uint64_t received = TCommPortDriver::TotalBytesReceived() - ReceivedBase;
@@ -98,7 +99,12 @@ private:
                 return;
             std::this_thread::yield();
         }
+        if (FStalled)
+            return;
+        FStalled = true; // reported once; later steps go on at once
+        ADD_FAILURE() << "the finder, its worker and the simulator did not settle in 60 s";
     }
+    bool FStalled = false;
 };
 
 class MintFindTest : public ::testing::Test {

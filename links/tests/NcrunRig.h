@@ -116,7 +116,10 @@ protected:
             ADD_FAILURE() << "cannot start " << Sim;
             return {};
         }
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // The simulator names its device once it is up; the cap only ends a
+        // simulator that never comes up (a loaded machine, or a sanitizer
+        // build, may take seconds to start one).
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!std::filesystem::exists(portFile) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::vector<std::string> port = Lines(ReadFile(portFile));

@@ -118,8 +118,8 @@ TEST(QueuedFrames, StatusRepliesPositionsAndOneDoneAfterBusy) {
 
 // A test loop (10 ms a turn) on which the test plays the far side: before
 // each turn it looks at the frames that arrived and may answer; an answer
-// waits (bounded) until the reader has posted all of it, so the clock never
-// outruns it.
+// waits until the reader has posted all of it, so the clock never outruns
+// it. The real-time caps (60 s) only end a hang.
 class TFarSideLoop : public TTestEventLoop {
 public:
     void Post(std::function<void()> Message) override {
@@ -127,7 +127,7 @@ public:
         TTestEventLoop::Post(std::move(Message));
     }
     void ProcessMessages() override {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Port && Port->BytesWritten() < Port->BytesQueued() &&
                std::chrono::steady_clock::now() < end)
             std::this_thread::yield();
@@ -138,7 +138,7 @@ public:
     void Answer(test::TPtyPair &Pty, const std::string &Bytes) {
         int want = Posted + int(Bytes.size());
         Pty.Write(Bytes);
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Posted < want && std::chrono::steady_clock::now() < end)
             std::this_thread::yield();
     }

@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace orv {
 namespace {
@@ -54,21 +60,80 @@ TEST(QuorelLines, MCodeLines) {
         EXPECT_EQ(quorel::MCodeLine(c.M, c.C, c.S), c.Line) << c.M << " " << c.C;
 }
 
+// The test loop of the box's tests, with the box on its clock: before
+// each step it waits until the port's writer has written all it was
+// handed, the box has taken all of it and run its timers at the present
+// time, and all the box sent has been read and posted by the port's reader
+// or waits on the line. An echo or an answer that is on its way has come
+// before the clock moves on, so the link's time-outs fall by this clock
+// alone however slowly the threads run. The real-time cap only ends a hang.
+class TRouterLoop : public TTestEventLoop {
+public:
+    void ProcessMessages() override {
+        Settle();
+        TTestEventLoop::ProcessMessages();
+        Now = NowMs();
+    }
+    std::atomic<int64_t> Now{0};
+    const TRouterSim *Sim = nullptr;     // set once its thread runs
+    const TThreadComm32 *Port = nullptr;
+    int Probe = -1; // the box's device, opened before the PC side
+
+private:
+    bool Settled() const {
+        if (!Sim)
+            return true;
+        if (Sim->ClockSeen() < Now.load())
+            return false;
+        if (!Port || !Port->IsOpen())
+            return true;
+        int waiting = 0;
+        ::ioctl(Probe, FIONREAD, &waiting);
+        uint64_t written = Port->BytesWritten();
+        return written == Port->BytesQueued() && Sim->BytesIn() >= written &&
+               Port->BytesRead() + uint64_t(waiting) >= Sim->BytesOut();
+    }
+    // Settled once is enough: the reader's count follows its read, so a
+    // second look may catch the bytes between the two.
+    void Settle() {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!FStalled && std::chrono::steady_clock::now() < end) {
+            if (Settled())
+                return;
+            std::this_thread::yield();
+        }
+        if (FStalled)
+            return;
+        FStalled = true; // reported once; later steps go on at once
+        ADD_FAILURE() << "the box and the port did not settle in 60 s";
+    }
+    bool FStalled = false;
+};
+
 class QuorelSimTest : public ::testing::Test {
 protected:
     QuorelSimTest() : Scope(Loop) {
         std::string error, slave;
         EXPECT_TRUE(Sim.Open(slave, error)) << error;
         Sim.SpeedUp = 20;
-        // A late echo is no fault here (the tests of a missing one set the
-        // box's own second back): on a loaded machine one may take longer.
-        C.EchoTimeOutMs = 600000;
+        Sim.Clock = [this] { return Loop.Now.load(); };
+        Loop.Probe = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        Loop.Port = &C.Port();
         C.SettingsFile = Temp.Write("Tarnwick.ini", "[Serial Ports]\nCOM1=" + slave + "\n");
         C.OnDone = [this](TObject *, bool) { ++Done; };
         C.SetErrorHandler([this](TObject *, int, const std::string &, const std::string &Message,
                                  const std::string &) { Errors.push_back(Message); });
     }
-    ~QuorelSimTest() override { Sim.Stop(); }
+    ~QuorelSimTest() override {
+        Loop.Sim = nullptr;
+        Sim.Stop();
+        if (Loop.Probe >= 0)
+            ::close(Loop.Probe);
+    }
+    void Start() {
+        Sim.Start();
+        Loop.Sim = &Sim;
+    }
     // Lines the box got, without status requests.
     std::vector<std::string> Commands() const {
         std::vector<std::string> out;
@@ -81,7 +146,7 @@ protected:
         int32_t x, y, z;
         return C.GetPosition(x, y, z);
     }
-    TPlainEventLoop Loop;
+    TRouterLoop Loop;
     TEventLoopScope Scope;
     test::TTempDir Temp;
     TRouterSim Sim;
@@ -91,7 +156,7 @@ protected:
 };
 
 TEST_F(QuorelSimTest, NoPositionOrJogBeforeTheFirstStatusAnswer) {
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     int32_t x, y, z;
     EXPECT_FALSE(C.GetPosition(x, y, z));
@@ -118,7 +183,7 @@ TEST_F(QuorelSimTest, NoPositionOrJogBeforeTheFirstStatusAnswer) {
 }
 
 TEST_F(QuorelSimTest, HomingSendsTheParkLineAndOffsetAndWaitsForTheParkAnswer) {
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     C.HomeOffsetY = 125;
     ASSERT_TRUE(test::ServeUntil([&] { return Poll(); }));
@@ -132,7 +197,7 @@ TEST_F(QuorelSimTest, HomingSendsTheParkLineAndOffsetAndWaitsForTheParkAnswer) {
 }
 
 TEST_F(QuorelSimTest, MCodesGoInAutomaticMode) {
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     C.SetSpindleSpeed(1000);
     C.WriteComms(18, 3);
@@ -146,7 +211,7 @@ TEST_F(QuorelSimTest, MCodesGoInAutomaticMode) {
 
 TEST_F(QuorelSimTest, EmergencyStopResetsThenRestoresTheBox) {
     Sim.EStopAt("G01", 2);
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     int stops = 0;
     C.OnStopped = [&](TObject *) { ++stops; };
@@ -175,7 +240,7 @@ TEST_F(QuorelSimTest, EmergencyStopResetsThenRestoresTheBox) {
 
 TEST_F(QuorelSimTest, AMissingEchoIsReportedOnceNamingTheLine) {
     Sim.DropEchoAt("G01X5");
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     ASSERT_TRUE(test::ServeUntil([&] { return Poll(); }));
     C.EchoTimeOutMs = 1000;
@@ -188,7 +253,7 @@ TEST_F(QuorelSimTest, AMissingEchoIsReportedOnceNamingTheLine) {
 
 TEST_F(QuorelSimTest, AnAnswerThatNeverComesIsReportedOnce) {
     Sim.SilenceAt("G01");
-    Sim.Start();
+    Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));
     ASSERT_TRUE(test::ServeUntil([&] { return Poll(); }));
     C.AnswerTimeOutMs = 1500;
@@ -197,6 +262,28 @@ TEST_F(QuorelSimTest, AnAnswerThatNeverComesIsReportedOnce) {
     ASSERT_TRUE(test::ServeUntil([&] { return !Errors.empty(); }));
     EXPECT_EQ(Errors.size(), 1u);
     EXPECT_NE(Errors[0].find("G01X5Y5Z5"), std::string::npos) << Errors[0];
+}
+
+// What ncrun waits for before it closes the link: the lines that act on
+// the box, not the status requests a silent box keeps getting.
+TEST_F(QuorelSimTest, OnlyLinesThatActOnTheBoxArePending) {
+    struct TCase {
+        const char *Name;
+        std::vector<std::string> Lines;
+        bool Pending;
+    } cases[] = {
+        {"nothing queued", {}, false},
+        {"status requests", {"xz?", "xz?"}, false},
+        {"the stop", {"q"}, true},
+        {"a status request, then a move", {"xz?", "G01X5Y5Z5F100"}, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TControllerQuorel box; // not opened: the lines stay queued
+        for (const std::string &line : c.Lines)
+            box.QueueLine(line);
+        EXPECT_EQ(box.Pending(), c.Pending);
+    }
 }
 
 // The far side played by the test on a bare pseudo-terminal: characters

@@ -190,8 +190,9 @@ TEST_F(ThreadComm32Test, FarSideClosingGivesOneHangupPerThreadThatNotices) {
 TEST_F(ThreadComm32Test, DestroyedOpenComponentJoinsItsThreadsAndDropsQueuedMessages) {
     ASSERT_TRUE(Comm->OpenPort());
     Pty.Write("late bytes");
-    // Wait until the reader has posted them; none is served yet.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Wait until the reader has posted them (the cap only ends a hang);
+    // none is served yet.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Loop.Posted < 10 && std::chrono::steady_clock::now() < end)
         std::this_thread::yield();
     ASSERT_EQ(Loop.Posted, 10);
