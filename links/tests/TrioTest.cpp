@@ -248,31 +248,40 @@ TEST(TrioTimeout, TwentyResendsThenOneMajorTimeoutPerLoss) {
     // the loss is not reported again.
     int64_t start = loop.NowMs();
     c.SetFeedRate(300);
-    EXPECT_EQ(sends("SP(300)"), 1u);
     EXPECT_LT(loop.NowMs() - start, 1500);
     EXPECT_EQ(errors.size(), 1u);
-    // A prompt again: full resends and a report of their own.
-    pty.Write(">");
-    c.Stop();
-    for (int i = 0; i < 2500 && errors.size() < 2; ++i)
-        loop.ProcessMessages();
-    // Heard again, the worker may poll the table on an idle turn before the
-    // stop goes out: whichever frame comes first gets the full resends and
-    // the report.
-    ASSERT_EQ(errors.size(), 2u);
+    // The idle turn after a command polls the table, still once only. The
+    // test clock stands still until the poll is on the line, so the prompt
+    // below answers it and not a line still to come.
+    const std::string poll = "TABLEVALUES(0,20,0)\r";
     std::string far = pty.Read();
+    const size_t sent = far.find("SP(300)\r");
+    ASSERT_NE(sent, std::string::npos);
+    while (far.find(poll, sent) == std::string::npos) {
+        std::this_thread::yield();
+        far += pty.Read();
+    }
     auto count = [&far](const std::string &Line) {
         size_t n = 0;
         for (size_t at = 0; (at = far.find(Line + "\r", at)) != std::string::npos; ++at)
             ++n;
         return n;
     };
-    if (errors[1] == "ERROR|Major Timeout Problem sending - RS(RS)")
-        EXPECT_EQ(count("RS"), 21u);
-    else {
-        EXPECT_EQ(errors[1], "ERROR|Major Timeout Problem sending - TABLEVALUES(0,20,0)()");
-        EXPECT_EQ(count("TABLEVALUES(0,20,0)"), 21u);
-    }
+    EXPECT_EQ(count("SP(300)"), 1u);
+    EXPECT_EQ(count("TABLEVALUES(0,20,0)"), 1u);
+    // A prompt again: the stop that follows gets the full resends and a
+    // report of its own.
+    pty.Write(">");
+    c.Stop();
+    for (int i = 0; i < 2500 && errors.size() < 2; ++i)
+        loop.ProcessMessages();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "ERROR|Major Timeout Problem sending - RS(RS)");
+    far = pty.Read();
+    EXPECT_EQ(count("RS"), 21u);
+    // Given up again: the idle turn after the stop polls the table once at
+    // most, quietly.
+    EXPECT_LE(count("TABLEVALUES(0,20,0)"), 1u);
 }
 
 } // namespace
