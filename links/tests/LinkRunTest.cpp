@@ -146,8 +146,29 @@ protected:
             return rest;
         };
         std::vector<std::string> gotModes, wantModes;
-        EXPECT_EQ(split(Got, gotModes), split(Want, wantModes));
-        EXPECT_EQ(gotModes, wantModes);
+        std::vector<std::string> got = split(Got, gotModes), want = split(Want, wantModes);
+        EXPECT_EQ(got, want) << FirstDifference(got, want);
+        EXPECT_EQ(gotModes, wantModes) << FirstDifference(gotModes, wantModes);
+    }
+    // Where two lists of frames part, with the frames around it: the
+    // printed lists are cut short after a few dozen.
+    static std::string FirstDifference(const std::vector<std::string> &Got,
+                                       const std::vector<std::string> &Want) {
+        size_t at = 0;
+        while (at < Got.size() && at < Want.size() && Got[at] == Want[at])
+            ++at;
+        if (at == Got.size() && at == Want.size())
+            return "";
+        std::ostringstream out;
+        out << "the lists part at frame " << at << " (got " << Got.size() << ", want "
+            << Want.size() << ")";
+        size_t from = at < 3 ? 0 : at - 3;
+        for (const auto *side : {&Got, &Want}) {
+            out << (side == &Got ? "\n  got: " : "\n want: ");
+            for (size_t i = from; i < side->size() && i < at + 6; ++i)
+                out << (i == at ? " >>" : " ") << (*side)[i];
+        }
+        return out.str();
     }
     static std::string ExpectedFile(const std::string &Name = "link_run") {
         return std::string(ORV_SOURCE_DIR) + "/links/tests/data/" + Name + ".frames";
