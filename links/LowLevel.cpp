@@ -640,6 +640,7 @@ bool TLowLevel::StatusPollDue(int &IdleTurns, int Delay) {
 void TLowLevel::IdleWork(int &IdleTurns) {
     if (FLineFailed)
         return; // a dead line is not polled
+    RepairDoubtedWrite(); // a refusal that came after the write was closed
     if (StatusPollDue(IdleTurns, PollingDelay))
         Exchange({rkRead, 6, "ZZ", "", 0, false});
     bool pending;
@@ -699,7 +700,14 @@ void TLowLevel::PostToUser(std::function<void()> Message) {
 TLowLevel::TExchangeResult TLowLevel::Exchange(const TRequest &R) {
     PollDriver(0);
     RepairDoubtedWrite();
-    return Transfer(R);
+    TExchangeResult result = Transfer(R);
+    // A stale ACK may have closed the write in place of its refusal, which
+    // came with it: the write is checked before it is reported, not only
+    // when a next frame goes out (there may be none: the last write of a
+    // run would be lost).
+    PollDriver(0);
+    RepairDoubtedWrite();
+    return result;
 }
 
 // Sends the request's frame and polls the driver until it is acknowledged
@@ -749,6 +757,12 @@ TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
         bool doubted;
         {
             std::unique_lock lock(FLock);
+            // An answer that came in this poll counts, however late the
+            // worker looked: a stalled worker finds the answer and the
+            // deadline passed together, and checking or sending again
+            // then would forget the answer (a write carried out twice).
+            if (FReplyState == 1)
+                continue;
             deadline = FDeadline;
             doubted = FWriteDoubt;
             FWriteDoubt = false;
@@ -1062,6 +1076,12 @@ void TLowLevel::Resend(int64_t Now) {
             FClockSeen = now;
             PollDriver(1);
         }
+    }
+    {
+        // Answered while the line settled: it does not go again.
+        std::shared_lock lock(FLock);
+        if (FReplyState == 1)
+            return;
     }
     SendFrame(frame, true);
 }
