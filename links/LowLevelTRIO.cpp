@@ -308,6 +308,12 @@ void TLowLevelTRIO::Resend(int64_t Now) {
         FClockSeen = now;
         PollDriver();
     }
+    {
+        // The prompt came while the line settled: the line does not go again.
+        std::shared_lock lock(FLock);
+        if (FPromptSeen)
+            return;
+    }
     FDriver->SendString(line + "\r");
 }
 
