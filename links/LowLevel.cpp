@@ -188,19 +188,27 @@ void TLowLevel::Wake() {
 }
 
 TLowLevel::~TLowLevel() {
-    {
-        std::unique_lock lock(FLock);
-        FTerminated = true;
-    }
-    FChanged.notify_all();
-    if (FThread.joinable())
-        FThread.join();
+    EndWorker();
     FAlive.reset();
     FDriver->Disconnect();
     // A derived worker's port is closed by its own destructor.
     for (int fd : FWake)
         if (fd >= 0)
             ::close(fd);
+}
+
+// Ends the worker for good, even in the middle of an exchange: a frame
+// waiting for its answer is not waited for (suspending would wait for the
+// turn to end, which a silent controller puts off until the give-up).
+void TLowLevel::EndWorker() {
+    {
+        std::unique_lock lock(FLock);
+        FTerminated = true;
+    }
+    FChanged.notify_all();
+    Wake();
+    if (FThread.joinable())
+        FThread.join();
 }
 
 void TLowLevel::StartWorker() {
@@ -263,6 +271,11 @@ bool TLowLevel::Connect(const std::string &ProgramFile, bool UnderInspection) {
     std::string main = SettingsFile.empty() ? NetUtil().MainIniFileName() : SettingsFile;
     ChecksumBeep =
         SameText(TIniFile(main).ReadString("Default Settings", "ChecksumBeep", "False"), "TRUE");
+    // Until this connection is made the worker carries only the version
+    // query: a status poll of its own would go to a controller whose
+    // program may not answer, and would hold up the suspension that
+    // loading the program begins with until the poll was given up.
+    FPollIdle = false;
     Suspend();
     if (!OpenPort())
         return false;
@@ -276,8 +289,10 @@ bool TLowLevel::Connect(const std::string &ProgramFile, bool UnderInspection) {
     bool ok = VersionQuery();
     if (!ok && !FVersionDamaged)
         ok = Download(ProgramFile);
-    if (ok)
+    if (ok) {
+        FPollIdle = true;
         StartWorker();
+    }
     SetTurbo(false);
     return ok;
 }
@@ -638,8 +653,8 @@ bool TLowLevel::StatusPollDue(int &IdleTurns, int Delay) {
 }
 
 void TLowLevel::IdleWork(int &IdleTurns) {
-    if (FLineFailed)
-        return; // a dead line is not polled
+    if (FLineFailed || !FPollIdle)
+        return; // a dead line, or one not yet connected, is not polled
     RepairDoubtedWrite(); // a refusal that came after the write was closed
     if (StatusPollDue(IdleTurns, PollingDelay))
         Exchange({rkRead, 6, "ZZ", "", 0, false});

@@ -200,6 +200,8 @@ protected:
     virtual bool Download(const std::string &ProgramFile);
     void Suspend();
     void Resume();
+    // Ends the worker thread (for a destructor: the worker is not resumed).
+    void EndWorker();
     // Sleeps up to Ms; a posted request ends it early.
     void SleepTurn(int Ms);
     int WakeHandle() const { return FWake[0]; }
@@ -287,6 +289,8 @@ private:
     std::atomic<bool> FTerminated{false};
     std::atomic<bool> FRunning{false};
     std::atomic<bool> FLineFailed{false};
+    // The connection is made: idle turns poll the status.
+    std::atomic<bool> FPollIdle{false};
     bool FSuspendRequested = false; // L
     bool FParked = true;            // L
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);

@@ -41,9 +41,9 @@ bool RateFor(int Baud, msgdrv::TBaudRate &Rate) {
 TLowLevelNewComms::TLowLevelNewComms() : FMsg(std::make_unique<TMsgCommPortDriver>()) {}
 
 TLowLevelNewComms::~TLowLevelNewComms() {
-    // The worker stops (base destructor) before the driver goes: it is the
-    // driver's only caller while it runs.
-    Suspend();
+    // The worker ends before the driver goes: it is the driver's only
+    // caller while it runs.
+    EndWorker();
 }
 
 bool TLowLevelNewComms::OpenPort() {

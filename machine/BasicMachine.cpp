@@ -574,6 +574,10 @@ bool TBasicMachine::WaitForHoming() {
     DelayMs(100);
     int timeOut = HomingTimeOutMs();
     TWaitResult result = WaitFor([this] { return IsIdle(); }, timeOut);
+    // Axes that came to rest with the guard open (a short homing can end
+    // before the wait first looks) did not home safely.
+    if (result == TWaitResult::Done && !IsSafe())
+        result = TWaitResult::Unsafe;
     if (result == TWaitResult::Done)
         return true;
     if (result != TWaitResult::Stopped && result != TWaitResult::Lost)

@@ -364,6 +364,11 @@ TEST_F(LinkRunTest, ADeadControllerEndsTheRunOnce) {
 // that ends the homing). ncrun says so and does not start the program;
 // after it nothing goes to the machine but homing frames already on
 // their way, stops and mode writes: no move, no tool change, no M code.
+// One more frame may follow the stop: the controller loses its feed while
+// the guard is open, and when the machine's poll saw the guard open and
+// then closed again, the feed in force (the homing feed) goes again, once.
+// It sets back what the controller had and moves nothing; whether it goes
+// depends on whether a poll fell while the guard was open.
 TEST_F(LinkRunTest, AFailedHomingEndsTheRun) {
     TRun r = Run({"--fault", "guard-blip:HM02"}, 0, "ORV_LINE_RESEND_MS=30000 ");
     EXPECT_EQ(r.Status, 1) << r.Err;
@@ -372,10 +377,24 @@ TEST_F(LinkRunTest, AFailedHomingEndsTheRun) {
     std::vector<std::string> writes = AllWrites(r);
     auto homing = std::find(writes.begin(), writes.end(), "<EOT>HM02<ETX><NUL>");
     ASSERT_NE(homing, writes.end());
-    for (auto f = homing + 1; f != writes.end(); ++f)
+    auto isFeed = [](const std::string &f) { return f.rfind("<EOT>MB603,", 0) == 0; };
+    auto lastFeed = std::find_if(std::make_reverse_iterator(homing), writes.rend(), isFeed);
+    ASSERT_NE(lastFeed, writes.rend());
+    const std::string feed = *lastFeed;
+    EXPECT_EQ(feed, "<EOT>MB603,4000<ETX><NAK>");
+    auto stop = std::find(homing, writes.end(), "<EOT>ST6<ETX>6");
+    ASSERT_NE(stop, writes.end());
+    int feeds = 0;
+    for (auto f = homing + 1; f != writes.end(); ++f) {
+        if (*f == feed && f > stop) {
+            ++feeds;
+            continue;
+        }
         EXPECT_TRUE(StopOrMode(*f) || f->rfind("<EOT>HS6", 0) == 0 ||
                     f->rfind("<EOT>HM", 0) == 0)
             << *f;
+    }
+    EXPECT_LE(feeds, 1);
 }
 
 // The emergency stop is pressed as the arc goes out: the run stops with
