@@ -143,7 +143,9 @@ private:
         const bool real = !info.isNull();
         const char *state = real ? StateName(info.state()) : "";
         FValues[0]->setText(*state ? Q(TranslateText(FDictionary, state)) : QString());
-        FValues[1]->setText(real ? info.makeAndModel() : QString());
+        // Without a system printer the print goes to a PDF file.
+        FValues[1]->setText(real ? info.makeAndModel()
+                                 : Q(TranslateText(FDictionary, "PDF file")));
         FValues[2]->setText(real ? info.location() : QString());
         FValues[3]->setText(real ? info.description() : QString());
     }
