@@ -77,6 +77,26 @@ QPushButton *MarkedButton(QDialogButtonBox *Box, QDialogButtonBox::StandardButto
     return button;
 }
 
+// Both print forms: the printer above, two groups side by side below it
+// (each with its stretch), then OK and Cancel.
+void LayOut(QDialog &Form, QWidget *Printer, std::pair<QWidget *, int> Left,
+            std::pair<QWidget *, int> Right, QPushButton *&Ok, QPushButton *&Cancel)
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Form);
+    Ok = MarkedButton(buttons, QDialogButtonBox::Ok, 1, "OK");
+    Cancel = MarkedButton(buttons, QDialogButtonBox::Cancel, 2, "Cancel");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &Form, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &Form, &QDialog::reject);
+
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(Left.first, Left.second);
+    lower->addWidget(Right.first, Right.second);
+    auto *layout = new QVBoxLayout(&Form);
+    layout->addWidget(Printer);
+    layout->addLayout(lower);
+    layout->addWidget(buttons);
+}
+
 } // namespace
 
 // --- The printer box -------------------------------------------------------------
@@ -255,19 +275,7 @@ TLxPrintForm::TLxPrintForm(QPrinter &Printer, QWidget *Parent)
     copiesGrid->addWidget(FCopies, 0, 1);
     copiesGrid->addWidget(FCollate, 1, 0, 1, 2);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    FOk = MarkedButton(buttons, QDialogButtonBox::Ok, 1, "OK");
-    FCancel = MarkedButton(buttons, QDialogButtonBox::Cancel, 2, "Cancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto *lower = new QHBoxLayout;
-    lower->addWidget(range, 1);
-    lower->addWidget(copies, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(FPrinterBox);
-    layout->addLayout(lower);
-    layout->addWidget(buttons);
+    LayOut(*this, FPrinterBox, {range, 1}, {copies, 1}, FOk, FCancel);
 
     connect(FPrinterBox->Properties, &QPushButton::clicked, this, [this] {
         if (OnProperties)
@@ -404,19 +412,7 @@ TLxPrintSetupForm::TLxPrintSetupForm(QPrinter &Printer, QWidget *Parent, const s
     orientationBox->addWidget(FPortrait);
     orientationBox->addWidget(FLandscape);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    FOk = MarkedButton(buttons, QDialogButtonBox::Ok, 1, "OK");
-    FCancel = MarkedButton(buttons, QDialogButtonBox::Cancel, 2, "Cancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto *lower = new QHBoxLayout;
-    lower->addWidget(paper, 2);
-    lower->addWidget(orientation, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(FPrinterBox);
-    layout->addLayout(lower);
-    layout->addWidget(buttons);
+    LayOut(*this, FPrinterBox, {paper, 2}, {orientation, 1}, FOk, FCancel);
 
     connect(FPrinterBox->NameBox(), &QComboBox::currentIndexChanged, this, [this] {
         const TLxPageChoice kept = Choice();

@@ -63,6 +63,19 @@ int DifferentPixels(const QImage &A, const QImage &B)
 // Places on the 160 x 120 image: inside, across each edge.
 const TPixel Places[] = {{20, 30}, {90, 50}, {-7, 40}, {150, 10}, {60, -5}, {40, 112}, {5, 5}};
 
+// The painter's own arc over Box from From to To, counter-clockwise, as the
+// reference the canvas's arcs are held against.
+void PainterArc(QPainter &P, const TPixelRect &Box, TPixel From, TPixel To)
+{
+    const double Cx = (Box.Left + Box.Right) / 2.0, Cy = (Box.Top + Box.Bottom) / 2.0;
+    const double Start = std::atan2(Cy - From.Y, From.X - Cx) * 180 / Pi;
+    double Span = std::atan2(Cy - To.Y, To.X - Cx) * 180 / Pi - Start;
+    while (Span <= 0)
+        Span += 360;
+    P.drawArc(QRectF(Box.Left, Box.Top, Box.Right - Box.Left - 1, Box.Bottom - Box.Top - 1),
+              static_cast<int>(std::lround(Start * 16)), static_cast<int>(std::lround(Span * 16)));
+}
+
 TEST(View2dCanvas, ArcsMetAgainMatchThePainter)
 {
     const TArcCase Cases[] = {
@@ -84,14 +97,7 @@ TEST(View2dCanvas, ArcsMetAgainMatchThePainter)
                 const TPixelRect Box{At.X, At.Y, At.X + C.Width, At.Y + C.Height};
                 const TPixel From = Towards(Box, C.FromDegrees), To = Towards(Box, C.ToDegrees);
                 Canvas.Arc(Box, From, To);
-                const double Cx = (Box.Left + Box.Right) / 2.0, Cy = (Box.Top + Box.Bottom) / 2.0;
-                const double Start = std::atan2(Cy - From.Y, From.X - Cx) * 180 / Pi;
-                double Span = std::atan2(Cy - To.Y, To.X - Cx) * 180 / Pi - Start;
-                while (Span <= 0)
-                    Span += 360;
-                P.drawArc(QRectF(Box.Left, Box.Top, C.Width - 1, C.Height - 1),
-                          static_cast<int>(std::lround(Start * 16)),
-                          static_cast<int>(std::lround(Span * 16)));
+                PainterArc(P, Box, From, To);
             }
         }
         EXPECT_EQ(DifferentPixels(Drawn, Expected), 0);
@@ -140,14 +146,7 @@ TEST(View2dCanvas, ArcsWithEndsNearTheirCentreMatchThePainter)
                 const TPixel To{At.X + C.To.X, At.Y + C.To.Y};
                 Canvas.Arc(Box, From, To);
                 Canvas.Arc(Box, From, To);
-                const double Cx = (Box.Left + Box.Right) / 2.0, Cy = (Box.Top + Box.Bottom) / 2.0;
-                const double Start = std::atan2(Cy - From.Y, From.X - Cx) * 180 / Pi;
-                double Span = std::atan2(Cy - To.Y, To.X - Cx) * 180 / Pi - Start;
-                while (Span <= 0)
-                    Span += 360;
-                P.drawArc(QRectF(Box.Left, Box.Top, C.Width - 1, C.Height - 1),
-                          static_cast<int>(std::lround(Start * 16)),
-                          static_cast<int>(std::lround(Span * 16)));
+                PainterArc(P, Box, From, To);
             }
         }
         Canvas.SetImage(nullptr);

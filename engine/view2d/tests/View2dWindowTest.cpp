@@ -177,6 +177,17 @@ TEST_F(View2dWindow, ZoomScrollsTheDrawingAreaToThePress)
 
 // A view that has its pictures painted whole at each layout, as every
 // picture was before the parts were painted as they are shown.
+// The drawing styles a case of a picture table names.
+template <class TCase> TGraphicSettings StyleOf(const TCase &Case)
+{
+    TGraphicSettings Settings;
+    Settings.UseOutline = Case.Outline;
+    Settings.UseSolid = Case.Solid;
+    Settings.UseCentre = Case.Centre;
+    Settings.UseToolColour = Case.ToolColours;
+    return Settings;
+}
+
 class TWholeImageView : public TImageView2D {
 public:
     using TImageView2D::TImageView2D;
@@ -235,11 +246,7 @@ TEST_F(View2dWindow, PartsPaintedAsShownMatchTheWholePicture)
     const std::vector<TDD_Type> Path = CrossingPath();
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        TGraphicSettings Settings;
-        Settings.UseOutline = Case.Outline;
-        Settings.UseSolid = Case.Solid;
-        Settings.UseCentre = Case.Centre;
-        Settings.UseToolColour = Case.ToolColours;
+        const TGraphicSettings Settings = StyleOf(Case);
         auto Prepare = [&](TForm2D &Form) {
             Form.SetSettings(Settings);
             Form.AreaWidth = 110;
@@ -388,11 +395,7 @@ TEST_F(View2dWindow, ARedrawGivesThePictureOfEachElementDrawnInTurn)
     for (const TCase &Case : Cases) {
         SCOPED_TRACE(Case.Name);
         const std::vector<TDD_Type> &Path = Case.Path;
-        TGraphicSettings Settings;
-        Settings.UseOutline = Case.Outline;
-        Settings.UseSolid = Case.Solid;
-        Settings.UseCentre = Case.Centre;
-        Settings.UseToolColour = Case.ToolColours;
+        const TGraphicSettings Settings = StyleOf(Case);
         auto Prepare = [&](TForm2D &Form) {
             Form.SetSettings(Settings);
             Form.AreaWidth = 110;

@@ -162,6 +162,21 @@ public:
     }
 };
 
+// Machine on line as a user starts it: the toolbar's Machine button, the
+// first tool's box answered when it comes.
+void StartTheMachine(UserLanguage &U)
+{
+    bool asked = false;
+    U.WhenModal([&](QWidget &Box) {
+        asked = true;
+        U.Answer(Box, "OK");
+    });
+    U.ClickToolbarButton("Machine");
+    U.WaitFor([&] { return asked && U.WindowTitled("Control Panel"); }, 2000);
+    if (!asked)
+        U.ForgetModalHandlers();
+}
+
 TEST_F(UserLanguage, TheMainWindowReadsGerman)
 {
     StartInGerman();
@@ -344,15 +359,7 @@ TEST_F(UserLanguage, ColourDialogsSpeakTheLanguage)
          }},
         {"the Control Panel's readout",
          [](UserLanguage &U) {
-             bool asked = false;
-             U.WhenModal([&](QWidget &Box) {
-                 asked = true;
-                 U.Answer(Box, "OK");
-             });
-             U.ClickToolbarButton("Machine");
-             U.WaitFor([&] { return asked && U.WindowTitled("Control Panel"); }, 2000);
-             if (!asked)
-                 U.ForgetModalHandlers();
+             StartTheMachine(U);
          },
          [](UserLanguage &U) {
              auto *panel = dynamic_cast<TControlPanelStdForm *>(U.WindowTitled("Control Panel"));
@@ -436,15 +443,7 @@ TEST_F(UserLanguage, DialogsInsideTheWindowsReadGerman)
         {"a position of the carousel's menu", nullptr, rightClickOn("Machine Tooling", "Position1"), true},
         {"an M code typed in",
          [](UserLanguage &U) {
-             bool asked = false;
-             U.WhenModal([&](QWidget &Box) {
-                 asked = true;
-                 U.Answer(Box, "OK");
-             });
-             U.ClickToolbarButton("Machine");
-             U.WaitFor([&] { return asked && U.WindowTitled("Control Panel"); }, 2000);
-             if (!asked)
-                 U.ForgetModalHandlers();
+             StartTheMachine(U);
          },
          [=](UserLanguage &U) {
              ASSERT_NE(panel(U), nullptr);
@@ -716,15 +715,7 @@ TEST_F(UserLanguage, ToolingOffsetSettingsAndHelpDialogsReadGerman)
         {"a work offset's zero of X",
          [node](UserLanguage &U) {
              if (!U.WindowTitled("Control Panel")) {
-                 bool asked = false;
-                 U.WhenModal([&](QWidget &Box) {
-                     asked = true;
-                     U.Answer(Box, "OK");
-                 });
-                 U.ClickToolbarButton("Machine");
-                 U.WaitFor([&] { return asked && U.WindowTitled("Control Panel"); }, 2000);
-                 if (!asked)
-                     U.ForgetModalHandlers();
+                 StartTheMachine(U);
              }
              // The panel comes up over the offsets: their window to the
              // front by its title bar, as a user brings it.
