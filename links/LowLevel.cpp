@@ -63,12 +63,6 @@ void Beep() {
     std::fputc('\a', stderr);
 }
 
-// A NAK with no status bits besides: a refusal. Other acknowledgement
-// bytes with bit 0 set may be an ACK that a noisy line changed.
-bool PlainNak(uint8_t B) {
-    return B == 0x81 || B == frames::NAK;
-}
-
 std::string ByteText(uint8_t B) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02X", B);
@@ -78,6 +72,35 @@ std::string ByteText(uint8_t B) {
 bool SameValue(double A, double B) {
     return std::fabs(A - B) <= 1e-9 * std::max(1.0, std::fabs(B));
 }
+
+std::string StepsText(const int32_t At[3]) {
+    return IntToStr(At[0]) + "," + IntToStr(At[1]) + "," + IntToStr(At[2]);
+}
+
+bool Near(const int32_t A[3], const int32_t B[3], int32_t Tolerance) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(int64_t(A[i]) - B[i]) > Tolerance)
+            return false;
+    return true;
+}
+
+// The axes of a status list's text (after "zz"); Valid false when it has
+// fewer than six fields or a position that is not a number.
+bool ParseAxes(const std::string &Body, int32_t At[3], bool &Idle) {
+    std::vector<std::string> f = SplitFields(Body);
+    if (f.size() < 6)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (!TryStrToInt(f[size_t(i)], At[i]))
+            return false;
+    Idle = f[3] == "1" && f[4] == "1" && f[5] == "1";
+    return true;
+}
+
+// An arc ends where its start, turned about the centre by the sweep
+// (degrees, counter-clockwise positive), comes to; the controller rounds
+// to whole steps.
+constexpr int32_t ArcEndTolerance = 2;
 
 } // namespace
 
@@ -286,9 +309,20 @@ bool TLowLevel::Connect(const std::string &ProgramFile, bool UnderInspection) {
         SendBytes(std::string(1, char(frames::ENQ)), true);
     }
     FVersionDamaged = false;
+    FArrival = TArrival{};
+    FRest = TAxes{};
+    FDisagreements = 0;
     bool ok = VersionQuery();
-    if (!ok && !FVersionDamaged)
+    if (!ok && !FVersionDamaged) {
         ok = Download(ProgramFile);
+        if (!ok)
+            MessageDlg("",
+                       Mess().Translate("The controller did not answer the version read (") +
+                           IntToStr(VersionAttempts) +
+                           Mess().Translate(" times), and its program could not be loaded; the "
+                                            "connection failed."),
+                       mtError, mbOK);
+    }
     if (ok) {
         FPollIdle = true;
         StartWorker();
@@ -297,10 +331,11 @@ bool TLowLevel::Connect(const std::string &ProgramFile, bool UnderInspection) {
     return ok;
 }
 
-// One version frame, not resent; no reply within 1 s: a beep and false
-// (the caller loads the program). A reply that came damaged (a wrong check
-// byte, bytes lost or changed) is asked for again, three times in all: a
-// read changes nothing on the controller. Three damaged replies fail the
+// One version frame, not resent, 1 s for its reply. A read changes nothing
+// on the controller, so one that goes unanswered (its request may have lost
+// a byte) or comes damaged (a wrong check byte, bytes lost or changed) is
+// asked for again, three times in all. Three without a reply: a beep and
+// false (the caller loads the program); three damaged replies fail the
 // connection with a message saying what came instead.
 bool TLowLevel::VersionQuery() {
     StartWorker();
@@ -319,12 +354,9 @@ bool TLowLevel::VersionQuery() {
         std::optional<std::string> reply = Post(r, done);
         if (reply && reply->rfind("vn", 0) == 0)
             return true;
-        {
-            std::shared_lock lock(FLock);
+        std::shared_lock lock(FLock);
+        if (!FVersionBytes.empty())
             came = FVersionBytes;
-        }
-        if (came.empty())
-            break;
     }
     if (came.empty()) {
         Beep();
@@ -716,6 +748,13 @@ TLowLevel::TExchangeResult TLowLevel::Exchange(const TRequest &R) {
     PollDriver(0);
     RepairDoubtedWrite();
     TExchangeResult result = Transfer(R);
+    bool counts;
+    {
+        std::shared_lock lock(FLock);
+        counts = FStatusCounts;
+    }
+    if (R.Kind == rkRead && R.Command == "ZZ" && counts && result.Reply && !FLineFailed)
+        FreshStatus(result.Reply->substr(2));
     // A stale ACK may have closed the write in place of its refusal, which
     // came with it: the write is checked before it is reported, not only
     // when a next frame goes out (there may be none: the last write of a
@@ -734,12 +773,29 @@ TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
     std::string frame = read ? frames::ReadFrame(R.Command, R.Channel, R.Payload)
                              : BuildWriteFrame(R.Command, R.Channel, R.Payload);
     std::optional<TWrite> write;
-    if (!read)
-        write = TWrite{R, frame, StatusAxes(), FAnnouncements.load(), false};
+    if (!read) {
+        if (!Checkable(R) && R.Command != "ST")
+            SettleDuplicates();
+        TAxes before = StatusAxes();
+        // A move is checked against a status taken at rest before it: one
+        // is asked for when the last was not.
+        if (IsMotion(R.Command) && !(before.Valid && before.Fresh && before.Idle)) {
+            Transfer({rkRead, 6, "ZZ", "", 0, false});
+            before = StatusAxes();
+        }
+        write = TWrite{R, frame, before, FAnnouncements.load()};
+    }
+    bool motion = !read && IsMotion(R.Command);
     {
         std::unique_lock lock(FLock);
-        if (R.Kind == rkMove)
+        if (R.Kind == rkMove || motion)
             FIdleLatch = false;
+        if (motion) {
+            FMotionOpen = true;
+            FStatusFresh = false;
+        }
+        if (read)
+            FStatusCounts = R.Command == "ZZ" && !FMotionOpen;
         FOutstandingKind = R.Kind;
         FOutstandingCommand = R.Command;
         FReplyState = read ? 2 : 0;
@@ -791,18 +847,35 @@ TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
         else if (now >= deadline)
             Resend(now);
     }
-    std::unique_lock lock(FLock);
     TExchangeResult result;
-    result.Done = !FGivenUp && (!read || FAnswered);
-    result.Reply = read && FAnswered ? FAnswer : std::nullopt;
-    FOutstandingKind = rkNone;
-    if (write) {
-        // Closed by its acknowledgement or its check; given up: nothing
-        // later can make it doubtful.
-        if (!result.Done)
-            FLastClosed.reset();
-        FOpenWrite.reset();
+    {
+        std::unique_lock lock(FLock);
+        result.Done = !FGivenUp && (!read || FAnswered);
+        result.Reply = read && FAnswered ? FAnswer : std::nullopt;
+        FOutstandingKind = rkNone;
+        if (motion)
+            FMotionOpen = false;
     }
+    if (!write)
+        return result;
+    // Closed by its acknowledgement or its check; given up: nothing later
+    // can make it doubtful.
+    FOpenWrite.reset();
+    if (!result.Done) {
+        FLastClosed.reset();
+        return result;
+    }
+    if (write->Blind) {
+        // Acknowledged after it went again with the first send's fate
+        // unknown: it may have been carried out twice.
+        FLastClosed.reset();
+        FailRun(frame, R.Command,
+                "sent again while its first sending could not be checked; it may have been "
+                "carried out twice");
+        result.Done = false;
+        return result;
+    }
+    Accepted(*write);
     return result;
 }
 
@@ -810,27 +883,52 @@ TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
 // out would carry it out twice (a move made twice, a command run twice).
 // A check that gets no answer (a dead line) is not asked again on later
 // time-outs, so a dead line is given up in its usual time.
-void TLowLevel::CheckOpenWrite(const TWrite &W, bool Doubted, bool &CheckOnTimeout,
-                               int64_t Now) {
-    if (!Doubted && !CheckOnTimeout) {
-        Resend(Now);
-        return;
-    }
-    TOpen open = SaveOpen();
-    TVerdict verdict = Verify(W);
-    RestoreOpen(open);
-    CheckOnTimeout = verdict != TVerdict::Unknown;
-    if (verdict == TVerdict::Done) {
-        Note(frames::Printable(W.Frame) + " carried out: found on the controller");
+void TLowLevel::CheckOpenWrite(TWrite &W, bool Doubted, bool &CheckOnTimeout, int64_t Now) {
+    auto close = [this, &W] {
         FLastClosed = W;
         FLastClosed->Checked = true;
         std::unique_lock lock(FLock);
         FReplyState = 1;
+    };
+    if (W.Request.Command == "ST") {
+        // A stop does no more when carried out twice: it is not checked.
+        if (Doubted) {
+            close();
+            return;
+        }
+        W.Blind = true;
+        Resend(Now);
         return;
     }
-    if (verdict == TVerdict::NotDone)
+    if (!Doubted && !CheckOnTimeout) {
+        W.Blind = true;
+        Resend(Now);
+        return;
+    }
+    TOpen open = SaveOpen();
+    std::string why;
+    TVerdict verdict = Verify(W, why);
+    RestoreOpen(open);
+    CheckOnTimeout = verdict != TVerdict::Unknown;
+    switch (verdict) {
+    case TVerdict::Done:
+        Note(frames::Printable(W.Frame) + " carried out: found on the controller");
+        close();
+        return;
+    case TVerdict::NotDone:
         Note(frames::Printable(W.Frame) + " not carried out: sent again");
-    Resend(Clock());
+        Resend(Clock());
+        return;
+    case TVerdict::Unknown:
+        // The check went unanswered: the line may be dead. The frame goes
+        // again (and is given up in its usual time if nothing answers).
+        W.Blind = true;
+        Resend(Clock());
+        return;
+    default:
+        FailRun(W.Frame, W.Request.Command, why);
+        return;
+    }
 }
 
 void TLowLevel::RepairDoubtedWrite() {
@@ -840,31 +938,46 @@ void TLowLevel::RepairDoubtedWrite() {
     FDoubted.reset();
     if (FLineFailed)
         return;
-    // A NAK made it doubtful: most likely it was refused. A write that does
-    // the same however often it is carried out goes again as it is; one
-    // that would do more (a relative move, an arc, a command) is checked,
-    // and what cannot be checked (a homing) goes again.
-    TVerdict verdict = Repeatable(w.Request) ? TVerdict::NotDone : Verify(w);
+    // A NAK made it doubtful: it may have been refused. It is checked on
+    // the controller and goes again only when it was not carried out.
+    std::string why;
+    TVerdict verdict = Verify(w, why);
     if (verdict == TVerdict::Done) {
         if (FLastClosed && FLastClosed->Frame == w.Frame)
             FLastClosed->Checked = true;
+        return;
+    }
+    if (verdict != TVerdict::NotDone) {
+        FailRun(w.Frame, w.Request.Command,
+                verdict == TVerdict::Unknown
+                    ? "a refusal came after it was acknowledged, and the check went unanswered"
+                    : why);
         return;
     }
     Note(frames::Printable(w.Frame) + " refused: sent again");
     Transfer(w.Request);
 }
 
-// Sets a value or a target: carried out twice, it does what it did once.
-bool TLowLevel::Repeatable(const TRequest &R) {
-    if (R.Command == "MR" || R.Command == "CA")
-        return false;
-    if (R.Command != "MB")
-        return true;
-    std::vector<std::string> f = SplitFields(R.Payload);
-    int32_t index = 0;
-    double value = 0;
-    return f.size() == 2 && TryStrToInt(f[0], index) && TryStrToFloat(f[1], value) &&
-           (index != comms::Handshake || value == 0);
+// What a read of the controller can find carried out or not: a comms
+// entry, a move. A homing is checked too, but may end where it began.
+bool TLowLevel::Checkable(const TRequest &R) {
+    return R.Command == "MB" || R.Command == "VA" || R.Command == "MA" || R.Command == "MR" ||
+           R.Command == "CA";
+}
+
+bool TLowLevel::IsMotion(const std::string &Command) {
+    return Command == "VA" || Command == "MA" || Command == "MR" || Command == "CA" ||
+           Command == "HM";
+}
+
+// A duplicate comes within DuplicateWindowMs of the ACK it repeats; what
+// comes meanwhile, with no frame open, is out of turn.
+void TLowLevel::SettleDuplicates() {
+    for (int64_t now = Clock(); now < FLastAckAt + DuplicateWindowMs && !FTerminated;
+         now = Clock()) {
+        FClockSeen = now;
+        PollDriver(1);
+    }
 }
 
 TLowLevel::TOpen TLowLevel::SaveOpen() const {
@@ -890,7 +1003,7 @@ void TLowLevel::RestoreOpen(const TOpen &Open) {
 
 // ---------------------------------------------------------------- checks
 
-TLowLevel::TVerdict TLowLevel::Verify(const TWrite &W) {
+TLowLevel::TVerdict TLowLevel::Verify(const TWrite &W, std::string &Why) {
     struct TFlag {
         bool &F;
         explicit TFlag(bool &Flag) : F(Flag) { F = true; }
@@ -899,9 +1012,12 @@ TLowLevel::TVerdict TLowLevel::Verify(const TWrite &W) {
     const std::string &c = W.Request.Command;
     if (c == "MB")
         return VerifyComms(W);
-    if (c == "VA" || c == "MA" || c == "MR" || c == "CA" || c == "HM")
-        return VerifyMotion(W);
-    return TVerdict::Unknown; // a stop, a setting: sent again as it is
+    if (IsMotion(c))
+        return VerifyMotion(W, Why);
+    // A setting, a mode, an output: nothing on the controller shows it.
+    Why = "its own answer did not come (or may have been a duplicate of an earlier one), and "
+          "the controller cannot be asked whether it was carried out";
+    return TVerdict::Untold;
 }
 
 // The entry read back holds the value written. The command handshake
@@ -928,47 +1044,159 @@ TLowLevel::TVerdict TLowLevel::VerifyComms(const TWrite &W) {
     return last == comms::Handshake ? TVerdict::Done : TVerdict::NotDone;
 }
 
-// From rest, a move carried out has the axes moving or somewhere else. Idle
-// where they stood: not carried out, unless the move ends there.
-TLowLevel::TVerdict TLowLevel::VerifyMotion(const TWrite &W) {
-    if (!W.Before.Valid || !W.Before.Idle)
-        return TVerdict::Unknown;
+// From rest (a status taken after the last move was accepted, idle), a
+// move carried out has the axes moving or at its end; idle where they
+// stood, it was not carried out. A move that ends where it began (a full
+// circle, a homing already home) cannot be told apart that way.
+TLowLevel::TVerdict TLowLevel::VerifyMotion(const TWrite &W, std::string &Why) {
+    const std::string printable = frames::Printable(W.Frame);
+    if (!W.Before.Valid || !W.Before.Fresh || !W.Before.Idle) {
+        Why = "its own answer did not come (or may have been a duplicate of an earlier one), "
+              "and no status taken at rest before it shows where the axes stood";
+        return TVerdict::Untold;
+    }
     std::optional<std::string> reply = CheckRead("ZZ", "");
     if (!reply)
         return TVerdict::Unknown;
     TAxes now;
-    std::vector<std::string> f = SplitFields(reply->substr(2));
-    if (f.size() < 6)
+    if (!ParseAxes(reply->substr(2), now.At, now.Idle))
         return TVerdict::Unknown;
-    for (int i = 0; i < 3; ++i)
-        if (!TryStrToInt(f[size_t(i)], now.At[i]))
-            return TVerdict::Unknown;
-    if (f[3] != "1" || f[4] != "1" || f[5] != "1")
+    if (!now.Idle)
+        return TVerdict::Done; // nothing else moves the axes from rest
+    TArrival end;
+    bool known = Target(W, end) && end.Known;
+    bool atStart = std::equal(now.At, now.At + 3, W.Before.At);
+    bool atEnd = known && Near(now.At, end.At, end.Tolerance);
+    if (atEnd && !atStart)
         return TVerdict::Done;
-    if (!std::equal(now.At, now.At + 3, W.Before.At))
-        return TVerdict::Done;
+    if (atStart && known && !atEnd)
+        return TVerdict::NotDone;
+    if (!known && !atStart)
+        return TVerdict::Done; // a homing that went somewhere
+    if (atStart) {
+        Why = "its own answer did not come (or may have been a duplicate of an earlier one), "
+              "and the axes stand where they stood (" +
+              StepsText(now.At) + "), where " + (known ? "the move ends" : "a homing may end") +
+              ": whether it was carried out cannot be told";
+        return TVerdict::Untold;
+    }
+    Why = "the axes stopped at " + StepsText(now.At) + ", neither where they stood (" +
+          StepsText(W.Before.At) + ") nor at its end (" + StepsText(end.At) + ")";
+    return TVerdict::Elsewhere;
+}
+
+// The end of a motion frame in steps: absolute for "VA" and "MA" on the
+// general channel, from the status before it for an axis move, a relative
+// move and an arc; a homing's end is not known.
+bool TLowLevel::Target(const TWrite &W, TArrival &A) {
     const TRequest &r = W.Request;
-    std::vector<std::string> p = SplitFields(r.Payload);
+    A = TArrival{};
+    A.Set = true;
+    A.Frame = W.Frame;
+    A.Command = r.Command;
     std::vector<double> v;
-    for (const std::string &t : p) {
+    for (const std::string &t : SplitFields(r.Payload)) {
         double d;
         if (!TryStrToFloat(t, d))
-            return TVerdict::Unknown;
+            return false;
         v.push_back(d);
     }
-    bool moves;
-    if ((r.Command == "VA" || r.Command == "MA") && r.Channel == 6 && v.size() == 3)
-        moves = v[0] != W.Before.At[0] || v[1] != W.Before.At[1] || v[2] != W.Before.At[2];
-    else if (r.Command == "MA" && r.Channel >= 0 && r.Channel <= 2 && v.size() == 1)
-        moves = v[0] != W.Before.At[r.Channel];
-    else if (r.Command == "MR" && v.size() == 1)
-        moves = v[0] != 0;
-    else if (r.Command == "CA" && v.size() == 3) {
-        double radius = std::hypot(W.Before.At[0] - v[0], W.Before.At[1] - v[1]);
-        moves = 2 * radius * std::fabs(std::sin(v[2] * M_PI / 360)) >= 1;
-    } else
-        return TVerdict::Unknown; // homing: it may end where it began
-    return moves ? TVerdict::NotDone : TVerdict::Done;
+    bool from = W.Before.Valid && W.Before.Fresh;
+    std::copy(W.Before.At, W.Before.At + 3, A.At);
+    if ((r.Command == "VA" || r.Command == "MA") && r.Channel == 6 && v.size() == 3) {
+        for (int i = 0; i < 3; ++i)
+            A.At[i] = int32_t(std::lround(v[size_t(i)]));
+        A.Known = true;
+    } else if ((r.Command == "MA" || r.Command == "MR") && r.Channel >= 0 && r.Channel <= 2 &&
+               v.size() == 1 && from) {
+        A.At[r.Channel] = int32_t(std::lround(v[0] + (r.Command == "MR" ? A.At[r.Channel] : 0)));
+        A.Known = true;
+    } else if (r.Command == "CA" && v.size() == 3 && from) {
+        double a = v[2] * M_PI / 180;
+        double dx = W.Before.At[0] - v[0], dy = W.Before.At[1] - v[1];
+        A.At[0] = int32_t(std::lround(v[0] + dx * std::cos(a) - dy * std::sin(a)));
+        A.At[1] = int32_t(std::lround(v[1] + dx * std::sin(a) + dy * std::cos(a)));
+        A.Tolerance = ArcEndTolerance;
+        A.Known = true;
+    }
+    return true;
+}
+
+// The write is carried out: a motion frame's end is awaited by the status
+// polls; a stop ends every move where the axes come to rest.
+void TLowLevel::Accepted(const TWrite &W) {
+    const std::string &c = W.Request.Command;
+    if (c == "ST") {
+        FArrival = TArrival{};
+        FRest.Valid = false;
+        FDisagreements = 0;
+        return;
+    }
+    if (!IsMotion(c))
+        return;
+    Target(W, FArrival);
+    FDisagreements = 0;
+}
+
+// A move is done when a status asked for after it was accepted shows the
+// axes idle at its end; at rest they stay where they were found. A status
+// list that disagrees is read again at the next polls (a damaged list
+// passes once); three in a row end the run. An emergency stop holds the
+// axes wherever they are.
+void TLowLevel::FreshStatus(const std::string &Body) {
+    TAxes a;
+    if (!ParseAxes(Body, a.At, a.Idle) || !a.Idle)
+        return;
+    a.Valid = a.Fresh = true;
+    std::string why;
+    if (Stopped()) {
+        FArrival = TArrival{};
+    } else if (FArrival.Set && FArrival.Known && !Near(a.At, FArrival.At, FArrival.Tolerance)) {
+        why = "the axes stopped at " + StepsText(a.At) + ", not at its end (" +
+              StepsText(FArrival.At) + ")";
+    } else if (!FArrival.Set && FRest.Valid && !std::equal(a.At, a.At + 3, FRest.At)) {
+        why = "the status list puts the axes at " + StepsText(a.At) +
+              " where no move went: they stood at " + StepsText(FRest.At);
+    }
+    if (!why.empty()) {
+        if (++FDisagreements >= 3)
+            FailRun(FArrival.Set ? FArrival.Frame : frames::ReadFrame("ZZ", 6, ""),
+                    FArrival.Set ? FArrival.Command : std::string("ZZ"), why);
+        return;
+    }
+    FDisagreements = 0;
+    FArrival = TArrival{};
+    FRest = a;
+    LatchIdle();
+}
+
+void TLowLevel::LatchIdle() {
+    std::unique_lock lock(FLock);
+    if (!FIdleLatch)
+        FStatusChanged = FIdleLatch = true;
+}
+
+// The run cannot go on without losing or doubling a write: the line counts
+// as failed (only a stop goes out) and the report names the frame, once.
+void TLowLevel::FailRun(const std::string &Frame, const std::string &Command,
+                        const std::string &Why) {
+    {
+        std::unique_lock lock(FLock);
+        FGivenUp = true;
+        FReplyState = 1;
+    }
+    FChanged.notify_all();
+    if (FLineFailed.exchange(true))
+        return;
+    std::string details = frames::Printable(Frame) + "(" + Command + "): " + Why;
+    Note(details);
+    TControllerErrorEvent onError = OnError;
+    PostToUser([this, details, onError] {
+        if (onError)
+            onError(this, -1, "ERROR", "LowLevel Link Fault", details);
+        else
+            MessageDlg("", Mess().Translate("Machine link fault - ") + details, mtError, mbOK);
+    });
 }
 
 // A check that goes unanswered in time says nothing (the line may be
@@ -1009,6 +1237,8 @@ TLowLevel::TAxes TLowLevel::StatusAxes() const {
             return a;
     a.Valid = true;
     a.Idle = f[3] == "1" && f[4] == "1" && f[5] == "1";
+    std::shared_lock lock(FLock);
+    a.Fresh = FStatusFresh;
     return a;
 }
 
@@ -1084,9 +1314,12 @@ void TLowLevel::Resend(int64_t Now) {
         }
         frame = FLastFrame;
     }
-    // The line settles for 10 ms before the frame goes again.
+    // The line settles for 10 ms before the frame goes again; a write that
+    // cannot be checked waits until no duplicate of an ACK can come.
     if (PortOpen()) {
         int64_t until = Now + 10;
+        if (FOpenWrite && !Checkable(FOpenWrite->Request) && FOpenWrite->Request.Command != "ST")
+            until = std::max(until, FLastAckAt + DuplicateWindowMs);
         for (int64_t now = Clock(); now < until && !FTerminated; now = Clock()) {
             FClockSeen = now;
             PollDriver(1);
@@ -1141,6 +1374,13 @@ void TLowLevel::ReceiveData(const uint8_t *Data, int Size) {
         ~TReceiving() { Flag = false; }
     } receiving(FReceiving);
     KeepVersionBytes(Data, Size);
+    // The controller answers a frame once: of answers that came together,
+    // all but the last are stale (a duplicate held back on the line).
+    int lastAnswer = -1;
+    for (int i = 0; i < Size; ++i)
+        if ((IsStatusByte(Data[i]) && IsAcknowledgement(Data[i])) || Data[i] == frames::ACK ||
+            Data[i] == frames::NAK)
+            lastAnswer = i;
     for (int i = 0; i < Size; ++i) {
         uint8_t b = Data[i];
         if (IsStatusByte(b)) {
@@ -1151,6 +1391,10 @@ void TLowLevel::ReceiveData(const uint8_t *Data, int Size) {
                     std::unique_lock lock(FLock);
                     FChangePending = true;
                 }
+                continue;
+            }
+            if (i < lastAnswer && (b & 1) == 0) {
+                OutOfTurn(b, false, "followed at once by another answer");
                 continue;
             }
             Answer(b, (b & 1) != 0);
@@ -1210,13 +1454,22 @@ void TLowLevel::ApplyStatus(uint8_t B) {
 }
 
 // An answer ends the open write only when it can be the write's own: not
-// sooner than its bytes could have reached the controller. A plain NAK sends the write again; a NAK with other status
-// bits may be a damaged ACK, so the write is checked first.
+// sooner than its bytes could have reached the controller. Every NAK,
+// whatever motion bits it carries, refuses: the write goes again, and an
+// ACK before it has gone again is out of turn (a stale one). An ACK that
+// may be the duplicate of an earlier one leaves the write in doubt: it is
+// checked on the controller before it counts.
 void TLowLevel::Answer(uint8_t B, bool Nak) {
     int state;
     {
         std::shared_lock lock(FLock);
         state = FReplyState;
+    }
+    bool mayBeDuplicate = false;
+    if (!Nak) {
+        int64_t now = Clock();
+        mayBeDuplicate = now - FLastAckAt < DuplicateWindowMs;
+        FLastAckAt = now;
     }
     if (state == 1) {
         OutOfTurn(B, Nak, "with no frame open");
@@ -1235,17 +1488,25 @@ void TLowLevel::Answer(uint8_t B, bool Nak) {
             Note("ACK " + ByteText(B) + " out of turn, during a read");
         return;
     }
-    if (Nak && PlainNak(B)) {
+    if (Nak) {
+        {
+            std::unique_lock lock(FLock);
+            FWriteDoubt = false;
+        }
+        FEarliestAnswerUs = Never;
         Resend(Clock());
         return;
     }
-    if (!Nak)
-        FLastClosed = FOpenWrite;
-    std::unique_lock lock(FLock);
-    if (Nak)
+    if (mayBeDuplicate) {
+        Note("ACK " + ByteText(B) + " may be a duplicate: the write is checked");
+        FEarliestAnswerUs = Never; // the check decides; later answers are out of turn
+        std::unique_lock lock(FLock);
         FWriteDoubt = true;
-    else
-        FReplyState = 1;
+        return;
+    }
+    FLastClosed = FOpenWrite;
+    std::unique_lock lock(FLock);
+    FReplyState = 1;
 }
 
 // A late duplicate answer belongs to an earlier frame. A NAK out of turn
@@ -1281,12 +1542,12 @@ void TLowLevel::HandleReply(const std::string &Text) {
     std::string letters = Text.substr(0, 2);
     std::string body = Text.size() > 2 ? Text.substr(2) : std::string();
     if (letters == "zz") {
-        std::vector<std::string> f = SplitFields(body);
-        bool idle = f.size() > 5 && f[3] == "1" && f[4] == "1" && f[5] == "1";
+        // The idle latch follows only a status asked for after the last
+        // motion frame was accepted (FreshStatus): a status from before
+        // shows the axes idle where the move has not yet started.
         std::unique_lock lock(FLock);
         FStatusList = body;
-        if (idle && !FIdleLatch)
-            FStatusChanged = FIdleLatch = true;
+        FStatusFresh = FReplyState == 2 && FOutstandingCommand == "ZZ" && FStatusCounts;
     } else if (letters == "mb") {
         HandleComms(body);
     } else if (letters == "er") {

@@ -13,11 +13,17 @@
 // out is taken first, and on a real line an answer sooner than the frame's
 // bytes could have reached the controller belongs to an earlier frame.
 // Such answers, and answers with no write open, are out of turn: they are
-// noted (OnNote) and cast doubt on the last write. A write in doubt, or
-// one whose answer did not come, or a NAK that may be a damaged ACK, is
-// checked on the controller before it goes again (a comms write by reading
-// the entry back, a move by the status), so no write is carried out twice
-// and none is lost.
+// noted (OnNote). Every NAK refuses: the frame goes again, and an ACK
+// before it has gone again is out of turn. An ACK that comes while a
+// duplicate of an earlier one may still be on its way (DuplicateWindowMs),
+// or a write whose answer did not come, is checked on the controller (a
+// comms write by reading the entry back, a move by the status) before it
+// counts or goes again; a write that cannot be checked goes out only once
+// no duplicate can come. A move is done only by a status taken after it
+// was accepted, idle at its target. A write whose fate cannot be told, a
+// move that ends elsewhere and axes that jump where no move went end the
+// run with a message naming the frame (OnError): no write is carried out
+// twice and none is lost while the run goes on.
 
 #include "links/BasicController.h"
 
@@ -167,6 +173,10 @@ public:
     TNotifyWindow NotifyWindow;
     TControllerErrorEvent OnError;
     TLinkClock Clock = SteadyClockMs;
+    // Milliseconds of Clock within which a controller may send an
+    // acknowledgement again: an ACK this soon after an earlier one may be
+    // that one's duplicate.
+    int DuplicateWindowMs = 200;
     // Microseconds, for the timing of answers on the line.
     TLinkClock LineClockUs = LineClockMicros;
     // Notes for the debug view (answers out of turn, writes checked and sent
@@ -216,10 +226,18 @@ private:
         bool EvenIfFailed = false; // the stop of a failed line
         bool Check = false;        // a read that checks a write: one wait
     };
-    // The axes as a status list gave them.
+    // The axes as a status list gave them; Fresh: taken after the last
+    // motion frame was accepted.
     struct TAxes {
-        bool Valid = false, Idle = false;
+        bool Valid = false, Idle = false, Fresh = false;
         int32_t At[3] = {0, 0, 0};
+    };
+    // Where the last motion frame accepted ends (Known: it can be told).
+    struct TArrival {
+        bool Set = false, Known = false;
+        std::string Frame, Command;
+        int32_t At[3] = {0, 0, 0};
+        int32_t Tolerance = 0;
     };
     // A write as sent, with what is needed to check it on the controller.
     struct TWrite {
@@ -228,8 +246,12 @@ private:
         TAxes Before;          // the last status before it went out
         int Announcements = 0; // changed-entry announcements before it
         bool Checked = false;  // found carried out on the controller
+        bool Blind = false;    // sent again without knowing what the first did
     };
-    enum class TVerdict { Done, NotDone, Unknown };
+    // Unknown: the check went unanswered; Untold: the controller's answer
+    // cannot tell (a move that ends where it began); Elsewhere: the axes
+    // stopped neither where they were nor at the move's end.
+    enum class TVerdict { Done, NotDone, Unknown, Untold, Elsewhere };
     // What an open write frame needs again after a read that checked it.
     struct TOpen {
         TRequestKind Kind;
@@ -252,17 +274,30 @@ private:
     TExchangeResult Exchange(const TRequest &Request);
     TExchangeResult Transfer(const TRequest &Request);
     // An open write without its answer: checked, then done or sent again.
-    void CheckOpenWrite(const TWrite &W, bool Doubted, bool &CheckOnTimeout, int64_t Now);
+    void CheckOpenWrite(TWrite &W, bool Doubted, bool &CheckOnTimeout, int64_t Now);
     // The last write, made doubtful by an answer out of turn: checked and
     // sent again when the controller did not carry it out.
     void RepairDoubtedWrite();
-    static bool Repeatable(const TRequest &Request);
-    TVerdict Verify(const TWrite &W);
+    static bool Checkable(const TRequest &Request);
+    static bool IsMotion(const std::string &Command);
+    // Waits, taking what comes, until no duplicate of an earlier ACK can
+    // come: before a write that cannot be checked.
+    void SettleDuplicates();
+    // The write is carried out: a motion frame's end is expected.
+    void Accepted(const TWrite &W);
+    static bool Target(const TWrite &W, TArrival &A);
+    // A status list asked for after the last motion frame was accepted.
+    void FreshStatus(const std::string &Body);
+    // Ends the run: the line counts as failed and OnError names the frame.
+    void FailRun(const std::string &Frame, const std::string &Command, const std::string &Why);
+    // Why: for a verdict that ends the run, what was found.
+    TVerdict Verify(const TWrite &W, std::string &Why);
     TVerdict VerifyComms(const TWrite &W);
-    TVerdict VerifyMotion(const TWrite &W);
+    TVerdict VerifyMotion(const TWrite &W, std::string &Why);
     std::optional<std::string> CheckRead(const std::string &Command, const std::string &Payload);
     void Unanswered();
     TAxes StatusAxes() const;
+    void LatchIdle();
     TOpen SaveOpen() const;
     void RestoreOpen(const TOpen &Open);
     int LineRate() const;
@@ -326,7 +361,19 @@ private:
     bool FSending = false, FReceiving = false, FResendWanted = false;
     // Answers to the open frame come no sooner (line clock, worker only).
     int64_t FEarliestAnswerUs = 0;
-    bool FWriteDoubt = false; // L
+    bool FWriteDoubt = false; // L: an ACK that may be a duplicate
+    // Clock time of the last ACK byte received (worker only).
+    int64_t FLastAckAt = INT64_MIN / 2;
+    // A motion frame is out and not yet accepted; the outstanding status
+    // read was asked for after the last one was accepted; the status list
+    // kept is such a read's (L).
+    bool FMotionOpen = false, FStatusCounts = false, FStatusFresh = false;
+    // Worker only: the end of the last motion frame accepted, the idle
+    // position the axes were last found at, and how many fresh status lists
+    // in a row disagreed with them.
+    TArrival FArrival;
+    TAxes FRest;
+    int FDisagreements = 0;
     std::atomic<int> FAnnouncements{0};
     // The write open, the last write closed, and one an answer out of turn
     // made doubtful (worker only).

@@ -40,6 +40,16 @@ double Number(const std::string &Text) {
     return TryStrToFloat(Text, v) ? v : 0;
 }
 
+// Bytes minus the first two equal digits from From on, one right after
+// the other: their XOR is 0, so the check byte still fits. Unchanged when
+// there are none.
+std::string DropEqualPair(const std::string &Bytes, size_t From) {
+    for (size_t i = From; i + 1 < Bytes.size(); ++i)
+        if (Bytes[i] == Bytes[i + 1] && Bytes[i] >= '0' && Bytes[i] <= '9')
+            return Bytes.substr(0, i) + Bytes.substr(i + 2);
+    return Bytes;
+}
+
 } // namespace
 
 TControllerSim::TControllerSim() : FRandom(1) {
@@ -203,9 +213,10 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
     // The held duplicate goes out with this frame's answer, in one burst.
     FPrefix.swap(FHeldAck);
     FHeldAck.clear();
-    for (TSimFault::TKind k : {TSimFault::DropByte, TSimFault::GarbleAnswer, TSimFault::DelayByte,
-                               TSimFault::NoAck, TSimFault::Nak, TSimFault::BadCheck,
-                               TSimFault::StatusBeforeCheck, TSimFault::LateDuplicateAck}) {
+    for (TSimFault::TKind k :
+         {TSimFault::DropByte, TSimFault::GarbleAnswer, TSimFault::DelayByte, TSimFault::NoAck,
+          TSimFault::Nak, TSimFault::BadCheck, TSimFault::StatusBeforeCheck,
+          TSimFault::LateDuplicateAck, TSimFault::LoseEnd, TSimFault::DropIn, TSimFault::XorDrop}) {
         TSimFault f;
         if (TakeFault(k, printable, &f))
             FCurrent.push_back(f);
@@ -215,6 +226,8 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         if (FRatePercent > 0 && !FRateKinds.empty() && int(FRandom() % 100) < FRatePercent) {
             TSimFault f;
             f.Kind = FRateKinds[FRandom() % FRateKinds.size()];
+            if (f.Kind == TSimFault::LateDuplicateAck)
+                f.DelayMs = 5 + int(FRandom() % 146);
             FCurrent.push_back(f);
         }
     }
@@ -222,9 +235,17 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         return std::any_of(FCurrent.begin(), FCurrent.end(),
                            [K](const TSimFault &F) { return F.Kind == K; });
     };
+    bool garbled = !Read && (TakeFault(TSimFault::GarbleByte, printable) || has(TSimFault::GarbleByte));
+    FInjected += int(FCurrent.size()) + (garbled && !has(TSimFault::GarbleByte) ? 1 : 0);
+    if (has(TSimFault::LoseEnd)) {
+        Record('x', "lost", Raw); // its EOT or ETX never came: no frame to answer
+        return;
+    }
     // A garbled write frame fails its check; read frames are left whole.
-    if (!Read && (TakeFault(TSimFault::GarbleByte, printable) || has(TSimFault::GarbleByte)))
+    if (garbled)
         frame[1] = char(frame[1] ^ 0x01);
+    if (!Read && has(TSimFault::XorDrop))
+        frame = DropEqualPair(frame, 4);
     if (!ProgramRunning)
         return; // the command line does not speak frames
     if (TakeFault(TSimFault::EStop, printable)) {
@@ -254,8 +275,8 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         return;
     }
     std::string body = frame.substr(0, frame.size() - 1);
-    if (frames::Check(body) != uint8_t(frame.back())) {
-        SendAck(true);
+    if (frames::Check(body) != uint8_t(frame.back()) || has(TSimFault::DropIn)) {
+        SendAck(true); // a byte lost on the way fails the check as well
         return;
     }
     std::string payload = frame.substr(head + 1, frame.size() - head - 3);
@@ -272,6 +293,14 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
             nak = f;
     if (has(TSimFault::Nak)) {
         SendAck(true, nak.NakValue);
+        return;
+    }
+    // A controller without a queue of moves refuses one while it moves.
+    bool motion = command == "VA" || command == "MA" || command == "MR" || command == "CA" ||
+                  command == "HM";
+    if (motion && Moving() && TakeFault(TSimFault::RefuseMoving, printable)) {
+        ++FInjected;
+        SendAck(true);
         return;
     }
     // Every write taken is carried out, also one identical to the one
@@ -509,7 +538,9 @@ uint8_t TControllerSim::StatusBits() const {
 // ---------------------------------------------------------------- output
 
 void TControllerSim::SendAck(bool Nak, int NakValue) {
-    uint8_t b = Nak ? uint8_t(NakValue) : uint8_t(0x80 | StatusBits());
+    uint8_t b = !Nak           ? uint8_t(0x80 | StatusBits())
+                : NakValue > 0 ? uint8_t(NakValue)
+                               : uint8_t(0x81 | StatusBits());
     std::string bytes(1, char(b));
     for (const TSimFault &f : FCurrent) {
         if (f.Kind == TSimFault::LateDuplicateAck && !Nak) {
@@ -523,7 +554,12 @@ void TControllerSim::SendAck(bool Nak, int NakValue) {
 }
 
 void TControllerSim::SendReply(const std::string &Text) {
+    bool xorDrop = std::any_of(FCurrent.begin(), FCurrent.end(),
+                               [](const TSimFault &F) { return F.Kind == TSimFault::XorDrop; });
+    // The check byte covers the text as sent: the pair is lost on the line.
     std::string reply = frames::Reply(Text);
+    if (xorDrop)
+        reply = DropEqualPair(reply, 3);
     for (const TSimFault &f : FCurrent) {
         if (f.Kind == TSimFault::BadCheck)
             reply.back() = char(reply.back() ^ 0x01);
@@ -543,6 +579,8 @@ void TControllerSim::Send(const std::string &Bytes, const std::string &Kind) {
         bool used = true;
         if (it->Kind == TSimFault::DropByte && !out.empty())
             out.erase(out.size() / 2, 1);
+        else if (it->Kind == TSimFault::GarbleAnswer && out.size() == 1 && (out[0] & 0x80))
+            out[0] = char(out[0] ^ 0x40); // a status byte that no longer acknowledges
         else if (it->Kind == TSimFault::GarbleAnswer && !out.empty())
             out[out.size() / 2] = char(out[out.size() / 2] ^ 0x01);
         else if (it->Kind == TSimFault::DelayByte && out.size() > 1) {

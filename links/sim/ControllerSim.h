@@ -43,11 +43,20 @@ struct TSimFault {
                            // ("ST") arrives
         Freeze,            // the controller hangs as the frame arrives: it
                            // carries out and answers nothing from then on
+        LoseEnd,           // the frame's EOT or ETX is lost on the way: the
+                           // controller never sees it whole and answers nothing
+        DropIn,            // a byte of a write frame is lost on the way: its
+                           // check fails and it is refused
+        XorDrop,           // two equal bytes are lost, which keeps the XOR: a
+                           // write frame is carried out damaged, a reply
+                           // believed damaged
+        RefuseMoving,      // a motion frame that comes while the axes move is
+                           // refused (NAK with the moving bits, 0x91)
     };
     TKind Kind = NoAck;
     std::string Match; // printable text the frame contains ("" any frame)
     int Count = 1;     // frames it applies to; -1 every matching frame
-    int NakValue = 0x81;
+    int NakValue = 0;  // 0: 0x81 with the motion state (0x83 idle, 0x91 moving)
     int DelayMs = 5;
 };
 
@@ -63,8 +72,11 @@ public:
 
     void AddFault(const TSimFault &Fault);
     // Each frame from the PC gets a random fault of Kinds with Percent
-    // chance, from a generator seeded with Seed.
+    // chance, from a generator seeded with Seed (a late duplicate ACK comes
+    // 5 to 150 ms late).
     void SetFaultRate(unsigned Seed, int Percent, std::vector<TSimFault::TKind> Kinds);
+    // Faults put on frames so far, by the rate or by AddFault.
+    int FaultsInjected() const { return FInjected.load(); }
 
     // Frames received from the PC so far (any kind).
     int FramesReceived() const { return FFramesReceived.load(); }
@@ -122,7 +134,7 @@ private:
     std::string InputField(int Group) const;
     uint8_t StatusBits() const;
     void SendReply(const std::string &Text);
-    void SendAck(bool Nak, int NakValue = 0x81);
+    void SendAck(bool Nak, int NakValue = 0);
     void Send(const std::string &Bytes, const std::string &Kind);
     void Announce();
     void OpenGuard();
@@ -137,6 +149,7 @@ private:
     std::vector<TSimFault::TKind> FRateKinds;
     double FComms[100] = {};
     std::atomic<int> FFramesReceived{0};
+    std::atomic<int> FInjected{0};
     std::atomic<uint64_t> FBytesIn{0}, FBytesOut{0};
     // Parser.
     enum { psIdle, psFrame, psCheck } FParse = psIdle;

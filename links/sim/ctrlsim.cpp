@@ -10,7 +10,10 @@
 // KIND: drop, garble, garble-answer, delay, no-ack, nak, bad-check,
 // status-before-check, late-ack, stale-ack (the duplicate comes just before
 // the next frame's answer), never-done, guard-open, guard-blip, estop,
-// freeze (nothing is carried out or answered from that frame on).
+// freeze (nothing is carried out or answered from that frame on), lose-end
+// (the frame's EOT or ETX is lost), drop-in (a byte of the PC's frame is
+// lost), xor-drop (two equal bytes are lost, which keeps the XOR),
+// refuse-moving (a motion frame that comes while the axes move is refused).
 // --estop: the emergency stop is pressed from the start.
 
 #include "links/sim/ControllerSim.h"
@@ -50,7 +53,11 @@ bool FaultKind(const std::string &Name, orv::TSimFault::TKind &Kind) {
         {"estop", K::EStop},
         {"guard-blip", K::GuardBlip},
         {"stale-ack", K::LateDuplicateAck},
-        {"freeze", K::Freeze}};
+        {"freeze", K::Freeze},
+        {"lose-end", K::LoseEnd},
+        {"drop-in", K::DropIn},
+        {"xor-drop", K::XorDrop},
+        {"refuse-moving", K::RefuseMoving}};
     auto it = kinds.find(Name);
     if (it == kinds.end())
         return false;

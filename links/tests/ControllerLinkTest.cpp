@@ -44,6 +44,8 @@ protected:
         Rig.Start();
         bool ok = Controller.Open(1, 19200, 2, false);
         Baseline = Rig.Frames().size();
+        DoneBaseline = 0;
+        DoneBaseline = CarriedOut().size();
         return ok;
     }
     // Write frames since Open.
@@ -62,6 +64,36 @@ protected:
         f.Count = Count;
         f.NakValue = NakValue;
         Rig.Sim.AddFault(f);
+    }
+    // The write frames the simulator carried out since Open, in order.
+    std::vector<std::string> CarriedOut() const {
+        std::vector<std::string> out;
+        for (const TSimLogEntry &e : Rig.Sim.Log())
+            if (e.Direction == '=' && e.Kind == "done")
+                out.push_back(e.Bytes);
+        return {out.begin() + long(std::min(DoneBaseline, out.size())), out.end()};
+    }
+    void FaultDelayed(TSimFault::TKind Kind, const std::string &Match, int DelayMs) {
+        TSimFault f;
+        f.Kind = Kind;
+        f.Match = Match;
+        f.DelayMs = DelayMs;
+        Rig.Sim.AddFault(f);
+    }
+    // Idle at X, Y, Z by the worker's latch.
+    bool IdleAt(int32_t X, int32_t Y, int32_t Z) {
+        return Until([&] {
+            int32_t x = 0, y = 0, z = 0;
+            return Controller.IsIdle() && Controller.GetPosition(x, y, z) && x == X && y == Y &&
+                   z == Z;
+        });
+    }
+    // The run was ended with a report naming Frame.
+    bool StoppedNaming(const std::string &Frame) {
+        Loop.ProcessMessages();
+        return !Controller.Connected() && Errors.size() == 1 &&
+               Errors[0].Message == "LowLevel Link Fault" &&
+               Errors[0].Details.rfind(Frame, 0) == 0;
     }
     // Serves messages until Done, for at most LimitMs of the test clock:
     // each step waits for the simulator and the worker, so how long the
@@ -84,7 +116,7 @@ protected:
     TController Controller;
     std::vector<TErrorReport> Errors;
     std::vector<int> Notes;
-    size_t Baseline = 0;
+    size_t Baseline = 0, DoneBaseline = 0;
 };
 
 TEST_F(ControllerLinkTest, OpenAsksVersionAndSendsTheStartSequence) {
@@ -133,12 +165,21 @@ TEST_F(ControllerLinkTest, CommsWrites) {
 
 TEST_F(ControllerLinkTest, MovesOutputsAndInputs) {
     ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 100000); // moves take a few ms
+    // Each move once the one before has ended, as in a run.
+    auto idle = [this] { ASSERT_TRUE(Until([this] { return Controller.IsIdle(); })); };
     Controller.MoveArc(0, 0, 0, 100, 200, 0, 50, 90, false, 17);
+    idle();
     Controller.MoveArc(0, 0, 0, 100, 200, 0, 50, 360, false, 17);
+    idle();
     Controller.MoveRapid(1, 2, 3);
+    idle();
     Controller.MoveLinear(4, 5, 6, true);
+    idle();
     Controller.MoveAxisAbsolute(2, -40);
+    idle();
     Controller.MoveAxisRelative(1, 25);
+    idle();
     Controller.SetOutput(3, "1");
     Controller.SetOutput(9, "0");
     Controller.Stop();
@@ -217,10 +258,10 @@ TEST_F(ControllerLinkTest, ChangedEntriesOutsideTheTableAreNotRead) {
 }
 
 // The status bytes carry no frame number: a late duplicate ACK of one
-// frame can come while the next is open and take its place. The next
-// frame's refusal, finding no frame open, is noted and makes that write
-// doubtful: it is read back and sent again before any other frame goes
-// out. Every write is carried out once, in order.
+// frame can come while the next is open, just before the next frame's
+// refusal. Coming so soon after the first ACK it is not taken for the
+// write's own; the refusal sends the write again. Every write is carried
+// out once, in order.
 TEST_F(ControllerLinkTest, AStaleAcknowledgementTakesNoFramesPlace) {
     ASSERT_TRUE(Open());
     // No status poll between the writes: the duplicate would come before
@@ -270,23 +311,164 @@ TEST_F(ControllerLinkTest, AStaleAcknowledgementTakesNoFramesPlace) {
         EXPECT_EQ(written, (std::vector<std::string>{W("MB", 6, first), W("MB", 6, second),
                                                      W("MB", 6, second),
                                                      W("MB", 6, "03," + IntToStr(value))}));
-        // Noted for the debug view: the answer out of turn, then the check.
-        std::string resent = frames::Printable(frames::WriteFrame("MB", 6, second));
-        auto check = [&] {
-            return std::find(notes.begin(), notes.end(), resent + " refused: sent again");
-        };
+        // Noted for the debug view: the duplicate is not taken for the
+        // second write's answer; the refusal behind it sends it again.
         auto all = [&] {
             std::string text;
             for (const std::string &n : notes)
                 text += "\n" + n;
             return text;
         };
-        ASSERT_TRUE(Until([&] { return check() != notes.end(); })) << all();
-        EXPECT_EQ(notes.front().rfind("NAK ", 0), 0u) << all();
-        EXPECT_NE(notes.front().find("out of turn"), std::string::npos) << all();
-        EXPECT_NE(check(), notes.begin()) << all();
+        auto seen = [&] {
+            return std::any_of(notes.begin(), notes.end(), [](const std::string &N) {
+                return N.rfind("ACK ", 0) == 0 && (N.find("may be a duplicate") != std::string::npos ||
+                                                   N.find("out of turn") != std::string::npos);
+            });
+        };
+        EXPECT_TRUE(Until(seen)) << all();
     }
     EXPECT_TRUE(Errors.empty());
+}
+
+// Every form of NAK refuses, whatever motion bits it carries: a full
+// circle (which ends where it began, so no status could show it was cut)
+// and a Z homing refused once with 0x83 go again and are carried out once.
+TEST_F(ControllerLinkTest, EveryRefusalIsSentAgain) {
+    ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 100000);
+    Controller.MoveRapid(8000, 4000, -4000);
+    ASSERT_TRUE(IdleAt(8000, 4000, -4000));
+    const std::string circle = W("CA", 3, "4000,4000,-360.0");
+    Fault(TSimFault::Nak, "CA3", 1, 0x83);
+    Controller.MoveArc(8000, 4000, -4000, 4000, 4000, 0, 4000, 360, false, 17);
+    ASSERT_TRUE(IdleAt(8000, 4000, -4000));
+    EXPECT_EQ(Rig.Count(circle), 2);
+    Fault(TSimFault::Nak, "HM2", 1, 0x83);
+    Controller.HomeFeed = 100000;
+    Controller.Home(2, 0);
+    ASSERT_TRUE(IdleAt(8000, 4000, 0));
+    EXPECT_EQ(CarriedOut(), (std::vector<std::string>{W("MA", 6, "8000,4000,-4000"), circle,
+                                                      W("HS", 6, "100000,100000,100000"),
+                                                      W("HM", 2, "0")}));
+    EXPECT_TRUE(Errors.empty());
+}
+
+// A move is done only by a status asked for after it was accepted: the
+// rapid move is refused, the read that checks it finds the axes idle where
+// they stood, and that must not count as the move's end. Idle is reported
+// only at the target, each move once the one before has ended.
+TEST_F(ControllerLinkTest, AMoveIsDoneOnlyAtItsTarget) {
+    ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 20000); // 6000 steps take 300 ms
+    TSimFault busy;
+    busy.Kind = TSimFault::RefuseMoving;
+    busy.Count = -1;
+    Rig.Sim.AddFault(busy);
+    Fault(TSimFault::Nak, "MA6", 1, 0x83);
+    Controller.MoveRapid(6000, 6000, 0);
+    ASSERT_TRUE(Until([this] { return Controller.IsIdle(); }));
+    int32_t x = 0, y = 0, z = 0;
+    EXPECT_TRUE(Controller.GetPosition(x, y, z));
+    EXPECT_EQ(x, 6000);
+    EXPECT_EQ(y, 6000);
+    Controller.MoveLinear(6000, 6000, -600, false);
+    EXPECT_TRUE(IdleAt(6000, 6000, -600));
+    EXPECT_EQ(CarriedOut(), (std::vector<std::string>{W("MA", 6, "6000,6000,0"),
+                                                      W("VA", 6, "6000,6000,-600")}));
+    EXPECT_TRUE(Errors.empty());
+}
+
+// Stale acknowledgements never take a frame's place: a frame whose ETX is
+// lost (no answer) while the last frame's ACK comes again 10 to 150 ms
+// late; a refusal followed at once by a stale ACK; a refusal that comes
+// behind a stale ACK. Every write is carried out once, in order.
+TEST_F(ControllerLinkTest, StaleAcknowledgementsTakeNoFramesPlace) {
+    ASSERT_TRUE(Open());
+    struct TCase {
+        const char *Name;
+        TSimFault::TKind Kind;
+        int DuplicateMs;
+    } cases[] = {
+        {"frame end lost, duplicate 10 ms late", TSimFault::LoseEnd, 10},
+        {"frame end lost, duplicate 150 ms late", TSimFault::LoseEnd, 150},
+        {"refused, duplicate 10 ms late", TSimFault::Nak, 10},
+        {"refused with 0x83, duplicate 5 ms late", TSimFault::Nak, 5},
+        {"refused behind the duplicate", TSimFault::Nak, -1},
+    };
+    int value = 100;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Until([] { return false; }, 300);
+        DoneBaseline = 0;
+        DoneBaseline = CarriedOut().size();
+        std::string first = "04," + IntToStr(++value), second = "03," + IntToStr(++value);
+        std::string third = "18," + IntToStr(++value);
+        FaultDelayed(TSimFault::LateDuplicateAck, first + "<ETX>", c.DuplicateMs);
+        Fault(c.Kind, second + "<ETX>", 1, c.DuplicateMs == 5 ? 0x83 : 0);
+        Controller.WriteComms(4, value - 2);
+        Controller.WriteComms(3, value - 1);
+        Controller.WriteComms(18, value);
+        ASSERT_TRUE(Until([&] { return Rig.Sim.CommsValue(1) == 0; }));
+        EXPECT_EQ(CarriedOut(), (std::vector<std::string>{W("MB", 6, first), W("MB", 6, second),
+                                                          W("MB", 6, third),
+                                                          W("MB", 6, "01,18")}));
+    }
+    EXPECT_TRUE(Errors.empty());
+}
+
+// A homing frame whose ETX is lost while the home speed's ACK comes again
+// late: the homing is not taken as carried out. It cannot be checked (a
+// homing may end where it began), so it goes out only once no duplicate
+// can come, and the run ends naming it when it gets no answer.
+TEST_F(ControllerLinkTest, ALostHomingIsNeverTakenAsDone) {
+    ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 100000);
+    Controller.MoveAxisAbsolute(2, -4000);
+    ASSERT_TRUE(IdleAt(0, 0, -4000));
+    FaultDelayed(TSimFault::LateDuplicateAck, "HS6", 120);
+    Fault(TSimFault::LoseEnd, "HM2");
+    Controller.HomeFeed = 100000;
+    Controller.Home(2, 0);
+    ASSERT_TRUE(Until([this] { return StoppedNaming(W("HM", 2, "0")); }));
+    EXPECT_FALSE(Controller.IsIdle());
+}
+
+// Two equal bytes lost keep the XOR: the rapid move is carried out to the
+// wrong place. It ends idle elsewhere than its target: the run ends naming
+// it. A status list damaged the same way is read again and passes.
+TEST_F(ControllerLinkTest, AMoveEndingElsewhereEndsTheRun) {
+    ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 100000);
+    Fault(TSimFault::XorDrop, "ZZ6", 1);
+    Controller.MoveRapid(6000, 6000, 0);
+    ASSERT_TRUE(IdleAt(6000, 6000, 0));
+    EXPECT_TRUE(Errors.empty());
+    Fault(TSimFault::XorDrop, "VA6", 1);
+    Controller.MoveLinear(60000, 60000, 0, false);
+    ASSERT_TRUE(Until([this] { return StoppedNaming(W("VA", 6, "60000,60000,0")); }))
+        << (Errors.empty() ? "" : Errors[0].Details);
+    EXPECT_NE(Errors[0].Details.find("not at its end (60000,60000,0)"), std::string::npos)
+        << Errors[0].Details;
+    EXPECT_FALSE(Controller.IsIdle());
+}
+
+// The version read is asked again when its request loses a byte; three
+// reads without an answer say so.
+TEST_F(ControllerLinkTest, TheVersionReadIsAskedAgain) {
+    Fault(TSimFault::LoseEnd, "VN6");
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Rig.Count("<EOT>VN6<ENQ>"), 2);
+}
+
+TEST_F(ControllerLinkTest, AVersionReadNeverAnsweredIsNamed) {
+    Fault(TSimFault::LoseEnd, "VN6", -1);
+    Messages.ClearLog();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Rig.Count("<EOT>VN6<ENQ>"), 3);
+    ASSERT_FALSE(Messages.Log().empty());
+    EXPECT_NE(Messages.Log().back().Text.find("did not answer the version read"),
+              std::string::npos)
+        << Messages.Log().back().Text;
 }
 
 // A write carried out whose acknowledgement is lost is found on the
@@ -322,10 +504,9 @@ TEST_F(ControllerLinkTest, AWriteWhoseAcknowledgementIsLostIsCarriedOutOnce) {
     EXPECT_TRUE(Errors.empty());
 }
 
-// A plain NAK sends the frame again. A write whose answer is lost, or
-// comes as a NAK with status bits that may be a damaged ACK, is read back
-// first (the simulator carries out every write it takes, so a blind resend
-// would carry it out twice).
+// Every NAK, whatever its status bits, sends the frame again. A write
+// whose answer is lost is read back first (the simulator carries out
+// every write it takes, so a blind resend would carry it out twice).
 TEST_F(ControllerLinkTest, LineFaultsCostAResendEach) {
     ASSERT_TRUE(Open());
     struct TCase {
@@ -335,8 +516,9 @@ TEST_F(ControllerLinkTest, LineFaultsCostAResendEach) {
         int Sends, Checks;
     } cases[] = {
         {"NAK 0x81", TSimFault::Nak, 0x81, 2, 0},
-        {"NAK 0x83", TSimFault::Nak, 0x83, 2, 1},
-        {"NAK 0xA9", TSimFault::Nak, 0xA9, 2, 1},
+        {"NAK 0x83", TSimFault::Nak, 0x83, 2, 0},
+        {"NAK 0x91", TSimFault::Nak, 0x91, 2, 0},
+        {"NAK 0xA9", TSimFault::Nak, 0xA9, 2, 0},
         {"garbled frame", TSimFault::GarbleByte, 0, 2, 0},
         {"garbled acknowledgement", TSimFault::GarbleAnswer, 0, 1, 1},
         {"lost acknowledgement", TSimFault::DropByte, 0, 1, 1},
@@ -348,6 +530,8 @@ TEST_F(ControllerLinkTest, LineFaultsCostAResendEach) {
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         std::string payload = "04," + IntToStr(++value);
+        // Past the time a duplicate of the last case's ACK could come.
+        Until([] { return false; }, 300);
         int checks = Rig.Count("<EOT>MB64<ENQ>");
         Fault(c.Kind, payload + "<ETX>", 1, c.NakValue);
         Controller.WriteComms(4, value);

@@ -90,9 +90,9 @@ protected:
 };
 
 // Every byte from 0x80 to 0xBF acknowledges by bit 0; bit 3 stops; 0xC0 and
-// up only carry flags, bit 5 announcing a changed entry. A plain NAK sends
-// the frame again at once; a NAK with other status bits may be an ACK a
-// noisy line changed: the write stays open, to be checked before it goes.
+// up only carry flags, bit 5 announcing a changed entry. Every NAK, with
+// whatever motion bits (0x83 idle, 0x91 moving), sends the frame again at
+// once: a refusal never counts as carried out.
 TEST_F(ReceiverTest, StatusBytes) {
     struct TCase {
         int Byte;
@@ -104,13 +104,14 @@ TEST_F(ReceiverTest, StatusBytes) {
     } cases[] = {
         {0x80, true, false, false, false, 2 /* unchanged */},
         {0x81, false, true, false, false, 2},
-        {0x83, false, false, false, false, 0},
+        {0x83, false, true, false, false, 0},
+        {0x91, false, true, false, false, 1},
         {0x88, true, false, true, false, 2},
         {0x90, true, false, false, false, 1},
         {0x82, true, false, false, false, 0},
         {0x84, true, false, false, false, 2},
         {0xA0, true, false, false, false, 2},
-        {0xBF, false, false, true, false, 0},
+        {0xBF, false, true, true, false, 0},
         {0xE0, false, false, false, true, 2},
         {0xC0, false, false, false, false, 2},
     };
@@ -119,6 +120,7 @@ TEST_F(ReceiverTest, StatusBytes) {
         TLowLevel w;
         w.KeepSendLog = true;
         w.Clock = [] { return int64_t(0); };
+        w.DuplicateWindowMs = 0; // the byte before is not taken for one to duplicate
         w.ReceiveData(reinterpret_cast<const uint8_t *>("\x84"), 1); // motion state 2
         w.ExpectReply(TLowLevel::rkWrite, "MB", frames::WriteFrame("MB", 6, "07,3"));
         uint8_t b = uint8_t(c.Byte);
@@ -148,6 +150,7 @@ TEST_F(ReceiverTest, AnAcknowledgementSoonerThanItsFrameCouldArriveIsStale) {
         TPacedLine line(paced);
         TLowLevel w;
         w.Clock = [] { return int64_t(0); };
+        w.DuplicateWindowMs = 0; // only the line's time is looked at here
         w.Baud = 19200; // a byte takes about 0.5 ms, the frame over 5 ms
         int64_t us = 1000000;
         w.LineClockUs = [&us] { return us; };
@@ -236,7 +239,9 @@ TEST_F(ReceiverTest, StatusListAndIdleLatch) {
     EXPECT_FALSE(Worker.IdleLatch());
     AwaitRead("ZZ", "");
     Feed(frames::Reply("zz10,20,30,1,1,1,0,0,0,5,0,0,0,x,3,4"));
-    EXPECT_TRUE(Worker.IdleLatch());
+    // The latch follows only a status the worker asked for itself after the
+    // last move was accepted (the controller's tests show it).
+    EXPECT_FALSE(Worker.IdleLatch());
     EXPECT_EQ(Worker.StatusByte(9), 5);
     EXPECT_EQ(Worker.StatusByte(13), 0); // not a number
     EXPECT_EQ(Worker.StatusField(16), "");

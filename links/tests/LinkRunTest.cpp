@@ -84,26 +84,20 @@ protected:
         }
         return frames;
     }
-    // As CarriedOut, with a frame carried out again at once dropped when
-    // the controller cannot be asked whether it was carried out (a homing,
-    // the homing speed, a stop, the mode, an output): after a lost
-    // answer it goes again, which does no more than once. Comms writes,
-    // moves and arcs are read back instead: they must be there once.
-    static std::vector<std::string> CarriedOutOnce(const TRun &R) {
-        std::vector<std::string> frames = CarriedOut(R);
-        auto unchecked = [](const std::string &F) {
-            for (const char *head : {"<EOT>HM", "<EOT>HS", "<EOT>ST", "<EOT>CT", "<EOT>M3",
-                                     "<EOT>O", "<EOT>X"})
-                if (F.rfind(head, 0) == 0)
-                    return true;
-            return false;
-        };
-        for (size_t i = 1; i < frames.size();)
-            if (frames[i] == frames[i - 1] && unchecked(frames[i]))
-                frames.erase(frames.begin() + long(i));
-            else
-                ++i;
-        return frames;
+    // The write frames the simulator carried out, as they are: two identical
+    // frames back to back are two writes (the program's own, or one doubled).
+    static std::vector<std::string> CarriedOutOnce(const TRun &R) { return CarriedOut(R); }
+    // A run on a line with faults: every frame carried out exactly once, in
+    // order, with status 0; or status 1 with the link's report naming the
+    // frame whose fate could not be told.
+    static void ExactOrStoppedNamingTheFrame(const TRun &R) {
+        if (R.Status == 0) {
+            ExpectFrames(CarriedOutOnce(R), Expected());
+            return;
+        }
+        EXPECT_EQ(R.Status, 1) << R.Err;
+        EXPECT_NE(R.Err.find("LowLevel Link Fault"), std::string::npos) << R.Err;
+        EXPECT_NE(R.Err.find("\n<EOT>"), std::string::npos) << R.Err;
     }
     // Every write frame the simulator received, in order, resends included.
     static std::vector<std::string> AllWrites(const TRun &R) {
@@ -228,8 +222,7 @@ TEST_F(LinkRunTest, ALineWithFaultsLosesAndDoublesNothing) {
 
 TEST_F(LinkRunTest, SeededRandomFaults) {
     TRun r = Run({"--fault-rate", "8", "--seed", "20"});
-    EXPECT_EQ(r.Status, 0) << r.Err;
-    ExpectFrames(CarriedOutOnce(r), Expected());
+    ExactOrStoppedNamingTheFrame(r);
 }
 
 // The status bytes carry no frame number. A duplicate ACK that comes
@@ -246,12 +239,12 @@ TEST_F(LinkRunTest, AStaleAcknowledgementLosesNoBlock) {
 
 // A duplicate of every acknowledgement just before the next frame's
 // answer, with refusals, garbled frames and lost bytes at random: every
-// block is carried out once.
+// block is carried out once, or the run stops naming the frame whose own
+// answer was lost behind a duplicate (a frame no read can check).
 TEST_F(LinkRunTest, StaleAcknowledgementsAmongSeededFaults) {
     TRun r = Run({"--fault", "stale-ack::-1", "--fault-rate", "10", "--seed", "7", "--rate-kinds",
                   "nak,garble,drop"});
-    EXPECT_EQ(r.Status, 0) << r.Err;
-    ExpectFrames(CarriedOutOnce(r), Expected());
+    ExactOrStoppedNamingTheFrame(r);
 }
 
 TEST_F(LinkRunTest, AnMCodeNeverCompletedStopsTheRun) {

@@ -67,8 +67,9 @@ TEST_F(LoaderTest, ASilentVersionQueryLeadsToTheDownload) {
     EXPECT_EQ(texts, (std::vector<std::string>{"ver", "one", "two", "<1A>", "three 328", "four",
                                                "five", "", "RUN"}));
     ASSERT_EQ(lines.size(), 9u);
-    // The version frame went once, unanswered, 1 s before the loader began.
-    EXPECT_EQ(Rig.Count("<EOT>VN6<ENQ>"), 1);
+    // The version frame went three times (a read is asked again), each
+    // unanswered for 1 s, before the loader began.
+    EXPECT_EQ(Rig.Count("<EOT>VN6<ENQ>"), 3);
     auto gap = [&lines](size_t I) { return lines[I + 1].Time - lines[I].Time; };
     EXPECT_GE(gap(0), 150); // "ver", then 150 ms for the prompt
     EXPECT_GE(gap(1), 50);  // 50 ms after each line ...
@@ -90,8 +91,11 @@ TEST_F(LoaderTest, ASilentVersionQueryLeadsToTheDownload) {
 
 TEST_F(LoaderTest, AMissingProgramFileFailsTheConnection) {
     EXPECT_FALSE(Worker.Connect(Rig.Temp.File("missing.mnt"), false));
-    ASSERT_FALSE(Messages.Log().empty());
-    EXPECT_NE(Messages.Log().back().Text.find("missing.mnt"), std::string::npos);
+    // The loader names the file; then the connection says why it failed.
+    ASSERT_EQ(Messages.Log().size(), 2u);
+    EXPECT_NE(Messages.Log()[0].Text.find("missing.mnt"), std::string::npos);
+    EXPECT_NE(Messages.Log()[1].Text.find("did not answer the version read"), std::string::npos)
+        << Messages.Log()[1].Text;
 }
 
 } // namespace

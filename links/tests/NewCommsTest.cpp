@@ -235,7 +235,7 @@ TEST(NewCommsLink, Type0ConnectsAfterAPauseWhenTheVersionGoesUnanswered) {
     w.SettingsFile = r.Rig.Settings;
     EXPECT_TRUE(w.Connect("", false));
     EXPECT_GE(r.Loop.NowMs() - start, 1000);
-    EXPECT_EQ(r.Rig.Count("<EOT>VN6<ENQ>"), 1);
+    EXPECT_EQ(r.Rig.Count("<EOT>VN6<ENQ>"), 3); // a read is asked again
     EXPECT_TRUE(r.Rig.Frames("line").empty()); // nothing was loaded
 }
 
