@@ -27,6 +27,7 @@ namespace {
 
 constexpr int MaxSends = 21;
 constexpr int VersionAttempts = 3;
+constexpr int CheckAttempts = 3;
 constexpr int VersionWaitMs = 1000;
 constexpr int NotifyMoveDone = WM_USER_MESSAGE + 1;
 constexpr int NotifyNotReady = WM_USER_MESSAGE + 2;
@@ -1199,8 +1200,8 @@ void TLowLevel::FailRun(const std::string &Frame, const std::string &Command,
     });
 }
 
-// A check that goes unanswered in time says nothing (the line may be
-// dead); one refused or damaged is asked again, as any read.
+// A check read that goes unanswered in time says nothing (the line may
+// be dead); one refused or damaged is asked again, as any read.
 void TLowLevel::Unanswered() {
     std::unique_lock lock(FLock);
     FGivenUp = true;
@@ -1215,10 +1216,14 @@ std::optional<std::string> TLowLevel::CheckRead(const std::string &Command,
     r.Command = Command;
     r.Payload = Payload;
     r.Check = true;
-    TExchangeResult result = Transfer(r);
-    if (!result.Done || !result.Reply || result.Reply->size() < 2)
-        return std::nullopt;
-    return result.Reply;
+    // A read changes nothing: one whose request or reply was lost on the
+    // way is asked again before the check counts as unanswered.
+    for (int attempt = 0; attempt < CheckAttempts && !FTerminated; ++attempt) {
+        TExchangeResult result = Transfer(r);
+        if (result.Done && result.Reply && result.Reply->size() >= 2)
+            return result.Reply;
+    }
+    return std::nullopt;
 }
 
 TLowLevel::TAxes TLowLevel::StatusAxes() const {

@@ -572,8 +572,8 @@ TEST_F(ControllerLinkTest, RepliesWithFaults) {
 
 // The frame goes 21 times, 1 s apart, then one error report (the link
 // shows it: no box of the worker's own); the command's handshake is never
-// sent. The first time-out reads the entry back once (no answer: the check
-// is not tried again). The line is dead from then on: no write, read or
+// sent. The first time-out reads the entry back (three reads without an
+// answer: the check is not tried again). The line is dead from then on: no write, read or
 // status poll goes out, only one stop (with its resends) however often the
 // stop is asked for, and its give-up is not reported again.
 TEST_F(ControllerLinkTest, AFrameNeverAcknowledgedFailsTheLineOnce) {
@@ -592,14 +592,14 @@ TEST_F(ControllerLinkTest, AFrameNeverAcknowledgedFailsTheLineOnce) {
             times.push_back(s.Time);
     ASSERT_EQ(times.size(), 21u);
     EXPECT_EQ(Rig.Count(frame), 21);
-    EXPECT_EQ(Rig.Count("<EOT>MB67<ENQ>"), 1);
+    EXPECT_EQ(Rig.Count("<EOT>MB67<ENQ>"), 3);
     EXPECT_LT(times[0] - start, 100);
-    // 1 s without an answer (the first also 1 s for the check's reply), then
-    // the 10 ms pause before the frame goes again. The check's read and the
-    // resend after it each take the clock afresh once the worker has seen
-    // the time-out, so each may start one 10 ms step of the test clock late.
-    EXPECT_GE(times[1] - times[0], 2010);
-    EXPECT_LE(times[1] - times[0], 2030);
+    // 1 s without an answer (the first also 3 s for the check's three
+    // reads), then the 10 ms pause before the frame goes again. Each check
+    // read and the resend after them take the clock afresh once the worker
+    // has seen the time-out, so each may start one 10 ms step late.
+    EXPECT_GE(times[1] - times[0], 4010);
+    EXPECT_LE(times[1] - times[0], 4050);
     for (size_t i = 2; i < times.size(); ++i)
         EXPECT_EQ(times[i] - times[i - 1], 1010) << i;
     EXPECT_EQ(Rig.Count(W("MB", 6, "01,07")), 0);
