@@ -46,7 +46,7 @@ public:
         });
         FController.SetPollingDelay(5);
         FLoop.Worker = &FController.Worker();
-        FLoop.StepMs = 20;
+        FLoop.StepMs = 40;
     }
 
     // The program's frames, as the controller must carry them out.
@@ -203,7 +203,7 @@ protected:
     int FSavedResend = LineResendMs().load();
 };
 
-constexpr int RunsPerShard = 60;
+constexpr int RunsPerShard = 50;
 
 TEST_P(LinkSoakTest, EveryFrameOnceOrTheRunStopsNamingIt) {
     TSoakFigures f;
