@@ -220,6 +220,19 @@ TEST_F(LinkRunTest, ALineWithFaultsLosesAndDoublesNothing) {
     EXPECT_GE(Count(r, "read"), 2);
 }
 
+// Refusals carry the motion bits (0x83 idle, 0x91 moving): the rapid
+// move, two feed moves, the arc and the Z homing refused once each, and
+// every motion frame that comes while the axes still move refused. Each
+// goes again; no move is taken as done before a status after it shows it
+// ended, so none comes while another moves, and every block is carried
+// out once.
+TEST_F(LinkRunTest, RefusalsWithTheMotionBitsAndMovesRefusedWhileMoving) {
+    TRun r = Run({"--fault", "nak:MA6", "--fault", "nak:VA6:2", "--fault", "nak:CA3", "--fault",
+                  "nak:HM20", "--fault", "refuse-moving::-1"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    ExpectFrames(CarriedOutOnce(r), Expected());
+}
+
 TEST_F(LinkRunTest, SeededRandomFaults) {
     TRun r = Run({"--fault-rate", "8", "--seed", "20"});
     ExactOrStoppedNamingTheFrame(r);
@@ -326,7 +339,9 @@ TEST_F(LinkRunTest, NoControllerOnThePort) {
 // arc's frame is given up after its 21 sends and
 // reported once, in one message; the stop is tried once (its own 21
 // sends), nothing goes out after it, and ncrun ends with status 1. Frames
-// go again every 200 ms here, so each give-up takes about 4 s. That the
+// go again every 500 ms here, so each give-up takes about 10 s (a shorter
+// wait would take a worker held up on a loaded machine for a controller
+// that did not answer a homing, which no read can check). That the
 // run ends rather than tries again shows in what went out: exactly those
 // sends and nothing more (a run that never ended would fail at the
 // harness's limit).
@@ -336,7 +351,7 @@ TEST_F(LinkRunTest, ADeadControllerEndsTheRunOnce) {
         if (type == 0)
             SetMachine(0);
         TRun r = Run({"--version", "vn2.0.4", "--fault", "freeze:CA3"}, 0,
-                     "ORV_LINE_RESEND_MS=200 ");
+                     "ORV_LINE_RESEND_MS=500 ");
         EXPECT_EQ(r.Status, 1) << r.Err;
         EXPECT_EQ(Occurrences(r.Err, "LowLevel Timed Out"), 1) << r.Err;
         EXPECT_NE(r.Err.find("Major problem sending<EOT>CA3"), std::string::npos) << r.Err;
