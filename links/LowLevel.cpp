@@ -687,7 +687,7 @@ bool TLowLevel::StatusPollDue(int &IdleTurns, int Delay) {
 
 void TLowLevel::IdleWork(int &IdleTurns) {
     if (FLineFailed || !FPollIdle)
-        return; // a dead line, or one not yet connected, is not polled
+        return;           // a dead line, or one not yet connected, is not polled
     RepairDoubtedWrite(); // a refusal that came after the write was closed
     if (StatusPollDue(IdleTurns, PollingDelay))
         Exchange({rkRead, 6, "ZZ", "", 0, false});

@@ -222,7 +222,7 @@ private:
         int Channel = 6;
         std::string Command, Payload;
         uint64_t Seq = 0;
-        bool NoResend = false;    // the version query: one send, 1 s
+        bool NoResend = false;     // the version query: one send, 1 s
         bool EvenIfFailed = false; // the stop of a failed line
         bool Check = false;        // a read that checks a write: one wait
     };

@@ -121,8 +121,7 @@ void TControllerSim::Run() {
             FReading = true;
             ReadInput();
             FReading = false;
-        }
-        else if (hangUp) {
+        } else if (hangUp) {
             int64_t now = SteadyClockMs();
             if (closedSince < 0)
                 closedSince = now;
@@ -235,7 +234,8 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         return std::any_of(FCurrent.begin(), FCurrent.end(),
                            [K](const TSimFault &F) { return F.Kind == K; });
     };
-    bool garbled = !Read && (TakeFault(TSimFault::GarbleByte, printable) || has(TSimFault::GarbleByte));
+    bool garbled =
+        !Read && (TakeFault(TSimFault::GarbleByte, printable) || has(TSimFault::GarbleByte));
     FInjected += int(FCurrent.size()) + (garbled && !has(TSimFault::GarbleByte) ? 1 : 0);
     if (has(TSimFault::LoseEnd)) {
         Record('x', "lost", Raw); // its EOT or ETX never came: no frame to answer
@@ -296,8 +296,8 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         return;
     }
     // A controller without a queue of moves refuses one while it moves.
-    bool motion = command == "VA" || command == "MA" || command == "MR" || command == "CA" ||
-                  command == "HM";
+    bool motion =
+        command == "VA" || command == "MA" || command == "MR" || command == "CA" || command == "HM";
     if (motion && Moving() && TakeFault(TSimFault::RefuseMoving, printable)) {
         ++FInjected;
         SendAck(true);

@@ -84,10 +84,10 @@ public:
     uint64_t BytesOut() const { return FBytesOut.load(); }
 
     // Settings, set before Start.
-    bool ProgramRunning = true;     // false: the command line answers, frames do not
-    int ClearDelayMs = 20;          // a command entry is carried out after this
-    double SpeedUp = 1;             // motion runs this many times faster
-    int PaceBaud = 0;               // > 0: bytes take their line time (8N2)
+    bool ProgramRunning = true; // false: the command line answers, frames do not
+    int ClearDelayMs = 20;      // a command entry is carried out after this
+    double SpeedUp = 1;         // motion runs this many times faster
+    int PaceBaud = 0;           // > 0: bytes take their line time (8N2)
     std::string VersionText = "vnCorvane Mint 5.04";
     // Control Type 6: write frames other than "CT" and "ST" carry a length
     // byte (payload bytes + 33); a wrong one is refused with a NAK.

@@ -92,8 +92,7 @@ protected:
     bool StoppedNaming(const std::string &Frame) {
         Loop.ProcessMessages();
         return !Controller.Connected() && Errors.size() == 1 &&
-               Errors[0].Message == "LowLevel Link Fault" &&
-               Errors[0].Details.rfind(Frame, 0) == 0;
+               Errors[0].Message == "LowLevel Link Fault" && Errors[0].Details.rfind(Frame, 0) == 0;
     }
     // Serves messages until Done, for at most LimitMs of the test clock:
     // each step waits for the simulator and the worker, so how long the
@@ -209,9 +208,8 @@ TEST_F(ControllerLinkTest, HomingAndIdle) {
     Rig.Sim.SetCommsValue(3, 100000); // the move there takes 40 ms
     int32_t x, y, z;
     Controller.MoveAxisAbsolute(2, -4000);
-    ASSERT_TRUE(Until([&] {
-        return Controller.IsIdle() && Controller.GetPosition(x, y, z) && z == -4000;
-    }));
+    ASSERT_TRUE(Until(
+        [&] { return Controller.IsIdle() && Controller.GetPosition(x, y, z) && z == -4000; }));
     Notes.clear();
     Baseline = Rig.Frames().size();
     Controller.HomeFeed = 4000;
@@ -321,8 +319,9 @@ TEST_F(ControllerLinkTest, AStaleAcknowledgementTakesNoFramesPlace) {
         };
         auto seen = [&] {
             return std::any_of(notes.begin(), notes.end(), [](const std::string &N) {
-                return N.rfind("ACK ", 0) == 0 && (N.find("may be a duplicate") != std::string::npos ||
-                                                   N.find("out of turn") != std::string::npos);
+                return N.rfind("ACK ", 0) == 0 &&
+                       (N.find("may be a duplicate") != std::string::npos ||
+                        N.find("out of turn") != std::string::npos);
             });
         };
         EXPECT_TRUE(Until(seen)) << all();
@@ -347,9 +346,9 @@ TEST_F(ControllerLinkTest, EveryRefusalIsSentAgain) {
     Controller.HomeFeed = 100000;
     Controller.Home(2, 0);
     ASSERT_TRUE(IdleAt(8000, 4000, 0));
-    EXPECT_EQ(CarriedOut(), (std::vector<std::string>{W("MA", 6, "8000,4000,-4000"), circle,
-                                                      W("HS", 6, "100000,100000,100000"),
-                                                      W("HM", 2, "0")}));
+    EXPECT_EQ(CarriedOut(),
+              (std::vector<std::string>{W("MA", 6, "8000,4000,-4000"), circle,
+                                        W("HS", 6, "100000,100000,100000"), W("HM", 2, "0")}));
     EXPECT_TRUE(Errors.empty());
 }
 
@@ -373,8 +372,8 @@ TEST_F(ControllerLinkTest, AMoveIsDoneOnlyAtItsTarget) {
     EXPECT_EQ(y, 6000);
     Controller.MoveLinear(6000, 6000, -600, false);
     EXPECT_TRUE(IdleAt(6000, 6000, -600));
-    EXPECT_EQ(CarriedOut(), (std::vector<std::string>{W("MA", 6, "6000,6000,0"),
-                                                      W("VA", 6, "6000,6000,-600")}));
+    EXPECT_EQ(CarriedOut(),
+              (std::vector<std::string>{W("MA", 6, "6000,6000,0"), W("VA", 6, "6000,6000,-600")}));
     EXPECT_TRUE(Errors.empty());
 }
 
@@ -410,8 +409,7 @@ TEST_F(ControllerLinkTest, StaleAcknowledgementsTakeNoFramesPlace) {
         Controller.WriteComms(18, value);
         ASSERT_TRUE(Until([&] { return Rig.Sim.CommsValue(1) == 0; }));
         EXPECT_EQ(CarriedOut(), (std::vector<std::string>{W("MB", 6, first), W("MB", 6, second),
-                                                          W("MB", 6, third),
-                                                          W("MB", 6, "01,18")}));
+                                                          W("MB", 6, third), W("MB", 6, "01,18")}));
     }
     EXPECT_TRUE(Errors.empty());
 }
@@ -466,8 +464,7 @@ TEST_F(ControllerLinkTest, AVersionReadNeverAnsweredIsNamed) {
     EXPECT_FALSE(Open());
     EXPECT_EQ(Rig.Count("<EOT>VN6<ENQ>"), 3);
     ASSERT_FALSE(Messages.Log().empty());
-    EXPECT_NE(Messages.Log().back().Text.find("did not answer the version read"),
-              std::string::npos)
+    EXPECT_NE(Messages.Log().back().Text.find("did not answer the version read"), std::string::npos)
         << Messages.Log().back().Text;
 }
 
@@ -537,8 +534,7 @@ TEST_F(ControllerLinkTest, LineFaultsCostAResendEach) {
         Controller.WriteComms(4, value);
         EXPECT_TRUE(Controller.LastSendOk());
         // The simulator's thread applies the frame after it acknowledges it.
-        EXPECT_TRUE(Until([&] { return Rig.Sim.CommsValue(4) == value; }))
-            << Rig.Sim.CommsValue(4);
+        EXPECT_TRUE(Until([&] { return Rig.Sim.CommsValue(4) == value; })) << Rig.Sim.CommsValue(4);
         EXPECT_EQ(Rig.Count(W("MB", 6, payload)), c.Sends);
         EXPECT_EQ(Rig.Count("<EOT>MB64<ENQ>") - checks, c.Checks);
     }

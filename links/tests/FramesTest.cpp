@@ -151,7 +151,7 @@ TEST_F(ReceiverTest, AnAcknowledgementSoonerThanItsFrameCouldArriveIsStale) {
         TLowLevel w;
         w.Clock = [] { return int64_t(0); };
         w.DuplicateWindowMs = 0; // only the line's time is looked at here
-        w.Baud = 19200; // a byte takes about 0.5 ms, the frame over 5 ms
+        w.Baud = 19200;          // a byte takes about 0.5 ms, the frame over 5 ms
         int64_t us = 1000000;
         w.LineClockUs = [&us] { return us; };
         std::vector<std::string> notes;

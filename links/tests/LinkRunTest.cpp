@@ -321,10 +321,10 @@ TEST_F(LinkRunTest, AMissingProgramIsLoadedAndStartedFirst) {
     for (const std::string &line : Last.Log)
         if (line.find(" < line ") != std::string::npos)
             lines.push_back(line.substr(line.find(" < line ") + 8));
-    EXPECT_EQ(lines, (std::vector<std::string>{"ver", "REM Controller program of the link runs",
-                                               "comms(31) = 5", "comms(32) = 4", "auto",
-                                               "LOAD main", "print \"mill ready\"", "loop",
-                                               "endl", "<1A>", "run"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"ver", "REM Controller program of the link runs",
+                                        "comms(31) = 5", "comms(32) = 4", "auto", "LOAD main",
+                                        "print \"mill ready\"", "loop", "endl", "<1A>", "run"}));
 }
 
 TEST_F(LinkRunTest, NoControllerOnThePort) {
@@ -350,16 +350,15 @@ TEST_F(LinkRunTest, ADeadControllerEndsTheRunOnce) {
         SCOPED_TRACE(type);
         if (type == 0)
             SetMachine(0);
-        TRun r = Run({"--version", "vn2.0.4", "--fault", "freeze:CA3"}, 0,
-                     "ORV_LINE_RESEND_MS=500 ");
+        TRun r =
+            Run({"--version", "vn2.0.4", "--fault", "freeze:CA3"}, 0, "ORV_LINE_RESEND_MS=500 ");
         EXPECT_EQ(r.Status, 1) << r.Err;
         EXPECT_EQ(Occurrences(r.Err, "LowLevel Timed Out"), 1) << r.Err;
         EXPECT_NE(r.Err.find("Major problem sending<EOT>CA3"), std::string::npos) << r.Err;
         EXPECT_EQ(r.Err.find("Major Timeout Problem"), std::string::npos) << r.Err;
         std::vector<std::string> writes = AllWrites(r);
-        auto arc = std::find_if(writes.begin(), writes.end(), [](const std::string &f) {
-            return f.rfind("<EOT>CA3", 0) == 0;
-        });
+        auto arc = std::find_if(writes.begin(), writes.end(),
+                                [](const std::string &f) { return f.rfind("<EOT>CA3", 0) == 0; });
         ASSERT_NE(arc, writes.end());
         std::vector<std::string> after(arc, writes.end());
         std::vector<std::string> want(21, *arc);
@@ -398,8 +397,7 @@ TEST_F(LinkRunTest, AFailedHomingEndsTheRun) {
             ++feeds;
             continue;
         }
-        EXPECT_TRUE(StopOrMode(*f) || f->rfind("<EOT>HS6", 0) == 0 ||
-                    f->rfind("<EOT>HM", 0) == 0)
+        EXPECT_TRUE(StopOrMode(*f) || f->rfind("<EOT>HS6", 0) == 0 || f->rfind("<EOT>HM", 0) == 0)
             << *f;
     }
     EXPECT_LE(feeds, 1);

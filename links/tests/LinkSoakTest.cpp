@@ -40,10 +40,9 @@ public:
         FController.Worker().Clock = [this] { return FRig.Now.load(); };
         FController.SpindleMaximum = 10000;
         FController.HomeFeed = 100000;
-        FController.SetErrorHandler([this](TObject *, int, const std::string &,
-                                           const std::string &, const std::string &Details) {
-            FErrors.push_back(Details);
-        });
+        FController.SetErrorHandler(
+            [this](TObject *, int, const std::string &, const std::string &,
+                   const std::string &Details) { FErrors.push_back(Details); });
         FController.SetPollingDelay(5);
         FLoop.Worker = &FController.Worker();
         FLoop.StepMs = 40;
@@ -51,12 +50,18 @@ public:
 
     // The program's frames, as the controller must carry them out.
     static std::vector<std::string> Expected() {
-        return {W("MB", 6, "03,100000"),       W("MA", 6, "6000,6000,0"),
-                W("MB", 6, "04,1000"),         W("MB", 6, "18,3"),
-                W("MB", 6, "01,18"),           W("VA", 6, "6000,6000,-600"),
-                W("CA", 3, "4000,6000,-360.0"), W("CA", 3, "4000,6000,-90.0"),
-                W("MR", 2, "600"),             W("HS", 6, "100000,100000,100000"),
-                W("HM", 2, "0"),               W("ST", 6, "")};
+        return {W("MB", 6, "03,100000"),
+                W("MA", 6, "6000,6000,0"),
+                W("MB", 6, "04,1000"),
+                W("MB", 6, "18,3"),
+                W("MB", 6, "01,18"),
+                W("VA", 6, "6000,6000,-600"),
+                W("CA", 3, "4000,6000,-360.0"),
+                W("CA", 3, "4000,6000,-90.0"),
+                W("MR", 2, "600"),
+                W("HS", 6, "100000,100000,100000"),
+                W("HM", 2, "0"),
+                W("ST", 6, "")};
     }
 
     // Runs the program; adds this run's outcome to Figures.
