@@ -122,6 +122,9 @@ class TSimLoop : public TTestEventLoop {
 public:
     explicit TSimLoop(TSimRig &Rig) : FRig(Rig) {}
     void ProcessMessages() override {
+        // A turn served from inside a timer's handler (a machine's poll
+        // that writes to the controller) runs at the time that timer fell.
+        FRig.Now = NowMs();
         FRig.Sync();
         WaitForWorker();
         TTestEventLoop::ProcessMessages();
