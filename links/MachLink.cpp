@@ -266,16 +266,19 @@ bool TMachLink::Initialise() {
         Controller.reset();
         return false;
     }
-    // The start feed in mm/min, held at the fastest axis rate; SetFeedrate
-    // converts it for the controller once.
+    // The start feed in mm/min, held at the fastest axis rate and converted
+    // for the controller once. It and the spindle's minimum are settings of
+    // the connection, sent like the entries below also in emergency stop.
     MaxFeed = Round(std::max({m.Feed.MaximumRateX, m.Feed.MaximumRateY, m.Feed.MaximumRateZ}), 0);
-    SetFeedrate(Round(m.Feed.MaximumRateZ, 0));
+    TBasicMachine::SetFeedrate(Round(m.Feed.MaximumRateZ, 0));
+    Controller->SetFeedRate(FeedSteps(Feedrate));
     Controller->WriteComms(comms::FeedPot, m.MachineCapability.FeedPot ? 1 : 0);
     Controller->WriteComms(comms::SpeedPot, m.MachineCapability.SpeedPot ? 1 : 0);
     Controller->WriteComms(comms::AutoChanger, m.ToolChange.AutoChanger ? 1 : 0);
     Controller->WriteComms(comms::RemoteCycle, m.InputDevices.RemoteControlCycle ? 1 : 0);
     Controller->WriteComms(comms::RemoteVice, m.InputDevices.RemoteControlVice ? 1 : 0);
-    SetSpindleSpeed(m.Spindle.MinimumSpeed);
+    TBasicMachine::SetSpindleSpeed(m.Spindle.MinimumSpeed);
+    Controller->SetSpindleSpeed(SpindleSpeed);
     return TBasicMachine::Initialise();
 }
 

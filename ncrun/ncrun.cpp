@@ -850,22 +850,32 @@ bool TNcRun::RunOnLink(TEventLoop &Loop)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
-    // The first poll reports the e-stop state.
-    for (int64_t polled = Loop.NowMs() + 400; Loop.NowMs() < polled && !FEStopReported;)
-        serveFor(10);
-    // The operator homes once that report is in (a loaded machine polls
-    // late).
     TBasicMachine *machine = FEngine->Machine();
+    // The framed link's controller (Control Types 0, 5 and 6) leaves an
+    // emergency stop only by the operator's hand: the run ends as soon as
+    // the stop is reported. The router box and the motion cards come back
+    // by the link's own reset and drive switching: their release is waited
+    // for (at most 30 s).
+    auto *link = dynamic_cast<TMachLink *>(machine);
+    const bool waitsForRelease = link && link->ControlType != 0 && link->ControlType != 5 &&
+                                 link->ControlType != 6;
+    auto stopReported = [this, waitsForRelease] { return FEStopReported && !waitsForRelease; };
+    // The first poll reports the e-stop state.
+    for (int64_t polled = Loop.NowMs() + 400; Loop.NowMs() < polled && !stopReported();)
+        serveFor(10);
     // A machine that polls seldom ("ScreenUpdate") is asked once now, as
     // its first poll would: the run does not wait a long interval for it.
-    if (machine && !machine->FirstPollDone)
+    if (machine && !machine->FirstPollDone && !stopReported())
         machine->PollMachine();
+    // The operator homes once that report is in (a loaded machine polls
+    // late) and the e-stop of a box that recovers by itself is released.
     int64_t reported = Loop.NowMs() + 30000;
-    while (machine && !machine->FirstPollDone && !FEStopReported && Loop.NowMs() < reported)
+    while (machine && (!machine->FirstPollDone || (waitsForRelease && machine->LastEStop)) &&
+           !stopReported() && Loop.NowMs() < reported)
         serveFor(10);
-    // Nothing but a stop goes to a machine in emergency stop: the run ends
-    // as soon as the stop is reported, not started.
-    if (FEStopReported || (machine && machine->LastEStop)) {
+    // Nothing but a stop goes to a machine in emergency stop: the run is
+    // not started.
+    if (stopReported() || (machine && machine->LastEStop)) {
         std::fprintf(stderr, "ncrun: the machine is in emergency stop: the program is not run\n");
         FFailed = true;
         return true;
@@ -894,7 +904,7 @@ bool TNcRun::RunOnLink(TEventLoop &Loop)
     }
     // What the controller still holds (the stop at the program's end) goes
     // out before ncrun closes the link, as it would with the program open.
-    auto *link = dynamic_cast<TMachLink *>(FEngine->Machine());
+    link = dynamic_cast<TMachLink *>(FEngine->Machine());
     int64_t flushed = Loop.NowMs() + 60000;
     while (link && link->Controller && link->Controller->Pending() && Loop.NowMs() < flushed)
         serveFor(10);
