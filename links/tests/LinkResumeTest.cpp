@@ -29,7 +29,7 @@ public:
     std::unique_ptr<TBasicController> CreateController(int Type) override { return Make(Type); }
 };
 
-class LinkResumeTest : public ::testing::Test {
+class LinkResumeTest : public ::testing::Test, protected test::TSimSession {
 protected:
     LinkResumeTest() {
         TFeedData &f = Data.Feed;
@@ -110,16 +110,7 @@ protected:
         Link.GetMachinePosition(p);
         return p;
     }
-    std::vector<std::string> WritesFrom(size_t From) const {
-        std::vector<std::string> all = Rig.Frames();
-        return {all.begin() + long(std::min(From, all.size())), all.end()};
-    }
 
-    test::TSimRig Rig;
-    test::TSimLoop Loop{Rig};
-    TEventLoopScope LoopScope{Loop};
-    TScriptedMessages Messages;
-    TMessageServiceScope MessagesScope{Messages};
     TRead_Machinedata_file Data;
     TConvert Convert{nullptr, &Data};
     TSimLink Link{nullptr};
@@ -188,7 +179,7 @@ TEST_F(LinkResumeTest, AStartAfterAStopFinishesTheInterruptedMove) {
         TXYZ end = Position();
         EXPECT_NEAR(double(end.X), c.EndX, 2);
         EXPECT_NEAR(double(end.Y), c.EndY, 2);
-        std::vector<std::string> sent = WritesFrom(from);
+        std::vector<std::string> sent = Rig.FramesSince(from);
         auto moves = std::count_if(sent.begin(), sent.end(), [](const std::string &f) {
             return f.rfind("<EOT>VA", 0) == 0 || f.rfind("<EOT>MA", 0) == 0 ||
                    f.rfind("<EOT>CA", 0) == 0;

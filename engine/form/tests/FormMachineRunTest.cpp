@@ -96,6 +96,14 @@ protected:
         return p;
     }
 
+    // Runs the program into the G01 along X, past the rapid to X10 Y10 (the
+    // simulated feed moves 0.5 mm a tick at F300).
+    void IntoTheG01AlongX()
+    {
+        for (int i = 0; i < 3000 && Mill().Current.X <= 64000 + 400; ++i)
+            Folder.Loop.Advance(10);
+    }
+
     // Lets the clock run until the run stops (at most ten minutes).
     void RunOut()
     {
@@ -184,9 +192,7 @@ TEST_F(FormMachineRun, PauseInTheMiddleOfAMoveAndResume)
     Load(Program);
     HomeAndAuto();
     Engine->PanelCommand(21);
-    // Into the G01 along X (the simulated feed moves 0.5 mm a tick at F300).
-    for (int i = 0; i < 100 && Mill().Current.X <= 64000 + 400; ++i)
-        Folder.Loop.Advance(10);
+    IntoTheG01AlongX();
     ASSERT_LT(Mill().Current.X, 76000);
     Engine->PanelCommand(23);
     ASSERT_EQ(Engine->RunState(), csPaused);
@@ -211,9 +217,7 @@ TEST_F(FormMachineRun, StopInTheMiddleOfAMoveThenStartFinishesTheMove)
     Load(Program);
     HomeAndAuto();
     Engine->PanelCommand(21);
-    // Into the G01 along X, past the rapid to X10 Y10.
-    for (int i = 0; i < 3000 && Mill().Current.X <= 64000 + 400; ++i)
-        Folder.Loop.Advance(10);
+    IntoTheG01AlongX();
     ASSERT_GT(Mill().Current.X, 64000 + 400);
     ASSERT_LT(Mill().Current.X, 76000);
     Engine->PanelCommand(22);
@@ -248,8 +252,7 @@ TEST_F(FormMachineRun, StopRewindAndStartBeginsAtTheTop)
     Load(Program);
     HomeAndAuto();
     Engine->PanelCommand(21);
-    for (int i = 0; i < 3000 && Mill().Current.X <= 64000 + 400; ++i)
-        Folder.Loop.Advance(10);
+    IntoTheG01AlongX();
     Engine->PanelCommand(22);
     Engine->PanelCommand(28);
     TXYZ from = Mill().Current;
