@@ -266,16 +266,19 @@ bool TMachLink::Initialise() {
         Controller.reset();
         return false;
     }
-    // The start feed in mm/min, held at the fastest axis rate; SetFeedrate
-    // converts it for the controller once.
+    // The start feed in mm/min, held at the fastest axis rate and converted
+    // for the controller once. It and the spindle's minimum are settings of
+    // the connection, sent like the entries below also in emergency stop.
     MaxFeed = Round(std::max({m.Feed.MaximumRateX, m.Feed.MaximumRateY, m.Feed.MaximumRateZ}), 0);
-    SetFeedrate(Round(m.Feed.MaximumRateZ, 0));
+    TBasicMachine::SetFeedrate(Round(m.Feed.MaximumRateZ, 0));
+    Controller->SetFeedRate(FeedSteps(Feedrate));
     Controller->WriteComms(comms::FeedPot, m.MachineCapability.FeedPot ? 1 : 0);
     Controller->WriteComms(comms::SpeedPot, m.MachineCapability.SpeedPot ? 1 : 0);
     Controller->WriteComms(comms::AutoChanger, m.ToolChange.AutoChanger ? 1 : 0);
     Controller->WriteComms(comms::RemoteCycle, m.InputDevices.RemoteControlCycle ? 1 : 0);
     Controller->WriteComms(comms::RemoteVice, m.InputDevices.RemoteControlVice ? 1 : 0);
-    SetSpindleSpeed(m.Spindle.MinimumSpeed);
+    TBasicMachine::SetSpindleSpeed(m.Spindle.MinimumSpeed);
+    Controller->SetSpindleSpeed(SpindleSpeed);
     return TBasicMachine::Initialise();
 }
 
@@ -316,7 +319,7 @@ bool TMachLink::ProcessBlock(const TMachineBlock &Source) {
 
 void TMachLink::ApplyBlockSpeed(const TMachineBlock &Block) {
     int s = Block.S;
-    if (EStopped || IsUnset(s) || s == GetSpindleSpeed())
+    if (IsEStopped() || IsUnset(s) || s == GetSpindleSpeed())
         return;
     if (ManualSpindle() && !AskManual("Change manual spindle speed to S", s, "S Code Error",
                                       "Manual spindle speed change cancelled by user"))
@@ -325,13 +328,13 @@ void TMachLink::ApplyBlockSpeed(const TMachineBlock &Block) {
 }
 
 void TMachLink::ApplyBlockTool(const TMachineBlock &Block) {
-    if (EStopped || IsUnset(Block.T) || Block.BlockType == -3 || Block.T == GetCurrentTool())
+    if (IsEStopped() || IsUnset(Block.T) || Block.BlockType == -3 || Block.T == GetCurrentTool())
         return;
     ToolChange(Block.T);
 }
 
 void TMachLink::ApplyBlockFeed(const TMachineBlock &Block) {
-    if (EStopped || !Controller || !MachineData)
+    if (!MayCommand() || !MachineData || !MachineData)
         return;
     const TFeedData &f = MachineData->Feed;
     int limit =
@@ -345,14 +348,14 @@ void TMachLink::ApplyBlockFeed(const TMachineBlock &Block) {
 }
 
 void TMachLink::LinearMove(int32_t X, int32_t Y, int32_t Z) {
-    if (EStopped || !Controller)
+    if (!MayCommand())
         return;
     MovePending = true;
     Controller->MoveLinear(X, Y, Z, LookAhead);
 }
 
 void TMachLink::RapidMove(int32_t X, int32_t Y, int32_t Z) {
-    if (EStopped || !Controller)
+    if (!MayCommand())
         return;
     MovePending = true;
     Controller->MoveRapid(X, Y, Z);
@@ -360,7 +363,7 @@ void TMachLink::RapidMove(int32_t X, int32_t Y, int32_t Z) {
 
 void TMachLink::ArcMove(int32_t X, int32_t Y, int32_t Z, int32_t I, int32_t J, int32_t K,
                         int32_t Radius, Extended Sweep, int ArcPlane) {
-    if (EStopped || !Controller)
+    if (!MayCommand())
         return;
     if (ArcPlane == 18 || ArcPlane == 19) {
         MachineError(CurrentBlock ? CurrentBlock->LineNumber : -1, "Machine Error",
@@ -385,7 +388,7 @@ void TMachLink::ArcMove(int32_t X, int32_t Y, int32_t Z, int32_t I, int32_t J, i
 }
 
 void TMachLink::ReferenceMove(int32_t X, int32_t Y, int32_t Z) {
-    if (EStopped)
+    if (IsEStopped())
         return;
     if (X != NoSteps || Y != NoSteps || Z != NoSteps) {
         BlockDone(); // a reference return with coordinates does not move
@@ -407,13 +410,13 @@ void TMachLink::Dwell() {
 
 void TMachLink::SetFeedrate(int Feed) {
     TBasicMachine::SetFeedrate(Feed);
-    if (Controller)
+    if (MayCommand())
         Controller->SetFeedRate(FeedSteps(Feedrate));
 }
 
 void TMachLink::SetSpindleSpeed(int Speed) {
     TBasicMachine::SetSpindleSpeed(Speed);
-    if (Controller)
+    if (MayCommand())
         Controller->SetSpindleSpeed(SpindleSpeed);
 }
 
@@ -425,7 +428,7 @@ int TMachLink::GetFeedOverride() {
 
 void TMachLink::SetFeedOverride(int Percent) {
     TBasicMachine::SetFeedOverride(Percent);
-    if (Controller)
+    if (MayCommand())
         Controller->SetFeedOverride(Percent);
 }
 
@@ -437,7 +440,7 @@ int TMachLink::GetSpeedOverride() {
 
 void TMachLink::SetSpeedOverride(int Percent) {
     TBasicMachine::SetSpeedOverride(Percent);
-    if (Controller)
+    if (MayCommand())
         Controller->SetSpindleOverride(Percent);
 }
 
@@ -465,6 +468,12 @@ bool TMachLink::IsEStopped() {
     return EStopped;
 }
 
+// The e-stop is read afresh, not taken from the last poll: the controller
+// reports it as it comes, and after it nothing but a stop goes out.
+bool TMachLink::MayCommand() {
+    return Controller && !IsEStopped();
+}
+
 void TMachLink::GetPosition(TMachinePosition &P) {
     int32_t x = 0, y = 0, z = 0;
     bool valid = Controller && Controller->GetPosition(x, y, z);
@@ -480,7 +489,7 @@ void TMachLink::GetPosition(TMachinePosition &P) {
 // The run starts from where the controller says the axes are; without a
 // valid read the position stays unknown until the first block sets it.
 void TMachLink::CycleStart() {
-    if (EStopped)
+    if (IsEStopped())
         return;
     TMachinePosition p;
     GetPosition(p);
@@ -495,7 +504,10 @@ void TMachLink::CycleStart() {
     TBasicMachine::CycleStart();
 }
 
+// The move stops: a completion reported for it afterwards is not one of
+// the move that a start may send next.
 void TMachLink::Stop() {
+    MovePending = false;
     if (Controller) {
         Controller->Stop();
         Controller->WriteComms(comms::Handshake, 0);
@@ -511,7 +523,7 @@ void TMachLink::ExecuteMCode(int &M) {
         return;
     if (M >= 200)
         M -= 200;
-    if (M != 5 && EStopped)
+    if (M != 5 && IsEStopped())
         return;
     if (ManualSpindle()) {
         if ((M == 3 || M == 4 || M == 13 || M == 14) &&
@@ -651,7 +663,7 @@ void TMachLink::HomeAxis(int Code) {
 
 bool TMachLink::JogContinuous(int Axis, int Feed, bool Positive) {
     Jogging = true;
-    if (Axis < 0 || Axis > 2 || !Controller || !MachineData)
+    if (Axis < 0 || Axis > 2 || !MayCommand() || !MachineData)
         return true;
     const TFeedData &f = MachineData->Feed;
     double maxRate = Axis == 0 ? f.MaximumRateX : Axis == 1 ? f.MaximumRateY : f.MaximumRateZ;
@@ -668,7 +680,7 @@ bool TMachLink::JogContinuous(int Axis, int Feed, bool Positive) {
 // Distance in mm; the target is held within the travel, and the motor's
 // direction turns millimetres into steps as for every other move.
 void TMachLink::JogIncrement(int Axis, int Feed, double Distance) {
-    if (Axis < 0 || Axis > 2 || !Controller || !MachineData)
+    if (Axis < 0 || Axis > 2 || !MayCommand() || !MachineData)
         return;
     int timeOut = MachineData->MCodeTimeOut(-1);
     TMachinePosition p;

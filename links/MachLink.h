@@ -58,6 +58,9 @@ public:
     void SetCycleState(TCycleState State) override;
     bool IsInPosition() override { return InPosition; }
     bool IsEStopped() override;
+    // True while a controller is there and reports no emergency stop:
+    // only then may a command other than a stop go out.
+    bool MayCommand();
     // Connects; false (with a machine error or the controller's message)
     // when the controller cannot be used.
     bool Initialise() override;

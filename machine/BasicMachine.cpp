@@ -35,6 +35,11 @@ bool IsLineOrRapid(int Motion) {
 bool IsArc(int Motion) {
     return Motion == 2 || Motion == 3;
 }
+bool MovesTheAxes(int Motion) {
+    return IsLineOrRapid(Motion) || IsArc(Motion) || Motion == 28;
+}
+
+constexpr double DegreesPerRadian = 180 / 3.14159265358979323846;
 
 // A G28 reaches the machine as two records of motion 28: a rapid to the
 // intermediate point (the axes the block names) and the return leg itself,
@@ -97,6 +102,7 @@ void TBasicMachine::MachineError(int Line, const std::string &Caption, const std
 }
 
 void TBasicMachine::BlockDone() {
+    FBlockOpen = false;
     if (OnBlockDone)
         OnBlockDone(this);
 }
@@ -296,12 +302,16 @@ void TBasicMachine::FreeDwellCounter() {
 
 void TBasicMachine::Stop() {
     ++FStopCount;
+    if (FBlockOpen)
+        FInterrupted = true;
+    FBlockOpen = false;
     FreeDwellCounter();
 }
 
 // ---------------------------------------------------------------- blocks
 
 bool TBasicMachine::ExecuteMove(const TMachineBlock &B) {
+    FMoveStarted = FMoveStarted || FBlockOpen;
     if (B.BlockType != 4)
         Target = {Extended(B.X), Extended(B.Y), Extended(B.Z)};
     switch (B.BlockType) {
@@ -393,8 +403,78 @@ void TBasicMachine::ProcessCNCData(const TCNC_data &Data) {
     EventLoop().ProcessMessages();
     if (CycleState == csStopped)
         return; // stopped while messages were served: start nothing
+    OpenBlock();
     if (ProcessBlock(Block))
         BlockDone();
+}
+
+void TBasicMachine::OpenBlock() {
+    FBlockOpen = MovesTheAxes(Block.BlockType);
+    FMoveStarted = false;
+    FInterrupted = false;
+    FOpenBlock = Block;
+    FOpenEnd = LastPosition;
+    FOpenFeed = Feedrate;
+    FOpenPlane = Plane;
+}
+
+// The interrupted block goes on: all of it when the stop came before its
+// move started (during its M code or tool change), else the rest of the
+// move. Its BlockDone asks for the next block, which starts from its end.
+void TBasicMachine::ResumeInterruptedMove() {
+    FInterrupted = false;
+    FBlockOpen = true;
+    LastPosition = FOpenEnd;
+    Plane = FOpenPlane;
+    Block = FOpenBlock;
+    bool doneNow = FMoveStarted ? ResumeMove(FOpenBlock, FOpenFeed) : ProcessBlock(FOpenBlock);
+    if (doneNow)
+        BlockDone();
+}
+
+bool TBasicMachine::ResumeMove(const TMachineBlock &Source, int Feed) {
+    TMachineBlock b = Source;
+    SetFeedrate(Feed);
+    if (IsRealMachine && IsArc(b.BlockType) && !RemainingArc(b))
+        return FBlockOpen; // finished, or not resumable (the error stops the run)
+    ApplyBlockFeed(b);
+    return ExecuteMove(b);
+}
+
+// The controller turns the axes by -Sweep degrees (counter-clockwise
+// positive, in steps) about the centre; a sweep of 0 is a full circle,
+// sent as 360. From the axes' position the arc keeps its centre, end and
+// direction and gets the sweep still to go. False when it is finished (less
+// than a step to go) or the position is unknown (a machine error).
+bool TBasicMachine::RemainingArc(TMachineBlock &Arc) {
+    TXYZ at;
+    GetMachinePosition(at);
+    if (at.X == NoSteps) {
+        FBlockOpen = false;
+        FInterrupted = true;
+        MachineError(-1, "Machine Error", Mess().Translate("No position from the controller"),
+                     "The interrupted arc cannot be finished without the axes' position");
+        return false;
+    }
+    const double whole = std::fabs(Arc.Sweep) < 0.0001 ? 360 : std::fabs(Arc.Sweep);
+    const double turn = std::fabs(Arc.Sweep) >= 0.0001 && Arc.Sweep < 0 ? 1 : -1;
+    double cu, cv, eu, ev, au, av;
+    PlaneAxes(Plane, Arc.I, Arc.J, Arc.K, cu, cv);
+    PlaneAxes(Plane, Arc.X, Arc.Y, Arc.Z, eu, ev);
+    PlaneAxes(Plane, double(at.X), double(at.Y), double(at.Z), au, av);
+    double toEnd = std::atan2(ev - cv, eu - cu) - std::atan2(av - cv, au - cu);
+    double left = std::fmod(turn * toEnd * DegreesPerRadian + 720, 360);
+    // A step short of the start, or past the end, by rounding.
+    if (left > whole)
+        left = left - whole < (360 - whole) / 2 ? whole : 0;
+    if (whole == 360 && left < 1e-9)
+        left = 360; // a full circle not begun
+    if (std::hypot(au - cu, av - cv) * left / DegreesPerRadian <= 1) {
+        FBlockOpen = true; // done at once: the axes are at its end
+        return false;
+    }
+    Arc.Sweep = turn < 0 ? left : -left;
+    return true;
 }
 
 void TBasicMachine::FillMissingCoordinates() {
@@ -484,6 +564,10 @@ void TBasicMachine::CycleStart() {
     if (RefuseIncompleteMachineData())
         return;
     if (IsSafe()) {
+        if (FInterrupted) {
+            ResumeInterruptedMove();
+            return;
+        }
         BlockDone();
         return;
     }
@@ -496,6 +580,7 @@ void TBasicMachine::CycleStart() {
 void TBasicMachine::Jog(int Axis, bool Positive, Extended Increment) {
     if (Axis < 0 || Axis > 2 || !IsJogMode(Mode) || RefuseIncompleteMachineData())
         return;
+    FInterrupted = false;
     if (Mode == modeJog)
         JogContinuous(Axis, JogFeed, Positive);
     else
@@ -505,6 +590,7 @@ void TBasicMachine::Jog(int Axis, bool Positive, Extended Increment) {
 void TBasicMachine::Home(int Code) {
     if (RefuseIncompleteMachineData() || !Connected())
         return;
+    FInterrupted = false;
     // A machine in emergency stop does not move: nothing is sent.
     if (IsEStopped()) {
         ResetHomedFlags();

@@ -130,6 +130,12 @@ public:
     // Homes a home code (6: all) in modeHome with the guard closed and waits.
     void Home(int Code);
     void MarkAllHomed();
+    // A stop in the middle of a block's move leaves the rest of that move
+    // to the next CycleStart, which finishes it before it asks for the next
+    // block. A rewind, another program or source, a jog or a homing forgets
+    // it: the axes are then no longer where the move was stopped.
+    void ForgetInterruptedMove() { FInterrupted = false; }
+    bool HasInterruptedMove() const { return FInterrupted; }
     void SelectTool(int Tool);
     void ResetHomedFlags();
     // Position in steps and in mm (machine coordinates), with the guard state.
@@ -214,6 +220,11 @@ protected:
     int PollIntervalMs() const;
     // The axes count as homed (the rule of SetMachineMode).
     bool IsHomed() const;
+    // Finishes an interrupted move (Block, steps) from where the axes stand,
+    // at the feed it had (mm/min): a line or rapid to its end; on a real
+    // machine an arc by the sweep it has still to go. True when nothing
+    // was started (the block is done at once).
+    virtual bool ResumeMove(const TMachineBlock &Block, int Feed);
 
     std::unique_ptr<TDownCounter> DwellCounter;
 
@@ -229,10 +240,22 @@ private:
     void PollStates();
     void PollPosition();
     void SetHomedMark(int Code);
+    void OpenBlock();
+    void ResumeInterruptedMove();
+    bool RemainingArc(TMachineBlock &Arc);
 
     std::unique_ptr<TTimer> FPollTimer;
     std::unique_ptr<TDownCounter> FRetiredCounter; // finished, freed at the next chance
     int FStopCount = 0;                            // Stop calls so far; a change ends a wait
+    // The block handed to ProcessBlock whose BlockDone is awaited, if it
+    // moves the axes: in steps, its end (mm), feed (mm/min) and plane.
+    TMachineBlock FOpenBlock;
+    TXYZ FOpenEnd{NoSteps, NoSteps, NoSteps};
+    int FOpenFeed = 0;
+    int FOpenPlane = 17;
+    bool FBlockOpen = false;   // its BlockDone is awaited
+    bool FMoveStarted = false; // its move was started (not only its M, S, T)
+    bool FInterrupted = false; // a stop came before its BlockDone
 };
 
 } // namespace orv

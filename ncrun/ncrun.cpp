@@ -534,6 +534,7 @@ private:
     std::unique_ptr<TBaseForm> FEngine;
     bool FEnded = false;
     bool FFailed = false;
+    bool FEStopReported = false; // the status line has said "Emergency stop"
     std::string FProgram;
     std::vector<std::string> FMDILines;
 };
@@ -643,6 +644,8 @@ int TNcRun::Run()
         std::fprintf(stderr, "%s\n", Text.c_str());
         if (Text.rfind("Line #", 0) == 0)
             FFailed = true;
+        if (Text == Mess().Translate("Emergency stop"))
+            FEStopReported = true;
     };
     FEngine = std::make_unique<TBaseForm>(FHost);
     FHost.SetEngine(FEngine.get());
@@ -833,6 +836,7 @@ bool TNcRun::RunFanucStation(TTestEventLoop &Loop)
 // the "Machine" button goes down; homing waits for the controller.
 bool TNcRun::RunOnLink(TEventLoop &Loop)
 {
+    const int errorsBefore = FMessages.ErrorsShown;
     FHost.SetButtonDown(TMainButton::MachineOutput, true);
     if (!FEngine->MakeMachineLink()) {
         std::fprintf(stderr, "ncrun: the machine link did not connect\n");
@@ -846,28 +850,47 @@ bool TNcRun::RunOnLink(TEventLoop &Loop)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
-    serveFor(400); // the first poll reports the e-stop state
-    // The operator homes once that report is in and the e-stop is released
-    // (a loaded machine polls late; a box may still be in e-stop).
     TBasicMachine *machine = FEngine->Machine();
+    // The framed link's controller (Control Types 0, 5 and 6) leaves an
+    // emergency stop only by the operator's hand: the run ends as soon as
+    // the stop is reported. The router box and the motion cards come back
+    // by the link's own reset and drive switching: their release is waited
+    // for (at most 30 s).
+    auto *link = dynamic_cast<TMachLink *>(machine);
+    const bool waitsForRelease = link && link->ControlType != 0 && link->ControlType != 5 &&
+                                 link->ControlType != 6;
+    auto stopReported = [this, waitsForRelease] { return FEStopReported && !waitsForRelease; };
+    // The first poll reports the e-stop state.
+    for (int64_t polled = Loop.NowMs() + 400; Loop.NowMs() < polled && !stopReported();)
+        serveFor(10);
     // A machine that polls seldom ("ScreenUpdate") is asked once now, as
     // its first poll would: the run does not wait a long interval for it.
-    if (machine && !machine->FirstPollDone)
+    if (machine && !machine->FirstPollDone && !stopReported())
         machine->PollMachine();
-    int64_t released = Loop.NowMs() + 30000;
-    while (machine && (!machine->FirstPollDone || machine->LastEStop) &&
-           Loop.NowMs() < released)
+    // The operator homes once that report is in (a loaded machine polls
+    // late) and the e-stop of a box that recovers by itself is released.
+    int64_t reported = Loop.NowMs() + 30000;
+    while (machine && (!machine->FirstPollDone || (waitsForRelease && machine->LastEStop)) &&
+           !stopReported() && Loop.NowMs() < reported)
         serveFor(10);
-    // Nothing but a stop goes to a machine in emergency stop, or to one
-    // whose homing failed: the run is not started.
-    if (machine && machine->LastEStop) {
+    // Nothing but a stop goes to a machine in emergency stop: the run is
+    // not started.
+    if (stopReported() || (machine && machine->LastEStop)) {
         std::fprintf(stderr, "ncrun: the machine is in emergency stop: the program is not run\n");
         FFailed = true;
         return true;
     }
-    const int errors = FMessages.ErrorsShown;
+    // A machine error before the start (the tool change at the connection
+    // timed out or was refused) aborts the program: it is not started.
+    if (FMessages.ErrorsShown != errorsBefore) {
+        std::fprintf(stderr,
+                     "ncrun: a machine error came before the start: the program is not run\n");
+        FFailed = true;
+        return true;
+    }
     FEngine->PanelCommand(19);
-    if (FMessages.ErrorsShown != errors || !machine || !machine->Connected()) {
+    // Nor is it run on a machine whose homing failed.
+    if (FMessages.ErrorsShown != errorsBefore || !machine || !machine->Connected()) {
         std::fprintf(stderr, "ncrun: the machine was not homed: the program is not run\n");
         FFailed = true;
         return true;
@@ -881,7 +904,7 @@ bool TNcRun::RunOnLink(TEventLoop &Loop)
     }
     // What the controller still holds (the stop at the program's end) goes
     // out before ncrun closes the link, as it would with the program open.
-    auto *link = dynamic_cast<TMachLink *>(FEngine->Machine());
+    link = dynamic_cast<TMachLink *>(FEngine->Machine());
     int64_t flushed = Loop.NowMs() + 60000;
     while (link && link->Controller && link->Controller->Pending() && Loop.NowMs() < flushed)
         serveFor(10);

@@ -231,6 +231,9 @@ void TBaseForm::TakeOverPanel(TBasicControlPanel *Panel)
 
 void TBaseForm::MDISourceChanged(TObject *Sender, TBasicInput *&MDIInput, bool Show)
 {
+    // The MDI blocks and the program's do not go on from each other's stops.
+    if (FMachine)
+        FMachine->ForgetInterruptedMove();
     if (Show) {
         if (!MDIInput || FMDISource == MDIInput)
             return;

@@ -320,6 +320,8 @@ void TBaseForm::ForgetRunState()
 
 void TBaseForm::ForgetReadAhead()
 {
+    if (FMachine)
+        FMachine->ForgetInterruptedMove();
     FCalc->ClearQueue();
     FOptimise->ResetCount();
     FCutter->Primed = false;

@@ -255,6 +255,8 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         EStopped = true;
         Send(std::string(1, char(0xC0 | StatusBits())), "status");
     }
+    if (TakeFault(TSimFault::EStopRelease, printable))
+        EStopped = false;
     if (frame.size() < 4) {
         SendAck(true);
         return;
@@ -390,10 +392,12 @@ void TControllerSim::WriteFrame(const std::string &Command, int Channel, const s
             FComms[index] = value;
         }
         if (index == 1 && value != 0) {
-            int code = int(CommsValue(18));
+            // The M code (entry 18) or the tool (entry 7) the handshake names.
+            int entry = int(value);
+            std::string named = (entry == 7 ? "T" : "M") + IntToStr(int(CommsValue(entry))) + "|";
             TSimFault never;
-            bool neverDone = int(value) == 18 && TakeFault(TSimFault::MCodeNeverDone,
-                                                           "M" + IntToStr(code) + "|", &never);
+            bool neverDone = (entry == 18 || entry == 7) &&
+                             TakeFault(TSimFault::MCodeNeverDone, named, &never);
             if (!neverDone)
                 FClearAt = Now() + ClearDelayMs;
         }
@@ -428,6 +432,9 @@ void TControllerSim::WriteFrame(const std::string &Command, int Channel, const s
         double r = std::hypot(x - cx, y - cy);
         StartMotion(std::round(ex), std::round(ey), z, CommsValue(3));
         // The path is the arc, not the chord.
+        FArc = !EStopped;
+        FArcX = cx, FArcY = cy, FArcRadius = r;
+        FArcFrom = std::atan2(y - cy, x - cx), FArcTurn = a;
         double length = r * std::fabs(a);
         double feed = std::max(1.0, CommsValue(3));
         FMotionMs = length / feed * 1000 / SpeedUp;
@@ -511,6 +518,7 @@ void TControllerSim::StartMotion(double X, double Y, double Z, double Feed) {
     FAxis[0] = {x, X};
     FAxis[1] = {y, Y};
     FAxis[2] = {z, Z};
+    FArc = false;
     FMotionStart = Now();
     double d = std::max({std::fabs(X - x), std::fabs(Y - y), std::fabs(Z - z)});
     FMotionMs = Feed > 0 ? d / Feed * 1000 / SpeedUp : 0;
@@ -521,6 +529,11 @@ void TControllerSim::Position(double &X, double &Y, double &Z, int64_t At) const
     X = FAxis[0].From + (FAxis[0].To - FAxis[0].From) * t;
     Y = FAxis[1].From + (FAxis[1].To - FAxis[1].From) * t;
     Z = FAxis[2].From + (FAxis[2].To - FAxis[2].From) * t;
+    if (FArc && t < 1) {
+        double angle = FArcFrom + FArcTurn * t;
+        X = FArcX + FArcRadius * std::cos(angle);
+        Y = FArcY + FArcRadius * std::sin(angle);
+    }
 }
 
 std::string TControllerSim::InputField(int Group) const {

@@ -31,13 +31,14 @@ struct TSimFault {
         StatusBeforeCheck, // a status byte between a reply's ETX and its check byte
         LateDuplicateAck,  // the acknowledgement comes again DelayMs later;
                            // DelayMs < 0: just before the next frame's answer
-        MCodeNeverDone,    // the M code of the frame is never completed
+        MCodeNeverDone,    // the M code ("M8|") or tool ("T1|") is never completed
         GuardOpen,         // the guard opens (entry 19 = 0, announced); a command
                            // completes only once the PC has read entry 19
         NoPrompt,          // a command line is taken but gets no answer
         LatePrompt,        // a command line's prompt comes DelayMs late
         EStop,             // the emergency stop is pressed as the frame arrives
                            // (and held): the axes stop where they are
+        EStopRelease,      // the emergency stop is released as the frame arrives
         GuardBlip,         // as GuardOpen, as any write frame arrives; the guard
                            // closes again (announced) when the PC's next stop
                            // ("ST") arrives
@@ -166,6 +167,10 @@ private:
     TAxisMotion FAxis[3];
     int64_t FMotionStart = 0;
     double FMotionMs = 0;
+    // An arc ("CA") runs along the circle: centre, start angle and turn
+    // (radians), radius (steps).
+    bool FArc = false;
+    double FArcX = 0, FArcY = 0, FArcFrom = 0, FArcTurn = 0, FArcRadius = 0;
     double FHomeFeed = 1000;
     // Pending timed events.
     int64_t FClearAt = -1;

@@ -9,11 +9,12 @@
 //           [--fault-rate PERCENT --seed N [--rate-kinds KIND,KIND...]]
 // KIND: drop, garble, garble-answer, delay, no-ack, nak, bad-check,
 // status-before-check, late-ack, stale-ack (the duplicate comes just before
-// the next frame's answer), never-done, guard-open, guard-blip, estop,
-// freeze (nothing is carried out or answered from that frame on), lose-end
-// (the frame's EOT or ETX is lost), drop-in (a byte of the PC's frame is
-// lost), xor-drop (two equal bytes are lost, which keeps the XOR),
-// refuse-moving (a motion frame that comes while the axes move is refused).
+// the next frame's answer), never-done (MATCH "M8|" or "T1|"), guard-open,
+// guard-blip, estop, estop-release, freeze (nothing is carried out or
+// answered from that frame on), lose-end (the frame's EOT or ETX is lost),
+// drop-in (a byte of the PC's frame is lost), xor-drop (two equal bytes are
+// lost, which keeps the XOR), refuse-moving (a motion frame that comes while
+// the axes move is refused).
 // --estop: the emergency stop is pressed from the start.
 
 #include "links/sim/ControllerSim.h"
@@ -51,6 +52,7 @@ bool FaultKind(const std::string &Name, orv::TSimFault::TKind &Kind) {
         {"never-done", K::MCodeNeverDone},
         {"guard-open", K::GuardOpen},
         {"estop", K::EStop},
+        {"estop-release", K::EStopRelease},
         {"guard-blip", K::GuardBlip},
         {"stale-ack", K::LateDuplicateAck},
         {"freeze", K::Freeze},

@@ -90,6 +90,11 @@ public:
                 out.push_back(e.Bytes);
         return out;
     }
+    // Frames the PC wrote from the From-th on.
+    std::vector<std::string> FramesSince(size_t From, const std::string &Kind = "write") const {
+        std::vector<std::string> all = Frames(Kind);
+        return {all.begin() + long(std::min(From, all.size())), all.end()};
+    }
     int Count(const std::string &Frame) const {
         int n = 0;
         for (const TSimLogEntry &e : Sim.Log())
@@ -122,6 +127,9 @@ class TSimLoop : public TTestEventLoop {
 public:
     explicit TSimLoop(TSimRig &Rig) : FRig(Rig) {}
     void ProcessMessages() override {
+        // A turn served from inside a timer's handler (a machine's poll
+        // that writes to the controller) runs at the time that timer fell.
+        FRig.Now = NowMs();
         FRig.Sync();
         WaitForWorker();
         TTestEventLoop::ProcessMessages();
@@ -147,6 +155,17 @@ private:
                       << TSimRig::SettleCapS << " s";
     }
     TSimRig &FRig;
+};
+
+// The rig with its test loop and scripted message boxes, in force while
+// it lives.
+struct TSimSession {
+    explicit TSimSession(bool ProgramRunning = true) : Rig(ProgramRunning) {}
+    TSimRig Rig;
+    TSimLoop Loop{Rig};
+    TEventLoopScope LoopScope{Loop};
+    TScriptedMessages Messages;
+    TMessageServiceScope MessagesScope{Messages};
 };
 
 } // namespace orv::test

@@ -114,6 +114,15 @@ protected:
         return Frame == "<EOT>ST6<ETX>6" || Frame == "<EOT>MB601,0<ETX>#" ||
                Frame.rfind("<EOT>MB602,", 0) == 0;
     }
+    // Frames that move the machine or start a command: a positioning move,
+    // a homing, a tool, an M code or the handshake of one.
+    static bool MovesOrCommands(const std::string &Frame) {
+        for (const char *acts : {"<EOT>VA", "<EOT>MA", "<EOT>CA", "<EOT>MR", "<EOT>HM", "<EOT>HS",
+                                 "<EOT>MB607,", "<EOT>MB618,", "<EOT>MB601,07", "<EOT>MB601,18"})
+            if (Frame.rfind(acts, 0) == 0)
+                return true;
+        return false;
+    }
     static int Occurrences(const std::string &Text, const std::string &Part) {
         int n = 0;
         for (size_t at = Text.find(Part); at != std::string::npos; at = Text.find(Part, at + 1))
@@ -403,20 +412,55 @@ TEST_F(LinkRunTest, AFailedHomingEndsTheRun) {
     EXPECT_LE(feeds, 1);
 }
 
-// The emergency stop is pressed as the arc goes out: the run stops with
-// the reason on the status line ("Emergency stop", which ncrun prints),
-// status 1, and after it nothing but stops and mode writes go out.
+// The emergency stop is pressed as the arc goes out and as the line's feed
+// goes out (its move would follow): the run stops with the reason on the
+// status line ("Emergency stop", which ncrun prints), status 1, and after
+// it nothing but stops and mode writes go out.
 TEST_F(LinkRunTest, AnEmergencyStopIsNamedAndEndsTheRun) {
-    TRun r = Run({"--fault", "estop:CA3"}, 0, "ORV_LINE_RESEND_MS=30000 ");
+    for (const char *at : {"CA3", "MB603,2000"}) {
+        SCOPED_TRACE(at);
+        TRun r = Run({"--fault", std::string("estop:") + at}, 0, "ORV_LINE_RESEND_MS=30000 ");
+        EXPECT_EQ(r.Status, 1) << r.Err;
+        EXPECT_NE(r.Err.find("Emergency stop"), std::string::npos) << r.Err;
+        std::vector<std::string> writes = AllWrites(r);
+        auto pressed = std::find_if(writes.begin(), writes.end(), [at](const std::string &f) {
+            return f.rfind(std::string("<EOT>") + at, 0) == 0;
+        });
+        ASSERT_NE(pressed, writes.end());
+        for (auto f = pressed + 1; f != writes.end(); ++f)
+            EXPECT_TRUE(StopOrMode(*f)) << *f;
+        EXPECT_NE(std::find(pressed, writes.end(), "<EOT>ST6<ETX>6"), writes.end());
+    }
+}
+
+// The controller is in emergency stop from the start, and the operator
+// releases it as soon as the link's stop arrives: the run ended as the
+// stop was reported, so nothing is homed, moved or run (the feed may go
+// again once the machine's poll sees the stop released).
+TEST_F(LinkRunTest, AnEmergencyStopFromTheStartEndsTheRunWhenReported) {
+    TRun r = Run({"--estop", "--fault", "estop-release:ST6"}, 0, "ORV_LINE_RESEND_MS=30000 ");
     EXPECT_EQ(r.Status, 1) << r.Err;
-    EXPECT_NE(r.Err.find("Emergency stop"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("emergency stop: the program is not run"), std::string::npos) << r.Err;
     std::vector<std::string> writes = AllWrites(r);
-    auto arc = std::find_if(writes.begin(), writes.end(),
-                            [](const std::string &f) { return f.rfind("<EOT>CA3", 0) == 0; });
-    ASSERT_NE(arc, writes.end());
-    for (auto f = arc + 1; f != writes.end(); ++f)
+    ASSERT_NE(std::find(writes.begin(), writes.end(), "<EOT>ST6<ETX>6"), writes.end());
+    for (const std::string &f : writes)
+        EXPECT_FALSE(MovesOrCommands(f)) << f;
+}
+
+// The tool change at the connection never completes: it times out ("T
+// Code TimeOut", 2 s here) and the program is not run: after the change
+// only stops and mode writes go out (no homing, no move).
+TEST_F(LinkRunTest, AToolChangeTimedOutAtTheConnectionRunsNothing) {
+    Machine({{"T Code TimeOut=60000", "T Code TimeOut=2000"}});
+    TRun r = Run({"--fault", "never-done:T1|"}, 0, "ORV_LINE_RESEND_MS=30000 ");
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("\"T1\" operation Timed Out"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("the program is not run"), std::string::npos) << r.Err;
+    std::vector<std::string> writes = AllWrites(r);
+    auto change = std::find(writes.begin(), writes.end(), "<EOT>MB601,07<ETX><14>");
+    ASSERT_NE(change, writes.end());
+    for (auto f = change + 1; f != writes.end(); ++f)
         EXPECT_TRUE(StopOrMode(*f)) << *f;
-    EXPECT_NE(std::find(arc, writes.end(), "<EOT>ST6<ETX>6"), writes.end());
 }
 
 // The controller is in emergency stop from the start: the stop is named
@@ -433,9 +477,7 @@ TEST_F(LinkRunTest, AControllerInEmergencyStopFromTheStartGetsOnlyAStop) {
     EXPECT_EQ(r.Err.find("timed out"), std::string::npos) << r.Err;
     std::vector<std::string> writes = AllWrites(r);
     for (const std::string &f : writes)
-        for (const char *acts : {"<EOT>VA", "<EOT>MA", "<EOT>CA", "<EOT>MR", "<EOT>HM", "<EOT>HS",
-                                 "<EOT>MB607,", "<EOT>MB618,", "<EOT>MB601,07", "<EOT>MB601,18"})
-            EXPECT_NE(f.rfind(acts, 0), 0u) << f;
+        EXPECT_FALSE(MovesOrCommands(f)) << f;
     auto stop = std::find(writes.begin(), writes.end(), "<EOT>ST6<ETX>6");
     ASSERT_NE(stop, writes.end());
     for (auto f = stop; f != writes.end(); ++f)

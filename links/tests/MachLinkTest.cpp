@@ -541,6 +541,38 @@ TEST_F(MachLinkTest, AnEmergencyStopIsNamedAndNothingMoves) {
     }
 }
 
+// The controller has reported an emergency stop that no poll has looked at
+// yet: the next block, a feed, a speed, an override, an M code and a jog
+// send nothing; the stop still goes out.
+TEST_F(MachLinkTest, NothingButAStopGoesOutAfterAnEmergencyStop) {
+    ASSERT_TRUE(Connect());
+    Link.MarkAllHomed();
+    Link.SetMachineMode(modeAuto);
+    Link.SetCycleState(csRunning);
+    Fake->Stopped = true;
+    struct TCase {
+        const char *Name;
+        std::function<void()> Act;
+    } cases[] = {
+        {"a feed", [this] { Link.SetFeedrate(600); }},
+        {"a spindle speed", [this] { Link.SetSpindleSpeed(2000); }},
+        {"the overrides", [this] { Link.SetFeedOverride(80); Link.SetSpeedOverride(90); }},
+        {"a line with its feed", [this] { Link.ProcessCNCData(Move(1, 10, 10, -5, 500)); }},
+        {"a rapid", [this] { Link.ProcessCNCData(Move(0, 20, 10, -5)); }},
+        {"an M code", [this] { int m = 8; Link.ExecuteMCode(m); }},
+        {"a jog", [this] { Link.JogContinuous(0, 300, true); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Calls.clear();
+        c.Act();
+        EXPECT_TRUE(Calls.empty()) << Calls[0];
+    }
+    Calls.clear();
+    Link.Stop();
+    EXPECT_EQ(Calls, (std::vector<std::string>{"ST", "W1,0"}));
+}
+
 // In a run, a machine whose homing failed (or was never done) gets no tool
 // change move and no changer handshake: the change stops the run.
 TEST_F(MachLinkTest, NoToolChangeToAnUnhomedMachineInARun) {

@@ -55,10 +55,10 @@ struct TErrorReport {
 };
 
 // A controller of Control Type 0 or 6 on the rig's simulator.
-template <class TCtrl> class TNewCommsRig {
+template <class TCtrl> class TNewCommsRig : public test::TSimSession {
 public:
     explicit TNewCommsRig(bool ProgramRunning = true, bool LengthByte = false)
-        : Rig(ProgramRunning) {
+        : TSimSession(ProgramRunning) {
         Rig.Sim.LengthByte = LengthByte;
         Rig.Sim.VersionText = LengthByte ? "vn2.1" : "vn2.0.4";
         Controller.SettingsFile = Rig.Settings;
@@ -74,16 +74,8 @@ public:
         Rig.Start();
     }
     bool Open(int Port = 1, int Baud = 19200) { return Controller.Open(Port, Baud, 2, false); }
-    std::vector<std::string> WrittenSince(size_t From) const {
-        std::vector<std::string> all = Rig.Frames();
-        return {all.begin() + long(std::min(From, all.size())), all.end()};
-    }
+    std::vector<std::string> WrittenSince(size_t From) const { return Rig.FramesSince(From); }
 
-    test::TSimRig Rig;
-    test::TSimLoop Loop{Rig};
-    TEventLoopScope LoopScope{Loop};
-    TScriptedMessages Messages;
-    TMessageServiceScope MessagesScope{Messages};
     TRead_Machinedata_file Data;
     TCtrl Controller;
     std::vector<TErrorReport> Errors;

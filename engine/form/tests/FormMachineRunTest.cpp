@@ -96,6 +96,14 @@ protected:
         return p;
     }
 
+    // Runs the program into the G01 along X, past the rapid to X10 Y10 (the
+    // simulated feed moves 0.5 mm a tick at F300).
+    void IntoTheG01AlongX()
+    {
+        for (int i = 0; i < 3000 && Mill().Current.X <= 64000 + 400; ++i)
+            Folder.Loop.Advance(10);
+    }
+
     // Lets the clock run until the run stops (at most ten minutes).
     void RunOut()
     {
@@ -184,9 +192,7 @@ TEST_F(FormMachineRun, PauseInTheMiddleOfAMoveAndResume)
     Load(Program);
     HomeAndAuto();
     Engine->PanelCommand(21);
-    // Into the G01 along X (the simulated feed moves 0.5 mm a tick at F300).
-    for (int i = 0; i < 100 && Mill().Current.X <= 64000 + 400; ++i)
-        Folder.Loop.Advance(10);
+    IntoTheG01AlongX();
     ASSERT_LT(Mill().Current.X, 76000);
     Engine->PanelCommand(23);
     ASSERT_EQ(Engine->RunState(), csPaused);
@@ -199,6 +205,63 @@ TEST_F(FormMachineRun, PauseInTheMiddleOfAMoveAndResume)
     EXPECT_EQ(Engine->RunState(), csRunning);
     RunOut();
     EXPECT_GE(Ended, 1);
+    EXPECT_DOUBLE_EQ(double(PositionMm().Y), 130);
+}
+
+// A stop in the middle of the G01 along X, then a start: the rest of that
+// move is cut first, along X at its own feed (0.5 mm a tick at F300), and
+// only then the G01 along Y. No move runs from where the axes stopped
+// straight to the next block's end.
+TEST_F(FormMachineRun, StopInTheMiddleOfAMoveThenStartFinishesTheMove)
+{
+    Load(Program);
+    HomeAndAuto();
+    Engine->PanelCommand(21);
+    IntoTheG01AlongX();
+    ASSERT_GT(Mill().Current.X, 64000 + 400);
+    ASSERT_LT(Mill().Current.X, 76000);
+    Engine->PanelCommand(22);
+    ASSERT_EQ(Engine->RunState(), csStopped);
+    TXYZ at = Mill().Current;
+    Folder.Loop.Advance(2000);
+    EXPECT_EQ(Mill().Current.X, at.X) << "nothing moves after the stop";
+    Engine->PanelCommand(21);
+    ASSERT_EQ(Engine->RunState(), csRunning);
+    std::vector<TXYZ> path{Mill().Current};
+    for (int i = 0; i < 6000 && Engine->RunState() != csStopped; ++i) {
+        Folder.Loop.Advance(100);
+        path.push_back(Mill().Current);
+    }
+    EXPECT_GE(Ended, 1);
+    EXPECT_DOUBLE_EQ(double(PositionMm().X), 190);
+    EXPECT_DOUBLE_EQ(double(PositionMm().Y), 130);
+    for (size_t i = 1; i < path.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TXYZ &p = path[i], &q = path[i - 1];
+        EXPECT_TRUE(p.Y == at.Y || p.X == 76000) << "off the programmed path at X" << double(p.X)
+                                                 << " Y" << double(p.Y);
+        if (p.Y == at.Y && p.X < 76000)
+            EXPECT_EQ(double(p.X - q.X), 200) << "the move's own feed";
+    }
+}
+
+// After a stop and a rewind the run starts at the program's first block:
+// the move the stop interrupted is forgotten.
+TEST_F(FormMachineRun, StopRewindAndStartBeginsAtTheTop)
+{
+    Load(Program);
+    HomeAndAuto();
+    Engine->PanelCommand(21);
+    IntoTheG01AlongX();
+    Engine->PanelCommand(22);
+    Engine->PanelCommand(28);
+    TXYZ from = Mill().Current;
+    ASSERT_GT(from.X, 64000);
+    Engine->PanelCommand(21);
+    EXPECT_EQ(Mill().Current.X, 64000) << "back to the first block's X10 first";
+    RunOut();
+    EXPECT_GE(Ended, 1);
+    EXPECT_DOUBLE_EQ(double(PositionMm().X), 190);
     EXPECT_DOUBLE_EQ(double(PositionMm().Y), 130);
 }
 
