@@ -141,6 +141,24 @@ TEST_F(Fanuc21Form, CrtShowsWhatTheKeysDo)
     EXPECT_EQ(Form->ShownText("TopLabel"), "HELP SYSTEM");
 }
 
+// The emergency stop shows whether it is pressed: down with its pushed-in
+// picture until the next click lets it out.
+TEST_F(Fanuc21Form, TheEmergencyStopShowsWhetherItIsPressed)
+{
+    TToolbarButton *estop = Form->Estop();
+    const QImage released = estop->grab().toImage();
+    EXPECT_FALSE(estop->Down());
+    Click(estop);
+    EXPECT_FALSE(Station->EstopReleased);
+    EXPECT_TRUE(estop->Down());
+    const QImage pressed = estop->grab().toImage();
+    EXPECT_NE(pressed, released) << "the pressed button looks pressed";
+    Click(estop);
+    EXPECT_TRUE(Station->EstopReleased);
+    EXPECT_FALSE(estop->Down());
+    EXPECT_EQ(estop->grab().toImage(), released);
+}
+
 // In help mode a popup stands at the top-left corner of the control asked about.
 TEST_F(Fanuc21Form, HelpPopupsStandAtTheirControlsCorner)
 {
