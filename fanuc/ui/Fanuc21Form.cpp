@@ -516,6 +516,7 @@ void TFanuc21Form::BuildEstopPanel()
     MarkAsData(FEstop);
     FEstop->setGeometry(20, 90, 80, 80);
     FEstop->OnClick = [this](TToolbarButton *) { FStation.EstopClick(); };
+    FEstop->SetLayout(blGlyphTop);
     // Held down while pressed (a group of its own).
     FEstop->SetGroupIndex(1);
     FEstop->SetAllowAllUp(true);
