@@ -411,6 +411,7 @@ void TFanuc21Form::BuildKeypadOM(QWidget *Parent, TFanucScreenOM &Station)
             key->SetCaption(name);
             key->setToolTip(name);
             key->SetWordWrap(true);
+            key->setFont(FittedFont(key->font(), name.split(' '), 30));
             const int left = column * 36 + 8 + (column >= 1 && column <= 3 ? 15 : column == 4 ? 30 : 0);
             const int top = row * 35 + (row <= 4 ? 35 : 50);
             key->setGeometry(left, top, 32, 32);
@@ -447,6 +448,8 @@ void TFanuc21Form::BuildKeypad(QWidget *Parent)
         key->SetCaption(KeyFaces[k]);
         MarkAsData(key); // the key's face, printed on the control as it stands
         key->SetWordWrap(true);
+        // Each word of the face on one line of the 32 px key.
+        key->setFont(FittedFont(key->font(), QString(KeyFaces[k]).split(' '), 30));
         key->SetColor(2894892);
         key->SetNoBorder(true);
         int left = (k % 6) * 36 + 6, top = (k / 6) * 35 + 45;
