@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -102,9 +103,10 @@ TVis_form::TVis_form(const std::string &MainSettingsFile, QWidget *Parent)
     TV->setContextMenuPolicy(Qt::CustomContextMenu);
     TV->installEventFilter(this);
     // Room for the machine, section and key names beside the value panel:
-    // the deepest section name whole in the window's font.
+    // the deepest section name whole in the window's font, after its picture.
+    TV->setIconSize(QSize(16, 16));
     TV->setMinimumWidth(std::max(200, TV->fontMetrics().horizontalAdvance("Input/Output Devices") +
-                                          3 * TV->indentation() + 24));
+                                          3 * TV->indentation() + 16 + 30));
     Display_Panel = new QWidget(this);
     Display_Panel->setObjectName("Display_Panel");
     Title = new QLabel("Millers", Display_Panel);
@@ -155,11 +157,14 @@ TVis_form::TVis_form(const std::string &MainSettingsFile, QWidget *Parent)
 // (1024 x 768 less the task bar keeps OK and "Change Password" in sight).
 void TVis_form::FitOnScreen()
 {
-    const QSize wanted(TV->minimumWidth() + Display_Panel->width() + 60, 560);
-    QSize size = wanted;
+    const int rowsWidth =
+        Display_Panel->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    QSize size(TV->minimumWidth() + rowsWidth + 40, 560);
     if (QScreen *s = screen())
         size = size.boundedTo(s->availableGeometry().size() - QSize(16, 40));
     resize(size);
+    if (auto *splitter = findChild<QSplitter *>())
+        splitter->setSizes({size.width() - rowsWidth - 40, rowsWidth});
 }
 
 // Over the middle of the window that opened it, on its screen.
