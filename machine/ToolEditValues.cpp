@@ -1,6 +1,7 @@
 #include "machine/ToolEditValues.h"
 
 #include "engine/core/DUtils.h"
+#include "machine/ToolingMessages.h"
 #include "machine/Tooling_lib.h"
 #include "platform/NumberText.h"
 #include "platform/IniFile.h"
@@ -54,11 +55,19 @@ bool TToolEditValues::IsAcceptable(int Number, const std::string &Text)
     return Number >= 5 && Number <= EditCount && TryStrToInt(Text, value);
 }
 
+std::string TToolEditValues::Problem(int Number, const std::string &Text)
+{
+    if (Number < 1 || Number > EditCount)
+        return "";
+    const std::string problem = TTooling_Library::ValueProblem(EditKeys[Number - 1], Trim(Text));
+    return problem.empty() ? problem : Tr(Captions[Number - 1]) + ": " + problem;
+}
+
 bool TToolEditValues::Store(const std::string &FileName, const std::string &ToolName,
                             TUnits Units) const
 {
     for (int i = 0; i < EditCount; ++i)
-        if (!IsAcceptable(i + 1, Texts[i]))
+        if (!IsAcceptable(i + 1, Texts[i]) || !Problem(i + 1, Texts[i]).empty())
             return false;
     TIniFile ini(FileName);
     for (int i = 0; i < EditCount; ++i) {

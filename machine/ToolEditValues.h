@@ -21,8 +21,13 @@ public:
     void Load(const std::string &FileName, const std::string &ToolName, TUnits Units);
     // True when Text converts for edit Number (1 to 4 reals, 5 to 7 integers).
     static bool IsAcceptable(int Number, const std::string &Text);
+    // Why no tool can have Text (in the edit's units) in edit Number: not a
+    // number, or below 0 for any but the length offset (3). The edit's
+    // caption comes first. Empty when it can.
+    static std::string Problem(int Number, const std::string &Text);
     // Writes the lengths in mm as float text and the integers as typed.
-    // "OffSET Set" is not touched. False when a text does not convert.
+    // "OffSET Set" is not touched. False (nothing written) when a text has
+    // a Problem.
     bool Store(const std::string &FileName, const std::string &ToolName, TUnits Units) const;
 
     std::array<std::string, EditCount> Texts;

@@ -229,9 +229,56 @@ bool TTooling_Library::ToolExists(const std::string &Name)
 
 void TTooling_Library::ShowWindow()
 {
+    const bool opens = !FWindow;
     if (!FWindow && WindowFactory)
         FWindow = WindowFactory(*this);
     RefreshWindow();
+    if (!opens)
+        return;
+    const std::vector<std::string> problems = FileProblems();
+    if (problems.empty())
+        return;
+    std::string text = FDataFile;
+    for (const std::string &line : problems)
+        text += "\n" + line;
+    ShowToolingMessage(text, mtWarning, mbOK);
+}
+
+std::string TTooling_Library::ValueProblem(const std::string &Key, const std::string &Text)
+{
+    const bool whole = Key == KeyFluteCount || Key == KeyMaximumLife || Key == KeyCurrentLife;
+    double value = 0;
+    int32_t count = 0;
+    if (whole && TryStrToInt(Text, count))
+        value = count;
+    else if (whole || !TryStrToFloat(Text, value) || !std::isfinite(value))
+        return "\"" + Text + "\"" + Tr(" is not a number");
+    if (value < 0 && Key != KeyOffset)
+        return "\"" + Text + "\"" + Tr(": a tool cannot have a value below 0");
+    return "";
+}
+
+std::vector<std::string> TTooling_Library::FileProblems()
+{
+    static const char *const keys[] = {KeyDiameter,   KeyLength,      KeyOffset,
+                                       KeyFluteLength, KeyFluteCount, KeyMaximumLife,
+                                       KeyCurrentLife};
+    TIniFile ini(FDataFile);
+    std::vector<std::string> problems;
+    for (const auto &name : SectionNames()) {
+        if (!IsReadableName(name))
+            continue;
+        for (const char *key : keys) {
+            if (!ini.ValueExists(name, key))
+                continue;
+            const std::string text = Trim(ini.ReadString(name, key, ""));
+            const bool unedited = key == std::string(KeyDiameter) && text == DefaultDiameter;
+            const std::string problem = unedited ? "" : ValueProblem(key, text);
+            if (!problem.empty())
+                problems.push_back(Tr("Tool") + " \"" + name + "\", \"" + key + "\" = " + problem);
+        }
+    }
+    return problems;
 }
 
 void TTooling_Library::CloseWindow() { FWindow.reset(); }
@@ -242,11 +289,19 @@ void TTooling_Library::RefreshWindow()
         FWindow->FillTree();
 }
 
+// "Add Tool" writes the new tool with the read defaults: its diameter -1
+// stands for "not given yet" until the "Tool Data" dialog gives one.
+bool TTooling_Library::IsUneditedNewTool(const std::string &Name)
+{
+    return !ReadTool(Name) && FHeldTool == Name && Diameter == -1 &&
+           TIniFile(FDataFile).ValueExists(Name, KeyDiameter);
+}
+
 std::vector<TToolListEntry> TTooling_Library::ListTools()
 {
     std::vector<TToolListEntry> tools;
     for (const auto &name : SectionNames())
-        if (ReadTool(name) && Diameter > 0)
+        if ((ReadTool(name) && Diameter > 0) || IsUneditedNewTool(name))
             tools.push_back({name, Colour});
     if (FileExists(FDataFile))
         CopyFileTo(FDataFile, ExtractFilePath(FDataFile) + "data.tmp");

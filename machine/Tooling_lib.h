@@ -98,6 +98,16 @@ public:
     // Fired with (name, "") after an edit or a recolour, (old, new) after a rename.
     EToolDataChanged ToolDataChanged;
 
+    // --- Values a tool can have ---
+    // Why Text cannot be the value of Key (one of the seven keys of the
+    // "Tool Data" dialog): not a number (a whole number for the counts and
+    // lives), or below 0 for any but the length offset. Empty when it can.
+    static std::string ValueProblem(const std::string &Key, const std::string &Text);
+    // One line per value of the library file that no tool can have, naming
+    // the tool and the key (the diameter -1 of a tool added and not yet
+    // edited is none). Shown when the window opens.
+    std::vector<std::string> FileProblems();
+
     // --- Reading and writing tool sections ---
     // Loads section Name of DataFile with the read defaults. False for an
     // empty name or "tool", a value that does not convert, or a diameter
@@ -115,7 +125,8 @@ public:
     void ShowWindow();
     void CloseWindow();
     TToolingLibraryView *Window() const { return FWindow.get(); }
-    // The tools the tree lists; copies the library file to "data.tmp" beside it.
+    // The tools the tree lists (those with a diameter, and a tool added and
+    // not yet edited); copies the library file to "data.tmp" beside it.
     std::vector<TToolListEntry> ListTools();
     // The seven detail rows of a tool: translated key name, " = ", value.
     std::vector<std::string> DetailTexts(const std::string &Name);
@@ -147,6 +158,7 @@ private:
     bool ReadValues(const std::string &Name);
     bool ReadLengths(const TIniFile &Ini, const std::string &Name);
     void ReadWholeNumbers(const TIniFile &Ini, const std::string &Name);
+    bool IsUneditedNewTool(const std::string &Name);
     bool HoldCurrentTool();
     bool WriteCurrentTool();
     void CopySection(const std::string &FromFile, const std::string &Name);

@@ -98,8 +98,10 @@ std::vector<std::string> TWork_piece_offset::ReadNames() const
     return TIniFile(FFilename).ReadSections();
 }
 
-void TWork_piece_offset::SelectOffset(const std::string &Name, bool Simulation)
+bool TWork_piece_offset::SelectOffset(const std::string &Name, bool Simulation)
 {
+    if (!Name.empty() && !LoadOffset(Name))
+        return false;
     if (Simulation) {
         FCurrentS = Name;
     } else {
@@ -107,20 +109,42 @@ void TWork_piece_offset::SelectOffset(const std::string &Name, bool Simulation)
         if (SimUseWorkOffset())
             FCurrentS = Name;
     }
-    LoadOffset(Name);
     RefreshView();
     FireWorkDataChanged(Name);
+    return true;
 }
 
-void TWork_piece_offset::LoadOffset(const std::string &Name)
+// The three axes of section Name in mm (a missing or empty key is 0). A
+// value that is not a number ("abc", the comma of "1,5") is named with the
+// file, the section and the key, and the offset is not used: a shift read
+// as 0 would put the part somewhere the operator never set.
+bool TWork_piece_offset::ReadAxes(const TIniFile &Ini, const std::string &Name,
+                                  TPoint3D &Values) const
+{
+    double *axes[3] = {&Values.X, &Values.Y, &Values.Z};
+    std::string problems;
+    for (int a = 0; a < 3; ++a) {
+        const std::string text = Trim(Ini.ReadString(Name, AxisKeys[a], ""));
+        *axes[a] = 0;
+        if (text.empty() || (TryStrToFloat(text, *axes[a]) && std::isfinite(*axes[a])))
+            continue;
+        problems += "\n[" + Name + "] \"" + AxisKeys[a] + "\" = \"" + text + "\"" +
+                    Tr(" is not a number; this offset is not used");
+    }
+    if (problems.empty())
+        return true;
+    ShowToolingMessage(FFilename + problems, mtError, mbOK);
+    return false;
+}
+
+bool TWork_piece_offset::LoadOffset(const std::string &Name)
 {
     if (Name.empty())
-        return;
+        return false;
     TIniFile ini(FFilename);
     TPoint3D values;
-    values.X = ini.ReadFloat(Name, AxisKeys[0], 0);
-    values.Y = ini.ReadFloat(Name, AxisKeys[1], 0);
-    values.Z = ini.ReadFloat(Name, AxisKeys[2], 0);
+    if (!ReadAxes(ini, Name, values))
+        return false;
     // A section without "Type" fills both sets.
     if (SameText(ini.ReadString(Name, TypeKey, MachineType), MachineType))
         FM = values;
@@ -133,6 +157,7 @@ void TWork_piece_offset::LoadOffset(const std::string &Name)
         FEdit[1] = ToDisplay(values.Y);
         FEdit[2] = ToDisplay(values.Z);
     }
+    return true;
 }
 
 bool TWork_piece_offset::SelectByCode(int N)
@@ -146,9 +171,10 @@ bool TWork_piece_offset::SelectByCode(int N)
         if (UpperCase(name) != code)
             continue;
         // The shown name and the active values change together.
+        if (!SelectOffset(name, false))
+            return false;
         if (FWindowOpen)
             SelectNode(name);
-        SelectOffset(name, false);
         return true;
     }
     return false;

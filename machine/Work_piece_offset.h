@@ -17,6 +17,7 @@
 
 namespace orv {
 
+class TIniFile;
 class TMachine_Tooling;
 
 enum TGraphics_style : uint8_t { Gs_3d, Gs_2d };
@@ -101,13 +102,17 @@ public:
 
     // --- Selection ---
     // Makes Name the current machine (or simulation) offset and loads it;
-    // fires WorkDataChanged.
-    void SelectOffset(const std::string &Name, bool Simulation);
+    // fires WorkDataChanged. False when its values do not read (LoadOffset):
+    // the current offset then stays.
+    bool SelectOffset(const std::string &Name, bool Simulation);
     // G54 to G59 (53 < N < 60): the offset named "G" + N in any letter case
-    // becomes the current machine offset. False when none is found.
+    // becomes the current machine offset. False when none is found or its
+    // values do not read.
     bool SelectByCode(int N);
     // Values of section Name into the current sets (see SimUseWorkOffset).
-    void LoadOffset(const std::string &Name);
+    // False, with a message naming the file, the section and the key, when a
+    // value is not a number: the current sets then stay as they were.
+    bool LoadOffset(const std::string &Name);
     std::vector<std::string> ReadNames() const;
 
     // --- The window ---
@@ -152,6 +157,7 @@ public:
     void CancelCentre();
 
 private:
+    bool ReadAxes(const TIniFile &Ini, const std::string &Name, TPoint3D &Values) const;
     void FillTree(bool SelectCurrent);
     double ToDisplay(double Mm) const;
     double ToMm(double Display) const;

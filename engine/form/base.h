@@ -406,6 +406,7 @@ private:
     void TakeOverPanel(TBasicControlPanel *Panel);
     void OtherMachineRequest(TChangeData &Data);
     void ShowEventOnPanel(TBasicControlPanel &P, TChangeData &Data);
+    void ShowToolInUse(TBasicControlPanel &P, int Tool);
     void SendPanelEvent(uint8_t Kind, int32_t IntValue, bool Flag);
     void ButtonsByMode(TMachineMode Mode);
     bool RunCommand(int Code);

@@ -329,8 +329,10 @@ void TBaseForm::OtherMachineRequest(TChangeData &Data)
         m.SetSpeedOverride(m.GetSpeedOverride());
         m.SetJogFeed(m.JogFeed);
         m.SetJogSpeed(m.JogSpeed);
-        if (FPanel && FMachine.get() == &m)
+        if (FPanel && FMachine.get() == &m) {
             ShowMachineState(m, *FPanel);
+            ShowToolInUse(*FPanel, m.CurrentTool);
+        }
         break;
     case rqTurbo: m.SetTurboMode(Data.Flag); break;
     case rqToolZOffset: m.SetToolZOffset(); break;
@@ -393,15 +395,24 @@ void TBaseForm::ShowEventOnPanel(TBasicControlPanel &P, TChangeData &Data)
     case evInPosition: P.SetInPosition(Data.Flag); break;
     case evAxisHomed: P.SetHasHomed(Data.IntValue); break;
     case evHomingReset: P.ClearHomed(); break;
-    case evToolNumber:
-        P.SetToolNumber(Data.IntValue);
-        Machine_tooling1Tool_Z_offsetChanged(this);
-        break;
+    case evToolNumber: ShowToolInUse(P, Data.IntValue); break;
     case evToolOffsetNumber: P.SetToolOffsetNumber(Data.IntValue); break;
     case evWorkOffsetName: P.SetWorkOffsetName(Data.Text); break;
     case evToggleTurbo: P.ToggleTurbo(); break;
     default: break;
     }
+}
+
+// The tool in the spindle with the offsets it brings (its own H and D): on
+// every tool change, and on a panel made after the change (none before the
+// machine's first change).
+void TBaseForm::ShowToolInUse(TBasicControlPanel &P, int Tool)
+{
+    if (Tool < 0)
+        return;
+    P.SetToolNumber(Tool);
+    P.SetToolOffsetNumber(Tool);
+    Machine_tooling1Tool_Z_offsetChanged(this);
 }
 
 void TBaseForm::SendPanelEvent(uint8_t Kind, int32_t IntValue, bool Flag)

@@ -99,10 +99,19 @@ void TBaseForm::LoadToolFiles(TDIniFile &Settings)
     FHost.SetStatusText(2, 1, FWorkOffsets->CurrentMOffset(), false);
 }
 
-// The changer's size from the machine data, the last tool back in the
-// spindle, and the cutter compensation reads its diameter.
+// The changer's size from the machine data and the cutter compensation
+// reads its diameter. At start-up the tool of the last session ("Last
+// Tool", written at exit) goes back into the spindle. Applied again after
+// the machine parameters were edited, the tool in the spindle stays: the
+// setting still names the tool of the last session, and a change to it
+// would give the converter another tool's length. Only a tool the changer
+// no longer holds is changed, for the nearest one it does.
 void TBaseForm::ApplyToolCount()
 {
+    const bool atStartUp = !FCreated;
+    const int inSpindle = atStartUp
+                              ? TDIniFile(MainIniPath()).ReadInteger("tooling", "Last Tool", 1)
+                              : FTooling->CurrentTool();
     // Without machine data (no tool count) the changer keeps all its
     // positions rather than holding no tool at all.
     int count = FMachineData->ToolChange.MaximumNumber;
@@ -110,9 +119,11 @@ void TBaseForm::ApplyToolCount()
         count = TMachine_Tooling::MaxPositions;
     FTooling->SetToolCapacity(count);
     FTooling->SetMachineToolCount(count);
-    const int lastTool = TDIniFile(MainIniPath()).ReadInteger("tooling", "Last Tool", 1);
-    FTooling->SetCurrentTool(lastTool);
-    FTooling->RequestToolChange(lastTool, true);
+    FTooling->SetCurrentTool(inSpindle);
+    if (atStartUp)
+        FTooling->RequestToolChange(inSpindle, true);
+    else if (FTooling->CurrentTool() != inSpindle)
+        FTooling->RequestToolChange(FTooling->CurrentTool(), true);
     FCutter->Tooling = FTooling.get();
 }
 

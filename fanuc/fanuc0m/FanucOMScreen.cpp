@@ -76,6 +76,7 @@ TFanucScreenOM::TFanucScreenOM() : HomeKeyDelay(std::make_unique<TTimer>())
     }
     ProgramPane.SetWords(&Program.Words);
     MDIPane.SetWords(&MDI.Words);
+    SetRelativeLetters("X", "Y", "Z");
     Label("BigO").Text = "O0000";
     Label("BigN").Text = "N0000";
     Label("SmallOffsetToolL") = {"O0000 N0000", false, false};

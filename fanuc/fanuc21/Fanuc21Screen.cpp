@@ -82,6 +82,7 @@ TFanucScreen::TFanucScreen()
                              "TimeLabel", "Panel2", "OutputsPanel"})
         Labels[name];
     Label("OverrideLabel").Text = "OS100%";
+    SetRelativeLetters("U", "V", "W");
     Label("ToolLabel").Text = "00";
     Label("OffsetLabel").Text = "00";
     Label("ErrorLabel").Visible = false;
@@ -413,6 +414,13 @@ void TFanucScreen::ShowModeLeds(TMachineMode Mode)
     Changed();
 }
 
+void TFanucScreen::SetRelativeLetters(const char *X, const char *Y, const char *Z)
+{
+    Label("UCaption").Text = X;
+    Label("VCaption").Text = Y;
+    Label("WCaption").Text = Z;
+}
+
 void TFanucScreen::WriteReadout(const char *Name, double Value)
 {
     Label(Name).Text = FloatToUnitsText(Units == Inch, Value);
@@ -578,6 +586,9 @@ void TFanucScreen::ShowFunctionPage(int Page)
     Label("MainDisplay").Visible = false;
     Label("HelpPanel").Visible = false;
     Label("ProgramCheck").Visible = false;
+    // The position readouts belong to the POSITION page alone: left on, they
+    // would be drawn over the offset tables, the help texts and the program.
+    Label("BigReadout").Visible = Label("AllReadout").Visible = false;
     switch (Page) {
     case fpOffset:
     case fpWorkShift:
@@ -612,6 +623,7 @@ void TFanucScreen::ShowFunctionPage(int Page)
     }
     case fpHelp:
         SetTitle("HELP SYSTEM");
+        Label("SmallReadout").Visible = false;
         Label("HelpPanel").Visible = true;
         break;
     default:
@@ -678,10 +690,12 @@ void TFanucScreen::SetPositionDisplay(int Kind)
         Label("AllReadout").Visible = false;
         break;
     case 2:
+        // The four small sets take the place of the big one.
         ShowSoftKeyPage(5);
         Label(SoftKeyLabels[2]).Inverted = true;
         SetTitle("ACTUAL POSITION (ALL)");
-        Label("BigReadout").Visible = Label("AllReadout").Visible = true;
+        Label("BigReadout").Visible = false;
+        Label("AllReadout").Visible = true;
         break;
     default:
         Label("BigReadout").Visible = Label("AllReadout").Visible = false;

@@ -221,6 +221,8 @@ protected:
     void ShowPanes();
     void SetHelpTexts(const std::vector<std::string> &Texts);
     void ShowSmallReadout(bool On);
+    // The letters of the relative set on the ALL display.
+    void SetRelativeLetters(const char *X, const char *Y, const char *Z);
     void ShowError(const std::string &Text);
     // Every help popup goes through here: placed at the control's corner,
     // recorded in LastHelpPopup, opened from HelpFile by the help service.

@@ -141,6 +141,46 @@ TEST_F(Fanuc21Form, CrtShowsWhatTheKeysDo)
     EXPECT_EQ(Form->ShownText("TopLabel"), "HELP SYSTEM");
 }
 
+// The emergency stop shows whether it is pressed: down with its pushed-in
+// picture until the next click lets it out.
+TEST_F(Fanuc21Form, TheEmergencyStopShowsWhetherItIsPressed)
+{
+    TToolbarButton *estop = Form->Estop();
+    const QImage released = estop->grab().toImage();
+    EXPECT_FALSE(estop->Down());
+    Click(estop);
+    EXPECT_FALSE(Station->EstopReleased);
+    EXPECT_TRUE(estop->Down());
+    const QImage pressed = estop->grab().toImage();
+    EXPECT_NE(pressed, released) << "the pressed button looks pressed";
+    Click(estop);
+    EXPECT_TRUE(Station->EstopReleased);
+    EXPECT_FALSE(estop->Down());
+    EXPECT_EQ(estop->grab().toImage(), released);
+}
+
+// Every keypad face and operator-button text is read whole: each word of
+// a key within its 32 px, each line of a button within its face.
+TEST_F(Fanuc21Form, KeypadAndButtonTextsAreReadWhole)
+{
+    TFanucScreenOM zeroM;
+    zeroM.Initialise();
+    TFanuc21Form zeroMForm(zeroM);
+    // The 0M's keys hold their names only until their pictures come: its
+    // long ones ("Parameters") do not fit 32 px in any readable size.
+    for (TFanuc21Form *form : {Form.get(), &zeroMForm}) {
+        for (TToolbarButton *key : form == &zeroMForm ? std::vector<TToolbarButton *>() : form->KeypadKeys())
+            for (const QString &word : key->Caption().split(' '))
+                EXPECT_LE(QFontMetrics(key->font()).horizontalAdvance(word), key->width() - 2)
+                    << word.toStdString() << " is cut";
+        for (TLedButton *button : form->OperatorButtons())
+            for (const QString &line : {button->Text1, button->Text2})
+                EXPECT_LE(QFontMetrics(button->TextFont()).horizontalAdvance(line),
+                          button->width() - 3)
+                    << line.toStdString() << " is cut";
+    }
+}
+
 // In help mode a popup stands at the top-left corner of the control asked about.
 TEST_F(Fanuc21Form, HelpPopupsStandAtTheirControlsCorner)
 {

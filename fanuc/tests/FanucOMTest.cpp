@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace orv::fanuc {
 namespace {
@@ -350,6 +351,53 @@ TEST(FanucNcrun, ScreensAsEachStationShowsThem)
             EXPECT_EQ(dump.find(text), std::string::npos) << text << dump;
         fs::remove(screen);
     }
+}
+
+// The panels of each page of both stations as ncrun's screen dump gives
+// them: a page shows its own panels only, whichever position display (ALL
+// with its four small sets, or the big readout) was shown before it.
+TEST(FanucNcrun, EachPageShowsOnlyItsOwnPanels)
+{
+    const char *const panels[] = {"BigReadout", "AllReadout", "SmallReadout",
+                                  "MainDisplay", "HelpPanel", "ProgramCheck"};
+    const struct {
+        const char *Keys;
+        std::set<std::string> Shown;
+    } pages[] = {
+        {"POS", {"BigReadout"}},
+        {"POS POS", {"AllReadout"}},
+        {"POS POS POS", {"BigReadout"}},
+        {"POS OFFSET", {"MainDisplay", "SmallReadout"}},
+        {"POS POS OFFSET", {"MainDisplay", "SmallReadout"}},
+        {"POS POS OFFSET OFFSET", {"MainDisplay", "SmallReadout"}},
+        {"OFFSET OFFSET", {"MainDisplay", "SmallReadout"}},
+        {"POS POS HELP", {"HelpPanel"}},
+        {"HELP", {"HelpPanel"}},
+        {"OFFSET OFFSET HELP", {"HelpPanel"}},
+        {"OFFSET OFFSET HELP HELP", {"MainDisplay", "SmallReadout"}},
+        {"POS POS PROG", {}},
+        {"PROG", {}},
+        {"POS POS MDI PROG", {}},
+        {"POS POS OFFSET POS", {"AllReadout"}},
+    };
+    const fs::path screen = fs::temp_directory_path() / ("fanuc_panels_" + std::to_string(::getpid()));
+    for (const char *station : {"--fanuc21", "--fanuc0m"})
+        for (const auto &page : pages) {
+            SCOPED_TRACE(std::string(station) + " " + page.Keys);
+            int status = 0;
+            test::RunNcrun("--screen " + screen.string() + " " + station + " '" + page.Keys + "'",
+                           status);
+            EXPECT_EQ(status, 0);
+            std::ifstream in(screen);
+            const std::string dump = "\n" + std::string(std::istreambuf_iterator<char>(in), {});
+            std::set<std::string> shown;
+            for (const char *panel : panels)
+                if (dump.find("\n" + std::string(panel) + "=\n") != std::string::npos ||
+                    dump.find("\n" + std::string(panel) + "= [inverted]\n") != std::string::npos)
+                    shown.insert(panel);
+            EXPECT_EQ(shown, page.Shown) << dump;
+            fs::remove(screen);
+        }
 }
 
 } // namespace

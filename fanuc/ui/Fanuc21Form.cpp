@@ -8,6 +8,8 @@
 #include "fanuc/fanuc21/Fanuc21Screen.h"
 #include "fanuc/ui/FanucKnob.h"
 #include "fanuc/ui/FanucLedButton.h"
+#include "components/toolbar/TbGlyphImage.h"
+#include "components/toolbar/ui/TbPaint.h"
 #include "platform/ui/MdiHost.h"
 #include "platform/ui/VirtualKeys.h"
 
@@ -63,6 +65,8 @@ const TPlace Places[] = {
     {"ActX", 40, 140, "AllReadout", false},      {"ActY", 40, 156, "AllReadout", false},
     {"ActZ", 40, 172, "AllReadout", false},      {"ToGoX", 260, 140, "AllReadout", false},
     {"ToGoY", 260, 156, "AllReadout", false},    {"ToGoZ", 260, 172, "AllReadout", false},
+    {"UCaption", 24, 60, "AllReadout", false},   {"VCaption", 24, 76, "AllReadout", false},
+    {"WCaption", 24, 92, "AllReadout", false},
     {"USmall", 300, 200, "SmallReadout", false}, {"VSmall", 360, 200, "SmallReadout", false},
     {"WSmall", 420, 200, "SmallReadout", false}, {"CheckType", 330, 30, "ProgramCheck", false},
     {"UCheck", 350, 50, "ProgramCheck", false},  {"VCheck", 350, 66, "ProgramCheck", false},
@@ -79,12 +83,56 @@ const TPlace Places[] = {
     {"SmallOffsetToolL", 330, 6, nullptr, false},
 };
 
+// The names and letters of the four small sets of the ALL display (the
+// relative set's letters blink, they come from the station).
+struct TFixedText {
+    const char *Text;
+    int X, Y;
+};
+const TFixedText AllReadoutTexts[] = {
+    {"(RELATIVE)", 24, 44},    {"(ABSOLUTE)", 244, 44}, {"(MACHINE)", 24, 124},
+    {"(DIST TO GO)", 244, 124}, {"X", 244, 60},         {"Y", 244, 76},
+    {"Z", 244, 92},             {"X", 24, 140},         {"Y", 24, 156},
+    {"Z", 24, 172},             {"X", 244, 140},        {"Y", 244, 156},
+    {"Z", 244, 172},
+};
+
 // The faces of the 44 keypad keys.
 const char *const KeyFaces[44] = {
     "O P", "N Q", "G R", "7 A", "8 B", "9 D", "X U", "Y V", "Z W", "4 [", "5 ]", "6 SP",
     "M I", "S J", "T K", "1 ,", "2 #", "3 =", "F L", "H D", "EOB E", "- +", "0 *", ". /",
     "POS", "PROG", "OFS SET", "SHIFT", "CAN", "INPUT", "SYS TEM", "MESS AGE", "GRAPH", "ALTER",
     "INSERT", "DELETE", "PAGE up", "PAGE dn", "<-", "->", "up", "down", "HELP", "RESET"};
+
+// The emergency stop's two pictures (the station's EstopPicture): 0 the
+// red mushroom pushed down into its yellow collar, 1 standing out of it.
+TBitmap32 EstopGlyph(int Picture)
+{
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(255, 204, 0));
+    p.drawEllipse(QRectF(1, 1, 46, 46));
+    const bool pressed = Picture == 0;
+    if (pressed) {
+        p.setBrush(QColor(60, 40, 0));
+        p.drawEllipse(QRectF(9, 9, 30, 30));
+        p.setBrush(QColor(150, 0, 0));
+        p.drawEllipse(QRectF(12, 12, 24, 24));
+    } else {
+        p.setBrush(QColor(110, 0, 0));
+        p.drawEllipse(QRectF(7, 9, 34, 34));
+        p.setBrush(QColor(230, 20, 20));
+        p.drawEllipse(QRectF(6, 5, 34, 34));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 150, 150));
+        p.drawEllipse(QRectF(13, 10, 10, 7));
+    }
+    p.end();
+    return FromQImage(image);
+}
 
 QColor FromBgr(uint32_t Color) { return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF); }
 
@@ -124,6 +172,9 @@ protected:
                      FStation.Labels.count(place.Name) && FStation.Labels.at(place.Name).Inverted);
         }
         p.setFont(normal);
+        if (FStation.Visible("AllReadout"))
+            for (const TFixedText &text : AllReadoutTexts)
+                DrawText(p, text.X, text.Y, text.Text, false);
         PaintSoftKeyLabels(p);
         if (FStation.Visible("HelpPanel") && FStation.FunctionPage == fpHelp)
             PaintHelp(p);
@@ -360,6 +411,7 @@ void TFanuc21Form::BuildKeypadOM(QWidget *Parent, TFanucScreenOM &Station)
             key->SetCaption(name);
             key->setToolTip(name);
             key->SetWordWrap(true);
+            key->setFont(FittedFont(key->font(), name.split(' '), 30));
             const int left = column * 36 + 8 + (column >= 1 && column <= 3 ? 15 : column == 4 ? 30 : 0);
             const int top = row * 35 + (row <= 4 ? 35 : 50);
             key->setGeometry(left, top, 32, 32);
@@ -396,6 +448,8 @@ void TFanuc21Form::BuildKeypad(QWidget *Parent)
         key->SetCaption(KeyFaces[k]);
         MarkAsData(key); // the key's face, printed on the control as it stands
         key->SetWordWrap(true);
+        // Each word of the face on one line of the 32 px key.
+        key->setFont(FittedFont(key->font(), QString(KeyFaces[k]).split(' '), 30));
         key->SetColor(2894892);
         key->SetNoBorder(true);
         int left = (k % 6) * 36 + 6, top = (k / 6) * 35 + 45;
@@ -465,6 +519,11 @@ void TFanuc21Form::BuildEstopPanel()
     MarkAsData(FEstop);
     FEstop->setGeometry(20, 90, 80, 80);
     FEstop->OnClick = [this](TToolbarButton *) { FStation.EstopClick(); };
+    FEstop->SetLayout(blGlyphTop);
+    // Held down while pressed (a group of its own).
+    FEstop->SetGroupIndex(1);
+    FEstop->SetAllowAllUp(true);
+    ShowEstop();
     FKnobPanel = new QWidget(FEstopPanel);
     FKnobPanel->setObjectName("KnobPanel");
     FKnobPanel->setGeometry(120, 80, 64, 64);
@@ -526,6 +585,7 @@ void TFanuc21Form::Refresh()
     if (FAppliedWidth != FStation.Width)
         SetWidth(FStation.Width);
     static_cast<TFanucKnob *>(FKnob)->ShowFrame(FStation.KnobFrame);
+    ShowEstop();
     FOnTheLeft->setChecked(FStation.LeftSide);
     FOnTheRight->setChecked(!FStation.LeftSide);
     if (FHideRightPanel)
@@ -535,6 +595,17 @@ void TFanuc21Form::Refresh()
         PlaceShowHideButton(FStation.RightPanelHidden);
     }
     FDisplay->update();
+}
+
+// The emergency stop as the station holds it: pressed, it stays down with
+// its pushed-in picture until it is clicked again.
+void TFanuc21Form::ShowEstop()
+{
+    FEstop->SetDown(FStation.EstopPicture == 0);
+    if (FShownEstopPicture == FStation.EstopPicture)
+        return;
+    FShownEstopPicture = FStation.EstopPicture;
+    FEstop->SetGlyph(EstopGlyph(FStation.EstopPicture));
 }
 
 // The station's own width (732 or 508), once per change: a size the user

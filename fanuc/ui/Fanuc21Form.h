@@ -67,6 +67,7 @@ private:
     void BuildEstopPanel();
     void BuildMenus();
     void SetWidth(int Width);
+    void ShowEstop();
     void PlaceKnob(bool Floating);
     void PlaceShowHideButton(bool Hidden);
     QWidget *HelpControl(int Control, int Index) const;
@@ -74,6 +75,7 @@ private:
     TFanucScreen &FStation;
     TFanucScreenOM *FZeroM;
     int FAppliedWidth = 0; // the station's width last given to the window
+    int FShownEstopPicture = -1;
     QWidget *FDisplay = nullptr;
     QWidget *FOps = nullptr;
     QWidget *FOutputs = nullptr;

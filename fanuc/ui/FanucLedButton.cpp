@@ -1,5 +1,6 @@
 #include "fanuc/ui/FanucLedButton.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace orv::fanuc {
@@ -38,9 +39,7 @@ void TLedButton::Paint(QPainter &P)
     P.drawEllipse(FZeroM ? QRect(QPoint(3 + o, 4 + o), QPoint(12 + o, 11 + o))
                          : QRect(QPoint(3 + o, 4 + o), QPoint(10 + o, 9 + o)));
     P.setBrush(Qt::NoBrush);
-    QFont font = FZeroM ? QFont("Small Fonts", 6) : QFont("Arial Narrow", 8);
-    if (FZeroM && IsAxisTag(Tag))
-        font = QFont("Courier", 10, QFont::Bold);
+    const QFont font = TextFont();
     P.setFont(font);
     P.setPen(FromBgr(FontColor));
     const QFontMetrics metrics(font);
@@ -55,6 +54,29 @@ void TLedButton::Paint(QPainter &P)
     centred(Text1, y1);
     if (two)
         centred(Text2, y1 + 10);
+}
+
+QFont TLedButton::TextFont() const
+{
+    QFont font = FZeroM ? QFont("Small Fonts", 6) : QFont("Arial Narrow", 8);
+    if (FZeroM && IsAxisTag(Tag))
+        font = QFont("Courier", 10, QFont::Bold);
+    // The narrow fonts are not everywhere: a wider one takes their place.
+    return FittedFont(font, {Text1, Text2}, FFace.width() - 2);
+}
+
+QFont FittedFont(QFont Font, const QStringList &Texts, int Width)
+{
+    auto fits = [&] {
+        const QFontMetrics metrics(Font);
+        for (const QString &text : Texts)
+            if (metrics.horizontalAdvance(text) > Width)
+                return false;
+        return true;
+    };
+    while (!fits() && Font.pointSizeF() > 5)
+        Font.setPointSizeF(Font.pointSizeF() - 0.5);
+    return Font;
 }
 
 QImage OperatorFace(int Face)

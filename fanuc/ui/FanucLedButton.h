@@ -4,7 +4,9 @@
 
 #include "components/toolbar/ui/TbCtls.h"
 
+#include <QFont>
 #include <QImage>
+#include <QStringList>
 
 namespace orv::fanuc {
 
@@ -18,6 +20,8 @@ public:
     void Background(const QImage &Face);
     QString Text1, Text2;
     uint32_t FontColor = 0;
+    // The font the texts are drawn in: each line whole on the face.
+    QFont TextFont() const;
 
 protected:
     void Paint(QPainter &P) override;
@@ -27,6 +31,10 @@ private:
     bool FLedOn = false;
     bool FZeroM = false;
 };
+
+// Font made smaller, down to 5 points, until every one of Texts is at
+// most Width pixels wide.
+QFont FittedFont(QFont Font, const QStringList &Texts, int Width);
 
 // The three (21) or four (0M) faces, drawn in code: grey, green, red, blue.
 QImage OperatorFace(int Face);

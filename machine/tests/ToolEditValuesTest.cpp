@@ -71,3 +71,41 @@ TEST_F(ToolEditValues, StoresMillimetresAndLeavesTheOffsetMark)
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// Values no tool can have are named with the edit's caption: no number, or
+// below 0 for every value but the length offset; the exact limit 0 is one.
+TEST_F(ToolEditValues, NamesValuesNoToolCanHave)
+{
+    const struct {
+        const char *Name;
+        int Number;
+        const char *Text, *Problem;
+    } rows[] = {
+        {"negative diameter", 1, "-5", "Tool Diameter: \"-5\": a tool cannot have a value below 0"},
+        {"diameter 0", 1, "0", ""},
+        {"length just below 0", 2, "-0.001", "Tool Length: \"-0.001\": a tool cannot have a value below 0"},
+        {"negative length offset", 3, "-2.5", ""},
+        {"letters", 4, "abc", "Flute Length: \"abc\" is not a number"},
+        {"comma", 2, "1,5", "Tool Length: \"1,5\" is not a number"},
+        {"empty", 1, "", "Tool Diameter: \"\" is not a number"},
+        {"negative count", 5, "-1", "Flute Count: \"-1\": a tool cannot have a value below 0"},
+        {"real life", 6, "4.5", "Maximum Tool Life: \"4.5\" is not a number"},
+        {"life 0", 7, "0", ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(TToolEditValues::Problem(row.Number, row.Text), row.Problem);
+    }
+    TToolEditValues v;
+    v.Load(File, "End 6", Metric);
+    v.Texts[0] = "-5";
+    const std::string before = Dir.Read("lib.MTD");
+    EXPECT_FALSE(v.Store(File, "End 6", Metric));
+    EXPECT_EQ(Dir.Read("lib.MTD"), before);
+}
+
+} // namespace
+} // namespace orv

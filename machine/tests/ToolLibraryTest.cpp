@@ -256,6 +256,22 @@ TEST_F(ToolLibrary, TreeListsToolsWithADiameterAndCopiesTheFile)
     EXPECT_EQ(Dir.Read("data.tmp"), LibraryText);
 }
 
+// The library file's values that no tool can have are named with their
+// tool and key when the window opens; a tool added and not yet edited
+// (diameter -1) is listed and is no fault.
+TEST_F(ToolLibrary, ValuesNoToolCanHaveAreNamedAndAnAddedToolIsListed)
+{
+    ASSERT_TRUE(Lib.AddTool());
+    EXPECT_THAT(Lib.FileProblems(),
+                ElementsAre("Tool \"Broken\", \"length\" = \"abc\" is not a number",
+                            "Tool \"Negative\", \"Diameter\" = \"-2\": a tool cannot have a "
+                            "value below 0"));
+    std::vector<std::string> names;
+    for (const auto &tool : Lib.ListTools())
+        names.push_back(tool.Name);
+    EXPECT_THAT(names, ElementsAre("End 6", "Drill 3", "Tool", "New Tool"));
+}
+
 TEST_F(ToolLibrary, DetailRowsShowUnitsAndStoredIntegers)
 {
     Lib.Units = Inch;

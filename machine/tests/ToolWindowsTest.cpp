@@ -95,6 +95,46 @@ TEST_F(ToolWindows, ToolDataDialogKeepsTheLastGoodTextAndWritesOnOk)
     EXPECT_EQ(ini.ReadString("End 6", "Flute Count", ""), "4");
 }
 
+// OK with a value no tool can have: the message names it, the dialog stays
+// open on that edit and the file keeps the tool's values.
+TEST_F(ToolWindows, ToolDataDialogRefusesAValueNoToolCanHave)
+{
+    TToolEditForm dialog(nullptr, Metric, 1, "End 6", Lib.DataFile());
+    const std::string before = Dir.Read("lib.MTD");
+    dialog.Edit(1)->setText("-5");
+    emit dialog.Edit(1)->textEdited("-5");
+    dialog.findChild<QPushButton *>()->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown().back(), "Tool Diameter: \"-5\": a tool cannot have a value below 0");
+    EXPECT_EQ(Dir.Read("lib.MTD"), before);
+    dialog.Edit(1)->setText("8");
+    dialog.findChild<QPushButton *>()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(TIniFile(Lib.DataFile()).ReadString("End 6", "Diameter", ""), "8");
+}
+
+// A tool added in the tree shows its expand arrow and its seven rows at
+// once, and is listed again when the window opens anew, until edited.
+TEST_F(ToolWindows, AnAddedToolShowsItsRowsAndStaysListed)
+{
+    Lib.ShowWindow();
+    QTreeWidget *tree = Window().Tree();
+    Window().BuildContextMenu(tree->topLevelItem(0))->actions().first()->trigger(); // "Add Tool"
+    QTreeWidgetItem *added = tree->currentItem();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->text(0), "New Tool");
+    EXPECT_EQ(added->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    added->setExpanded(true);
+    ASSERT_EQ(added->childCount(), 7);
+    EXPECT_EQ(added->child(0)->text(0), "Diameter = -1.000");
+    Lib.CloseWindow();
+    Lib.ShowWindow();
+    QTreeWidgetItem *root = Window().Tree()->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(2)->text(0), "New Tool");
+}
+
 TEST_F(ToolWindows, OffsetTableDialogLaysOutFourTabs)
 {
     TIniFile(MainIniPath()).WriteString("Tool Offset Table", "17", "12.5");

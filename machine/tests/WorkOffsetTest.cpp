@@ -101,6 +101,51 @@ TEST_F(WorkOffset, SelectByCodeWithTheWindowOpenSelectsTheNode)
     EXPECT_EQ(Work.EditValue(1), 100);
 }
 
+// An offset whose value is not a number is named with the file, the
+// section and the key, and is not used: the offset in use stays, whether a
+// program's G code or the window picks it.
+TEST_F(WorkOffset, AValueThatIsNoNumberIsNamedAndNotUsed)
+{
+    const std::string file = Dir.Write("Bad.MOL", "[G54]\r\nX=abc\r\nY=5\r\nZ=-20\r\n"
+                                                  "[G55]\r\nX=10\r\nY=20\r\nZ=1,5\r\n"
+                                                  "[G56]\r\nX=7\r\nY=8\r\nZ=\r\n");
+    const struct {
+        const char *Name;
+        int Code;
+        bool WindowOpen;
+        const char *Message;
+    } rows[] = {
+        {"letters", 54, false, "\n[G54] \"X\" = \"abc\" is not a number; this offset is not used"},
+        {"comma", 55, false, "\n[G55] \"Z\" = \"1,5\" is not a number; this offset is not used"},
+        {"letters, window open", 54, true, "\n[G54] \"X\" = \"abc\""},
+        {"an empty key reads 0", 56, false, nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TWork_piece_offset w;
+        w.SetFilename(file);
+        if (row.WindowOpen)
+            w.ShowWindow(false);
+        const size_t shownBefore = Shown().size();
+        EXPECT_EQ(w.SelectByCode(row.Code), row.Message == nullptr);
+        const std::vector<std::string> all = Shown();
+        const std::vector<std::string> shown(all.begin() + long(shownBefore), all.end());
+        if (!row.Message) {
+            EXPECT_THAT(shown, ElementsAre());
+            EXPECT_EQ(w.MX(), 7);
+            EXPECT_EQ(w.MZ(), 0);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind(file, 0), 0u) << shown[0];
+        EXPECT_NE(shown[0].find(row.Message), std::string::npos) << shown[0];
+        EXPECT_EQ(w.MX(), 0) << "the value is not used";
+        EXPECT_EQ(w.CurrentMOffset(), "") << "the offset in use stays";
+        if (row.WindowOpen)
+            EXPECT_NE(w.SelectedName(), "G54");
+    }
+}
+
 TEST_F(WorkOffset, TypesDecideWhichSetsAreLoaded)
 {
     SimUse(false);

@@ -8,9 +8,11 @@
 #include "machine/ui/property_editor.h"
 #include "platform/MessageService.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 
 namespace orv {
@@ -97,6 +99,18 @@ int TNewPassword::Execute(int Mode)
     return RunModal(*this);
 }
 
+// The window the editor opens over: the active one (the password dialog
+// has closed by then), else the program's visible main window.
+static QWidget *MainWindowOfTheProgram()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
+}
+
 void InstallMachineEditorWindows()
 {
     SetPasswordDialog([](int Mode) {
@@ -104,7 +118,8 @@ void InstallMachineEditorWindows()
         return dialog.Execute(Mode);
     });
     TRead_Machinedata_file::EditorWindow = [](TRead_Machinedata_file &Data, bool ReadOnly) {
-        TVis_form editor(Data.MainSettingsFile);
+        // Over the main window that asked for it, not somewhere on the screen.
+        TVis_form editor(Data.MainSettingsFile, MainWindowOfTheProgram());
         editor.SetReadOnly(ReadOnly);
         RunModal(editor);
     };

@@ -3,6 +3,7 @@
 #include "platform/ui/QtPos_size.h"
 
 #include "machine/ToolingMessages.h"
+#include "platform/MessageService.h"
 #include "machine/ui/QtText.h"
 
 #include <QEvent>
@@ -69,11 +70,20 @@ void TToolEditForm::EditChanged(int Number)
         edit->setText(Q(FLastGood[Number - 1]));
 }
 
+// A value no tool can have (a negative diameter or length, no number) is
+// refused with a message naming it; the dialog stays open on that edit.
 void TToolEditForm::OkClick()
 {
     for (int n = 1; n <= TToolEditValues::EditCount; ++n) {
-        std::string text = FEdits[n - 1]->text().toStdString();
-        FValues.Texts[n - 1] = TToolEditValues::IsAcceptable(n, text) ? text : FLastGood[n - 1];
+        const std::string text = FEdits[n - 1]->text().toStdString();
+        const std::string problem = TToolEditValues::Problem(n, text);
+        if (!problem.empty()) {
+            ShowToolingMessage(problem, mtError, mbOK);
+            FEdits[n - 1]->setFocus();
+            FEdits[n - 1]->selectAll();
+            return;
+        }
+        FValues.Texts[n - 1] = text;
     }
     FValues.Store(FLibraryFile, FToolName, FUnits);
     accept();

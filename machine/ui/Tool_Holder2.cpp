@@ -1,4 +1,8 @@
 #include "machine/ui/Tool_Holder2.h"
+#include "platform/ui/MdiHost.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "engine/core/Mess.h"
 #include "localise/ui/LxQtTranslator.h"
@@ -357,6 +361,13 @@ void TTool_Deck::EditToolOffsets()
 {
     TTOffsets offsets(this);
     RunModal(offsets);
+}
+
+void TTool_Deck::Show()
+{
+    ShowWindowOrChild(this);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
 }
 
 void InstallMachineToolingWindow()

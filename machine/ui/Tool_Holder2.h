@@ -27,7 +27,8 @@ public:
     explicit TTool_Deck(TMachine_Tooling &Tooling, QWidget *Parent = nullptr);
 
     void Refresh() override;
-    void Show() override { show(); }
+    // Shown on top of the other windows (the run that asked for it waits).
+    void Show() override;
 
     QToolButton *PositionButton(int Position) const { return FButtons[Position - 1]; }
     QFrame *Strip(int Position) const { return FStrips[Position - 1]; }

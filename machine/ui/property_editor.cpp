@@ -16,8 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -43,6 +47,47 @@ int Level(QTreeWidgetItem *Node)
 
 std::string Text(QTreeWidgetItem *Node) { return Node->text(0).toStdString(); }
 
+// The tree's pictures, 16 x 16: a machine (green when active), a section
+// (its number on a folder), an M code (green when enabled), and a key by
+// what it holds: a flag, a number, a text, a list of texts.
+QIcon PictureIcon(int Picture)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor back(192, 192, 192);
+    QString mark;
+    switch (Picture) {
+    case picMachine: back = QColor(150, 150, 170); mark = "M"; break;
+    case picActiveMachine: back = QColor(40, 160, 60); mark = "M"; break;
+    case picMCodeEnabled: back = QColor(40, 160, 60); mark = "m"; break;
+    case picMCodeDisabled: back = QColor(170, 170, 170); mark = "m"; break;
+    case picFlag: back = QColor(250, 250, 250); mark = QString(QChar(0x2713)); break;
+    case picNumber: back = QColor(200, 220, 255); mark = "#"; break;
+    case picText: back = QColor(255, 240, 190); mark = "T"; break;
+    case picTextWithComma: back = QColor(255, 220, 160); mark = ","; break;
+    default: back = QColor(230, 200, 110); mark = QString::number(Picture); break;
+    }
+    p.setPen(QColor(80, 80, 80));
+    p.setBrush(back);
+    p.drawRoundedRect(QRectF(0.5, 1.5, 15, 13), 2, 2);
+    QFont font = p.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 1, 16, 14), Qt::AlignCenter, mark);
+    p.end();
+    return QIcon(pixmap);
+}
+
+void SetPicture(QTreeWidgetItem *Node, int Picture)
+{
+    Node->setData(0, TVis_form::PictureRole, Picture);
+    Node->setIcon(0, PictureIcon(Picture));
+}
+
 } // namespace
 
 TVis_form::TVis_form(const std::string &MainSettingsFile, QWidget *Parent)
@@ -58,19 +103,28 @@ TVis_form::TVis_form(const std::string &MainSettingsFile, QWidget *Parent)
     TV->setContextMenuPolicy(Qt::CustomContextMenu);
     TV->installEventFilter(this);
     // Room for the machine, section and key names beside the value panel:
-    // the deepest section name whole in the window's font.
+    // the deepest section name whole in the window's font, after its picture.
+    TV->setIconSize(QSize(16, 16));
     TV->setMinimumWidth(std::max(200, TV->fontMetrics().horizontalAdvance("Input/Output Devices") +
-                                          3 * TV->indentation() + 24));
+                                          3 * TV->indentation() + 16 + 30));
     Display_Panel = new QWidget(this);
     Display_Panel->setObjectName("Display_Panel");
-    Display_Panel->setMinimumSize(320, RowTop + RowCount * RowStep);
     Title = new QLabel("Millers", Display_Panel);
     Title->setObjectName("Title");
     Title->setGeometry(3, 4, 300, 20);
     CreateRows();
+    PlaceRows(MinimumLabelWidth);
+    // The 36 rows are taller than a small screen: they scroll, and the
+    // buttons below stay on the screen.
+    auto *rows = new QScrollArea(this);
+    rows->setObjectName("RowsScroll");
+    rows->setWidget(Display_Panel);
+    rows->setWidgetResizable(false);
+    rows->setFrameShape(QFrame::NoFrame);
     auto *splitter = new QSplitter(this);
     splitter->addWidget(TV);
-    splitter->addWidget(Display_Panel);
+    splitter->addWidget(rows);
+    splitter->setStretchFactor(1, 1);
     OKButton = new QPushButton("OK", this);
     OKButton->setDefault(true);
     NewPass = new QPushButton("Change Password", this);
@@ -96,6 +150,41 @@ TVis_form::TVis_form(const std::string &MainSettingsFile, QWidget *Parent)
         if (Level(node) == nlMachine)
             MachineMenu(node)->popup(mapToGlobal(TV->mapTo(this, At) + QPoint(20, 30)));
     });
+    FitOnScreen();
+}
+
+// As large as the tree and the rows want, no larger than the screen's room
+// (1024 x 768 less the task bar keeps OK and "Change Password" in sight).
+void TVis_form::FitOnScreen()
+{
+    const int rowsWidth =
+        Display_Panel->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    QSize size(TV->minimumWidth() + rowsWidth + 40, 560);
+    if (QScreen *s = screen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(16, 40));
+    resize(size);
+    if (auto *splitter = findChild<QSplitter *>())
+        splitter->setSizes({size.width() - rowsWidth - 40, rowsWidth});
+}
+
+// Over the middle of the window that opened it, on its screen.
+void TVis_form::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    if (QWidget *over = parentWidget() ? parentWidget()->window() : nullptr) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(over->frameGeometry().center());
+        if (QScreen *s = screen()) {
+            const QRect room = s->availableGeometry();
+            frame.moveLeft(std::clamp(frame.left(), room.left(),
+                                      std::max(room.left(), room.right() - frame.width() + 1)));
+            frame.moveTop(std::clamp(frame.top(), room.top(),
+                                     std::max(room.top(), room.bottom() - frame.height() + 1)));
+        }
+        move(frame.topLeft());
+    }
+    if (!FBuilt)
+        BuildTree();
 }
 
 void TVis_form::CreateRows()
@@ -103,18 +192,29 @@ void TVis_form::CreateRows()
     for (int i = 0; i < RowCount; ++i) {
         const int top = RowTop + i * RowStep;
         Labels[i] = new QLabel(Display_Panel);
-        Labels[i]->setGeometry(3, top + 4, 106, 17);
         MarkAsData(Labels[i]); // the settings' keys
         Checks[i] = new QCheckBox(Display_Panel);
-        Checks[i]->setGeometry(160, top, 17, 17);
         Edits[i] = new QLineEdit(Display_Panel);
-        Edits[i]->setGeometry(125, top, 180, 18);
         connect(Checks[i], &QCheckBox::clicked, this, [this, i](bool On) { RowChecked(i, On); });
         // Written when the edit is finished (Enter or leaving it), never
         // on each keystroke.
         connect(Edits[i], &QLineEdit::editingFinished, this, [this, i] { RowEdited(i); });
     }
     HideRows();
+}
+
+// The key labels LabelWidth wide (each key read whole), the check boxes
+// and edits beside them.
+void TVis_form::PlaceRows(int LabelWidth)
+{
+    const int editLeft = 3 + LabelWidth + 16;
+    for (int i = 0; i < RowCount; ++i) {
+        const int top = RowTop + i * RowStep;
+        Labels[i]->setGeometry(3, top + 4, LabelWidth, 17);
+        Checks[i]->setGeometry(editLeft + 35, top, 17, 17);
+        Edits[i]->setGeometry(editLeft, top, 180, 18);
+    }
+    Display_Panel->setFixedSize(std::max(320, editLeft + 180 + 8), RowTop + RowCount * RowStep);
 }
 
 void TVis_form::HideRows()
@@ -139,12 +239,6 @@ void TVis_form::SetReadOnly(bool ReadOnly)
     NewPass->setEnabled(!ReadOnly);
 }
 
-void TVis_form::showEvent(QShowEvent *Event)
-{
-    QDialog::showEvent(Event);
-    if (!FBuilt)
-        BuildTree();
-}
 
 // --- The tree ---
 
@@ -165,12 +259,12 @@ void TVis_form::BuildTree()
                             "/" + std::to_string(machines.size()));
         auto *node = new QTreeWidgetItem(root, QStringList(Q(name)));
         const bool active = FList.IsActive(name);
-        node->setData(0, PictureRole, active ? picActiveMachine : picMachine);
+        SetPicture(node, active ? picActiveMachine : picMachine);
         const std::vector<std::string> sections = FList.Sections(name);
         progress.SetMaximum((long long)sections.size());
         for (size_t s = 0; s < sections.size(); ++s) {
             auto *section = new QTreeWidgetItem(node, QStringList(Q(sections[s])));
-            section->setData(0, PictureRole, FList.SectionPicture(name, int(s)));
+            SetPicture(section, FList.SectionPicture(name, int(s)));
             progress.SetPosition((long long)s + 1);
         }
         if (active) {
@@ -222,7 +316,7 @@ void TVis_form::AddKeys(QTreeWidgetItem *Section)
         return;
     for (const TMachineKey &key : FList.Keys(MachineOf(Section), Text(Section))) {
         auto *node = new QTreeWidgetItem(Section, QStringList(Q(key.Name)));
-        node->setData(0, PictureRole, key.Picture);
+        SetPicture(node, key.Picture);
     }
 }
 
@@ -240,6 +334,16 @@ void TVis_form::ShowSection(QTreeWidgetItem *Node)
         if (key.Kind != TRowKind::None)
             ShowRow(row++, key);
     }
+    FitLabels();
+}
+
+void TVis_form::FitLabels()
+{
+    int width = MinimumLabelWidth;
+    for (int i = 0; i < RowCount; ++i)
+        if (!FRowKeys[i].empty())
+            width = std::max(width, Labels[i]->sizeHint().width());
+    PlaceRows(width);
 }
 
 void TVis_form::ShowKey(QTreeWidgetItem *Node)
@@ -250,6 +354,7 @@ void TVis_form::ShowKey(QTreeWidgetItem *Node)
     for (const TMachineKey &key : FList.Keys(FMachine, FSection))
         if (key.Name == Text(Node))
             ShowRow(0, key);
+    FitLabels();
 }
 
 void TVis_form::ShowRow(int Row, const TMachineKey &Key)

@@ -28,6 +28,7 @@ public:
     static constexpr int RowCount = 36;
     static constexpr int HelpContext = 3150;
     static constexpr int PictureRole = Qt::UserRole + 1;
+    static constexpr int MinimumLabelWidth = 106;
 
     explicit TVis_form(const std::string &MainSettingsFile, QWidget *Parent = nullptr);
 
@@ -59,6 +60,9 @@ protected:
 
 private:
     void CreateRows();
+    void PlaceRows(int LabelWidth);
+    void FitLabels();
+    void FitOnScreen();
     void HideRows();
     void ShowSection(QTreeWidgetItem *Node);
     void ShowKey(QTreeWidgetItem *Node);

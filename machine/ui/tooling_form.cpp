@@ -140,17 +140,25 @@ void TTooling_setup_form::FillTree()
     FFilling = true;
     FTree->clear();
     auto *root = new QTreeWidgetItem(FTree, QStringList(Q(Tr("TOOLS"))));
-    for (const auto &tool : FLibrary.ListTools()) {
-        auto *node = new QTreeWidgetItem(root, QStringList(Q(tool.Name)));
-        node->setData(0, Qt::UserRole, Q(tool.Name));
-        node->setIcon(0, ColourDot(tool.Colour));
-        node->setFlags(node->flags() | Qt::ItemIsEditable);
-        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    }
+    for (const auto &tool : FLibrary.ListTools())
+        AddToolNode(root, tool.Name, tool.Colour);
     FTree->setCurrentItem(root);
     root->setExpanded(true);
     FFilling = false;
     show();
+}
+
+// A tool's node: its name, its colour dot, editable in place, and the
+// expand arrow that brings its seven detail rows.
+QTreeWidgetItem *TTooling_setup_form::AddToolNode(QTreeWidgetItem *Root, const std::string &Name,
+                                                  TColor Colour)
+{
+    auto *node = new QTreeWidgetItem(Root, QStringList(Q(Name)));
+    node->setData(0, Qt::UserRole, Q(Name));
+    node->setIcon(0, ColourDot(Colour));
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return node;
 }
 
 void TTooling_setup_form::ShowCutterType(TCutter_types Type)
@@ -196,7 +204,9 @@ void TTooling_setup_form::EditDetail(QTreeWidgetItem *Row)
         return;
     const std::string name = ToolName(Row->parent());
     TToolEditForm dialog(this, FLibrary.Units, number, name, FLibrary.DataFile());
-    dialog.move(pos() + QPoint(60, 38));
+    // Beside the window's corner on the screen (in Tarnwick the window is an
+    // MDI child: its own pos() is its place inside the MDI area).
+    dialog.move(mapToGlobal(QPoint(60, 38)));
     if (dialog.exec() != QDialog::Accepted)
         return;
     FLibrary.ToolEdited(name);
@@ -251,12 +261,19 @@ void TTooling_setup_form::AddToolClick()
 {
     if (!FLibrary.AddTool())
         return;
+    // The new tool's node is made as the tree makes every tool's (its rows
+    // come with its expand arrow), and stays in the tree: it is listed
+    // until its values are given. AddTool filled the tree anew.
     QTreeWidgetItem *root = FTree->topLevelItem(0);
-    FFilling = true;
-    auto *node = new QTreeWidgetItem(root, QStringList(Q(FLibrary.NewToolName())));
-    node->setData(0, Qt::UserRole, Q(FLibrary.NewToolName()));
-    node->setFlags(node->flags() | Qt::ItemIsEditable);
-    FFilling = false;
+    QTreeWidgetItem *node = nullptr;
+    for (int i = 0; root && i < root->childCount() && !node; ++i)
+        if (ToolName(root->child(i)) == FLibrary.NewToolName())
+            node = root->child(i);
+    if (!node) {
+        FFilling = true;
+        node = AddToolNode(root, FLibrary.NewToolName(), TTooling_Library::DefaultColour);
+        FFilling = false;
+    }
     FTree->setCurrentItem(node);
     FTree->editItem(node);
 }

@@ -42,6 +42,7 @@ private:
     void LanguageChanged();
     void EditDetail(QTreeWidgetItem *Row);
     void AddToolClick();
+    QTreeWidgetItem *AddToolNode(QTreeWidgetItem *Root, const std::string &Name, TColor Colour);
     void DeleteToolClick(QTreeWidgetItem *Node);
     void SetColourClick(const std::string &Name);
     QMenu *TypeMenu(const std::string &Name, QWidget *Parent);

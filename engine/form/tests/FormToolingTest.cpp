@@ -14,6 +14,8 @@
 #include "engine/view2d/tests/View2dFixture.h"
 #include "machine/BasicMachine.h"
 #include "machine/Machine_Tooling.h"
+#include "machine/Read_Machinedata_file.h"
+#include "machine/SettingsPassword.h"
 #include "machine/Tooling_lib.h"
 #include "machine/Work_piece_offset.h"
 #include "machine/convert.h"
@@ -126,6 +128,29 @@ TEST_F(FormTooling, ToolChangeReachesTheOutputWithThatToolsDiameter)
     TDIniFile settings(MainIniPath());
     EXPECT_EQ(settings.ReadInteger("Tooling", "Last Tool", 0), 2);
     EXPECT_EQ(settings.ReadString("Tooling", "Tool File Name", ""), Folder.File("Tools.MTF"));
+}
+
+// "Setup Machine Parameters" applied again: the tool in the spindle (and
+// its length offset) stays, whatever tool the last session ended with.
+TEST_F(FormTooling, ApplyingTheMachineDataKeepsTheToolInTheSpindle)
+{
+    Load("change.fnc", "G21 G90 G17\nG00 X0 Y0 Z5\nT2 M06\nG01 X10 F100\nM30\n");
+    Host.ClickButton(TMainButton::Output2D);
+    Host.ClickButton(TMainButton::Start);
+    ASSERT_EQ(Engine->Tooling()->CurrentTool(), 2);
+    int editorShown = 0;
+    SetPasswordDialog([](int) { return 1; });
+    const auto editor = TRead_Machinedata_file::EditorWindow;
+    TRead_Machinedata_file::EditorWindow = [&editorShown](TRead_Machinedata_file &, bool) {
+        ++editorShown;
+    };
+    Engine->SetupClick();
+    TRead_Machinedata_file::EditorWindow = editor;
+    SetPasswordDialog(nullptr);
+    EXPECT_EQ(editorShown, 1);
+    EXPECT_EQ(Engine->Tooling()->CurrentTool(), 2);
+    EXPECT_DOUBLE_EQ(Engine->Convertor()->ToolLength, 31.25) << "tool 2's length offset";
+    EXPECT_EQ(Host.ModalLabel(25), "T2");
 }
 
 TEST_F(FormTooling, RewoundIncrementalArcsRunTheSameTwice)

@@ -261,6 +261,72 @@ TEST_F(EverydayWindows, InchShowsInTheUnitsIconThe2DStatusAndTheToolLibrary)
     }
 }
 
+// A tool added in the Tool Library (right click on TOOLS, "Add Tool", its
+// name typed) opens at once to its rows; its diameter row opens "Tool
+// Data", which refuses a negative diameter with a message and takes 8; the
+// window opened anew lists the tool with its diameter.
+TEST_F(EverydayWindows, AToolAddedInTheToolLibraryIsGivenItsValuesThroughToolData)
+{
+    Start();
+    ClickToolbarButton("Tool Library");
+    auto *library = dynamic_cast<TTooling_setup_form *>(WindowTitled("Tooling Library"));
+    ASSERT_NE(library, nullptr) << ShownWindows();
+    QTreeWidget *tree = library->Tree();
+    RightClick(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
+    ASSERT_NE(OpenPopup(), nullptr) << "the tree's menu";
+    PickFromPopup(OpenPopup(), {"Add Tool"});
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("Bad Tool");
+    Key(Qt::Key_Return);
+    const auto findTool = [](QTreeWidget *Tree) -> QTreeWidgetItem * {
+        QList<QTreeWidgetItem *> found = Tree->findItems("Bad Tool", Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    QTreeWidgetItem *tool = findTool(tree);
+    ASSERT_NE(tool, nullptr) << "the added tool is named in the tree";
+    tree->scrollToItem(tool);
+    Click(tree->viewport(), tree->visualItemRect(tool).center());
+    Key(Qt::Key_Right);
+    ASSERT_EQ(tool->childCount(), 7) << "the added tool opens to its rows";
+    EXPECT_EQ(tool->child(0)->text(0).toStdString(), "Diameter = -1.000");
+
+    std::vector<std::string> refused;
+    bool edited = false;
+    WhenModal([&](QWidget &Dialog) {
+        EXPECT_TRUE(Dialog.windowTitle().startsWith("Tool Data")) << Dialog.windowTitle().toStdString();
+        ExpectWindowFits(&Dialog);
+        EXPECT_EQ(Dialog.pos(), library->mapToGlobal(QPoint(60, 38))) << "beside the library's corner";
+        WhenModal([&](QWidget &Box) {
+            refused.push_back(qobject_cast<QMessageBox *>(&Box)->text().toStdString());
+            Answer(Box, "OK");
+        });
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type("-5");
+        Answer(Dialog, "OK");
+        EXPECT_TRUE(Dialog.isVisible()) << "a negative diameter is refused";
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type("8");
+        Answer(Dialog, "OK");
+        edited = true;
+    });
+    tree->scrollToItem(tool->child(0));
+    Click(tree->viewport(), tree->visualItemRect(tool->child(0)).center());
+    ASSERT_TRUE(WaitFor([&] { return edited; }, 2000)) << ShownWindows();
+    EXPECT_EQ(refused, std::vector<std::string>{"Tool Diameter: \"-5\": a tool cannot have a value below 0"});
+    EXPECT_EQ(tool->child(0)->text(0).toStdString(), "Diameter = 8.000");
+    EXPECT_EQ(TIniFile(Dir.File("Tarnwick.MTD")).ReadString("Bad Tool", "Diameter", ""), "8");
+
+    CloseByFrame(library);
+    Serve();
+    ClickToolbarButton("Tool Library");
+    library = dynamic_cast<TTooling_setup_form *>(WindowTitled("Tooling Library"));
+    ASSERT_NE(library, nullptr) << ShownWindows();
+    tool = findTool(library->Tree());
+    ASSERT_NE(tool, nullptr) << "listed again after reopening";
+    EXPECT_EQ(tool->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_TRUE(Unexpected.empty());
+}
+
 // --- Help and menus ---------------------------------------------------------------
 
 // Set&up > Execute Mode shows the mode the status bar names with its tick:

@@ -212,6 +212,27 @@ TEST_F(OperatorWindows, TheMachineButtonHomesAndRunsTheDemoOnTheMachine)
     EXPECT_TRUE(Unexpected.empty());
 }
 
+// The Control Panel comes once the operator has put the machine's first
+// tool in: it shows that tool and the length and diameter offsets it
+// brings, as a panel that was there at the change would.
+TEST_F(OperatorWindows, APanelOpenedAfterTheToolChangeShowsTheToolAndItsOffsets)
+{
+    Start();
+    TControlPanelStdForm *panel = OpenControlPanel();
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    ASSERT_EQ(ToolChangeAsked, std::vector<std::string>{"Change the tool in the machine to Tool Number 1"});
+    TMachine_Tooling *tooling = Form().Engine()->Tooling();
+    ASSERT_EQ(tooling->CurrentTool(), 1);
+    ASSERT_GT(tooling->CurrentLengthOffset, 0);
+    Serve(500);
+    EXPECT_EQ(panel->StatusPanels[2]->text().toStdString(), "T 1");
+    const QString offsets = QString("H1: %1  D1: %2")
+                                .arg(tooling->CurrentLengthOffset, 0, 'f', 3)
+                                .arg(tooling->CurrentDiameter, 0, 'f', 3);
+    EXPECT_EQ(panel->OffsetDataPanel->text().toStdString(), offsets.toStdString());
+    EXPECT_TRUE(Unexpected.empty());
+}
+
 // The MDI page: blocks typed into the memo run on the machine with Start;
 // while they run the memo takes no keys (a line typed then would have made
 // the blocks already run run again), and afterwards it is open again.
@@ -580,6 +601,59 @@ TEST_F(SettingsNames, TheMachineEditorCopiesOnlyUnderAUsableName)
     EXPECT_FALSE(std::filesystem::exists(Dir.File("machines/[X].ini")));
     EXPECT_TRUE(std::filesystem::exists(Dir.File("machines/MILL2.ini")));
     EXPECT_NE(Read("Machines.ini").find("MILL2="), std::string::npos);
+    EXPECT_TRUE(Unexpected.empty());
+}
+
+// "Setup Machine Parameters..." with the main window on a 1024 x 768
+// screen: the editor opens over the main window's middle, inside the
+// screen with OK and "Change Password" in sight; its tree shows a picture
+// on every node and the Feed section's keys are read whole.
+TEST_F(SettingsNames, TheMachineEditorFitsA1024By768ScreenOverTheMainWindow)
+{
+    Start({"programs/demo.fnc"}, QSize(1000, 700));
+    Form().move(0, 0);
+    Serve();
+    const QRect screen(0, 0, 1024, 768);
+    ASSERT_TRUE(screen.contains(Form().frameGeometry())) << "the main window on the small screen";
+    bool seen = false;
+    WhenModal([this](QWidget &Dialog) {
+        Type("orvellan");
+        Answer(Dialog, "OK");
+    });
+    WhenModal([&](QWidget &Dialog) {
+        auto &editor = dynamic_cast<TVis_form &>(Dialog);
+        seen = true;
+        ExpectWindowFits(&editor);
+        EXPECT_TRUE(screen.contains(editor.frameGeometry()))
+            << editor.frameGeometry().width() << " x " << editor.frameGeometry().height() << " at "
+            << editor.frameGeometry().x() << ", " << editor.frameGeometry().y();
+        for (QWidget *button : {static_cast<QWidget *>(editor.OKButton), static_cast<QWidget *>(editor.NewPass)}) {
+            EXPECT_TRUE(button->isVisible());
+            const QRect drawn(button->mapToGlobal(QPoint(0, 0)), button->size());
+            EXPECT_TRUE(screen.contains(drawn)) << button->objectName().toStdString();
+        }
+        const QPoint middle = Form().frameGeometry().center() - editor.frameGeometry().center();
+        EXPECT_LE(middle.manhattanLength(), 2) << "centred on the main window";
+        QTreeWidgetItem *machine = editor.MachineNode("BENCHMILL");
+        ASSERT_NE(machine, nullptr);
+        QTreeWidgetItem *feed = editor.ChildNode(machine, "Feed");
+        ASSERT_NE(feed, nullptr);
+        for (QTreeWidgetItem *node : {editor.TV->topLevelItem(0)->child(0), machine, feed})
+            EXPECT_FALSE(node->icon(0).isNull()) << node->text(0).toStdString() << " has no picture";
+        editor.TV->scrollToItem(feed);
+        Click(editor.TV->viewport(), editor.TV->visualItemRect(feed).center());
+        int shown = 0;
+        for (QLabel *label : editor.Labels) {
+            if (!label->isVisible())
+                continue;
+            ++shown;
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString() << " is cut";
+        }
+        EXPECT_GT(shown, 5);
+        Answer(Dialog, "OK");
+    });
+    ChooseMenu({"Setup", "Setup Machine Parameters..."});
+    ASSERT_TRUE(WaitFor([&] { return seen; }, 2000)) << ShownWindows();
     EXPECT_TRUE(Unexpected.empty());
 }
 

@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <set>
+
 namespace orv::test {
 namespace {
 
@@ -103,6 +105,74 @@ TEST_F(TarnwickUser, TheFanucZeroMsKnobFloatsInsideTheMdiArea)
     EXPECT_EQ(WindowTitled("Feed Override"), nullptr);
     ExpectWindowFits(station);
     EXPECT_EQ(station->Knob()->parentWidget()->objectName().toStdString(), "KnobPanel");
+}
+
+// The texts the station's CRT paints, of those that belong to one page or
+// panel: the big readout, the four small sets of ALL, the small relative
+// readout, the help texts and the program pane.
+std::set<std::string> PaintedPanels(fanuc::TFanuc21Form &Station)
+{
+    const std::pair<const char *, const char *> texts[] = {
+        {"XRObig", "big"},   {"BigXorU", "big"},  {"RelX", "all"},      {"AbsX", "all"},
+        {"ActX", "all"},     {"ToGoX", "all"},    {"USmall", "small"},  {"HelpText1", "help"},
+        {"Row0", "program"}};
+    std::set<std::string> panels;
+    for (const auto &[name, panel] : texts)
+        if (!Station.ShownText(name).isEmpty())
+            panels.insert(panel);
+    return panels;
+}
+
+// Each page of both stations, reached with the keypad's page keys after
+// the POS key has put up the ALL display, paints its own panels only: no
+// readout over the offset tables, the help texts or the program.
+TEST_F(TarnwickUser, EachFanucPageShowsOnlyItsOwnPanels)
+{
+    Start();
+    const struct {
+        const char *Item, *Title;
+        int Help;
+    } stations[] = {{"Fanuc 21i", "Fanuc 21i MA", 42}, {"Fanuc 0M", "Fanuc OM", 30}};
+    constexpr int Pos = 24, Prog = 25, Offset = 26;
+    for (const auto &s : stations) {
+        SCOPED_TRACE(s.Item);
+        fanuc::TFanuc21Form *station = OpenStation(*this, s.Item, s.Title);
+        ASSERT_NE(station, nullptr) << ShownWindows();
+        const struct {
+            const char *Page;
+            int Key;
+            std::set<std::string> Panels;
+        } pages[] = {
+            {"REL", Pos, {"big"}},          {"ALL", Pos, {"all"}},
+            {"OFFSET", Offset, {"small"}},  {"WORK SHIFT", Offset, {"small"}},
+            {"HELP", s.Help, {"help"}},     {"back from HELP", s.Help, {"small"}},
+            {"PROGRAM", Prog, {"program"}}, {"POSITION (ALL)", Pos, {"all"}},
+            {"ABS", Pos, {"big"}},          {"OFFSET after ABS", Offset, {"small"}},
+        };
+        for (const auto &page : pages) {
+            SCOPED_TRACE(page.Page);
+            Click(station->KeypadKeys()[page.Key]);
+            Serve();
+            EXPECT_EQ(PaintedPanels(*station), page.Panels)
+                << station->ShownText("TopLabel").toStdString();
+        }
+    }
+}
+
+// Chosen as the source, a station brings the simulated machine, whose
+// first tool the operator puts in before the station's panel is made: the
+// station shows that tool and its offset number all the same.
+TEST_F(TarnwickUser, TheFanucStationsShowTheToolInTheSpindle)
+{
+    Start();
+    for (const auto &[item, title] : {std::pair{"Fanuc 21i", "Fanuc 21i MA"}, {"Fanuc 0M", "Fanuc OM"}}) {
+        SCOPED_TRACE(item);
+        fanuc::TFanuc21Form *station = OpenStation(*this, item, title);
+        ASSERT_NE(station, nullptr) << ShownWindows();
+        Serve(500);
+        EXPECT_EQ(station->ShownText("ToolLabel").toStdString(), "01");
+        EXPECT_EQ(station->ShownText("OffsetLabel").toStdString(), "01");
+    }
 }
 
 } // namespace
