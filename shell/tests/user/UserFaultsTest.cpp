@@ -622,18 +622,8 @@ TEST_F(TarnwickUser, TheToolOffsetsMenuOpensTheWholeOffsetTable)
 {
     Start();
     ClickToolbarButton("Tooling");
-    QWidget *deck = WindowTitled("Machine Tooling");
-    ASSERT_NE(deck, nullptr) << "shown: " << ShownWindows();
-    auto *bar = deck->findChild<QMenuBar *>();
-    ASSERT_NE(bar, nullptr);
-    QAction *offsets = nullptr;
-    for (QAction *a : bar->actions())
-        if (ReadsAs(a->text(), "Tool Offsets"))
-            offsets = a;
-    ASSERT_NE(offsets, nullptr);
     const auto editOffsets = [&] {
-        Click(bar, bar->actionGeometry(offsets).center());
-        PickFromPopup(OpenPopup(), {"Edit ToolOffsets..."});
+        ChooseWindowMenu("Machine Tooling", {"Tool Offsets", "Edit ToolOffsets..."});
     };
     for (const char *typed : {"12.5", ""}) {
         SCOPED_TRACE(typed);

@@ -763,17 +763,7 @@ TEST_F(UserLanguage, ToolingOffsetSettingsAndHelpDialogsReadGerman)
          false, "Work Piece Offsets"},
         {"the carousel's tool offsets", open("Machine Tooling", "Tooling"),
          [](UserLanguage &U) {
-             QWidget *deck = U.WindowTitled("Machine Tooling");
-             ASSERT_NE(deck, nullptr);
-             auto *bar = deck->findChild<QMenuBar *>();
-             ASSERT_NE(bar, nullptr);
-             QAction *offsets = nullptr;
-             for (QAction *a : bar->actions())
-                 if (ReadsAs(a->text(), "Tool Offsets"))
-                     offsets = a;
-             ASSERT_NE(offsets, nullptr);
-             U.Click(bar, bar->actionGeometry(offsets).center());
-             U.PickFromPopup(U.OpenPopup(), {"Edit ToolOffsets..."});
+             U.ChooseWindowMenu("Machine Tooling", {"Tool Offsets", "Edit ToolOffsets..."});
          }},
         {"the machine editor's new password",
          [](UserLanguage &U) {
