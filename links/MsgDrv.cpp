@@ -171,8 +171,18 @@ unsigned TMsgCommPortDriver::SendData(const uint8_t *Buffer, unsigned Count, uns
             LastSendEnd = sdStalled;
             break;
         }
-        // A slow line may keep us waiting for seconds: do not spin.
+        // A slow line may keep us waiting for seconds: do not spin, and let
+        // the owner serve a Stop meanwhile.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (OnWaitForRoom && !OnWaitForRoom()) {
+            LastSendEnd = sdStopped;
+            break;
+        }
+        if (!Connected()) {
+            LastSendEnd = sdFailed;
+            LastSendError = std::strerror(EBADF);
+            break;
+        }
     }
     return written;
 }

@@ -82,8 +82,9 @@ using TReceiveDataEvent = std::function<void(TObject *Sender, const uint8_t *Dat
 using TPortErrorEvent = std::function<void(TObject *Sender, const std::string &Reason)>;
 
 // How the last SendData ended: everything went out, the line took nothing
-// for the time-out, or the device failed (LastSendError says why).
-enum TDriverSendEnd { sdDone, sdStalled, sdFailed };
+// for the time-out, the device failed (LastSendError says why), or the
+// owner ended the wait for write room (OnWaitForRoom).
+enum TDriverSendEnd { sdDone, sdStalled, sdFailed, sdStopped };
 
 class TMsgCommPortDriver {
 public:
@@ -167,6 +168,10 @@ public:
     TReceiveDataEvent OnReceiveData;
     TReceiveDataEvent OnReceivePacket;
     TPortErrorEvent OnPortError;
+    // Called on every turn (about 1 ms) of a send that waits for write
+    // room, so its owner can serve its input meanwhile; false ends the send
+    // at once with sdStopped. The port may have been closed by then.
+    std::function<bool()> OnWaitForRoom;
     TDriverSendEnd LastSendEnd = sdDone;
     std::string LastSendError;
     // The settings file of the [Serial Ports] map; empty: the main settings.

@@ -123,8 +123,9 @@ std::unique_ptr<TLxByteStream> OpenResource(const std::string &Name)
     return std::make_unique<TLxMemoryStream>(std::move(data));
 }
 
-// Bytes up to CR or LF, then the whole run of CR and LF after them.
-std::string ReadByteLine(TLxByteStream &Stream)
+// Bytes up to CR or LF, then the whole run of CR and LF after them; Ended
+// tells whether there was such a run.
+std::string ReadByteLine(TLxByteStream &Stream, bool &Ended)
 {
     std::string line;
     unsigned char byte = 0;
@@ -132,12 +133,13 @@ std::string ReadByteLine(TLxByteStream &Stream)
         line += static_cast<char>(byte);
         Stream.Next(byte);
     }
+    Ended = Stream.Peek(byte);
     while (Stream.Peek(byte) && IsLineEnd(byte))
         Stream.Next(byte);
     return line;
 }
 
-std::u16string ReadWideLine(TLxByteStream &Stream, bool BigEndian)
+std::u16string ReadWideLine(TLxByteStream &Stream, bool BigEndian, bool &Ended)
 {
     std::u16string line;
     char16_t c = 0;
@@ -145,6 +147,7 @@ std::u16string ReadWideLine(TLxByteStream &Stream, bool BigEndian)
         line += c;
         Stream.Next16(BigEndian, c);
     }
+    Ended = Stream.Peek16(BigEndian, c);
     while (Stream.Peek16(BigEndian, c) && IsLineEnd(c))
         Stream.Next16(BigEndian, c);
     return line;
@@ -167,7 +170,7 @@ bool TLxBaseAnsiReader::AtEnd()
 
 std::string TLxBaseAnsiReader::ReadLine()
 {
-    return FStream ? ReadByteLine(*FStream) : std::string();
+    return FStream ? ReadByteLine(*FStream, FLineEnded) : std::string();
 }
 
 void TLxAnsiReader::Open()
@@ -204,7 +207,7 @@ void TLxWideReader::Open()
 
 std::u16string TLxUTF8Reader::ReadLine()
 {
-    return FStream ? UTF8ToWide(ReadByteLine(*FStream)) : std::u16string();
+    return FStream ? UTF8ToWide(ReadByteLine(*FStream, FLineEnded)) : std::u16string();
 }
 
 TLxUTF16Reader::TLxUTF16Reader(std::string Name, TLxByteOrder ByteOrder, bool ByteOrderMark)
@@ -231,7 +234,7 @@ void TLxUTF16Reader::Open()
 
 std::u16string TLxUTF16Reader::ReadLine()
 {
-    return FStream ? ReadWideLine(*FStream, FByteOrder == lxboBigEndian) : std::u16string();
+    return FStream ? ReadWideLine(*FStream, FByteOrder == lxboBigEndian, FLineEnded) : std::u16string();
 }
 
 void TLxResourceWideReader::Open()
@@ -242,7 +245,7 @@ void TLxResourceWideReader::Open()
 
 std::u16string TLxResourceUTF8Reader::ReadLine()
 {
-    return FStream ? UTF8ToWide(ReadByteLine(*FStream)) : std::u16string();
+    return FStream ? UTF8ToWide(ReadByteLine(*FStream, FLineEnded)) : std::u16string();
 }
 
 void TLxResourceUTF16Reader::Open()

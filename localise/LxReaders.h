@@ -27,9 +27,13 @@ public:
     virtual void Close() = 0;
     // True when no byte is left.
     virtual bool AtEnd() = 0;
+    // Whether the line read last ended with a line end (false: the table
+    // stops inside it).
+    bool LineEnded() const { return FLineEnded; }
 
 protected:
     std::unique_ptr<TLxByteStream> FStream;
+    bool FLineEnded = true;
 
 private:
     std::string FName;

@@ -42,6 +42,13 @@ int TLxRow::TabCount() const
     return static_cast<int>(std::count(FAnsi.Text().begin(), FAnsi.Text().end(), '\t'));
 }
 
+bool TLxRow::HasNul() const
+{
+    if (FWide)
+        return FWideParser.Text().find(u'\0') != std::u16string::npos;
+    return FAnsi.Text().find('\0') != std::string::npos;
+}
+
 std::string TLxRow::NextRaw()
 {
     return FWide ? FWideParser.NextTextField() : FAnsi.NextField();
@@ -95,6 +102,11 @@ void TLxTableReader::ReadRow(TLxRow &Row, bool Convert)
         Row.SetWide(FWide->ReadLine(), Convert);
     else
         Row.SetAnsi(FAnsi->ReadLine(), Convert);
+}
+
+bool TLxTableReader::RowEnded() const
+{
+    return FWide ? FWide->LineEnded() : FAnsi->LineEnded();
 }
 
 void TLxTableReader::SkipRow()

@@ -22,6 +22,8 @@ public:
     bool AtEnd() const { return FWide ? FWideParser.AtEnd() : FAnsi.AtEnd(); }
     // TAB characters in the raw line.
     int TabCount() const;
+    // Whether the raw line holds a NUL character.
+    bool HasNul() const;
 
     // ANSI: the field's bytes; wide: the field as program text.
     std::string NextRaw();
@@ -52,6 +54,8 @@ public:
     bool AtEnd();
     void ReadRow(TLxRow &Row, bool Convert);
     void SkipRow();
+    // Whether the row read last ended with a line end.
+    bool RowEnded() const;
 
 private:
     std::unique_ptr<TLxBaseAnsiReader> FAnsi;

@@ -422,6 +422,7 @@ bool TLxTextDictionary::ParseLocaleRow(TLxRow &Row, TLxLocale &Locale) const
 void TLxTextDictionary::LoadTranslations()
 {
     ClearTranslations();
+    FRowFaults.clear();
     if (Storage() == lxsEmbedded) {
         LoadEmbeddedTranslations();
         return;
@@ -432,8 +433,28 @@ void TLxTextDictionary::LoadTranslations()
     SortTranslations();
 }
 
+// Why a row cannot be read as it stands ("" when it can). The first row
+// that reads decides the layout, so it may hold no more fields than the
+// widest layout (source, two contexts, a column per language); a last row
+// with fewer TABs than that row and no line end was cut off.
+std::string TLxTextDictionary::TranslationRowFault(TLxTableReader &Reader, const TLxRow &Row,
+                                                   int LayoutTabs, int LanguageCount)
+{
+    const int tabs = Row.TabCount();
+    const int mostTabs = LanguageCount + 1;
+    if (Row.HasNul())
+        return "the text holds a NUL character";
+    if (LayoutTabs < 0 && tabs > mostTabs)
+        return std::to_string(tabs + 1) + " fields where a row holds at most " +
+               std::to_string(mostTabs + 1);
+    if (LayoutTabs >= 0 && tabs < LayoutTabs && !Reader.RowEnded() && Reader.AtEnd())
+        return "the file ends inside the row";
+    return "";
+}
+
 // Rows of the current language: its column, else the fallback language's;
-// wide tables leave out rows that have neither.
+// wide tables leave out rows that have neither. A row that cannot be read
+// is left out and named in RowFaults.
 void TLxTextDictionary::LoadTranslationRows(TLxTableReader &Reader)
 {
     const int languageCount = GetLanguageCount();
@@ -442,13 +463,21 @@ void TLxTextDictionary::LoadTranslationRows(TLxTableReader &Reader)
     const int currentCodePage = CurrentLanguage().CodePage;
     const int fallbackCodePage = fallback > 0 ? LanguageInfo(fallback).CodePage : 0;
     const int lastColumn = std::max(current, fallback);
-    bool firstRow = true;
+    int layoutTabs = -1;
     TLxRow row;
-    while (!Reader.AtEnd()) {
+    for (int rowNumber = 1; !Reader.AtEnd(); ++rowNumber) {
         Reader.ReadRow(row, FConvert);
-        if (firstRow)
-            SetContextFlags(ContextFlagsOf(row.TabCount(), languageCount));
-        firstRow = false;
+        const std::string fault = TranslationRowFault(Reader, row, layoutTabs, languageCount);
+        if (!fault.empty()) {
+            FRowFaults.push_back("Translation file " + Quoted(TableName(TTable::Translation)) +
+                                 ", row " + std::to_string(rowNumber) + ": " + fault +
+                                 "; the row is not used");
+            continue;
+        }
+        if (layoutTabs < 0) {
+            layoutTabs = row.TabCount();
+            SetContextFlags(ContextFlagsOf(layoutTabs, languageCount));
+        }
         TLxTranslation translation;
         translation.Source = row.NextText();
         if ((ContextFlags() & 1) != 0)

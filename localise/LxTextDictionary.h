@@ -54,6 +54,12 @@ public:
     const std::string &OwnerClassName() const { return FOwnerClassName; }
     void SetOwnerClassName(const std::string &Value) { FOwnerClassName = Value; }
 
+    // The rows of the translation table that were left out when it was last
+    // read, each with the file, the row (from 1) and why: a NUL character,
+    // a first row with more fields than any layout, a file that ends inside
+    // its last row.
+    const std::vector<std::string> &RowFaults() const { return FRowFaults; }
+
     // Fill a record from one row; true when optional trailing fields were
     // missing.
     bool ParseLanguageRow(TLxRow &Row, TLxLanguage &Language) const;
@@ -72,6 +78,8 @@ private:
     void CheckTranslationFile();
     int CountRows(TTable Table);
     void LoadTranslationRows(TLxTableReader &Reader);
+    std::string TranslationRowFault(TLxTableReader &Reader, const TLxRow &Row, int LayoutTabs,
+                                    int LanguageCount);
     void LoadEmbeddedTranslations();
 
     std::string FLanguageFileName;
@@ -83,6 +91,7 @@ private:
     std::string FOwnerClassName;
     int FStoredLanguageCount = 0;
     int FStoredLocaleCount = 0;
+    std::vector<std::string> FRowFaults;
 };
 
 } // namespace orv

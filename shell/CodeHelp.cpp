@@ -2,6 +2,7 @@
 
 #include "engine/core/CNCLineParser.h"
 #include "engine/core/DIniFile.h"
+#include "engine/core/Mess.h"
 #include "engine/core/data_types.h"
 #include "localise/LxDictionary.h"
 #include "platform/NumberText.h"
@@ -124,8 +125,9 @@ TSyntaxCheck::TResult TSyntaxCheck::Run(const std::function<std::string(int Line
 
 std::string SyntaxErrorText(const TSyntaxError &Error)
 {
-    return Error.Message + "\n" + Error.Detail + "\n\nPress OK to continue checking\n" +
-           "Press Cancel to stop checking";
+    return Error.Message + "\n" + Error.Detail + "\n\n" +
+           Mess().Translate("Press OK to continue checking") + "\n" +
+           Mess().Translate("Press Cancel to stop checking");
 }
 
 } // namespace orv

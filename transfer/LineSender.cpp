@@ -14,6 +14,8 @@ bool TLineSender::SendLine(const std::string &Line) {
     if (!wire)
         return false;
     TSendOutcome out = FPort.SendString(*wire);
+    if (out.Status == TSendStatus::Stopped)
+        return false; // Stop or Escape while the port had no room
     if (out.Status == TSendStatus::Stalled) {
         FEnd = TSendEnd::Stalled;
     } else if (out.Status == TSendStatus::Lost || out.Status == TSendStatus::Closed) {
@@ -26,7 +28,25 @@ bool TLineSender::SendLine(const std::string &Line) {
     return FEnd == TSendEnd::Completed;
 }
 
+void TLineSender::ServeInput() {
+    EventLoop().ProcessMessages();
+    if (EventLoop().KeyDown(VK_ESCAPE) && Cancel)
+        *Cancel = true;
+}
+
 TSendEnd TLineSender::Run() {
+    // A line may wait long for write room on a slow or held line: Stop and
+    // Escape are served while it waits, not only between lines.
+    FPort.OnWaitForRoom = [this] {
+        ServeInput();
+        return !Cancelled();
+    };
+    TSendEnd end = SendLines();
+    FPort.OnWaitForRoom = nullptr;
+    return end;
+}
+
+TSendEnd TLineSender::SendLines() {
     FEnd = TSendEnd::Completed;
     FLine = 0;
     int sent = 0;
@@ -44,9 +64,7 @@ TSendEnd TLineSender::Run() {
         bool went = SendLine(line);
         if (FEnd != TSendEnd::Completed)
             return FEnd;
-        EventLoop().ProcessMessages();
-        if (EventLoop().KeyDown(VK_ESCAPE) && Cancel)
-            *Cancel = true;
+        ServeInput();
         if (LineByLine && went && !Cancelled() &&
             MessageDlg("Confirm", "Press OK to send next line", mtConfirmation, mbOKCancel) !=
                 mrOk &&
@@ -56,6 +74,8 @@ TSendEnd TLineSender::Run() {
     if (Cancelled())
         return FEnd = TSendEnd::Cancelled;
     SendLine(line);
+    if (FEnd == TSendEnd::Completed && Cancelled())
+        return FEnd = TSendEnd::Cancelled;
     if (FEnd == TSendEnd::Completed)
         EventLoop().ProcessMessages();
     return FEnd;

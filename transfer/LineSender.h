@@ -1,7 +1,8 @@
 #pragma once
 // Sends an editor's lines to the port, all at once or with a confirmation
 // after each line that went out. The message queue is served after every
-// line, so Stop and Escape (the cancel flag) take effect between lines. A
+// line and while a line waits for write room, so Stop and Escape (the
+// cancel flag) end the send between lines or during such a wait. A
 // line the port does not take within its time-out, or a port that fails,
 // stops the send with a message naming the line or the system's reason.
 
@@ -44,6 +45,9 @@ public:
     bool SendLine(const std::string &Line);
 
 private:
+    TSendEnd SendLines();
+    // Serves the message queue once; Escape sets the cancel flag.
+    void ServeInput();
     bool Cancelled() const { return Cancel && *Cancel; }
     TTransferPort &FPort;
     TSendOptions FOptions;

@@ -45,10 +45,14 @@ TSendOutcome TMsgDrvTransferPort::SendString(const std::string &Text) {
         out.Status = TSendStatus::Closed;
         return out;
     }
+    FDriver.OnWaitForRoom = OnWaitForRoom;
     out.Written = int(FDriver.SendData(reinterpret_cast<const uint8_t *>(Text.data()),
                                        unsigned(Text.size()), unsigned(OutputTimeoutMs)));
+    FDriver.OnWaitForRoom = nullptr;
     if (FDriver.LastSendEnd == sdStalled) {
         out.Status = TSendStatus::Stalled;
+    } else if (FDriver.LastSendEnd == sdStopped) {
+        out.Status = TSendStatus::Stopped;
     } else if (FDriver.LastSendEnd == sdFailed) {
         out.Status = TSendStatus::Lost;
         out.Reason = FDriver.LastSendError;

@@ -9,12 +9,14 @@
 #include "platform/SerialPort.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace orv {
 
-enum class TSendStatus { Sent, Stalled, Lost, Closed };
+// Stopped: OnWaitForRoom ended the send.
+enum class TSendStatus { Sent, Stalled, Lost, Closed, Stopped };
 
 struct TSendOutcome {
     TSendStatus Status = TSendStatus::Sent;
@@ -38,6 +40,9 @@ public:
     virtual int Read(uint8_t *Buffer, int Size, std::string &Reason) = 0;
 
     int OutputTimeoutMs = 500;
+    // Served about every ms while SendString waits for write room; false
+    // ends the send at once (Stopped).
+    std::function<bool()> OnWaitForRoom;
 };
 
 class TMsgDrvTransferPort : public TTransferPort {

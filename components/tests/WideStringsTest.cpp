@@ -4,6 +4,7 @@
 
 #include "components/widestrings/Langs.h"
 #include "components/widestrings/WStrList.h"
+#include "components/widestrings/WideProgramText.h"
 #include "platform/tests/FileSizeLimit.h"
 #include "platform/tests/TempDir.h"
 
@@ -163,6 +164,46 @@ TEST(Langs, CodePagesAndConversions) {
     EXPECT_EQ(WideToText(wide, LocaleCodePage(1049)), cp1251);
     EXPECT_EQ(TextToWide("", 1251), u"");
     EXPECT_EQ(WideToText(u"", 1251), "");
+}
+
+// The bytes of a UTF-16 file as the wide list reads them: a mark, then
+// little-endian units.
+std::string WideFileBytes(const std::u16string &Text, const char *Mark = "\xFF\xFE") {
+    std::string bytes = Mark;
+    for (char16_t c : Text) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    return bytes;
+}
+
+// A program saved as UTF-16 is sent as the 8-bit text of the program's code
+// page; one character that has none refuses the file with its line.
+TEST(WideStrings, AWideProgramBecomesEightBitTextOrIsRefused) {
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        std::string Text;  // after the conversion
+        std::string Error; // "" when it converts
+    };
+    const Case cases[] = {
+        {"FF FE program", WideFileBytes(u"%\r\nG1 X1\r\nM30\r\n"), "%\r\nG1 X1\r\nM30\r\n", ""},
+        {"our own FE FF mark", WideFileBytes(u"G0 X1", "\xFE\xFF"), "G0 X1", ""},
+        {"Latin letters and the euro sign", WideFileBytes(u"(\u00C4NDERUNG \u20AC)\r\n"),
+         "(\xC4NDERUNG \x80)\r\n", ""},
+        {"a character without 8-bit form", WideFileBytes(u"%\r\n(\u4E2D)\r\nM30"), "",
+         "line 2 holds the character U+4E2D, which 8-bit program text cannot hold"},
+        {"8-bit text passes", "G1 X1\r\n\xC4", "G1 X1\r\n\xC4", ""},
+        {"one byte", "\xFF", "\xFF", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string bytes = c.Bytes;
+        std::string error;
+        EXPECT_EQ(WideProgramToText(bytes, error), c.Error.empty());
+        EXPECT_EQ(error, c.Error);
+        EXPECT_EQ(bytes, c.Error.empty() ? c.Text : c.Bytes) << "refused bytes stay";
+    }
 }
 
 } // namespace

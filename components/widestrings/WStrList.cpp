@@ -153,18 +153,23 @@ void TWideStrings::EndUpdate() {
         SetUpdateState(false);
 }
 
-bool TWideStrings::LoadFromStream(std::istream &In) {
-    std::string bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+std::u16string WideTextOfBytes(const std::string &Bytes) {
     size_t at = 0;
     // Our own files start FE FF, the usual mark is FF FE; both hold
     // little-endian units.
-    if (bytes.size() >= 2 && ((uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF) ||
-                              (uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE)))
+    if (Bytes.size() >= 2 && ((uint8_t(Bytes[0]) == 0xFE && uint8_t(Bytes[1]) == 0xFF) ||
+                              (uint8_t(Bytes[0]) == 0xFF && uint8_t(Bytes[1]) == 0xFE)))
         at = 2;
     std::u16string text;
-    for (; at + 1 < bytes.size(); at += 2)
-        text += char16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
-    SetTextStr(text);
+    text.reserve(Bytes.size() / 2);
+    for (; at + 1 < Bytes.size(); at += 2)
+        text += char16_t(uint8_t(Bytes[at]) | uint8_t(Bytes[at + 1]) << 8);
+    return text;
+}
+
+bool TWideStrings::LoadFromStream(std::istream &In) {
+    std::string bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    SetTextStr(WideTextOfBytes(bytes));
     return !In.bad();
 }
 

@@ -14,6 +14,10 @@ namespace orv {
 
 using TLanguage = int;
 
+// The text of a wide file's bytes: FE FF or FF FE (both read as
+// little-endian units) or no mark; a lone last byte is dropped.
+std::u16string WideTextOfBytes(const std::string &Bytes);
+
 class TWideStrings {
 public:
     TWideStrings();

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 using namespace orv;
 using orv::test::LxFixture;
 
@@ -141,6 +144,55 @@ TEST_F(LxDictionaryTest, MissingPoliciesTellEmptyRowsFromAbsentRows)
         Dictionary.SetMissingTranslation(lxmtTagNative);
         EXPECT_EQ(TranslateText(&Dictionary, "Exit"), "@Exit@");
         Dictionary.Close();
+    }
+}
+
+// A translation table spoilt by hand or by a copy that broke off: the rows
+// that cannot be read are named with the file and the row and left out,
+// every other row is used.
+TEST_F(LxDictionaryTest, BadTranslationRowsAreNamedAndTheGoodOnesUsed)
+{
+    const std::string languages = Write("l.txt", NativeRow + "\nGerman\tDeutsch\t7\t\t1\n");
+    const std::string good = "File\tDatei\r\nOpen\tOeffnen\r\n";
+    struct Case {
+        const char *Name;
+        std::string Table;
+        std::string Fault; // "" none
+        std::vector<std::string> Used;
+    };
+    const Case cases[] = {
+        {"whole", good + "Exit\tEnde\r\n", "", {"File", "Open", "Exit"}},
+        {"last row without line end", good + "Exit\tEnde", "", {"File", "Open", "Exit"}},
+        {"cut in the middle of a row", good + "Ex", "row 3: the file ends inside the row",
+         {"File", "Open"}},
+        {"NUL byte in a text", good + std::string("Ex\0it\tEnde\r\n", 12) + "Save\tSichern\r\n",
+         "row 3: the text holds a NUL character", {"File", "Open", "Save"}},
+        {"first row with 10,000 extra columns", "File\tDatei" + std::string(10000, '\t') +
+                                                    "\r\nOpen\tOeffnen\r\nExit\tEnde\r\n",
+         "row 1: 10002 fields where a row holds at most 4", {"Open", "Exit"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dictionary.Close();
+        Dictionary.SetLanguageFileName(languages);
+        const std::string table = Write("t.txt", c.Table);
+        Dictionary.SetFileName(table);
+        Dictionary.SetCheckLevel(lxclNone);
+        Dictionary.SetLanguage(1);
+        Dictionary.Open();
+        ASSERT_TRUE(Dictionary.Active());
+        if (c.Fault.empty()) {
+            EXPECT_TRUE(Dictionary.RowFaults().empty()) << Dictionary.RowFaults().front();
+        } else {
+            ASSERT_EQ(Dictionary.RowFaults().size(), 1u);
+            EXPECT_EQ(Dictionary.RowFaults()[0], "Translation file \"" + table +
+                                                      "\", " + c.Fault + "; the row is not used");
+        }
+        const std::map<std::string, std::string> german = {
+            {"File", "Datei"}, {"Open", "Oeffnen"}, {"Exit", "Ende"}, {"Save", "Sichern"}};
+        for (const std::string &source : c.Used)
+            EXPECT_EQ(TranslateText(&Dictionary, source), german.at(source)) << source;
+        EXPECT_EQ(Dictionary.GetTranslationCount(), int(c.Used.size()));
     }
 }
 

@@ -360,6 +360,8 @@ void TTool_Deck::ExportClick()
 void TTool_Deck::EditToolOffsets()
 {
     TTOffsets offsets(this);
+    offsets.OffsetCount = 64;
+    offsets.FillOffsetTable();
     RunModal(offsets);
 }
 

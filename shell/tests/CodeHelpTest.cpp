@@ -2,6 +2,8 @@
 // the check's walk over the lines.
 
 #include "shell/CodeHelp.h"
+
+#include "engine/core/Mess.h"
 #include "platform/IniFile.h"
 #include "platform/tests/TempDir.h"
 
@@ -94,6 +96,22 @@ TEST(SyntaxCheck, CancelStopsOnTheFailingLine)
     EXPECT_TRUE(result.Stopped);
     EXPECT_EQ(result.LastChecked, 2);
     EXPECT_NE(shown.find("Press Cancel to stop checking"), std::string::npos);
+}
+
+// In German the question under the error reads German.
+TEST(SyntaxCheck, TheQuestionUnderTheErrorFollowsTheLanguage)
+{
+    TMess mess;
+    std::string error;
+    ASSERT_TRUE(mess.OpenDictionary(ORV_DATA_DIR "/language.txt", ORV_DATA_DIR "/translat.txt", 1,
+                                    error))
+        << error;
+    TSyntaxError failed;
+    failed.Message = "Fehler";
+    const std::string shown = SyntaxErrorText(failed);
+    EXPECT_EQ(shown.find("Press"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(mess.Translate("Press OK to continue checking")), std::string::npos);
+    EXPECT_NE(shown.find(mess.Translate("Press Cancel to stop checking")), std::string::npos);
 }
 
 TEST(SyntaxCheck, EscapeStops)

@@ -14,14 +14,7 @@ TShellStatusBar::TShellStatusBar(QWidget *Parent) : QWidget(Parent) {
 void TShellStatusBar::SetFitted(int Index, const QString &Text) {
     TPanel &p = FPanels.at(Index);
     p.Text = Text;
-    p.Width = fontMetrics().horizontalAdvance(Text) + 15;
-    update();
-}
-
-void TShellStatusBar::SetText(int Index, const QString &Text) {
-    TPanel &p = FPanels.at(Index);
-    p.Text = Text;
-    p.Width = std::max(p.Width, fontMetrics().horizontalAdvance(Text) + 15);
+    p.Width = std::max(p.DesignWidth, fontMetrics().horizontalAdvance(Text) + 15);
     update();
 }
 

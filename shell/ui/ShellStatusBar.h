@@ -15,6 +15,8 @@ public:
     struct TPanel {
         QString Text;
         int Width = 50;
+        // The width the window was laid out with: no text makes it narrower.
+        int DesignWidth = 0;
         Qt::Alignment Alignment = Qt::AlignHCenter;
         bool Bevel = true;
         bool OwnerDrawn = false;
@@ -27,10 +29,12 @@ public:
     TPanel &Panel(int Index) { return FPanels.at(Index); }
     const TPanel &Panel(int Index) const { return FPanels.at(Index); }
     QString Text(int Index) const { return FPanels.at(Index).Text; }
-    // Text and a width that fits it (text width + 15 pixels).
+    // Text and a width that fits it (text width + 15 pixels), at least the
+    // panel's DesignWidth: the same text gives the same width again, also
+    // after a longer text or a language with longer words.
     void SetFitted(int Index, const QString &Text);
-    // Text, the panel widened when the text needs more room (never narrowed).
-    void SetText(int Index, const QString &Text);
+    // The text as a translation or a state sets it: fitted as above.
+    void SetText(int Index, const QString &Text) { SetFitted(Index, Text); }
 
     QSize sizeHint() const override;
 

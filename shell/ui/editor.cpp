@@ -1,6 +1,7 @@
 #include "shell/ui/editor.h"
 
 #include "components/richedit/RichEditW.h"
+#include "components/widestrings/WideProgramText.h"
 #include "engine/chain/ui/Expanded.h"
 #include "engine/core/DIniFile.h"
 #include "engine/core/DUtils.h"
@@ -67,8 +68,10 @@ private:
 };
 
 // The file's bytes with its line breaks (CR LF, CR or LF) as single breaks
-// and one final break dropped; false when it cannot be read.
-bool ReadProgramFile(const std::string &Name, std::string &Text, long long &Size)
+// and one final break dropped, a UTF-16 file as 8-bit text; false when it
+// cannot be read, or with Refused when its text has no 8-bit form.
+bool ReadProgramFile(const std::string &Name, std::string &Text, long long &Size,
+                     std::string &Refused)
 {
     std::FILE *file = std::fopen(Name.c_str(), "rb");
     if (!file)
@@ -80,7 +83,7 @@ bool ReadProgramFile(const std::string &Name, std::string &Text, long long &Size
         raw.append(buffer, got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed)
+    if (failed || !WideProgramToText(raw, Refused))
         return false;
     Size = (long long)raw.size();
     Text.clear();
@@ -570,13 +573,17 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
 {
     CheckSaveChanges(false);
     bool loaded = false;
-    std::string text;
+    std::string text, refused;
     long long size = 0;
     if (!FileExists(FileName)) {
         loaded = false;
-    } else if (!ReadProgramFile(FileName, text, size)) {
+    } else if (!ReadProgramFile(FileName, text, size, refused)) {
         // The text and its name stay, so nothing is saved over the file.
-        Mess().ShowMessageByIndex(MessageOpenError, mtError, mbOK);
+        if (refused.empty())
+            Mess().ShowMessageByIndex(MessageOpenError, mtError, mbOK);
+        else
+            MessageDlg(Mess().Translate("Error"),
+                       "\"" + FileName + "\" is not opened: its " + refused + ".", mtError, mbOK);
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (size > LargeFileBytes && FFormat.Formatting) {

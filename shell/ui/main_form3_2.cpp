@@ -110,8 +110,8 @@ std::string ModalHint(int Index) {
 
 // A panel's designed width, or wider when its text needs it.
 void FitInitialPanel(TShellStatusBar *Bar, int Index, const QString &Text, int Width) {
+    Bar->Panel(Index).DesignWidth = Width;
     Bar->SetFitted(Index, Text);
-    Bar->Panel(Index).Width = std::max(Bar->Panel(Index).Width, Width);
 }
 
 } // namespace
@@ -240,6 +240,22 @@ void TMainForm::OpenMessageDictionary() {
             ini.ReadString("directories", "Translate File", folder + "translat.txt"),
             ini.ReadInteger("Default Settings", "PrimaryLanguage", -1), error))
         std::fprintf(stderr, "%s\n", error.c_str()); // the support check lists missing files
+    ReportDictionaryFaults();
+}
+
+// Rows of the translation file that could not be read are named once the
+// window is up; the program goes on with the rows that read.
+void TMainForm::ReportDictionaryFaults() {
+    const std::vector<std::string> &faults = Mess().Dictionary().RowFaults();
+    if (faults.empty())
+        return;
+    constexpr size_t Shown = 10;
+    std::string text = "The dictionary could not read every row:";
+    for (size_t i = 0; i < faults.size() && i < Shown; ++i)
+        text += "\n" + faults[i];
+    if (faults.size() > Shown)
+        text += "\n... and " + std::to_string(faults.size() - Shown) + " more";
+    EventLoop().Post([text] { MessageDlg("Warning", text, mtWarning, mbOK); });
 }
 
 // The tool library's and the work offsets' windows open as MDI children.

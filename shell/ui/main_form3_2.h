@@ -231,6 +231,7 @@ private:
     void ReadBackground();
     void InstallChildWindows();
     void OpenMessageDictionary();
+    void ReportDictionaryFaults();
     void BuildSourceMenu();
     void BindHelpItems();
     // Language: the window's translator, the "Select Language" command and

@@ -263,7 +263,7 @@ TFileRequest ProjectRequest(TFileDialogKind Kind, const std::string &Folder)
     request.Kind = Kind;
     request.Title = Mess().Translate(Kind == TFileDialogKind::Save ? "Save Corvane CNC Project"
                                                                    : "Open Corvane CNC Project");
-    request.Filter = "Corvane CNC Project File (*.prj)|*.PRJ";
+    request.Filter = Mess().Translate("Corvane CNC Project File (*.prj)|*.PRJ");
     request.DefaultExt = "PRJ";
     request.InitialDir = Folder;
     return request;

@@ -30,6 +30,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -361,15 +363,59 @@ TEST_F(RostrelFormTest, LoadedFileKeepsItsClosingLineBreak) {
     EXPECT_TRUE(Texts().empty());
 }
 
+// The bytes of a program saved as UTF-16 with the usual mark FF FE.
+std::string Utf16File(const std::u16string &Text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : Text) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    return bytes;
+}
+
+// A program saved as UTF-16, opened from File > Open..., shows its five
+// lines and goes out as 8-bit text; one with a character that has no 8-bit
+// form is refused with the line that holds it.
+TEST_F(RostrelFormTest, AUtf16ProgramOpensAndGoesOutAsEightBitText) {
+    Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
+    Dir.Write("wide.fnc", Utf16File(u"%\r\nN1 G0 X1\r\n(\u00C4NDERN)\r\nM30\r\n%"));
+    Messages.Answer(Dir.File("wide.fnc"));
+    ChooseMenu("&File", "&Open...");
+    ASSERT_EQ(Form->Editors().size(), 1u);
+    TInputWin *e = Form->Editors()[0];
+    EXPECT_EQ(e->Status().toStdString(), "Line: 1 / 5, Column: 1");
+    EXPECT_EQ(e->Editor()->Line(2), "(\xC4NDERN)") << "the program's 8-bit text";
+    Form->SendButtClick("SendButt");
+    const std::string wire = "%\rN1 G0 X1\r(\xC4NDERN)\rM30\r%\r";
+    std::string got;
+    while (got.size() < wire.size()) {
+        const std::string piece = Far.ReadSome(2000, 256);
+        if (piece.empty())
+            break;
+        got += piece;
+    }
+    EXPECT_EQ(got, wire) << "8-bit text, no NUL bytes";
+
+    Dir.Write("chinese.fnc", Utf16File(u"%\r\n(\u4E2D)\r\nM30"));
+    Messages.Answer(Dir.File("chinese.fnc"));
+    ChooseMenu("&File", "&Open...");
+    EXPECT_EQ(Texts().back(), "\"" + Dir.File("chinese.fnc") +
+                                  "\" is not opened: its line 2 holds the character U+4E2D, "
+                                  "which 8-bit program text cannot hold !");
+    EXPECT_EQ(Form->Editors().size(), 1u) << "no window that could be saved over the file";
+}
+
 // The Help menu opens the help page beside the program (the program's name
 // with ".htm") at its start, its index and its page on using help; without
-// the page the user is told which file is missing.
+// the page the user is told which file is missing, and without a viewer
+// that none opened it.
 TEST_F(RostrelFormTest, HelpMenuOpensThePagesOrSaysWhichFileIsMissing) {
     SetProgramPathOverride(Dir.Path(), "Rostrel");
     std::vector<std::string> opened;
+    bool viewer = true;
     SetDocumentOpener([&](const std::string &Path) {
         opened.push_back(Path);
-        return true;
+        return viewer;
     });
     Start();
     std::vector<std::string> items;
@@ -399,6 +445,12 @@ TEST_F(RostrelFormTest, HelpMenuOpensThePagesOrSaysWhichFileIsMissing) {
                                                 Dir.File("Rostrel.htm") + "#index",
                                                 Dir.File("Rostrel.htm") + "#helponhelp"}));
     EXPECT_TRUE(Texts().empty());
+
+    // The page is there but no viewer opens it: the user is told that.
+    viewer = false;
+    ChooseMenu("&Help", "&Contents");
+    EXPECT_EQ(Texts(), std::vector<std::string>{"No viewer opened the help file: " +
+                                                Dir.File("Rostrel.htm")});
     Form.reset();
     SetDocumentOpener(nullptr);
     SetProgramPathOverride("", "");
@@ -439,6 +491,56 @@ TEST_F(RostrelFormTest, VersionText) {
     TAboutBox box;
     EXPECT_EQ(box.Version(), "Ver: 2.3.0.7");
     EXPECT_EQ(box.windowTitle(), "About Rostrel");
+}
+
+// Comms Setup, Options and Robot Comms open over the frame's editor area,
+// below its menu bar and toolbar, wholly on the screen.
+TEST_F(RostrelFormTest, ToolWindowsOpenOverTheEditorArea) {
+    Start();
+    Form->move(60, 40);
+    ShowFrame();
+    auto *area = Form->findChild<QMdiArea *>();
+    ASSERT_NE(area, nullptr);
+    const QRect areaOnScreen(area->mapToGlobal(QPoint(0, 0)), area->size());
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char *Menu, *Item, *Window;
+    } cases[] = {{"&Setup", "&RS232 port", "CommsSetup"},
+                 {"&Setup", "&Options", "OptionWin"},
+                 {"&Window", "Robot Comms", "RobotWin"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Window);
+        ChooseMenu(c.Menu, c.Item);
+        Settle();
+        auto *window = Child<QWidget>(c.Window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        const QPoint topLeft = window->mapToGlobal(QPoint(0, 0));
+        EXPECT_TRUE(areaOnScreen.contains(topLeft))
+            << topLeft.x() << "," << topLeft.y() << " outside the editor area";
+        EXPECT_TRUE(screen.contains(QRect(topLeft, window->size())));
+    }
+}
+
+// The frame carries the program's icon, and Help > About... shows it.
+TEST_F(RostrelFormTest, TheFrameAndTheAboutBoxShowTheProgramIcon) {
+    Start();
+    ShowFrame();
+    EXPECT_FALSE(Form->windowIcon().isNull());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = true;
+        auto *icon = box->findChild<QLabel *>("ProgramIcon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->isVisible());
+        EXPECT_FALSE(icon->pixmap().isNull());
+        EXPECT_GE(icon->pixmap().width(), 32);
+        box->accept();
+    });
+    ChooseMenu("&Help", "&About...");
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(RostrelFormTest, SendGoesToTheSecondListedPortAndBlocksOtherCommands) {

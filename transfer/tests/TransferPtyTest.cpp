@@ -171,6 +171,54 @@ TEST_P(TransferPtyTest, AFarSideThatStopsReadingEndsTheSendAtTheTimeOut) {
     EXPECT_NE(Message.find(": the COM port takes no data !"), std::string::npos);
 }
 
+// The far side reads nothing, so once the pseudo-terminal is full the send
+// waits for write room with a long output time-out ahead of it. Each turn
+// of the test clock is one serving of the message queue; a send serves it
+// once per line, so Stop (the port closed under the send) or Escape, due
+// ten turns after the program's last line, comes only while the send waits
+// for room. The send ends at the next turn with the cancel message, not at
+// the stall.
+TEST_P(TransferPtyTest, StopOrEscapeEndsASendThatWaitsForWriteRoom)
+{
+    const size_t capacity = test::TPtyFarSide::Capacity();
+    ASSERT_GT(capacity, 0u);
+    int lines = 100;
+    std::string text = BigProgram(lines);
+    for (; text.size() < capacity + 4096; text = BigProgram(lines))
+        lines += 100;
+    struct Case {
+        const char *Name;
+        bool Escape;
+    };
+    for (const Case c : {Case{"Stop", false}, Case{"Escape", true}}) {
+        SCOPED_TRACE(c.Name);
+        TTestEventLoop clock;
+        TEventLoopScope scope(clock);
+        test::TPtyFarSide far;
+        Ports[1].Device = far.Slave;
+        ASSERT_TRUE(Open());
+        Port.OutputTimeoutMs = 5000;
+        Cancel = false;
+        int64_t stoppedAt = -1;
+        int timer = 0;
+        timer = clock.StartTimer(int((lines + 11) * clock.StepMs), [&] {
+            clock.StopTimer(timer);
+            stoppedAt = clock.NowMs();
+            if (c.Escape) {
+                clock.SetKeyDown(VK_ESCAPE, true);
+                return;
+            }
+            Cancel = true; // the Stop button
+            Port.Close();
+        });
+        EXPECT_EQ(Send(text, {}), TSendEnd::Cancelled) << Message;
+        EXPECT_EQ(Message, "Data transfer cancelled by user !");
+        ASSERT_GE(stoppedAt, 0);
+        EXPECT_LE(clock.NowMs() - stoppedAt, 100) << "ms on the test clock after the stop";
+        Port.Close();
+    }
+}
+
 // A far side that reads at the line's own rate: once the pty's buffers are
 // full, write room comes back only every few hundred ms or seconds, yet the
 // line drains and the send must go on to the end. Once the last line is

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class QIcon;
 class QLabel;
 
 namespace orv {
@@ -14,6 +15,10 @@ namespace orv {
 // build and " *BETA*" for a pre-release.
 std::string VersionText(int Major, int Minor, int Release, int Build, bool SpecialBuild,
                         bool PreRelease);
+
+// The program's icon, drawn: a 9-pin serial plug with an arrow for the
+// transfer. The frame, its windows and the About box show it.
+QIcon RostrelIcon();
 
 class TAboutBox : public QDialog {
     Q_OBJECT

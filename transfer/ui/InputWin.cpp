@@ -4,6 +4,7 @@
 #include "components/richedit/RichEditW.h"
 #include "components/widestrings/Langs.h"
 #include "components/widestrings/WStrList.h"
+#include "components/widestrings/WideProgramText.h"
 #include "platform/CursorService.h"
 #include "platform/MessageService.h"
 #include "transfer/SendCursor.h"
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 
 namespace orv {
@@ -94,13 +97,41 @@ void TInputWin::SetCaption(const std::string &Name) {
     setToolTip(windowTitle());
 }
 
-void TInputWin::LoadFile(const std::string &FileName) {
+// A program saved as UTF-16 is loaded as the 8-bit text it is sent as.
+// Wide tells whether the file is one; false when it is and cannot be
+// loaded (the reason has been shown).
+bool TInputWin::LoadWideProgram(const std::string &FileName, bool &Wide) {
+    std::ifstream in(FileName, std::ios::binary);
+    char mark[2] = {};
+    Wide = in.read(mark, 2) && HasWideByteOrderMark(std::string(mark, 2));
+    if (!Wide)
+        return true; // 8-bit text, or a file that the plain load reports
+    in.seekg(0);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string refused;
+    if (!WideProgramToText(bytes, refused)) {
+        ShowMessage("\"" + FileName + "\" is not opened: its " + refused + " !");
+        return false;
+    }
+    std::istringstream text(bytes);
+    if (FEditor->Lines().LoadFromStream(text))
+        return true;
+    ShowMessage("File open error !");
+    return false;
+}
+
+bool TInputWin::LoadFile(const std::string &FileName) {
     CursorService().SetShape(this, crHourGlass);
     TRichEditStringsW &lines = FEditor->Lines();
-    if (!lines.LoadFromFile(FileName)) {
+    bool wide = false;
+    if (!LoadWideProgram(FileName, wide)) {
+        CursorService().SetShape(this, crDefault);
+        return false;
+    }
+    if (!wide && !lines.LoadFromFile(FileName)) {
         CursorService().SetShape(this, crDefault);
         ShowMessage("File open error !");
-        return;
+        return false;
     }
     // The file's closing line break stays in the text (an empty last
     // paragraph): the send ends with it as a lone CR, and saving does not
@@ -112,6 +143,7 @@ void TInputWin::LoadFile(const std::string &FileName) {
     CursorService().SetShape(this, crDefault);
     FSendPosition = 0;
     EditorSelectionChange(); // the caret may not have moved, the lines have
+    return true;
 }
 
 bool TInputWin::EndsWithLineBreak() const {

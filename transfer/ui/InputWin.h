@@ -29,7 +29,8 @@ public:
 
     // Loads an existing file, its closing line break kept; "File open
     // error !" when it cannot be read.
-    void LoadFile(const std::string &FileName);
+    // False when nothing was loaded (the reason has been shown).
+    bool LoadFile(const std::string &FileName);
     // Saves the lines (CR LF); an empty name or one holding "UNKNOWN" asks
     // for a name first. "Cannot save file: <name>" when it cannot be written.
     void SaveFile(const std::string &FileName);
@@ -59,6 +60,7 @@ protected:
     void closeEvent(QCloseEvent *Event) override;
 
 private:
+    bool LoadWideProgram(const std::string &FileName, bool &Wide);
     void FormCreate();
     void EditorSelectionChange();
     void AddReceivedLine(const std::string &Line, bool WithoutCR);

@@ -116,12 +116,14 @@ TMainForm::TMainForm(const std::string &WorkingFolder, TTransferPort *Port, QWid
     connect(FPollingTimer, &QTimer::timeout, this, [this] { PollingTimerTimer(); });
     FPollingTimer->start();
     new TQtPos_size(this, "TMainForm", TPosBorder::Sizeable, "Rostrel");
+    setWindowIcon(RostrelIcon());
     // Help opens in the desktop's viewer; when it cannot, the user is told.
     Help().SetViewer([](const THelpDocument &Document) {
-        if (Document.Path.empty() || !FileExists(Document.Path) ||
-            !OpenDocument(Document.Path, Document.Anchor))
+        if (Document.Path.empty() || !FileExists(Document.Path))
             ShowMessage("Cannot open help file: " +
                         (Document.Path.empty() ? Help().HelpFile() : Document.Path));
+        else if (!OpenDocument(Document.Path, Document.Anchor))
+            ShowMessage("No viewer opened the help file: " + Document.Path);
     });
     FormCreate();
 }
@@ -151,14 +153,14 @@ void TMainForm::BuildMenus() {
         a->setCheckable(true);
         FSizeItems.push_back(a);
     }
-    setup->addAction("&RS232 port", this, [this] { FCommsSetup->SetVisible(true); });
-    setup->addAction("&Options", this, [this] { FOptionWin->SetVisible(true); });
+    setup->addAction("&RS232 port", this, [this] { ShowToolWindow(FCommsSetup); });
+    setup->addAction("&Options", this, [this] { ShowToolWindow(FOptionWin); });
     QMenu *window = menuBar()->addMenu("&Window");
     window->addAction("&Tile", this, [this] { FMdi->tileSubWindows(); });
     window->addAction("&Cascade", this, [this] { FMdi->cascadeSubWindows(); });
     window->addAction("&Arrange All", this, [this] { WindowArrange(); });
     window->addAction("&Close All", this, [this] { CloseAll1Click(); });
-    window->addAction("Robot Comms", this, [this] { FRobotWin->SetVisible(true); });
+    window->addAction("Robot Comms", this, [this] { ShowToolWindow(FRobotWin); });
     QMenu *help = menuBar()->addMenu("&Help");
     help->addAction("&Contents", this, [this] { HelpContents(); });
     help->addAction("&Search for Help On...", this, [this] { HelpSearch(); });
@@ -192,7 +194,7 @@ void TMainForm::BuildToolbar() {
         return b;
     };
     FConfigureButt = add("ConfigureButt", "RS Configure", "Configure RS232 parameters",
-                         [this] { FCommsSetup->SetVisible(true); });
+                         [this] { ShowToolWindow(FCommsSetup); });
     FReceiveButt = add("ReceiveButt", "Receive <---", "Receive data into current Receive editor",
                        [this] { ReceiveButtClick(); });
     FSendButt = add("SendButt", "Send --->", "Send data from current editor",
@@ -267,6 +269,17 @@ void TMainForm::BuildCommsSetup() {
     connect(ok, &QPushButton::clicked, this, [this] { FCommsSetup->SetVisible(false); });
     // The close button writes the port settings.
     FCommsSetup->OnClose = [this](TCustomToolWindow *) { WriteComSettings(); };
+}
+
+// A floating window that was never placed opens over the frame's editor
+// area, clear of the menu bar and the toolbar (whose dock a click on its
+// caption there would reach), not at the screen's corner.
+void TMainForm::ShowToolWindow(TCustomToolWindow *Window) {
+    if (Window->Floating() && Window->FloatingTopLeft().isNull()) {
+        Window->SetFloatingTopLeft(FMdi->mapToGlobal(QPoint(24, 24)));
+        Window->KeepOnScreen(true);
+    }
+    Window->SetVisible(true);
 }
 
 void TMainForm::BuildOptionWin() {
@@ -378,6 +391,16 @@ TInputWin *TMainForm::ActiveEditor() const {
 }
 
 TInputWin *TMainForm::CreateMDIChild(const std::string &Name) {
+    TInputWin *e = NewEditor(Name);
+    if (IsFile(Name) && !e->LoadFile(Name)) {
+        // Nothing was read: no window stays that could be saved over the file.
+        delete e->parentWidget();
+        return nullptr;
+    }
+    return e;
+}
+
+TInputWin *TMainForm::NewEditor(const std::string &Name) {
     auto *e = new TInputWin;
     e->setWindowTitle(QString::fromStdString(Name));
     e->WinId = ++FNextWinId;
@@ -398,8 +421,6 @@ TInputWin *TMainForm::CreateMDIChild(const std::string &Name) {
     new TQtPos_size(sub, "TInputWin", TPosBorder::Sizeable);
     sub->show();
     FMdi->setActiveSubWindow(sub);
-    if (IsFile(Name))
-        e->LoadFile(Name);
     return e;
 }
 
@@ -726,7 +747,7 @@ void TMainForm::ReceiveButtClick() {
     if (answer == mrYes)
         FReceiveWinId = ActiveEditor()->WinId;
     else
-        FReceiveWinId = CreateMDIChild("RS232 Receive")->WinId;
+        FReceiveWinId = NewEditor("RS232 Receive")->WinId;
     OpenPort();
     FReceiveBound = true;
     FLink->OnReceiveData = [this](const uint8_t *Data, int Size) { ReceiveData(Data, Size); };
@@ -735,7 +756,7 @@ void TMainForm::ReceiveButtClick() {
 void TMainForm::ReceiveData(const uint8_t *Data, int Size) {
     TInputWin *w = ReceiveWindow();
     if (!w) {
-        w = CreateMDIChild("RS232 Receive");
+        w = NewEditor("RS232 Receive");
         FReceiveWinId = w->WinId;
     }
     w->SetEditorState(1);

@@ -29,6 +29,7 @@ class QTimer;
 
 namespace orv {
 
+class TCustomToolWindow;
 class TDock;
 class TInputWin;
 class TLCDLabel;
@@ -48,6 +49,8 @@ public:
                        QWidget *Parent = nullptr);
     ~TMainForm() override;
 
+    // A new editor window; Name an existing file: loaded into it, and null
+    // (no window) when it cannot be loaded.
     TInputWin *CreateMDIChild(const std::string &Name);
     void FileNew();
     void FileOpen();
@@ -105,6 +108,8 @@ protected:
     void closeEvent(QCloseEvent *Event) override;
 
 private:
+    TInputWin *NewEditor(const std::string &Name);
+    void ShowToolWindow(TCustomToolWindow *Window);
     void FormCreate();
     void FormDestroy();
     void BuildMenus();

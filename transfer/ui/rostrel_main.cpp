@@ -5,6 +5,7 @@
 #include "platform/ui/QtCursorService.h"
 #include "platform/ui/QtEventLoop.h"
 #include "platform/ui/QtMessageService.h"
+#include "transfer/ui/About.h"
 #include "transfer/ui/Main.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("Corvane RS232 communication utility");
+    QApplication::setWindowIcon(orv::RostrelIcon());
     orv::TQtEventLoop loop;
     orv::SetEventLoop(&loop);
     orv::TQtMessageService messages;

@@ -21,10 +21,13 @@ QWidget *WidgetOfWindow(QObject *Object)
     return nullptr;
 }
 
+// A window moved, sized, shown, hidden, minimised, or activated (it comes
+// to the top; the application's active window is known by then, so a
+// floating window restored before its form was active shows with it).
 bool IsWindowPosEvent(QEvent::Type T)
 {
     return T == QEvent::Move || T == QEvent::Resize || T == QEvent::Show || T == QEvent::Hide ||
-           T == QEvent::WindowStateChange;
+           T == QEvent::WindowStateChange || T == QEvent::ActivationChange;
 }
 
 } // namespace

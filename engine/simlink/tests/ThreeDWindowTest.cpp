@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+#include <QMenuBar>
 
 namespace orv {
 namespace {
@@ -217,6 +218,32 @@ TEST_F(ThreeDWindowTest, ToolPanelFollowsALanguageSwitch)
     mess.Dictionary().SetLanguage(0);
     EXPECT_EQ(window->StatusText(3).toStdString(), "Tool =2");
     EXPECT_EQ(window->StatusText(1).toStdString(), "Y= 4.000");
+}
+
+// The viewer's menu, opened in German, reads German also in the item whose
+// caption it makes again at each opening.
+TEST_F(ThreeDWindowTest, TheViewersMenuReadsTheLanguageAtEachOpening)
+{
+    TMess mess;
+    std::string error;
+    ASSERT_TRUE(mess.OpenDictionary(ORV_DATA_DIR "/language.txt", ORV_DATA_DIR "/translat.txt", 1,
+                                    error))
+        << error;
+    TSimLink link;
+    TThreeDWindow *window = Open(link);
+    ASSERT_TRUE(window);
+    window->show();
+    QMenu *menu = window->menuBar()->actions().value(0)->menu();
+    ASSERT_TRUE(menu);
+    for (int opening = 0; opening < 2; ++opening) {
+        menu->popup(window->mapToGlobal(QPoint(0, 0)));
+        QStringList captions;
+        for (QAction *a : menu->actions())
+            captions << a->text();
+        menu->hide();
+        EXPECT_TRUE(captions.contains("Als Bitmap sichern")) << captions.join(" | ").toStdString();
+        EXPECT_FALSE(captions.contains("Save as Bitmap")) << "opening " << opening;
+    }
 }
 
 // A right-click on the control probes the billet there (the hole shows at

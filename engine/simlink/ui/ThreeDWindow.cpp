@@ -1,6 +1,7 @@
 #include "engine/simlink/ui/ThreeDWindow.h"
 
 #include "engine/core/DUtils.h"
+#include "engine/core/Mess.h"
 #include "engine/simlink/ui/RapidFeed.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/MessageService.h"
@@ -169,9 +170,10 @@ void TThreeDWindow::BuildMenu()
         const bool named = FForm && !FForm->PictureFileName.empty();
         FSaveAsBitmap->setEnabled(named);
         FSaveBitmapAs->setEnabled(named);
-        FSaveAsBitmap->setText(named ? "Save as Bitmap: " +
-                                           QString::fromStdString(FForm->PictureFileName)
-                                     : "Save as Bitmap");
+        // Set again at each show: the caption in the language in use.
+        FSaveAsBitmap->setText(QString::fromStdString(
+            named ? Mess().Translate("Save as Bitmap: ") + FForm->PictureFileName
+                  : Mess().Translate("Save as Bitmap")));
     });
 }
 

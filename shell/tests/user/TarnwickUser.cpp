@@ -535,6 +535,21 @@ bool TarnwickUser::SelectLanguageFrom(int Language, const QStringList &Menu, boo
     return chosen;
 }
 
+void TarnwickUser::ChooseWindowMenu(const QString &Window, const QStringList &Path)
+{
+    QWidget *window = WindowTitled(Window);
+    ASSERT_NE(window, nullptr) << Window.toStdString() << " not shown: " << ShownWindows();
+    auto *bar = window->findChild<QMenuBar *>();
+    ASSERT_NE(bar, nullptr);
+    QAction *menu = nullptr;
+    for (QAction *a : bar->actions())
+        if (ReadsAs(a->text(), Path.front()))
+            menu = a;
+    ASSERT_NE(menu, nullptr) << Path.front().toStdString();
+    Click(bar, bar->actionGeometry(menu).center());
+    PickFromPopup(OpenPopup(), Path.mid(1));
+}
+
 void TarnwickUser::PickFromPopup(QMenu *Popup, const QStringList &Path)
 {
     for (const QString &item : Path) {

@@ -104,6 +104,9 @@ public:
     bool SelectLanguageFrom(int Language, const QStringList &Menu, bool ByMouse);
     // The items of Path clicked in Popup, an open popup menu.
     void PickFromPopup(QMenu *Popup, const QStringList &Path);
+    // From the menu bar of the window titled Window: the menu Path[0]
+    // clicked where it is drawn, then the rest picked from its popup.
+    void ChooseWindowMenu(const QString &Window, const QStringList &Path);
     // The popup open now (a context menu or a menu), or null.
     QMenu *OpenPopup() const;
     // Closes Window as its user does through its frame: the close button of

@@ -5,6 +5,8 @@
 
 #include "components/toolbar/TbGlyphImage.h"
 #include "components/toolbar/ui/TbCtls.h"
+#include "shell/ui/ShellStatusBar.h"
+#include "components/toolbar/ui/TbTlbr.h"
 #include "components/richedit/RichEditW.h"
 #include "engine/form/base.h"
 #include "engine/simlink/ui/ThreeDWindow.h"
@@ -19,6 +21,8 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QMenu>
 #include <QMessageBox>
@@ -388,6 +392,36 @@ TOpenProgram OpenProgram(TarnwickUser &U)
     return p;
 }
 
+// The bytes of a program saved as UTF-16 with the usual mark FF FE.
+std::string Utf16File(const std::u16string &Text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : Text) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    return bytes;
+}
+
+// A program saved as UTF-16 opens from File > Open... as the text it holds:
+// five lines, no mark, no characters between the characters.
+TEST_F(TarnwickUser, AUtf16ProgramOpensAsItsText)
+{
+    Start();
+    Dir.Write("wide.fnc", Utf16File(u"%\r\nN1 G0 X1\r\n(\u00C4NDERN)\r\nM30\r\n%\r\n"));
+    FileAnswers.push_back(Dir.File("wide.fnc"));
+    ChooseMenu({"File", "Open..."});
+    Serve();
+    TEditorForm *editor = Editor(*this);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle().toStdString().find("wide.fnc") != std::string::npos, true)
+        << editor->windowTitle().toStdString();
+    const QString shown = editor->RichEdit()->toPlainText();
+    EXPECT_EQ(shown, QString::fromUtf16(u"%\nN1 G0 X1\n(\u00C4NDERN)\nM30\n%"));
+    EXPECT_EQ(editor->RichEdit()->LineCount(), 5);
+    EXPECT_TRUE(Unexpected.empty());
+}
+
 // A file that cannot be read, or a folder dropped on the window: the user
 // is told why, and the open program, its text, its panels and its run
 // buttons stay as they were.
@@ -419,6 +453,13 @@ TEST_F(TarnwickUser, AFailedOpenSaysWhyAndKeepsTheProgram)
         {"a folder dropped on the window",
          [&] { DropFiles({QString::fromStdString(Dir.File("programs"))}, Form().MdiArea()); },
          "File not found."},
+        {"File > Open of a UTF-16 program with a character of no 8-bit form",
+         [&] {
+             Dir.Write("chinese.fnc", Utf16File(u"%\r\n(\u4E2D)\r\nM30"));
+             FileAnswers.push_back(Dir.File("chinese.fnc"));
+             ChooseMenu({"File", "Open..."});
+         },
+         "\"" /* the file's name, then why */},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -433,6 +474,12 @@ TEST_F(TarnwickUser, AFailedOpenSaysWhyAndKeepsTheProgram)
         ForgetModalHandlers();
         ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
         EXPECT_TRUE(said[0].startsWith(c.Says)) << said[0].toStdString();
+        if (std::string(c.Says) == "\"") {
+            EXPECT_EQ(said[0].toStdString(),
+                      "\"" + Dir.File("chinese.fnc") +
+                          "\" is not opened: its line 2 holds the character U+4E2D, which 8-bit "
+                          "program text cannot hold.");
+        }
         EXPECT_TRUE(OpenProgram(*this) == before)
             << "now: " << OpenProgram(*this).Caption << " | " << OpenProgram(*this).FilePanel
             << " | run " << OpenProgram(*this).Run << " (was " << before.Run << ")";
@@ -567,6 +614,79 @@ TEST_F(TarnwickUser, PleaseChooseShowsGlyphsAndWholeCaptions)
     });
     ClickToolbarButton("startbutton");
     EXPECT_TRUE(shown);
+}
+
+// Machine Tooling > Tool Offsets > Edit ToolOffsets... opens the table of
+// 64 offsets; what the user types there and confirms is there next time.
+TEST_F(TarnwickUser, TheToolOffsetsMenuOpensTheWholeOffsetTable)
+{
+    Start();
+    ClickToolbarButton("Tooling");
+    const auto editOffsets = [&] {
+        ChooseWindowMenu("Machine Tooling", {"Tool Offsets", "Edit ToolOffsets..."});
+    };
+    for (const char *typed : {"12.5", ""}) {
+        SCOPED_TRACE(typed);
+        bool shown = false;
+        QString before;
+        WhenModal([&](QWidget &Dialog) {
+            shown = true;
+            EXPECT_TRUE(TitleReadsAs(Dialog.windowTitle(), "Tool Offsets"));
+            const QList<QLineEdit *> edits = Dialog.findChildren<QLineEdit *>();
+            ASSERT_EQ(edits.size(), 64);
+            EXPECT_GE(Dialog.width(), 220);
+            EXPECT_GE(Dialog.height(), 250);
+            ExpectWindowFits(&Dialog);
+            QLineEdit *first = edits.front();
+            ASSERT_TRUE(first->isVisible());
+            before = first->text();
+            Click(first);
+            Key(Qt::Key_A, Qt::ControlModifier);
+            Key(Qt::Key_Backspace);
+            Type(typed);
+            Answer(Dialog, "OK");
+        });
+        editOffsets();
+        ASSERT_TRUE(WaitForModal(shown, 2000));
+        if (*typed == 0) {
+            EXPECT_EQ(before, "12.5") << "the offset typed and confirmed before";
+        }
+    }
+}
+
+// The Options bar, floated by a double click on its grip and left floating
+// at Exit, comes back at the next start as a window of its own, shown with
+// the main window, so its buttons can be reached.
+TEST_F(TarnwickUser, AFloatingToolbarComesBackShownAtTheNextStart)
+{
+    const auto optionsBar = [this]() -> TToolbar * {
+        for (TToolbar *bar : Form().Toolbars())
+            if (bar->objectName() == "toolbar_modal")
+                return bar;
+        return nullptr;
+    };
+    Start();
+    TToolbar *bar = optionsBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->Docked());
+    DoubleClick(bar, QPoint(4, bar->height() / 2));
+    ASSERT_TRUE(bar->Floating()) << "the grip floats the bar";
+    ChooseMenu({"File", "Exit"});
+    EndProgram();
+    ASSERT_EQ(TIniFile(Dir.File("Tarnwick.ini")).ReadString("toolbar_modal", "DockedTo", ""), "+");
+
+    Start();
+    bar = optionsBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->Floating());
+    EXPECT_TRUE(bar->isVisible()) << "the floating bar is shown with the main window";
+    ASSERT_TRUE(bar->windowHandle() && bar->windowHandle()->isExposed())
+        << "its window is on the screen";
+    TToolbarButton *units = ToolbarButton("level2mm");
+    ASSERT_NE(units, nullptr);
+    const bool inch = Form().StatusBar(1)->Text(0) == "Inch";
+    Click(units);
+    EXPECT_NE(Form().StatusBar(1)->Text(0) == "Inch", inch) << "Units answered the click";
 }
 
 // The windows that keep their place, opened as their user opens them.

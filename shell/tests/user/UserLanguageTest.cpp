@@ -43,6 +43,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 
 #include <map>
@@ -188,6 +189,45 @@ TEST_F(UserLanguage, TheMainWindowReadsGerman)
     ExpectHotKeysApart("The main window", &Form());
 }
 
+// A translation file spoilt by hand (its first row with 10,000 extra
+// columns, a NUL byte in a text) or cut off in its last row: the program
+// starts in German with the rows that read, and says which rows it left out.
+TEST_F(UserLanguage, ABadTranslationFileIsNamedAndTheProgramStartsInGerman)
+{
+    const std::string file = Dir.File("translat.txt");
+    std::string table;
+    {
+        std::ifstream in(file, std::ios::binary);
+        table.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t second = table.find("\r\n") + 2;
+    const size_t third = table.find("\r\n", second) + 2;
+    std::string bad = table.substr(0, second - 2) + std::string(10000, '\t') + "\r\n" +
+                      table.substr(second, third - second) + std::string("N\0UL\tN\0UL\r\n", 11) +
+                      table.substr(third) + "Cut off befo";
+    std::ofstream(file, std::ios::binary) << bad;
+    bool warned = false;
+    WhenModal([&](QWidget &Box) {
+        warned = true;
+        QString text;
+        for (const QLabel *label : Box.findChildren<QLabel *>())
+            text += label->text() + "\n";
+        for (const std::string row : {"row 1: 10002 fields", "row 3: the text holds a NUL",
+                                      "the file ends inside the row"})
+            EXPECT_TRUE(text.contains(QString::fromStdString(row)))
+                << row << " not in: " << text.toStdString();
+        EXPECT_EQ(text.count(QString::fromStdString("\"" + file + "\", row ")), 3)
+            << text.toStdString();
+        Answer(Box, "OK");
+    });
+    StartInGerman();
+    ASSERT_TRUE(WaitForModal(warned, 2000)) << "no word about the file";
+    EXPECT_EQ(Mess().Dictionary().RowFaults().size(), 3u);
+    EXPECT_EQ(Mess().Translate("File not found."), "Datei nicht gefunden.");
+    std::vector<TShownText> texts = ShownTexts(&Form());
+    ExpectGerman("The main window", texts);
+}
+
 // Each toolbar caption and status panel of the main window whose text its
 // button or panel cuts: the text and the room it has.
 std::vector<std::string> CutCaptionsAndPanels(TMainForm &Form)
@@ -240,6 +280,43 @@ TEST_F(UserLanguage, GermanCaptionsAndPanelsShowWhole)
             Serve(10);
             expectWhole(std::string("after ") + button + (turn ? " twice" : " once"));
         }
+    }
+}
+
+// English, German, English again: the status panels are exactly as wide as
+// at the English start, not as wide as the German words needed.
+TEST_F(UserLanguage, BackToEnglishGivesTheEnglishPanelWidths)
+{
+    Start();
+    const auto widths = [this] {
+        std::vector<int> all;
+        for (int bar : {1, 2})
+            for (int i = 0; i + 1 < TShellStatusBar::PanelCount; ++i)
+                all.push_back(Form().StatusBar(bar)->Panel(i).Width);
+        return all;
+    };
+    const std::vector<int> english = widths();
+    SelectLanguage(German);
+    EXPECT_NE(widths(), english) << "German words need other widths";
+    SelectLanguage(0);
+    EXPECT_EQ(widths(), english);
+}
+
+// In German the project file dialogs ask with a German title and filter.
+TEST_F(UserLanguage, TheProjectFileDialogsReadGerman)
+{
+    StartInGerman();
+    for (const char *item : {"Save Project...", "Open Project..."}) {
+        SCOPED_TRACE(item);
+        FileAnswers.push_back(""); // cancelled
+        const size_t asked = FileRequests.size();
+        ChooseMenu({"File", item});
+        Serve();
+        ASSERT_EQ(FileRequests.size(), asked + 1);
+        const TFileRequest &request = FileRequests.back();
+        EXPECT_EQ(request.Filter, Mess().Translate("Corvane CNC Project File (*.prj)|*.PRJ"));
+        EXPECT_EQ(request.Filter.find("Project File"), std::string::npos) << request.Filter;
+        EXPECT_EQ(request.Title.find("Project"), std::string::npos) << request.Title;
     }
 }
 
@@ -686,17 +763,7 @@ TEST_F(UserLanguage, ToolingOffsetSettingsAndHelpDialogsReadGerman)
          false, "Work Piece Offsets"},
         {"the carousel's tool offsets", open("Machine Tooling", "Tooling"),
          [](UserLanguage &U) {
-             QWidget *deck = U.WindowTitled("Machine Tooling");
-             ASSERT_NE(deck, nullptr);
-             auto *bar = deck->findChild<QMenuBar *>();
-             ASSERT_NE(bar, nullptr);
-             QAction *offsets = nullptr;
-             for (QAction *a : bar->actions())
-                 if (ReadsAs(a->text(), "Tool Offsets"))
-                     offsets = a;
-             ASSERT_NE(offsets, nullptr);
-             U.Click(bar, bar->actionGeometry(offsets).center());
-             U.PickFromPopup(U.OpenPopup(), {"Edit ToolOffsets..."});
+             U.ChooseWindowMenu("Machine Tooling", {"Tool Offsets", "Edit ToolOffsets..."});
          }},
         {"the machine editor's new password",
          [](UserLanguage &U) {

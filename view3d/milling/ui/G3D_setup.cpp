@@ -2,6 +2,7 @@
 
 #include "components/rspin/ui/RSpin.h"
 #include "engine/core/DUtils.h"
+#include "engine/core/Mess.h"
 #include "platform/MessageService.h"
 #include "platform/ui/ColourDialog.h"
 #include "platform/ui/ModalRunner.h"
@@ -438,8 +439,8 @@ void TG3D_setup::MatImageMouseDown()
 {
     TFileRequest request;
     request.Kind = TFileDialogKind::Open;
-    request.Title = "Select custom texture image";
-    request.Filter = "JPEG Image File (*.jpg)|*.jpg;*.jpeg|All files (*.*)|*.*";
+    request.Title = Mess().Translate("Select custom texture image");
+    request.Filter = Mess().Translate("JPEG Image File (*.jpg)|*.jpg;*.jpeg|All files (*.*)|*.*");
     request.InitialDir = std::filesystem::path(FSettings.CustomTexture).parent_path().string();
     const std::optional<std::string> chosen = Messages().ChooseFile(request);
     std::error_code ec;
