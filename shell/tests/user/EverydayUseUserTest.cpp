@@ -18,6 +18,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -306,6 +308,33 @@ TEST_F(EverydayUse, AnOutputReleasedInAPausedRunTakesItsWindow)
     EXPECT_EQ(pressedAgain, 1);
     EXPECT_EQ(released, 0);
     EXPECT_TRUE(asked) << "Start with no output asked nothing";
+}
+
+// --- Tool windows -------------------------------------------------------------------
+
+// "Capture As Bitmap" opens over the middle of its 3D view, not at the
+// screen's corner over the main window's menus.
+TEST_F(EverydayUse, TheCaptureWindowOpensOverItsView)
+{
+    if (!OpenGLAvailable())
+        GTEST_SKIP() << "needs OpenGL: run under scripts/with-xvfb.sh";
+    const auto &all = UserWindows();
+    const auto capture = std::find_if(all.begin(), all.end(), [](const TUserWindow &W) {
+        return W.Name == "OpenGL Capture As Bitmap";
+    });
+    ASSERT_NE(capture, all.end());
+    Start();
+    bool visited = false;
+    capture->Visit(*this, [&](QWidget &Shown) {
+        visited = true;
+        QWidget *view = WindowTitled("Milling 3D Simulation");
+        ASSERT_NE(view, nullptr);
+        const QRect viewRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+        const QPoint offCentre = Shown.frameGeometry().center() - viewRect.center();
+        EXPECT_LE(std::abs(offCentre.x()), viewRect.width() / 4) << "x " << offCentre.x();
+        EXPECT_LE(std::abs(offCentre.y()), viewRect.height() / 4) << "y " << offCentre.y();
+    });
+    EXPECT_TRUE(visited);
 }
 
 } // namespace
