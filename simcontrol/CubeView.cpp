@@ -81,7 +81,8 @@ void CCubeView::DrawBlock(int Width, int Height)
     for (int k = 0; k < 4; ++k) {
         const int m = (k + 1) % 4;
         const double dx = rx[m] - rx[k], dy = ry[m] - ry[k], l = std::hypot(dx, dy);
-        const double ox = dy / l, oy = -dx / l;
+        // Outward: the corners run clockwise in the plan.
+        const double ox = -dy / l, oy = dx / l;
         if (oy >= 0)
             continue;
         int X[4], Y[4];

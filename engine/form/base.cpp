@@ -500,15 +500,19 @@ void TBaseForm::OutputGone()
         PullLoop();
 }
 
+// Output null: only posts the free of those buried before, when there are.
 void TBaseForm::BuryOutput(std::unique_ptr<TBasicOutput> Output)
 {
-    FBuried.push_back(std::move(Output));
-    if (FBuryPosted)
+    if (Output)
+        FBuried.push_back(std::move(Output));
+    if (FBuryPosted || FBuried.empty())
         return;
     FBuryPosted = true;
     EventLoop().Post([this] { FreeBuriedOutputs(); });
 }
 
+// An output's own call may be on the stack of a pull (a paused run waits
+// inside one): the pull posts the free again when it ends.
 void TBaseForm::FreeBuriedOutputs()
 {
     FBuryPosted = false;

@@ -102,6 +102,15 @@ void TBaseForm::RestoreScreenSaver()
 
 void TBaseForm::CycleStart()
 {
+    // Every output released during the pause: the run goes on only into
+    // outputs the operator chooses now, as at any start.
+    if (FRunState == csPaused) {
+        TConsumerSet expected;
+        for (int c = 0; c < ConsumerCount; ++c)
+            expected[c] = ConsumerExpected(c);
+        if (!HasConsumer(expected) && !CheckOutputs())
+            return;
+    }
     ShowPausedText(false);
     DDEBusy();
     if (FRunState == csPaused) {
@@ -466,6 +475,8 @@ void TBaseForm::PullLoop()
         HandOut();
     } while (FCallPending);
     FPulling = false;
+    // Outputs released while it pulled go now that it is over.
+    BuryOutput(nullptr);
 }
 
 void TBaseForm::HandOut()

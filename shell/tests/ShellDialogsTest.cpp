@@ -5,7 +5,9 @@
 #include "shell/ui/key_setup.h"
 #include "shell/ui/splash.h"
 
+#include "components/gif/ui/GIFImage.h"
 #include "engine/core/Mess.h"
+#include "platform/EventLoop.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/tests/TempDir.h"
@@ -17,6 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
 
 namespace orv {
 namespace {
@@ -54,6 +59,34 @@ TEST_F(ShellDialogs, SplashShowsTheEnginesProgress) {
     splash.ShowProgress("Creating the parser");
     EXPECT_TRUE(splash.isVisible());
     EXPECT_EQ(splash.description->text(), "Creating the parser");
+}
+
+// The splash plays the program folder's milling animation, round and
+// round, while it stands; without the file it shows its texts alone.
+TEST_F(ShellDialogs, SplashPlaysItsAnimation) {
+    TTestEventLoop loop;
+    TEventLoopScope scope{loop};
+    std::filesystem::copy_file(std::string(ORV_DATA_DIR) + "/splash.gif", Dir.File("splash.gif"));
+    TSplash_form splash;
+    splash.ShowProgress("Creating the parser");
+    TGIFImage *animation = splash.findChild<TGIFImage *>("Animation");
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->isVisible());
+    ASSERT_GT(animation->FrameCount(), 8);
+    EXPECT_TRUE(animation->Animate());
+    EXPECT_TRUE(QRect(QPoint(), splash.size()).contains(animation->geometry()));
+    std::set<int> shown;
+    for (int i = 0; i < 4 * animation->FrameCount(); ++i) {
+        loop.Advance(50);
+        shown.insert(animation->CurrentFrame());
+    }
+    EXPECT_EQ((int)shown.size(), animation->FrameCount()) << "every frame plays, and again";
+
+    std::filesystem::remove(Dir.File("splash.gif"));
+    TSplash_form plain;
+    plain.ShowProgress("Creating the parser");
+    EXPECT_TRUE(plain.Animation->Empty());
+    EXPECT_EQ(plain.description->text(), "Creating the parser");
 }
 
 TEST_F(ShellDialogs, MachineWarningAnswers) {

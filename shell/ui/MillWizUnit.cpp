@@ -1,6 +1,7 @@
 #include "shell/ui/MillWizUnit.h"
 
 #include "engine/core/Mess.h"
+#include "engine/core/ResStrings.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
@@ -76,7 +77,7 @@ TMillWizForm::TMillWizForm(TWizardModel &Model, const TLines &Text, QWidget *Par
     auto *ok = new QPushButton("OK", this);
     auto *cancel = new QPushButton("Cancel", this);
     auto *help = new QPushButton("Help", this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, [this] { AcceptIfNumbers(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { AskHelp(); });
     bottom->addStretch();
@@ -95,6 +96,23 @@ void TMillWizForm::AskHelp()
         return;
     const auto [letter, code] = HelpCode();
     OnHelp(letter, code);
+}
+
+// OK takes the block only when every field in use reads as a number; the
+// first that does not is named, and gets the focus to be put right.
+void TMillWizForm::AcceptIfNumbers()
+{
+    for (TRealEdit *field : FPage->findChildren<TRealEdit *>()) {
+        if (!field->isEnabled() || field->HoldsNumber())
+            continue;
+        const int id = field->EditType() == etInt ? SInvalidInteger : SInvalidFloat;
+        MessageDlg(Mess().Translate("Milling Wizard"), ResString(id, {field->text().toStdString()}),
+                   mtError, mbOK);
+        field->setFocus();
+        field->selectAll();
+        return;
+    }
+    accept();
 }
 
 void TMillWizForm::keyPressEvent(QKeyEvent *Event)
@@ -130,7 +148,8 @@ void TMillWizForm::AddWordField(QFormLayout *Form, int Word, const QString &Capt
     else
         edit->SetValueR(FModel.Block.Words[Word]);
     edit->setModified(false);
-    edit->OnChange = [this, edit, Word] { FModel.Enter(Word, edit->ValueR()); };
+    // The field keeps what is typed: a half-typed "-" or an empty field
+    // leaves the word as it was until it reads as a number again.
     connect(edit, &QLineEdit::textEdited, this, [this, edit, Word] {
         long double value = 0;
         if (TryStrToFloat(edit->text().toStdString(), value))
@@ -287,8 +306,10 @@ void TMillWizForm::AddOptions(QFormLayout *Form)
         tool->SetEditType(etInt);
         tool->SetPosOnly(true);
         tool->SetValueI(Round(FModel.Block.Words[wT], 1));
-        connect(tool, &QLineEdit::textEdited, this,
-                [this, tool] { FModel.Enter(wT, tool->ValueI()); });
+        connect(tool, &QLineEdit::textEdited, this, [this, tool] {
+            if (tool->HoldsNumber())
+                FModel.Enter(wT, tool->ValueI());
+        });
         FFields[wT] = tool;
         Form->addRow(QTr("Tool :"), tool);
     }

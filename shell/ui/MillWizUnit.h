@@ -54,6 +54,7 @@ protected:
 
 private:
     void AskHelp();
+    void AcceptIfNumbers();
     void AddWordField(QFormLayout *Form, int Word, const QString &Caption);
     void AddOptions(QFormLayout *Form);
     void DrawPicture(int FocusWord);

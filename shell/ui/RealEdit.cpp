@@ -94,6 +94,17 @@ void TRealEdit::SetValueR(long double Value)
 
 int TRealEdit::ValueI() const { return StrToIntDef(text().toStdString(), 0); }
 
+bool TRealEdit::HoldsNumber() const
+{
+    const std::string typed = text().toStdString();
+    if (FEditType == etInt) {
+        int32_t whole = 0;
+        return TryStrToInt(typed, whole);
+    }
+    long double value = 0;
+    return TryStrToFloat(typed, value);
+}
+
 void TRealEdit::SetValueI(int Value)
 {
     setText(QString::number(Value));

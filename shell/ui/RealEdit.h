@@ -30,6 +30,9 @@ public:
     void SetValueR(long double Value);
     // The text as an integer, 0 when it is none.
     int ValueI() const;
+    // True when the text reads as a number of the field's type (a lone "-"
+    // or an empty field, half typed, does not).
+    bool HoldsNumber() const;
     void SetValueI(int Value);
 
     // True when the character may go in at the caret.

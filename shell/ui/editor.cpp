@@ -16,6 +16,7 @@
 #include "platform/SafeSave.h"
 #include "platform/ui/MdiHost.h"
 #include "shell/CodeHelp.h"
+#include "shell/ProgramFileText.h"
 #include "shell/ui/EditorDialogs.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -67,39 +69,20 @@ private:
     int FCount = 0;
 };
 
-// The file's bytes with its line breaks (CR LF, CR or LF) as single breaks
-// and one final break dropped, a UTF-16 file as 8-bit text; false when it
-// cannot be read, or with Refused when its text has no 8-bit form.
-bool ReadProgramFile(const std::string &Name, std::string &Text, long long &Size,
-                     std::string &Refused)
+// The file's bytes; false when it cannot be read.
+bool ReadFileBytes(const std::string &Name, std::string &Bytes)
 {
     std::FILE *file = std::fopen(Name.c_str(), "rb");
     if (!file)
         return false;
-    std::string raw;
+    Bytes.clear();
     char buffer[65536];
     size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        raw.append(buffer, got);
+        Bytes.append(buffer, got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed || !WideProgramToText(raw, Refused))
-        return false;
-    Size = (long long)raw.size();
-    Text.clear();
-    Text.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r') {
-            Text += '\n';
-            if (i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-        } else {
-            Text += raw[i];
-        }
-    }
-    if (!Text.empty() && Text.back() == '\n')
-        Text.pop_back();
-    return true;
+    return !failed;
 }
 
 QFont FontOf(const std::string &Name, int Size, int Style, const QFont &Default)
@@ -564,6 +547,7 @@ void TEditorForm::NewFile()
     ShowingHighlight(false);
     FRichEdit->clear();
     FFileName.clear();
+    FLayout = TProgramLayout();
     FRichEdit->SetModified(false);
     UpdateCaption();
     UpdateStatus();
@@ -573,18 +557,23 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
 {
     CheckSaveChanges(false);
     bool loaded = false;
-    std::string text, refused;
-    long long size = 0;
+    std::string bytes, refused;
     if (!FileExists(FileName)) {
         loaded = false;
-    } else if (!ReadProgramFile(FileName, text, size, refused)) {
-        // The text and its name stay, so nothing is saved over the file.
+    } else if (!ReadFileBytes(FileName, bytes) || !WideProgramToText(bytes, refused) ||
+               !IsProgramText(bytes)) {
+        // The text and its name stay, so nothing is saved over the file
+        // (nor a file that is no program saved over with its bytes changed).
         if (refused.empty())
             Mess().ShowMessageByIndex(MessageOpenError, mtError, mbOK);
         else
             MessageDlg(Mess().Translate("Error"),
                        "\"" + FileName + "\" is not opened: its " + refused + ".", mtError, mbOK);
     } else {
+        const long long size = (long long)bytes.size();
+        TProgramLayout layout;
+        const std::string text = ProgramTextOf(bytes, layout);
+        bytes.clear();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (size > LargeFileBytes && FFormat.Formatting) {
             FFormat.Formatting =
@@ -593,12 +582,16 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         }
         FBulkUpdate = true;
         ShowingHighlight(false);
+        // The loaded text starts plain: not in the format of the last
+        // character typed or coloured.
+        FRichEdit->setCurrentCharFormat(QTextCharFormat());
         FRichEdit->SetText(text);
         FLineCount = FRichEdit->LineCount();
         ColourWholeText();
         FRichEdit->SetSelection(0, 0);
         FBulkUpdate = false;
         FFileName = FileName;
+        FLayout = layout;
         FRichEdit->SetModified(false);
         FRichEdit->document()->clearUndoRedoStacks();
         QApplication::restoreOverrideCursor();
@@ -611,10 +604,7 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
 
 bool TEditorForm::WriteFile(const std::string &FileName)
 {
-    std::string text = FRichEdit->Text();
-    if (!text.empty())
-        text += '\n';
-    return static_cast<bool>(SaveFileReplacing(FileName, text));
+    return static_cast<bool>(SaveFileReplacing(FileName, ProgramBytesOf(FRichEdit->Text(), FLayout)));
 }
 
 void TEditorForm::SaveFile()

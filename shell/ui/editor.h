@@ -9,6 +9,7 @@
 
 #include "engine/form/EditorWindow.h"
 #include "shell/ColourFormat.h"
+#include "shell/ProgramFileText.h"
 #include "shell/WizardText.h"
 
 #include <map>
@@ -206,6 +207,7 @@ private:
     std::map<std::string, QAction *> FActions;
 
     std::string FFileName;
+    TProgramLayout FLayout; // the line breaks of the file, written back on save
     std::string FSaveFolder;
     std::unique_ptr<QPrinter> FPrinter;
     std::string FFormatFile;

@@ -72,6 +72,18 @@ namespace orv {
 
 namespace {
 
+// The 2D output's window, or null.
+QWidget *WindowOf2D(TBasicOutput *Output) {
+    auto *draw = dynamic_cast<TDraw_2D *>(Output);
+    return draw && draw->Window() ? dynamic_cast<QWidget *>(draw->Window()->View()) : nullptr;
+}
+
+// What the user sees of Window in the MDI area: its sub-window, or itself.
+QWidget *FrameOf(QWidget *Window) {
+    auto *sub = qobject_cast<QMdiSubWindow *>(Window->parentWidget());
+    return sub ? static_cast<QWidget *>(sub) : Window;
+}
+
 const TMainButton RunButtonsOrder[] = {TMainButton::Start, TMainButton::Pause, TMainButton::Stop,
                                        TMainButton::Rewind};
 
@@ -448,6 +460,8 @@ void TMainForm::ShowProgramPath(const std::string &FileName) {
 
 void TMainForm::AfterProgramLoaded(const std::string &FileName) {
     FEnded = false;
+    // A new program's time counts from its own start.
+    ResetCycleTime();
     Button(TMainButton::Compiled)->SetDown(false);
     FEngine->ProgramLoaded(FileName, true, 0);
     Button(TMainButton::Start)->setEnabled(true);
@@ -456,6 +470,8 @@ void TMainForm::AfterProgramLoaded(const std::string &FileName) {
 
 void TMainForm::AfterCompiledLoaded(const std::string &FileName) {
     FEnded = false;
+    // A new program's time counts from its own start.
+    ResetCycleTime();
     Button(TMainButton::Compiled)->SetDown(false);
     FEngine->CompiledProgramLoaded(FileName);
     Button(TMainButton::Start)->setEnabled(true);
@@ -644,6 +660,8 @@ void TMainForm::CycleStateChanged() {
 
 void TMainForm::ProgramEnded() {
     FEnded = true;
+    // The run's own time, also for a run shorter than the timer's period.
+    UpdateStatusBar();
     TRunButtons b = RunButtons();
     ProgramEndedButtons(b);
     SetRunButtons(b);
@@ -658,6 +676,11 @@ void TMainForm::OutputClick(TToolbarButton *Sender) {
     const bool on = Sender->Down();
     switch (Sender->Tag) {
     case 0:
+        // A paused run may hold the output a while before it goes: its
+        // window goes with the button at once.
+        if (!on)
+            if (QWidget *window = WindowOf2D(FEngine->Output(slot2D)))
+                FrameOf(window)->hide();
         FEngine->Set2DOutput(on);
         if (on)
             Show2DWindow();
@@ -684,9 +707,7 @@ void TMainForm::OutputClick(TToolbarButton *Sender) {
 
 // The 2D window is shown once the output has sized it for its picture.
 void TMainForm::Show2DWindow() {
-    auto *draw = dynamic_cast<TDraw_2D *>(FEngine->Output(slot2D));
-    auto *window =
-        draw && draw->Window() ? dynamic_cast<QWidget *>(draw->Window()->View()) : nullptr;
+    QWidget *window = WindowOf2D(FEngine->Output(slot2D));
     if (!window)
         return;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
@@ -883,6 +904,7 @@ void TMainForm::UpdateStatusBar() {
 void TMainForm::ResetCycleTime() {
     FCycleClock.Reset();
     StartCycleTimer(false);
+    SetStatusPanel(1, 3, CycleTimeText(0, Mess().Translate("Cycle time")));
 }
 
 bool TMainForm::ModalDataVisible() const {

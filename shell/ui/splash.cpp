@@ -1,5 +1,8 @@
 #include "shell/ui/splash.h"
 
+#include "components/gif/ui/GIFImage.h"
+#include "engine/core/DUtils.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -22,7 +25,15 @@ TSplash_form::TSplash_form(QWidget *Parent)
     VersionInfo->setObjectName("VersionInfo");
     VersionInfo->setAlignment(Qt::AlignCenter);
     VersionInfo->setStyleSheet("color: white; background: black; font-weight: bold;");
-    layout->addWidget(description, 1);
+    Animation = new TGIFImage(this);
+    Animation->setObjectName("Animation");
+    Animation->Center = true;
+    if (Animation->LoadFromFile(ExeFolder() + "splash.gif")) {
+        Animation->SetLoop(true);
+        Animation->SetAnimate(true);
+    }
+    layout->addWidget(Animation, 1);
+    layout->addWidget(description);
     layout->addWidget(VersionInfo);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -34,15 +45,10 @@ void TSplash_form::ShowProgress(const std::string &Text) {
     repaint();
 }
 
-// The picture: a dark field with the milled outline of a plate.
+// A dark field; the animation (or, without its file, nothing) over it.
 void TSplash_form::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 160, 120), 2));
-    const QRectF plate = QRectF(rect()).adjusted(40, 25, -40, -55);
-    p.drawRoundedRect(plate, 12, 12);
-    p.drawEllipse(plate.center(), 14, 14);
 }
 
 } // namespace orv

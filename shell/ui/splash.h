@@ -1,7 +1,7 @@
 #pragma once
 // TSplash_form: the start-up window the engine form writes its progress
 // into while it builds itself; the main window releases it at the end of
-// its first show.
+// its first show. A milling animation plays in it meanwhile.
 #include "engine/chain/EngineHost.h"
 
 #include <QWidget>
@@ -10,6 +10,8 @@ class QLabel;
 
 namespace orv {
 
+class TGIFImage;
+
 class TSplash_form : public QWidget, public TSplashView {
 public:
     explicit TSplash_form(QWidget *Parent = nullptr);
@@ -17,6 +19,8 @@ public:
 
     QLabel *description = nullptr;
     QLabel *VersionInfo = nullptr;
+    // Plays "splash.gif" of the program folder while the window stands.
+    TGIFImage *Animation = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;

@@ -116,7 +116,9 @@ void RenderQuick(CDexelModel &Model, CDibSurface &Image)
         const int m = (k + 1) % 4;
         const double dx = rx[m] - rx[k], dy = ry[m] - ry[k];
         const double l = std::hypot(dx, dy);
-        const double ox = dy / l, oy = -dx / l; // outward for this corner order
+        // The corners run clockwise in the plan, so the outward normal is
+        // the edge turned anticlockwise.
+        const double ox = -dy / l, oy = dx / l;
         if (oy >= 0)
             continue;
         int X[4], Y[4];

@@ -6,10 +6,13 @@
 #include "simcontrol/VelmaroxOCXCtrl.h"
 
 #include "platform/tests/TempDir.h"
+#include "simcontrol/CubeView.h"
+#include "simcontrol/SimScene.h"
 #include "simcontrol/render/SavedImage.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -136,6 +139,60 @@ const CPictureCase PictureCases[] = {
          Cut(c);
      }},
 };
+
+// Rows (from the top) of the first and the last pixel in column X that
+// is not Background.
+std::pair<int, int> PaintedRows(const CDibSurface &Image, int X, uint8_t Background)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < Image.Height(); ++y)
+        if (Image.PixelTop(X, y) != Background) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    return {first, last};
+}
+
+// The block of the drag preview seen square on, W x H pixels at Tilt:
+// down its middle the top face (its depth 30e x tilt) and then the front
+// face (its height 10e x cos tilt) show; the back face, turned away, is
+// hidden behind them. e is Scale times the smaller of (H - 4) / sqrt(1000)
+// and (W - 4) / 42.43.
+void ExpectTopAndFrontFace(const CDibSurface &Image, uint8_t Background, double Scale, double Tilt)
+{
+    const int W = Image.RequestedWidth(), H = Image.Height();
+    const double e = Scale * std::min((H - 4) / std::sqrt(1000.0), (W - 4) / 42.426406871);
+    const double top = 30 * e * Tilt, front = 10 * e * std::sqrt(1 - Tilt * Tilt);
+    const auto [first, last] = PaintedRows(Image, W / 2, Background);
+    ASSERT_GE(first, 0) << "nothing drawn";
+    EXPECT_NEAR(last - first, top + front, 2.5);
+}
+
+TEST(DragPreview, ShowsTheTopAndTheFaceTowardsTheViewer)
+{
+    for (double tilt : {0.3, 0.45, 0.7}) {
+        SCOPED_TRACE("tilt " + std::to_string(tilt));
+        {
+            SCOPED_TRACE("the control's quick render");
+            CVelmaroxOCXCtrl ctrl;
+            Square(ctrl);
+            ctrl.SetTilt(tilt);
+            ctrl.Redraw(dfClear | dfQuick);
+            ExpectTopAndFrontFace(ctrl.Scene().Image(), 204, 0.5, tilt);
+        }
+        {
+            SCOPED_TRACE("the viewer's cube");
+            CViewerValues values;
+            values.Rotation = 0;
+            CCubeView cube(values);
+            cube.DrawTilt = tilt;
+            cube.DrawCos = std::sqrt(1 - tilt * tilt);
+            cube.DrawBlock(160, 128);
+            ExpectTopAndFrontFace(cube.Image(), 0, 1, tilt);
+        }
+    }
+}
 
 class SimPictureTest : public ::testing::TestWithParam<CPictureCase> {};
 

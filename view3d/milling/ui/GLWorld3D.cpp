@@ -288,6 +288,18 @@ void TGLWorld3D::BuildCaptureWin()
     SaveABMP->SetDockableTo(0);
 }
 
+// A tool window never placed (no position kept) opens over the middle of
+// the view, not at the screen's corner.
+void TGLWorld3D::ShowOverView(TToolWindow *Window)
+{
+    if (Window->FloatingTopLeft().isNull()) {
+        const QSize size = Window->size();
+        Window->SetFloatingTopLeft(mapToGlobal(rect().center()) -
+                                   QPoint(size.width() / 2, size.height() / 2));
+    }
+    Window->SetVisible(true);
+}
+
 // --- the view's hooks ------------------------------------------------------------------
 
 void TGLWorld3D::UnitsChanged()
@@ -464,7 +476,10 @@ void TGLWorld3D::Show3DClick() { FScene->DummyGrid->SetVisible(Show3D->Down()); 
 void TGLWorld3D::MeasureButtClick()
 {
     const bool on = MeasureButt->Down();
-    MeasureWin->SetVisible(on);
+    if (on)
+        ShowOverView(MeasureWin);
+    else
+        MeasureWin->SetVisible(false);
     FScene->Measure->SetVisible(on);
     if (on)
         ShowMeasurement();
@@ -522,7 +537,7 @@ const QImage &TGLWorld3D::CapturedPicture() const
 
 void TGLWorld3D::SaveBitmapAs1Click()
 {
-    SaveABMP->SetVisible(true);
+    ShowOverView(SaveABMP);
     CaptureBitmap("", 1);
 }
 
@@ -570,7 +585,7 @@ bool TGLWorld3D::CaptureBitmap(const std::string &FileName, float Scale)
     FCaptured = std::make_unique<QImage>(picture);
     Image1->setPixmap(QPixmap::fromImage(picture));
     if (FileName.empty()) {
-        SaveABMP->SetVisible(true);
+        ShowOverView(SaveABMP);
         return true;
     }
     if (!picture.save(QString::fromStdString(FileName), "BMP")) {

@@ -93,6 +93,7 @@ private:
     void BuildStatusBar();
     void BuildMeasureWin();
     void BuildCaptureWin();
+    void ShowOverView(TToolWindow *Window);
     void ApplySetup();
     void ShowMeasurement();
     void PlaceDatumSymbol();
