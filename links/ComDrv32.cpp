@@ -197,7 +197,7 @@ void TCommPortDriver::SetComPort(TComPortNumber Port) {
 #define ORV_LINE_SETTER(Name, Type, Field)                                                         \
     void TCommPortDriver::Name(Type Value) {                                                       \
         Field = Value;                                                                             \
-        if (Connected())                                                                           \
+        if (Connected() && !FUpdating)                                                             \
             ApplySettings();                                                                       \
     }
 ORV_LINE_SETTER(SetComPortSpeed, TComPortBaudRate, FSpeed)
@@ -207,6 +207,11 @@ ORV_LINE_SETTER(SetComPortParity, TComPortParity, FParity)
 ORV_LINE_SETTER(SetComPortHwHandshaking, TComPortHwHandshaking, FHw)
 ORV_LINE_SETTER(SetComPortSwHandshaking, TComPortSwHandshaking, FSw)
 #undef ORV_LINE_SETTER
+
+bool TCommPortDriver::EndUpdate() {
+    FUpdating = false;
+    return !Connected() || ApplySettings();
+}
 
 void TCommPortDriver::SetComPortInBufSize(int Size) {
     if (Connected() || Size <= 0)

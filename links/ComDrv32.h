@@ -95,6 +95,11 @@ public:
     void SetComPortInBufSize(int Size);
     int ComPortOutBufSize() const { return FOutBufSize; }
     void SetComPortOutBufSize(int Size);
+    // Between the two, the line setters above only keep their values; the
+    // end applies them together while open, so a refused set of settings
+    // is reported once. False when that apply failed.
+    void BeginUpdate() { FUpdating = true; }
+    bool EndUpdate();
     int ComPortPollingDelay() const { return FPollingDelay; }
     void SetComPortPollingDelay(int Ms);
 
@@ -116,6 +121,7 @@ public:
 
 private:
     bool ApplySettings();
+    bool FUpdating = false;
     void RestartTimer();
 
     TSerialPort FPort;

@@ -45,9 +45,11 @@ void TCommPortDriverVisual::LoadSettings()
 }
 
 // An index outside a group (a hand-edited file) is taken as the group's
-// nearest item, as a radio group shows no item past its last.
+// nearest item, as a radio group shows no item past its last. An open port
+// takes the six settings in one apply: one refusal, one message.
 void TCommPortDriverVisual::ApplyDialogSettings()
 {
+    FDriver.BeginUpdate();
     if (!FDriver.Connected())
         FDriver.SetComPort(TComPortNumber(Clamp(FGroups.ComPortRG, 0, 3)));
     FDriver.SetComPortSpeed(TComPortBaudRate(Clamp(FGroups.BaudRateRG, 0, RateCount - 1)));
@@ -57,6 +59,7 @@ void TCommPortDriverVisual::ApplyDialogSettings()
     FDriver.SetComPortHwHandshaking(hand == 1 || hand == 3 ? hhRTSCTS : hhNONE);
     FDriver.SetComPortSwHandshaking(hand == 2 || hand == 3 ? shXONXOFF : shNONE);
     FDriver.SetComPortStopBits(TComPortStopBits(Clamp(FGroups.stop_bits, 0, 2)));
+    FDriver.EndUpdate();
 }
 
 bool TCommPortDriverVisual::Connect()

@@ -45,7 +45,8 @@ public:
     // Reads [RS232] into the groups, then ApplyDialogSettings.
     void LoadSettings();
     // Port (only while closed), rate, data bits, parity, handshaking and
-    // stop bits from the groups; each applies at once while open.
+    // stop bits from the groups; applied at once, together, while open
+    // ("Baud Rate Number unsupported" once when the device refuses them).
     void ApplyDialogSettings();
     // Loads the settings, then opens "COM" + (ComPort + 1); an open port
     // stays on its number. False when the device cannot be opened.

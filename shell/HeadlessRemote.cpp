@@ -3,6 +3,9 @@
 #include "engine/chain/BasicInput.h"
 #include "engine/form/HeadlessHost.h"
 #include "engine/form/base.h"
+#include "shell/EditorQuestions.h"
+
+#include <filesystem>
 
 namespace orv {
 
@@ -16,6 +19,14 @@ bool THeadlessRemote::OpenProgramFile(int Mode, std::string &FileName)
     if (!engine->Source())
         engine->SelectSource(skEditor);
     std::string name = FileName;
+    if (Modified) {
+        AskSaveAlterations(false); // Yes saves, No drops them: either way they go
+        Modified = false;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(name, ec);
+    if (!ec)
+        Formatting = KeepFormattingFor((long long)size, Formatting);
     if (!engine->Source() || !engine->Source()->LoadFile(name))
         return false;
     engine->SetProgramFile(name);

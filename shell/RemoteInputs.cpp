@@ -9,6 +9,7 @@
 #include "machine/Read_Machinedata_file.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
+#include "platform/NumberText.h"
 #include "platform/Paths.h"
 #include "shell/simple_server_one.h"
 
@@ -88,6 +89,31 @@ bool MainButtonOfControl(const std::string &Control, TMainButton &Which)
     return false;
 }
 
+std::string WithProgramExtension(const std::string &Folder, const std::string &Name)
+{
+    namespace fs = std::filesystem;
+    if (!ExtractFileExt(Name).empty())
+        return Name;
+    const std::string named = Name + ".FNC";
+    const fs::path name = NormalisePath(named);
+    const fs::path path = name.is_absolute() ? name : fs::path(NormalisePath(Folder)) / name;
+    std::error_code ec;
+    if (fs::exists(path, ec) || name.filename().empty())
+        return named;
+    // Only the extension is matched without regard to case: "Demo" does
+    // not open "demo.fnc".
+    const std::string wanted = UpperCase(path.filename().string());
+    const std::string stem = path.stem().string();
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string found = it->path().filename().string();
+        if (found.size() == wanted.size() && found.compare(0, stem.size(), stem) == 0 &&
+            UpperCase(found) == wanted)
+            return Name + found.substr(stem.size());
+    }
+    return named;
+}
+
 bool ResolveInFolder(const std::string &Folder, const std::string &Name, std::string &Resolved)
 {
     namespace fs = std::filesystem;
@@ -139,16 +165,43 @@ void TRemoteInputs::Post(std::function<void()> Work)
 bool TRemoteInputs::RunActive() const
 {
     const TBaseForm *engine = FWindow.Engine();
-    return FStartPending || (engine && engine->RunState() != csStopped);
+    return FServing || (engine && engine->RunState() != csStopped);
 }
 
-void TRemoteInputs::PostStart()
+// The open may ask the operator first (unsaved alterations, a large file)
+// and the Start may wait in the output choice or the real-machine warning:
+// a request served in those boxes' loops would open, or run, another
+// program than the one confirmed.
+void TRemoteInputs::Serve(const std::function<void()> &Work)
 {
-    FStartPending = true;
-    Post([this] {
-        FStartPending = false;
-        FWindow.PressButton(TMainButton::Start);
-    });
+    struct TServed {
+        bool &Flag;
+        ~TServed() { Flag = false; }
+    } served{FServing};
+    FServing = true;
+    Work();
+}
+
+// Boxes of refused requests do not hold requests back, so a flood of them
+// would stack box on box, each in the loop of the one before.
+void TRemoteInputs::ShowRefusal(TRefusalBox &Box, std::function<void()> Show, bool Posted)
+{
+    if (Box.Up) {
+        ++Box.Unshown;
+        return;
+    }
+    Box.Up = true;
+    auto show = [&Box, Show = std::move(Show)] {
+        struct TDown {
+            bool &Up;
+            ~TDown() { Up = false; }
+        } down{Box.Up};
+        Show();
+    };
+    if (Posted)
+        Post(show);
+    else
+        show();
 }
 
 // --- CIM RS232 command line ---
@@ -188,24 +241,30 @@ void TRemoteInputs::RS232InputDialogReceiveData(TObject *Sender, const uint8_t *
     CimRequest(name);
 }
 
-// EXEC and the start follow a successful open only.
 void TRemoteInputs::CimRequest(const std::string &Name)
 {
-    std::string name = Name;
-    if (ExtractFileExt(name).empty())
-        name += ".FNC";
+    const std::string name = WithProgramExtension(FncFolder(), Name);
     std::string file;
     if (!ResolveInFolder(FncFolder(), name, file)) {
         CimReply("ERROR\r\n");
-        Post([name] { ShowMessage(Tr("RS232 cim file not found.") + "\r\n" + name); });
+        ShowRefusal(
+            FCimBox, [name] { ShowMessage(Tr("RS232 cim file not found.") + "\r\n" + name); },
+            true);
         return;
     }
-    if (!FWindow.OpenProgramFile(1, file)) {
+    FServing = true; // from now: the request waits in the loop
+    Post([this, file] { Serve([&] { CimOpen(file); }); });
+}
+
+// EXEC and the start follow a successful open only.
+void TRemoteInputs::CimOpen(std::string File)
+{
+    if (!FWindow.OpenProgramFile(1, File)) {
         CimReply("ERROR\r\n");
         return;
     }
     if (CimReply("EXEC\r\n"))
-        PostStart();
+        FWindow.PressButton(TMainButton::Start);
 }
 
 bool TRemoteInputs::CheckCIMPortConflict(int MachinePort, int KeplinPort)
@@ -290,14 +349,22 @@ void TRemoteInputs::CopyDataReceived(int Connection, const uint8_t *Data, size_t
     if (bytes.size() < CopyDataHeader + length)
         return;
     const std::string text = bytes.substr(CopyDataHeader, length);
-    AnswerCopyData(Connection, WMCopyData(identifier, text));
+    // Answered once the open is done, unless the peer went first.
+    auto answer = [this, Connection](bool Opened) {
+        if (FRequests.count(Connection))
+            AnswerCopyData(Connection, Opened);
+    };
+    if (!WMCopyData(identifier, text, answer))
+        return AnswerCopyData(Connection, false);
+    FCopyData.KeepOpen(Connection, true); // the open may wait for the operator
 }
 
-bool TRemoteInputs::WMCopyData(uint32_t Identifier, const std::string &Data)
+bool TRemoteInputs::WMCopyData(uint32_t Identifier, const std::string &Data,
+                               std::function<void(bool Opened)> Answer)
 {
     // A program opened between a request's start and its run would be run
     // in its place.
-    if (Identifier != CopyDataIdentifier || FStartPending)
+    if (Identifier != CopyDataIdentifier || RunActive())
         return false;
     const std::string text = Data.substr(0, Data.find('\0'));
     if (text.size() <= 3)
@@ -305,7 +372,14 @@ bool TRemoteInputs::WMCopyData(uint32_t Identifier, const std::string &Data)
     std::string file;
     if (!ResolveInFolder(FncFolder(), text.substr(3), file))
         return false;
-    return FWindow.OpenProgramFile(0, file);
+    FServing = true;
+    Post([this, file, Answer = std::move(Answer)]() mutable {
+        bool opened = false;
+        Serve([&] { opened = FWindow.OpenProgramFile(0, file); });
+        if (Answer)
+            Answer(opened);
+    });
+    return true;
 }
 
 // --- DDE ---
@@ -376,12 +450,17 @@ bool TRemoteInputs::DDEMCode(int Code)
         engine->Machine()->ExecuteMCode(Code);
         return true;
     }
-    MessageDlg(Tr("DDE Input Error"),
-               Tr("Machine not ready, unable to carry out the required M Code (M") +
-                   std::to_string(Code) + ").",
-               mtError, mbOK);
     DDESend("ERROR ");
     engine->DDEDevice.State = 3;
+    ShowRefusal(
+        FDDEBox,
+        [Code] {
+            MessageDlg(Tr("DDE Input Error"),
+                       Tr("Machine not ready, unable to carry out the required M Code (M") +
+                           std::to_string(Code) + ").",
+                       mtError, mbOK);
+        },
+        false);
     return false;
 }
 
@@ -392,11 +471,18 @@ void TRemoteInputs::DDELoadFile()
     if (!ResolveInFolder(FncFolder(), d.FileName, file)) {
         DDESend(DDEErrorText(d));
         d.State = 3;
-        MessageDlg(Tr("DDE File Download Error"), Tr("Unable to find file,") + d.Argument,
-                   mtError, mbOK);
+        ShowRefusal(
+            FDDEBox,
+            [Argument = d.Argument] {
+                MessageDlg(Tr("DDE File Download Error"), Tr("Unable to find file,") + Argument,
+                           mtError, mbOK);
+            },
+            false);
         return;
     }
-    if (!FWindow.OpenProgramFile(1, file)) {
+    bool opened = false;
+    Serve([&] { opened = FWindow.OpenProgramFile(1, file); });
+    if (!opened) {
         DDESend(DDEErrorText(d)); // a run is on, or no source reads it
         d.State = 3;
         return;
@@ -438,7 +524,7 @@ void TRemoteInputs::DDECommand(int ServerId, const std::string &Text)
         return;
     case TDDEAction::RunProgram:
         if (DDEShouldRunProgram(d) && DDEMCode(39))
-            FWindow.PressButton(TMainButton::Start);
+            Serve([this] { FWindow.PressButton(TMainButton::Start); });
         return;
     case TDDEAction::Rewind:
         FWindow.PressButton(TMainButton::Rewind);

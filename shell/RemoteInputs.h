@@ -9,10 +9,15 @@
 // u32 length (both little-endian), then that many bytes of text; the reply
 // is one byte, 1 when the file was opened, else 0, and the connection ends.
 //
-// No handler of a port or socket runs a program or a modal box itself: the
-// Start, the DDE commands, the console's presses and the boxes are posted
-// to the event loop, so every channel is still served during a run, and a
-// request a run refuses is answered at once.
+// No handler of a port or socket opens a program, runs one or shows a modal
+// box itself: the opens, the Start, the DDE commands, the console's presses
+// and the boxes are posted to the event loop, so every channel is still
+// served during a run, and a request a run refuses is answered at once.
+// While a remote request is served (its open may ask the operator first,
+// its Start may wait in the output choice or the real-machine warning),
+// every other request is refused, so only the program confirmed runs. A
+// refused request shows at most one box per channel at a time; the
+// refusals that come while it is posted or stands are answered and counted.
 
 #include "engine/chain/EngineHost.h"
 #include "engine/core/data_types.h"
@@ -54,6 +59,11 @@ public:
 // command buttons and names of no button.
 bool MainButtonOfControl(const std::string &Control, TMainButton &Which);
 
+// Name with ".FNC" appended when it has no extension; a file whose
+// extension differs from ".FNC" only in letter case (the shipped "demo.fnc")
+// is taken when there is no ".FNC" one. A relative name lies in Folder.
+std::string WithProgramExtension(const std::string &Folder, const std::string &Name);
+
 // Name resolved inside Folder: a relative name lies in Folder, an absolute
 // one must too; links are followed. False (Resolved empty) when it is no
 // regular file there or leads outside Folder.
@@ -74,11 +84,12 @@ public:
     // --- CIM RS232 command line ---
     TCommPortDriverVisual RS232InputDialog;
     // Each received block: "ERROR" CR LF while a run is not stopped (or a
-    // remote Start waits to run); a "$$MACHINE FROM name" line opens the
-    // name (".FNC" added without an extension) from the "FNC Folder",
-    // answers "EXEC" CR LF and posts the Start click; a name that is
-    // missing, outside the folder or fails to open answers "ERROR" CR LF
-    // ("RS232 cim file not found." for the first two, posted).
+    // remote request is served); a "$$MACHINE FROM name" line posts the open
+    // of the name (".FNC" added without an extension, WithProgramExtension)
+    // from the "FNC Folder", which answers "EXEC" CR LF and clicks Start; a
+    // name that is missing, outside the folder or fails to open answers
+    // "ERROR" CR LF ("RS232 cim file not found." for the first two, posted,
+    // one box at a time: CimBox).
     // A line over MaxCimLine characters answers "ERROR" CR LF and is dropped
     // up to its end.
     void RS232InputDialogReceiveData(TObject *Sender, const uint8_t *Data, int Count);
@@ -94,13 +105,16 @@ public:
     const std::string &CopyDataPath() const { return FCopyData.Path(); }
     const TLocalServer &CopyDataServer() const { return FCopyData; }
     void PollCopyData() { FCopyData.Poll(); }
-    // One request: true (reply 1) only when the identifier is 231166, the
+    // One request: taken (true) only when the identifier is 231166, the
     // text (up to its first zero, within Data) has more than three
-    // characters and the name after them was opened from the "FNC Folder"
-    // (never while a remote Start waits to run). At most 64 connections are
-    // held (one more is answered 0 and closed); a request that has not come
-    // whole 10 s after its connection is answered 0 and closed.
-    bool WMCopyData(uint32_t Identifier, const std::string &Data);
+    // characters, the name after them is a file in the "FNC Folder" and no
+    // run is on nor remote request served; its open is then posted, and
+    // Answer gets whether it opened (reply 1). Refused (false): reply 0.
+    // At most 64 connections are held (one more is answered 0 and closed);
+    // a request that has not come whole 10 s after its connection is
+    // answered 0 and closed.
+    bool WMCopyData(uint32_t Identifier, const std::string &Data,
+                    std::function<void(bool Opened)> Answer);
 
     // --- DDE ---
     // On: makes the manager and server, registers "miller"/"data"/"status"
@@ -111,10 +125,22 @@ public:
     // Set&up > View > "DDE Connection...": the server window.
     void ShowDDEServer();
     // A poked command (see EngineRequests.h for the texts and codes). While
-    // a run is on (or a remote Start waits) every command is refused with
-    // "ERROR " and its code and argument, and the run's state stays.
+    // a run is on (or a remote request is served) every command is refused
+    // with "ERROR " and its code and argument, and the run's state stays.
+    // Its error boxes stand one at a time (DDEBox).
     void DDECommand(int ServerId, const std::string &Text);
     TDDEServer *DDEServer() const;
+
+    // The refusal box of a channel: posted or standing, and the refusals
+    // answered meanwhile without a box of their own.
+    struct TRefusalBox {
+        bool Up = false;
+        int Unshown = 0;
+    };
+    const TRefusalBox &CimBox() const { return FCimBox; }
+    const TRefusalBox &DDEBox() const { return FDDEBox; }
+    // A remote request's open or Start is posted or under way.
+    bool Serving() const { return FServing; }
 
     // --- Keplin console ---
     TKeplinDriver *Keplin() const { return FKeplin.get(); }
@@ -136,9 +162,15 @@ private:
         bool Answered = false;
     };
     void Post(std::function<void()> Work);
-    // A run is on, or a remote Start is posted and has not run yet.
+    // A run is on, or a remote request is served.
     bool RunActive() const;
-    void PostStart();
+    // Work done for a remote request (an open, a Start), during which
+    // every other request is refused.
+    void Serve(const std::function<void()> &Work);
+    // Box (posted when Posted, else shown now) unless the channel's box is
+    // up; then the refusal is only counted.
+    void ShowRefusal(TRefusalBox &Box, std::function<void()> Show, bool Posted);
+    void CimOpen(std::string File);
     void DDERefuse(const std::string &Text);
     void CimRequest(const std::string &Name);
     bool CimReply(const char *Text);
@@ -158,7 +190,8 @@ private:
     std::map<int, TCopyDataRequest> FRequests;
     std::unique_ptr<TDDEMan> FDDEMan;
     std::unique_ptr<TKeplinDriver> FKeplin;
-    bool FStartPending = false;
+    bool FServing = false;
+    TRefusalBox FCimBox, FDDEBox;
     std::shared_ptr<int> FAlive; // posted work runs only while this lives
 };
 

@@ -1,11 +1,13 @@
 // The remote inputs' requests for programs, from arbitrary bytes: a
 // copy-data request (first byte even), a poked DDE command (first byte
 // 1 mod 4) or CIM serial chunks (3 mod 4, a chunk ending after each LF).
-// Whatever names they bring, a program opened must be a file inside the
+// Whatever names they bring (a CIM name without extension takes ".FNC" in
+// any letter case), a program opened must be a file inside the
 // "FNC Folder" - never the file beside it, one in a folder whose name
 // starts alike, or one a link inside points out to.
 #include "engine/core/NetUtil.h"
 #include "engine/form/EngineRequests.h"
+#include "platform/EventLoop.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/fuzz/FuzzSupport.h"
@@ -32,8 +34,8 @@ struct TFuzzWorld {
         Fnc = Root + "fnc/";
         for (const char *folder : {"fnc/sub", "fnc2"})
             fs::create_directories(Root + folder);
-        for (const char *file : {"fnc/PART.FNC", "fnc/sub/DEEP.FNC", "fnc/PLAIN", "fnc2/NEAR.FNC",
-                                 "SECRET.FNC"})
+        for (const char *file : {"fnc/PART.FNC", "fnc/sub/DEEP.FNC", "fnc/PLAIN", "fnc/low.fnc",
+                                 "fnc2/NEAR.FNC", "SECRET.FNC"})
             std::ofstream(Root + file) << "G00 X0\n";
         fs::create_symlink(Root + "SECRET.FNC", Root + "fnc/LINK.FNC");
         fs::create_symlink(Root, Root + "fnc/up");
@@ -99,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         return 0;
     const std::string text(reinterpret_cast<const char *>(Data) + 1, Size - 1);
     if (Data[0] % 2 == 0) {
-        inputs.WMCopyData(orv::TRemoteInputs::CopyDataIdentifier, text);
+        // The open is posted: it runs (and is checked) as the loop serves it.
+        inputs.WMCopyData(orv::TRemoteInputs::CopyDataIdentifier, text, nullptr);
+        orv::EventLoop().ProcessMessages();
     } else if (Data[0] % 4 == 1) {
         orv::Tdevice_type device;
         const std::string reply = orv::ParseDDECommand(device, text);
@@ -112,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
             if (text[i] == '\n' || i + 1 == text.size()) {
                 if (orv::ParseCimLine(line, text.data() + from, int(i + 1 - from), orv::FncFolder(),
                                       name))
-                    Resolve(world, name);
+                    Resolve(world, orv::WithProgramExtension(orv::FncFolder(), name));
                 from = i + 1;
             }
     }

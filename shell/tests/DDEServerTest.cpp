@@ -393,6 +393,38 @@ TEST_F(DDEServer, TheErrorBoxOfACommandLeavesTheOtherClientsServed)
     EXPECT_TRUE(Rig.Remote.Opened.empty());
 }
 
+// Nobody at the screen: the error box of the first failed command stands,
+// and a client pokes open commands for missing files again and again. Each
+// gets its error status, none opens a box of its own (they are counted),
+// and once the box is gone the next failure shows one again.
+TEST_F(DDEServer, FailedCommandsWhileTheirBoxStandsAreAnsweredAndCountedWithoutMoreBoxes)
+{
+    constexpr int Flood = 3000;
+    test::TBoxLeftOpen box;
+    TMessageServiceScope scope(box);
+    auto poke = [&](const std::string &Text) {
+        Client.Transact(ddePoke, {"status"}, Text + '\0');
+        return Request();
+    };
+    int answered = 0;
+    box.WhileOpen = [&] {
+        for (int i = 0; i < Flood; ++i) {
+            const std::string name = "missing" + std::to_string(i) + ".FNC";
+            answered += poke("DoCommand 5 " + name) == "ERROR 5 " + name;
+        }
+        EXPECT_EQ(poke("DoCommand 1"), "ERROR "); // an M code without a machine
+    };
+    Client.Transact(ddePoke, {"status"}, std::string("DoCommand 5 missing.FNC") + '\0');
+    EXPECT_EQ(answered, Flood);
+    ASSERT_EQ(box.Log().size(), 1u);
+    EXPECT_EQ(box.Log()[0].Text, "Unable to find file, missing.FNC");
+    EXPECT_EQ(Rig.Inputs->DDEBox().Unshown, Flood + 1);
+    EXPECT_FALSE(Rig.Inputs->DDEBox().Up);
+
+    EXPECT_EQ(poke("DoCommand 5 missing.FNC"), "ERROR 5 missing.FNC");
+    EXPECT_EQ(box.Log().size(), 2u);
+}
+
 // Applying the machine data again (the machine editor's OK) registers the
 // server again: the conversations on it go on with their advise links, and
 // the links go back as the conversations end.

@@ -1,13 +1,16 @@
 // The CIM RS232 command line on a pseudo-terminal (the test is the cell
 // controller at the far end of "COM2"), the port conflict check, and
-// copy-data requests from local-socket clients.
+// copy-data requests from local-socket clients; both together while a
+// remote request waits for the operator.
 
+#include "machine/BasicMachine.h"
 #include "shell/tests/RemoteRig.h"
 #include "shell/tests/RunWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -191,6 +194,101 @@ TEST_F(CimLine, TheBoxOfARefusedRequestLeavesTheLineServed)
     EXPECT_EQ(Rig.Ended, 1);
 }
 
+// Nobody at the screen: the box of the first refused request stands, and a
+// cell controller asks again and again, each time after its "ERROR". Every
+// request is answered, none opens a box of its own (they are counted), the
+// line still runs a program, and once the box is gone the next refusal
+// shows one again.
+TEST_F(CimLine, RefusalsWhileTheirBoxStandsAreAnsweredAndCountedWithoutMoreBoxes)
+{
+    constexpr int Flood = 3000;
+    test::TBoxLeftOpen box;
+    TMessageServiceScope scope(box);
+    const int poll = Rig.Inputs->RS232InputDialog.Driver().ComPortPollingDelay();
+    auto reply = [&](const std::string &Line) {
+        EXPECT_TRUE(Pty.Write(Line));
+        EXPECT_TRUE(Pty.AwaitDelivered());
+        std::string got;
+        for (int i = 0; i < 200 && got.find('\n') == std::string::npos; ++i) {
+            Rig.Folder.Loop.Advance(poll);
+            got += Pty.ReadWithin(2);
+        }
+        return got;
+    };
+    int answered = 0;
+    std::string afterFlood;
+    box.WhileOpen = [&] {
+        for (int i = 0; i < Flood; ++i)
+            answered += reply("$$MACHINE FROM nf" + std::to_string(i) + "\r") == "ERROR\r\n";
+        afterFlood = reply("$$MACHINE FROM prog\r");
+        for (int i = 0; i < 400 && Rig.Ended == 0; ++i)
+            Rig.Folder.Loop.Advance(50);
+    };
+    EXPECT_EQ(reply("$$MACHINE FROM nothing\r"), "ERROR\r\n");
+    for (int i = 0; i < 100 && box.Log().empty(); ++i)
+        Rig.Folder.Loop.Advance(poll);
+    EXPECT_EQ(answered, Flood);
+    EXPECT_EQ(afterFlood, "EXEC\r\n");
+    EXPECT_EQ(Rig.Ended, 1);
+    ASSERT_EQ(box.Log().size(), 1u);
+    EXPECT_EQ(box.Log()[0].Text, "RS232 cim file not found.\r\nnothing.FNC");
+    EXPECT_EQ(Rig.Inputs->CimBox().Unshown, Flood);
+    EXPECT_FALSE(Rig.Inputs->CimBox().Up);
+
+    EXPECT_EQ(reply("$$MACHINE FROM nothing2\r"), "ERROR\r\n");
+    Rig.Folder.Loop.Advance(poll);
+    EXPECT_EQ(box.Log().size(), 2u);
+}
+
+// A name without extension takes ".FNC" in whatever letter case the file
+// has it; the rest of the name is matched as it stands.
+TEST_F(CimLine, TheAppendedExtensionMatchesInAnyLetterCase)
+{
+    struct TCase {
+        const char *Line;
+        const char *Reply;
+        std::string Opened; // empty: nothing
+    } cases[] = {
+        {"$$MACHINE FROM demo\r", "EXEC\r\n", Rig.Folder.File("progs/demo.fnc")},
+        {"$$MACHINE FROM prog\r", "EXEC\r\n", Rig.Program}, // ".FNC" first
+        {"$$MACHINE FROM demo.FNC\r", "ERROR\r\n", ""},     // an extension given stays
+        {"$$MACHINE FROM Demo\r", "ERROR\r\n", ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Line);
+        Rig.Remote.Opened.clear();
+        EXPECT_EQ(Exchange(c.Line), c.Reply);
+        EXPECT_EQ(Rig.Remote.Opened,
+                  c.Opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Opened});
+    }
+}
+
+// The device refuses the line's settings (here: its far end is gone): each
+// apply of the settings, whether from the groups or from [RS232], says so
+// once, not once per setting.
+TEST_F(CimLine, ARefusedApplyOfTheSettingsIsReportedOnce)
+{
+    ASSERT_TRUE(Rig.Inputs->RS232InputDialog.Connected());
+    ::close(Pty.Master);
+    Pty.Master = -1;
+    TCommPortDriverVisual &line = Rig.Inputs->RS232InputDialog;
+    struct TCase {
+        const char *Name;
+        std::function<void()> Apply;
+    } cases[] = {
+        {"the groups", [&] { line.ApplyDialogSettings(); }},
+        {"the settings file", [&] { line.LoadSettings(); }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Rig.Folder.Messages.ClearLog();
+        c.Apply();
+        ASSERT_EQ(Rig.Folder.Messages.Log().size(), 1u);
+        EXPECT_EQ(Rig.Folder.Messages.Log()[0].Text.rfind("Baud Rate Number unsupported\nCOM2", 0),
+                  0u);
+    }
+}
+
 TEST_F(CimLine, AnOverlongLineAnswersErrorOnceAndIsDroppedToItsEnd)
 {
     EXPECT_EQ(Exchange(std::string(2000, 'A')), "ERROR\r\n");
@@ -289,6 +387,7 @@ protected:
         bool closed = false;
         for (int i = 0; i < 500 && !closed; ++i) {
             Rig.Inputs->PollCopyData();
+            Rig.Folder.Loop.Advance(0); // the open, posted by the request
             got += client.Receive(2, &closed);
         }
         return got.size() == 1 ? std::to_string(int(got[0])) : got;
@@ -411,6 +510,196 @@ TEST_F(CopyData, ARunAnswers0)
     Rig.Engine->SetCycleState(csRunning);
     EXPECT_EQ(Request(Message(231166, "abcprog.FNC")), "0");
     EXPECT_TRUE(Rig.Remote.Opened.empty());
+}
+
+// A program asking for missing files again and again gets 0 each time, no
+// box, and the next request for a program that is there opens it.
+TEST_F(CopyData, AFloodOfRefusedRequestsIsAnsweredWithoutBoxes)
+{
+    constexpr int Flood = 2000;
+    int refused = 0;
+    for (int i = 0; i < Flood; ++i)
+        refused += Request(Message(231166, "abcnf" + std::to_string(i) + ".FNC")) == "0";
+    EXPECT_EQ(refused, Flood);
+    EXPECT_TRUE(Rig.Folder.Messages.Log().empty());
+    EXPECT_EQ(Request(Message(231166, "abcprog.FNC")), "1");
+    EXPECT_EQ(Rig.Remote.Opened, std::vector<std::string>{Rig.Program});
+}
+
+// The CIM line and copy-data requests together: a local program, and a
+// cell controller at the far end of "COM2". Both are served by their
+// timers, as in the program.
+class RemoteRequests : public ::testing::Test {
+protected:
+    RemoteRequests()
+    {
+        std::string error;
+        EXPECT_TRUE(Rig.Inputs->ListenCopyData(error)) << error;
+        Other = Rig.Folder.Write("progs/other.FNC", "G1 Y10 F300\nG1 Y20\nM30\n");
+    }
+    // Serves the loop until a CIM reply line has come.
+    std::string CimReply(const std::string &Line)
+    {
+        EXPECT_TRUE(Pty.Write(Line));
+        EXPECT_TRUE(Pty.AwaitDelivered());
+        std::string got;
+        for (int i = 0; i < 200 && got.find('\n') == std::string::npos; ++i) {
+            Rig.Folder.Loop.Advance(20);
+            got += Pty.ReadWithin(2);
+        }
+        return got;
+    }
+    // A copy-data request: sent, then the loop served until the reply.
+    std::string CopyDataReply(const std::string &Text)
+    {
+        TLocalClient client;
+        std::string error;
+        if (!client.Connect(TRemoteInputs::CopyDataSocket, error))
+            return "no server: " + error;
+        client.Send(U32(231166) + U32(uint32_t(Text.size())) + Text);
+        return AwaitCopyData(client);
+    }
+    std::string AwaitCopyData(TLocalClient &Client)
+    {
+        std::string got;
+        bool closed = false;
+        for (int i = 0; i < 200 && !closed; ++i) {
+            Rig.Folder.Loop.Advance(20);
+            got += Client.Receive(2, &closed);
+        }
+        return got.size() == 1 ? std::to_string(int(got[0])) : "(" + got + ")";
+    }
+    // Serves the loop until a request has been served and its run, if any,
+    // has ended (at most ten minutes of the test clock).
+    void RunOut()
+    {
+        auto busy = [&] {
+            return Rig.Inputs->Serving() || Rig.Engine->RunState() != csStopped;
+        };
+        for (int i = 0; i < 6000 && (i < 10 || busy()); ++i)
+            Rig.Folder.Loop.Advance(100);
+    }
+
+    TPty Pty{true};
+    TRemoteRig Rig{{{"CIM RS232 Input", "TRUE"}, {"Com Port", "3"}}, {{"COM2", Pty.Slave}}};
+    std::string Other;
+};
+
+// A remote Start waits for the operator in the output choice (no output
+// button down) or in the real-machine warning: requests that come then, on
+// either channel, are refused, and the program the line was told "EXEC"
+// for is the one that runs (2D chosen), or nothing runs ("Stop").
+TEST_F(RemoteRequests, ARequestWhileARemoteStartWaitsInABoxIsRefused)
+{
+    struct TCase {
+        const char *Box;
+        bool Runs;
+        std::function<void()> Setup;
+    } cases[] = {
+        {"output choice", true,
+         [&] {
+             Rig.Host.SetButtonDown(TMainButton::Output2D, false);
+             Rig.Engine->Set2DOutput(false);
+             Rig.Host.OfferedOutputs = {TMainButton::Output2D};
+         }},
+        {"machine warning", false,
+         [&] {
+             std::string program = Rig.Program;
+             ASSERT_TRUE(Rig.Remote.OpenProgramFile(0, program));
+             Rig.Engine->MakeSimulatedMachine(); // after the source: a new source frees it
+             Rig.Engine->Machine()->MarkAllHomed();
+             Rig.Engine->Machine()->SetMachineMode(modeAuto);
+             Rig.Engine->Machine()->IsRealMachine = true;
+             Rig.Host.RunPressed = false;
+             Rig.Remote.Opened.clear();
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Box);
+        Rig.Ended = 0;
+        Rig.Host.Clicks.clear();
+        Rig.Host.Boxes.clear();
+        c.Setup();
+        std::string first, cim, copyData;
+        Rig.Host.WhileBox = [&] {
+            first = Pty.ReadWithin(100); // sent before the Start was pressed
+            copyData = CopyDataReply("abcother.FNC");
+            cim = CimReply("$$MACHINE FROM other\r");
+        };
+        ASSERT_TRUE(Pty.Write("$$MACHINE FROM prog\r"));
+        RunOut();
+        EXPECT_EQ(first, "EXEC\r\n");
+        EXPECT_EQ(Rig.Host.Boxes, std::vector<std::string>{c.Box});
+        EXPECT_EQ(copyData, "0");
+        EXPECT_EQ(cim, "ERROR\r\n");
+        EXPECT_EQ(Rig.Remote.Opened, std::vector<std::string>{Rig.Program});
+        EXPECT_EQ(Rig.Engine->ProgramFile(), Rig.Program);
+        EXPECT_EQ(Rig.Starts(), 1);
+        EXPECT_EQ(Rig.Ended, c.Runs ? 1 : 0);
+        EXPECT_EQ(Rig.Engine->RunState(), csStopped);
+        // Once the Start has run or been refused, requests are served again.
+        EXPECT_EQ(CopyDataReply("abcother.FNC"), "1");
+    }
+}
+
+// The editor asks before it loads: "Save alterations?" over unsaved text,
+// and whether to turn colour formatting off for a large file. The request
+// that brought the open has left its handler by then: while the question
+// stands, requests on both channels are refused at once, and the answer to
+// the first comes after the question.
+TEST_F(RemoteRequests, TheEditorsQuestionsAreAskedOutsideTheHandlerAndRefuseOtherRequests)
+{
+    std::string large;
+    while (large.size() <= 20480)
+        large += "(" + std::string(60, '-') + ")\n";
+    Rig.Folder.Write("progs/mid.FNC", large + "G1 X10 F300\nM30\n");
+    struct TCase {
+        const char *Name;
+        bool ByCim;
+        std::string Request; // the CIM name or the copy-data text
+        bool Modified;
+        std::string Question;
+        std::string Opened;
+    } cases[] = {
+        {"CIM, unsaved text", true, "prog", true, "Save alterations?", Rig.Program},
+        {"CIM, a large file", true, "mid", false,
+         "The file is large do you wish to turn Colour Formatting off?",
+         Rig.Folder.File("progs/mid.FNC")},
+        {"copy-data, unsaved text", false, "abcprog.FNC", true, "Save alterations?",
+         Rig.Program},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Rig.Remote.Opened.clear();
+        Rig.Remote.Modified = c.Modified;
+        Rig.Remote.Formatting = true;
+        test::TBoxLeftOpen box;
+        TMessageServiceScope scope(box);
+        std::string cim, copyData, firstWhileOpen;
+        TLocalClient first;
+        box.WhileOpen = [&] {
+            firstWhileOpen = c.ByCim ? Pty.ReadNow() : first.Receive(0);
+            cim = CimReply("$$MACHINE FROM other\r");
+            copyData = CopyDataReply("abcother.FNC");
+        };
+        std::string reply;
+        if (c.ByCim) {
+            reply = CimReply("$$MACHINE FROM " + c.Request + "\r");
+        } else {
+            std::string error;
+            ASSERT_TRUE(first.Connect(TRemoteInputs::CopyDataSocket, error)) << error;
+            first.Send(U32(231166) + U32(uint32_t(c.Request.size())) + c.Request);
+            reply = AwaitCopyData(first);
+        }
+        RunOut();
+        ASSERT_EQ(box.Log().size(), 1u);
+        EXPECT_EQ(box.Log()[0].Text, c.Question);
+        EXPECT_EQ(firstWhileOpen, "") << "answered before the question";
+        EXPECT_EQ(cim, "ERROR\r\n");
+        EXPECT_EQ(copyData, "0");
+        EXPECT_EQ(reply, c.ByCim ? "EXEC\r\n" : "1");
+        EXPECT_EQ(Rig.Remote.Opened, std::vector<std::string>{c.Opened});
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orv::test {
 
@@ -60,6 +61,28 @@ public:
         if (Inputs)
             Inputs->MachineDataApplied();
     }
+    // The output choice and the real-machine warning as the operator meets
+    // them: WhileBox runs while the first of them stands (serving the loop,
+    // as the box's own loop does); then the offered outputs are chosen, or
+    // "Run" (or "Stop") is pressed.
+    bool ChooseOutputs(std::vector<TMainButton> &Chosen) override
+    {
+        Boxes.push_back("output choice");
+        if (std::function<void()> open = std::exchange(WhileBox, nullptr))
+            open();
+        return THeadlessHost::ChooseOutputs(Chosen);
+    }
+    bool ConfirmMachineRun(bool &DontShowAgain) override
+    {
+        Boxes.push_back("machine warning");
+        if (std::function<void()> open = std::exchange(WhileBox, nullptr))
+            open();
+        DontShowAgain = false;
+        return RunPressed;
+    }
+    std::function<void()> WhileBox;
+    bool RunPressed = true; // the warning's "Run"; false: "Stop"
+    std::vector<std::string> Boxes;
     TRemoteInputs *Inputs = nullptr;
 };
 
@@ -78,6 +101,7 @@ public:
         std::filesystem::create_directory(Folder.File("progs"));
         Program = Folder.Write("progs/prog.FNC", "G1 X10 Y5 F300\nX20\nM30\n");
         Folder.Write("progs/prog.fnc", "G1 X10 F300\nM30\n");
+        Folder.Write("progs/demo.fnc", "G1 X5 F300\nM30\n"); // shipped in lower case
         Folder.Write("progs/prog.XNC", "not a compiled program");
         Outside = Folder.Write("secret.FNC", "G1 X1 F100\nM30\n");
         std::filesystem::create_symlink(Outside, Folder.File("progs/link.FNC"));

@@ -16,6 +16,7 @@
 #include "platform/SafeSave.h"
 #include "platform/ui/MdiHost.h"
 #include "shell/CodeHelp.h"
+#include "shell/EditorQuestions.h"
 #include "shell/ProgramFileText.h"
 #include "shell/ui/EditorDialogs.h"
 
@@ -45,11 +46,8 @@ namespace {
 
 constexpr int MessageSaveProblem = 6;
 constexpr int MessageSingleFiles = 27;
-constexpr int MessageLargeFile = 36;
 constexpr int MessageOpenError = 37;
 constexpr int MessageChangeEntry = 38;
-constexpr int MessageSaveAlterations = 39;
-constexpr long long LargeFileBytes = 20480;
 constexpr int EditorHelpContext = 3010;
 
 std::string Tr(const std::string &Text) { return Mess().Translate(Text); }
@@ -576,8 +574,7 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         bytes.clear();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (size > LargeFileBytes && FFormat.Formatting) {
-            FFormat.Formatting =
-                Mess().ShowMessageByIndex(MessageLargeFile, mtWarning, mbYesNo) == mrNo;
+            FFormat.Formatting = KeepFormattingFor(size, FFormat.Formatting);
             FActions["ColourFormatText1"]->setChecked(FFormat.Formatting);
         }
         FBulkUpdate = true;
@@ -645,8 +642,7 @@ bool TEditorForm::CheckSaveChanges(bool AllowCancel)
 {
     if (!FRichEdit->Modified())
         return true;
-    const int answer = Mess().ShowMessageByIndex(MessageSaveAlterations, mtConfirmation,
-                                                 AllowCancel ? mbYesNoCancel : mbYesNo);
+    const int answer = AskSaveAlterations(AllowCancel);
     if (answer == mrCancel)
         return false;
     if (answer == mrYes) {
