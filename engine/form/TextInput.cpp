@@ -222,7 +222,7 @@ void TTextInput::GotoLine(int &Line)
 int TTextInput::FindLabel(const std::string &Text)
 {
     int found = -1;
-    ScanLines(FLevels[0]->FileName, [&](int Index, const std::string &Line) {
+    ScanLines(Current().FileName, [&](int Index, const std::string &Line) {
         if (!LineCarriesLabel(Line, Text))
             return false;
         found = Index;

@@ -34,8 +34,9 @@ public:
     int ReadLine(std::string &Line, int &LineNumber, int &Level) override;
     // Continues at the line of index Line (from 0) of the current level.
     void GotoLine(int &Line) override;
-    // Index (from 0) of the first main-program line that carries the label
-    // ("N120"): the letter, then a number equal to the label's; -1 if none.
+    // Index (from 0) of the first line of the current level's program (the
+    // main program at level 0) that carries the label ("N120"): the letter,
+    // then a number equal to the label's; -1 if none.
     int FindLabel(const std::string &Text) override;
     void GetLine(int Index, std::string &Text) override;
     uint8_t GetState() override;
