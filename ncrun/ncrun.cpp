@@ -542,6 +542,13 @@ private:
 bool TNcRun::LoadProgram()
 {
     FProgram = FOptions.Program; // made absolute before the run left its folder
+    // A folder is no program: with no one to choose a file in it, no open
+    // dialog is asked for.
+    std::error_code ec;
+    if (fs::is_directory(FProgram, ec)) {
+        std::fprintf(stderr, "%s: %s\n", Mess().MessageText(37).c_str(), FProgram.c_str());
+        return false;
+    }
     FEngine->SetProgramFile(FProgram);
     FEngine->SelectSource(FOptions.Compiled ? skCompiled : skEditor);
     std::string name = FProgram;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -159,6 +161,32 @@ void TIniFile::Load() const
     FSize = size;
 }
 
+namespace {
+
+// The settings files whose refusal has been shown and that no save has
+// reached since: the program keeps several objects on one file (the main
+// settings file has one per subsystem), and the operator hears of it once.
+std::mutex RefusedMutex;
+std::set<std::string> &RefusedFiles()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+bool FirstRefusal(const std::string &FileName)
+{
+    std::lock_guard<std::mutex> lock(RefusedMutex);
+    return RefusedFiles().insert(FileName).second;
+}
+
+void SaveReached(const std::string &FileName)
+{
+    std::lock_guard<std::mutex> lock(RefusedMutex);
+    RefusedFiles().erase(FileName);
+}
+
+} // namespace
+
 void TIniFile::Save()
 {
     std::ostringstream out;
@@ -181,19 +209,21 @@ void TIniFile::Save()
         WriteFailed(what + FFileName + ": " + saved.Reason);
         return;
     }
+    SaveReached(FFileName);
     FLastWriteOk = true;
     FLastError.clear();
     FileStamp(FFileName, FStamp, FSize);
 }
 
+
 void TIniFile::WriteFailed(const std::string &Text)
 {
-    bool first = FLastWriteOk;
     FLastWriteOk = false;
     FLastError = Text;
     // Every write saves the whole file, so one refusal is reported once per
-    // object; what was written stays in memory and goes with the next save.
-    if (first)
+    // file, whatever objects write to it; what was written stays in memory
+    // and goes with the next save.
+    if (FirstRefusal(FFileName))
         MessageDlg("File Error", Text, mtError, mbOK);
 }
 

@@ -60,7 +60,8 @@ public:
 
     // False after a write that could not reach the disk (read-only folder,
     // full disk); the message names the file and the reason. The first
-    // refused write of an object is shown as a "File Error" message.
+    // refused write of a file is shown as a "File Error" message, once for
+    // all objects on that file until a save reaches it again.
     bool LastWriteOk() const { return FLastWriteOk; }
     const std::string &LastError() const { return FLastError; }
     TIniEncoding Encoding() const { return FEncoding; }

@@ -85,7 +85,8 @@ public:
     virtual void GotoLine(int &Line) {}
     // Next compiled record; false when there is none.
     virtual bool ReadRecord(TCompiledRecord &Rec) { return false; }
-    // Index of the first line that carries the label ("N100"), -1 when none.
+    // Index of the first line of the current level's program that carries
+    // the label ("N100"), -1 when none.
     virtual int FindLabel(const std::string &Text) { return -1; }
     virtual void GetLine(int Index, std::string &Text) {}
     // 0 not started, 1 within the program, 2 at its end.

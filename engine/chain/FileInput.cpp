@@ -101,6 +101,12 @@ void TFileInputForm::SetPanel(int Index, const std::string &Text)
         FView->SetPanel(Index == 0 ? 0 : 1, Text);
 }
 
+void TFileInputForm::Show()
+{
+    if (FView)
+        FView->Show();
+}
+
 TFileInput::TFileInput(TComponent *Owner, TProgressViewFactory ViewFactory)
     : TBasicInput(Owner), FViewFactory(std::move(ViewFactory))
 {
@@ -116,6 +122,7 @@ std::unique_ptr<TFileInputForm> TFileInput::MakeWindow()
 {
     auto W = std::make_unique<TFileInputForm>(FViewFactory ? FViewFactory() : nullptr);
     W->SetCaption(Tr("File Input"));
+    W->Show();
     return W;
 }
 
@@ -172,6 +179,7 @@ int TFileInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
         ShowDone(W);
         return EndResult();
     }
+    bool ZeroByte = false;
     for (;;) {
         uint8_t Byte = LF;
         const TInputFile::TRead Read = W.File->ReadByte(Byte);
@@ -184,11 +192,13 @@ int TFileInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
         if (Read == TInputFile::TRead::End)
             W.AtEnd = true; // shorter than it was when opened
         LastChar = Byte;
-        if (Byte >= 32)
+        if (Byte == 0)
+            ZeroByte = true;
+        if (Byte >= 32 && !ZeroByte)
             Line += static_cast<char>(Byte);
         if (Byte == CR && !W.AtEnd)
             W.File->SkipByte(LF); // CR LF ends one line
-        if (Byte == LF || Byte == CR || Byte == 0 || W.AtEnd ||
+        if (Byte == LF || Byte == CR || W.AtEnd ||
             W.File->Position() >= W.File->Size())
             break;
     }
@@ -200,6 +210,14 @@ int TFileInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     // The last line is an ordinary line; the next call reports the end.
     if (W.File->Position() >= W.File->Size())
         W.AtEnd = true;
+    // A zero byte is no part of an NC program: the line that holds one is
+    // refused whole; the next call goes on after it.
+    if (ZeroByte) {
+        FLastError = Tr("Line ") + IntToStr(W.LineCount) +
+                     Tr(" holds a zero byte and is not run: ") + W.FileName;
+        Line.clear();
+        return ReadLineFailed;
+    }
     return PositionResult(W.File->Position());
 }
 

@@ -42,6 +42,7 @@ public:
     void SetMaximum(int64_t Value);
     void SetPosition(int64_t Value);
     void SetPanel(int Index, const std::string &Text);
+    void Show();
 
     const std::string &Caption() const { return FCaption; }
     int64_t Maximum() const { return FMaximum; }
@@ -65,8 +66,9 @@ class TFileInput : public TBasicInput {
 public:
     using TProgressViewFactory = std::function<std::unique_ptr<TProgressView>()>;
 
-    // Makes and shows the window of level 0. ViewFactory makes the windows
-    // (none: the source runs without windows).
+    // Makes and shows the window of level 0 (PushLevel shows one more per
+    // nesting level). ViewFactory makes the windows (none: the source runs
+    // without windows).
     explicit TFileInput(TComponent *Owner = nullptr, TProgressViewFactory ViewFactory = {});
     ~TFileInput() override;
 
@@ -77,8 +79,9 @@ public:
     bool LoadFile(std::string &FileName) override;
     void Rewind() override;
     // Next line of the current level without TAB or other control
-    // characters; a line ends at LF, CR, CR LF, a zero byte or the end of
-    // the file.
+    // characters; a line ends at LF, CR, CR LF or the end of the file. A
+    // line that holds a zero byte gives ReadLineFailed with LastError()
+    // naming it; the next call goes on after it.
     // Result: the file position after the line. The call after the last
     // line gives EndOfMainProgram (EndOfLevel in a nested level); a read
     // error gives ReadLineFailed with LastError(), then the end.

@@ -580,8 +580,11 @@ bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
     else
         SplitText(FText, FTokens);
     const TMacroKind kind = MacroKind(FTokens);
-    if (kind == mkNone)
+    if (kind == mkNone) {
+        if (BlockSkip && SkipsBlock(Line, Groups))
+            return true;
         return ParseWords(Line, FTokens, Groups);
+    }
     // Statements run over tokens of their own: IF parses a line again.
     const std::vector<std::string> tokens(FTokens.begin(), FTokens.end());
     TMacroStatement statement(*this, tokens, Groups);
@@ -600,6 +603,26 @@ bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
         break;
     }
     return ParseWords(Line, FTokens, Groups);
+}
+
+// With block skip on, a line with a "/" token is read on a copy first:
+// whether its mark counts (a "/" after a comment or taken as a value does
+// not) is known only once the line is read, and a skipped block must leave
+// the modal state as it was.
+bool CNCLineParser::SkipsBlock(const std::string &Line, TCNC_Groups &Groups)
+{
+    if (std::find(FTokens.begin(), FTokens.end(), "/") == FTokens.end())
+        return false;
+    TCNC_Groups trial = Groups;
+    FQuiet = true;
+    ParseWords(Line, FTokens, trial);
+    FQuiet = false;
+    if (trial.Groups[gBlockDelete] != 1)
+        return false;
+    Groups.Groups[gNonModal] = 0;
+    Groups.Groups[gBlockDelete] = 1;
+    Groups.GroupSet[gBlockDelete] = true;
+    return true;
 }
 
 bool CNCLineParser::ParseWords(const std::string &Line, const TTokenViews &Tokens,
@@ -827,6 +850,8 @@ void CNCLineParser::StoreVariable(int Number, long double Value)
 void CNCLineParser::ReportWordError(int Line, const std::string &EventText,
                                     const std::string &Detail, int BoxMessage)
 {
+    if (FQuiet)
+        return;
     if (OnErrorEvent)
         OnErrorEvent(this, Line, Detail, EventText);
     if (ShowErrorDialogueBox)

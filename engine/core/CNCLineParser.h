@@ -31,6 +31,11 @@ public:
     // variable reads 0 and assignments are dropped.
     void SetMacrovars(TMacroVars *Store) { FMacrovars = Store; }
 
+    // Block skip switch: a line that carries the block-delete mark "/" is
+    // not run. Only its mark (group 26) reaches the record; none of its G, M,
+    // S, T or other words, and none of its errors, act.
+    bool BlockSkip = false;
+
     // Clears the 39 word and 28 group present flags; values stay.
     static void ClearPresence(TCNC_Groups &Groups);
 
@@ -59,6 +64,7 @@ private:
     static void SplitText(std::string &Text, TTokenViews &Tokens);
 
     bool ParseWords(const std::string &Line, const TTokenViews &Tokens, TCNC_Groups &Groups);
+    bool SkipsBlock(const std::string &Line, TCNC_Groups &Groups);
     bool ParseWord(const std::string &Line, const TTokenViews &Tokens, size_t &At, int Index,
                    TCNC_Groups &Groups, bool &EndOfLine);
     bool ParseValueWord(const std::string &Line, int Index, std::string_view Value,
@@ -87,6 +93,7 @@ private:
     TMacroVars *FMacrovars = nullptr;
     std::string FLastError;
     int FGCount = 0;
+    bool FQuiet = false; // a trial parse reports nothing
 };
 
 } // namespace orv

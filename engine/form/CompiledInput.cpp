@@ -55,6 +55,9 @@ bool TCompiledInput::LoadFile(std::string &FileName)
 bool TCompiledInput::OpenFile(const std::string &FileName)
 {
     CloseFile();
+    // A folder opens as a stream here and reads as nothing: no move file.
+    if (DirectoryExists(FileName))
+        return false;
     FFile = std::fopen(FileName.c_str(), "rb");
     if (!FFile)
         return false;

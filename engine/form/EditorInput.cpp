@@ -166,7 +166,9 @@ int TEditorInput::FindLabel(const std::string &Text)
 {
     if (Text.empty())
         return -1;
-    const TEditorWindow &editor = *FEditors[0];
+    // The program of the current level: a GOTO in a sub-program jumps
+    // within it.
+    const TEditorWindow &editor = *FEditors[std::min(FLevelIndex, (int)FEditors.size() - 1)];
     const std::string lowerLetter = LowerCase(Text.substr(0, 1));
     long double wanted = 0;
     if (!TryStrToFloat(Text.substr(1), wanted))

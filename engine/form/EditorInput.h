@@ -42,8 +42,9 @@ public:
     // program.
     int ReadLine(std::string &Line, int &LineNumber, int &Level) override;
     void GotoLine(int &Line) override;
-    // Index (from 0) of the first line of the main program that carries the
-    // label (letter, then a number equal to the label's); -1 when none.
+    // Index (from 0) of the first line of the current level's program (the
+    // main program at level 0) that carries the label (letter, then a number
+    // equal to the label's); -1 when none.
     int FindLabel(const std::string &Text) override;
     uint8_t GetState() override;
     void HiliteLine(int Position, int Level) override;

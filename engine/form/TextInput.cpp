@@ -50,12 +50,15 @@ const char *FirstControl(const char *At, const char *End)
 }
 
 // The one line model of the text source, for running, jumping and label
-// lookup alike: a line ends at LF, at CR (CR LF counts once) or at a zero
-// byte; other control characters are dropped. Position counts the bytes
-// taken. False when no byte is left; a read error raises
+// lookup alike: a line ends at LF or at CR (CR LF counts once); other
+// control characters are dropped. A zero byte ends the line's text, the
+// rest of that line is passed over and ZeroByte is set. Position counts the
+// bytes taken. False when no byte is left; a read error raises
 // std::ios_base::failure, as the stream does.
-bool ReadTextLine(std::streambuf &Buffer, long long &Position, long long Size, std::string &Line)
+bool ReadTextLine(std::streambuf &Buffer, long long &Position, long long Size, std::string &Line,
+                  bool *ZeroByte = nullptr)
 {
+    bool zero = false;
     constexpr int Eof = std::char_traits<char>::eof();
     Line.clear();
     if (Position >= Size)
@@ -68,7 +71,8 @@ bool ReadTextLine(std::streambuf &Buffer, long long &Position, long long Size, s
             end = at + (Size - Position);
         const char *stop = FirstControl(at, end);
         if (stop != at) {
-            Line.append(at, stop);
+            if (!zero)
+                Line.append(at, stop);
             TGetArea::Skip(Buffer, static_cast<int>(stop - at));
             Position += stop - at;
             continue;
@@ -82,11 +86,15 @@ bool ReadTextLine(std::streambuf &Buffer, long long &Position, long long Size, s
             Buffer.sbumpc();
             ++Position;
         }
-        if (c == '\n' || c == '\r' || c == 0)
+        if (c == '\n' || c == '\r')
             break;
-        if (c >= 32)
+        if (c == 0)
+            zero = true;
+        if (c >= 32 && !zero)
             Line += (char)c;
     }
+    if (ZeroByte)
+        *ZeroByte = zero;
     return true;
 }
 
@@ -176,13 +184,13 @@ void TTextInput::Rewind()
     SeekLevel(Current(), 0, 0);
 }
 
-bool TTextInput::ReadRawLine(TLevel &Level, std::string &Line)
+bool TTextInput::ReadRawLine(TLevel &Level, std::string &Line, bool *ZeroByte)
 {
     Line.clear();
     if (!Level.Stream.is_open() || Level.Failed)
         return false;
     try {
-        return ReadTextLine(*Level.Stream.rdbuf(), Level.Position, Level.Size, Line);
+        return ReadTextLine(*Level.Stream.rdbuf(), Level.Position, Level.Size, Line, ZeroByte);
     } catch (const std::ios_base::failure &) {
         Level.Failed = true;
         return false;
@@ -194,7 +202,8 @@ int TTextInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     TLevel &level = Current();
     Level = FLevelIndex;
     long long start = level.Position;
-    bool read = ReadRawLine(level, Line);
+    bool zeroByte = false;
+    bool read = ReadRawLine(level, Line, &zeroByte);
     if (level.Failed && !level.ReportedFailure) {
         // Reported once; the next read gives the end.
         level.ReportedFailure = true;
@@ -207,6 +216,14 @@ int TTextInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
         return FLevelIndex == 0 ? -1 : -2;
     }
     LineNumber = ++level.LineCount;
+    // A zero byte is no part of an NC program: the line that holds one is
+    // refused whole, so that neither its beginning nor its rest runs.
+    if (zeroByte) {
+        FLastError = Mess().Translate("Line ") + IntToStr(LineNumber) +
+                     Mess().Translate(" holds a zero byte and is not run: ") + level.FileName;
+        Line.clear();
+        return ReadLineFailed;
+    }
     return (int)start;
 }
 
@@ -222,7 +239,7 @@ void TTextInput::GotoLine(int &Line)
 int TTextInput::FindLabel(const std::string &Text)
 {
     int found = -1;
-    ScanLines(FLevels[0]->FileName, [&](int Index, const std::string &Line) {
+    ScanLines(Current().FileName, [&](int Index, const std::string &Line) {
         if (!LineCarriesLabel(Line, Text))
             return false;
         found = Index;

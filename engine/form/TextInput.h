@@ -29,13 +29,16 @@ public:
     // The next line of the current level: its byte position, or -1 after the
     // last line of the main program, -2 after the last line of a nested
     // level; ReadLineFailed once when the file cannot be read on (LastError()
-    // names it), then the end. Control characters are dropped; a line ends
-    // at LF, CR, CR LF or a zero byte, here and in label lookup alike.
+    // names it), then the end; the same for a line that holds a zero byte,
+    // which is refused whole (the next read goes on after it). Control
+    // characters are dropped; a line ends at LF, CR or CR LF, here and in
+    // label lookup alike.
     int ReadLine(std::string &Line, int &LineNumber, int &Level) override;
     // Continues at the line of index Line (from 0) of the current level.
     void GotoLine(int &Line) override;
-    // Index (from 0) of the first main-program line that carries the label
-    // ("N120"): the letter, then a number equal to the label's; -1 if none.
+    // Index (from 0) of the first line of the current level's program (the
+    // main program at level 0) that carries the label ("N120"): the letter,
+    // then a number equal to the label's; -1 if none.
     int FindLabel(const std::string &Text) override;
     void GetLine(int Index, std::string &Text) override;
     uint8_t GetState() override;
@@ -59,7 +62,7 @@ private:
         bool ReportedFailure = false;
     };
     TLevel &Current() { return *FLevels[FLevelIndex]; }
-    bool ReadRawLine(TLevel &Level, std::string &Line);
+    bool ReadRawLine(TLevel &Level, std::string &Line, bool *ZeroByte = nullptr);
     // A folder: asks for a program in it; false when cancelled.
     bool AskForProgram(std::string &Folder);
     void SeekLevel(TLevel &Level, long long Position, int LineCount);

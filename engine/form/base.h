@@ -389,7 +389,8 @@ private:
     void StartOutputs();
 
     // Block reading and sub-programs.
-    bool JumpInMainProgram();
+    bool EndsProgram(const TCNC_Groups &Groups) const;
+    bool JumpInProgram();
     void CallSubprogram();
     std::string ResolveSubprogramFile(TSubProgram &Entry);
     void ReturnFromSubprogram(bool LevelEnded);
@@ -467,6 +468,9 @@ private:
     bool FPulling = false;
     bool FCallPending = false;
     int FEndMark = 0;
+    // An M30 or M02 has been read: the program ends there, and every
+    // further pull reads the end of the program instead of the next line.
+    bool FProgramEndRead = false;
     bool FSingleStep = false;
     bool FBlockSkip = false;
     bool FResetOnRewind = true;

@@ -302,6 +302,7 @@ void TBaseForm::CycleRewind()
 // start begins at a program's first line as a first run does.
 void TBaseForm::ForgetRunState()
 {
+    FProgramEndRead = false;
     FSubPrograms.clear();
     FSubIdentityCount = 0;
     if (FResetOnRewind) {
@@ -351,6 +352,8 @@ void TBaseForm::SetBlockSkip(bool On)
     for (auto &output : FOutputs)
         if (output)
             output->BlockSkip = On;
+    if (FParser)
+        FParser->BlockSkip = On;
     if (FABS)
         FABS->BlockSkip = On;
     if (FMachine)
@@ -550,12 +553,17 @@ bool TBaseForm::TakeCompiledMove()
 {
     // Without a source the run ends here; the compiled source gives the end
     // record itself when it has no more (or a bad one, which it reports).
-    if (FSource)
+    // A record of M30 or M02 ends the program as it does in the text.
+    if (FSource && !FProgramEndRead) {
         FSource->ReadRecord(FCompiledRecord);
-    else
+    } else {
         SetRecordInt(FCompiledRecord, xnc::Motion, EndOfProgramCode);
+        SetRecordInt(FCompiledRecord, xnc::MCode, NoMoveCode);
+    }
     EventLoop().ProcessMessages();
     CopyCompiledRecord(FCompiledRecord, FData);
+    if (FData.MCode == 30 || FData.MCode == 2)
+        FProgramEndRead = true;
     ReplayArcShape();
     if (FData.Motion == EndOfProgramCode)
         SetCycleState(csStopped);
@@ -845,7 +853,12 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
     int lineNumber = 0;
     int level = 0;
     std::string readError;
-    int position = FSource ? ReadSourceLine(line, lineNumber, level, readError) : -1;
+    // After M30 or M02 nothing of the program is read: the end comes next,
+    // whatever follows in the text (a sub-program kept in the same file, a
+    // jump back to the start).
+    int position = EndOfMainProgram;
+    if (FSource && !FProgramEndRead)
+        position = ReadSourceLine(line, lineNumber, level, readError);
     if (position == ReadLineFailed) {
         FM_ParserErrorEvent(this, lineNumber, readError, Mess().MessageText(37));
         return;
@@ -862,11 +875,13 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
     FGroups.Level = level;
     if (!FParser->ParseLine(line, FGroups))
         return;
-    if (!JumpInMainProgram())
+    if (!JumpInProgram())
         return;
     KeepReferencePoint();
     if (FMetric->ConvertToMetric(FGroups))
         FABS->MakeAbsolute(FGroups);
+    if (EndsProgram(FGroups))
+        FProgramEndRead = true;
     CallSubprogram();
     // A nested level that ends without M99 returns to its caller.
     ReturnFromSubprogram(position == EndOfLevel);

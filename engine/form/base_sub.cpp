@@ -33,6 +33,13 @@ bool IsWordSet(const TCNC_Groups &G, int Word, long double Value)
     return G.WordSet[Word] && G.Words[Word] == Value;
 }
 
+// GOTO travels as the M99 word with its P but without the M group: a jump
+// within the program it stands in, never a return to a caller.
+bool IsGoto(const TCNC_Groups &G)
+{
+    return IsWordSet(G, wM, 99) && !G.GroupSet[gMCode];
+}
+
 // The P and M words of a block that called or returned, with their present
 // flags: the call is done here, so no stage after this one may read the M98
 // or M99 as an M code (a bare M would reach the machine as M0, a program
@@ -128,28 +135,40 @@ std::string TBaseForm::ResolveSubprogramFile(TSubProgram &Entry)
     return fileName;
 }
 
+// M30 and M02 end the program in the block that programs them.
+bool TBaseForm::EndsProgram(const TCNC_Groups &Groups) const
+{
+    return Groups.GroupSet[gMCode] && (Groups.Groups[gMCode] == 30 || Groups.Groups[gMCode] == 2);
+}
+
 // M99 in the main program of the editor and Fanuc sources: back to the
-// start, or to the block "N" + P. False when the run stopped.
-bool TBaseForm::JumpInMainProgram()
+// start, or to the block "N" + P; GOTO in a sub-program: to its block
+// "N" + P. False when the run stopped.
+bool TBaseForm::JumpInProgram()
 {
     bool jumpSource =
         FSourceKind == skEditor || FSourceKind == skFanuc21 || FSourceKind == skFanuc0M;
-    if (!IsWordSet(FGroups, wM, 99) || FGroups.Level != 0 || !jumpSource || !FSource)
+    if (!IsWordSet(FGroups, wM, 99) || !jumpSource || !FSource)
+        return true;
+    const int level = FGroups.Level;
+    if (level != 0 && !IsGoto(FGroups))
         return true;
     bool hasP = FGroups.WordSet[wP] && FGroups.Words[wP] > 0;
-    if (!hasP) {
+    if (!hasP && level == 0) {
         FSource->Rewind();
         return true;
     }
-    int32_t n = Round(FGroups.Words[wP]);
-    int index = FSource->FindLabel("N" + IntToStr(n));
+    int32_t n = hasP ? Round(FGroups.Words[wP]) : 0;
+    int index = hasP ? FSource->FindLabel("N" + IntToStr(n)) : -1;
     if (index == -1) {
         CycleStop();
         ShowMessage(Translate("Block N") + IntToStr(n) + Translate(" Not found"));
         return false;
     }
-    if (index == 0)
+    if (index == 0 && level == 0)
         FSource->Rewind();
+    else if (index == 0)
+        FSource->RewindLevel(level);
     else
         FSource->GotoLine(index);
     return true;
@@ -159,7 +178,7 @@ bool TBaseForm::JumpInMainProgram()
 // sub-program again while repeats are left, else go back to the caller.
 void TBaseForm::ReturnFromSubprogram(bool LevelEnded)
 {
-    bool isReturn = IsWordSet(FGroups, wM, 99) || LevelEnded;
+    bool isReturn = (IsWordSet(FGroups, wM, 99) && !IsGoto(FGroups)) || LevelEnded;
     int level = FGroups.Level;
     bool nested = level > 0 && level <= (int)FSubPrograms.size();
     if (!isReturn || !nested || !FSource)
@@ -203,8 +222,11 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
         // The new program runs from its first line as after a rewind:
         // nothing read ahead from the one before may run with it, and its
         // first moves start from where a run starts, not from where the
-        // other program stopped.
+        // other program stopped, in the engine and in every output.
         ForgetRunState();
+        for (auto &output : FOutputs)
+            if (output)
+                output->Rewind();
         EditorChanged();
         return;
     }
@@ -223,6 +245,7 @@ void TBaseForm::CompiledProgramLoaded(const std::string &FileName)
         return;
     FSource->Rewind();
     FSubIdentityCount = 0;
+    FProgramEndRead = false;
     FCalc->ClearQueue();
     FOptimise->ResetCount();
     for (double &axis : FReplayPosition)

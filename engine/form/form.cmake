@@ -35,6 +35,7 @@ orv_test(engine_form_tests
         ${ORV_FORM_DIR}/tests/PostOutputTest.cpp
         ${ORV_FORM_DIR}/tests/SearchBlockTest.cpp
         ${ORV_FORM_DIR}/tests/FormRunTest.cpp
+        ${ORV_FORM_DIR}/tests/FormGoldenTest.cpp
         ${ORV_FORM_DIR}/tests/FormSubprogramTest.cpp
         ${ORV_FORM_DIR}/tests/FormTextInputTest.cpp
         ${ORV_FORM_DIR}/tests/EditorInputTest.cpp

@@ -159,9 +159,14 @@ void TDraw_2D::Stop()
     FWindow->SetRunning(false);
 }
 
+// The next run starts where the engine starts every run: X0 Y0, no Z yet.
 void TDraw_2D::Rewind()
 {
     ClearOnStart = true;
+    CurrentX = CurrentY = 0;
+    CurrentZ = 1000;
+    LastI = LastJ = LastK = 0;
+    LastSweep = LastRadius = 0;
     TBasicOutput::Rewind();
 }
 

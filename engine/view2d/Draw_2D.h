@@ -43,6 +43,7 @@ public:
     void Execute(TCNC_data &Data) override;
     void Start() override;
     void Stop() override;
+    // Empties the drawing at the next start, which begins at 0, 0, 1000.
     void Rewind() override;
     // Billet position and sizes, mm; empties the drawing and lays it out.
     void SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize) override;

@@ -140,8 +140,8 @@ TEST(IniFile, AFileKeepsItsEncoding)
 }
 
 // A save the disk refuses part way (here the file-size limit; a full disk or
-// quota alike) leaves the file as it was, says which file, once, and keeps
-// the value for the next save.
+// quota alike) leaves the file as it was, says which file, once for every
+// object on that file, and keeps the value for the next save.
 TEST(IniFile, ARefusedSaveKeepsTheFileAndIsShownOnce)
 {
     test::TTempDir dir;
@@ -150,10 +150,13 @@ TEST(IniFile, ARefusedSaveKeepsTheFileAndIsShownOnce)
     TScriptedMessages messages;
     TMessageServiceScope scope(messages);
     TIniFile ini(name);
+    TIniFile other(name); // a second subsystem's object on the same file
     {
         test::TFileSizeLimit limit(before.size());
         ini.WriteString("S", "b", "2");
         ini.WriteString("S", "c", "3");
+        other.WriteString("T", "e", "5");
+        EXPECT_FALSE(other.LastWriteOk());
     }
     EXPECT_FALSE(ini.LastWriteOk());
     EXPECT_EQ(dir.Read("x.ini"), before);

@@ -999,8 +999,13 @@ std::unique_ptr<TSplashView> TMainForm::CreateSplash() {
     return std::make_unique<TSplash_form>();
 }
 
+// The progress windows of the file and compiled sources are MDI children,
+// inside the area below the menus and run buttons.
 std::unique_ptr<TProgressView> TMainForm::CreateProgressView() {
-    return std::make_unique<TProgressWindow>();
+    auto view = std::make_unique<TProgressWindow>();
+    if (QMdiSubWindow *sub = AdoptChild(view.get()))
+        sub->adjustSize();
+    return view;
 }
 
 std::unique_ptr<TBlockSearchView> TMainForm::CreateBlockSearchView() {

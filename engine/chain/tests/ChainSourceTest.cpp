@@ -118,9 +118,6 @@ TEST(ChainFileSource, LinesAndTheEnd)
         {"no final line break", "N1\nM30", {{"N1", 1, 3}, {"M30", 2, 6}, {"", 2, -1}}},
         {"empty file", "", {{"", 0, -1}}},
         {"tab and control characters dropped", "G1\tX1\x07;\n", {{"G1X1;", 1, 8}, {"", 1, -1}}},
-        {"a zero byte ends a line",
-         std::string("A\0B\n", 4),
-         {{"A", 1, 2}, {"B", 2, 4}, {"", 2, -1}}},
         {"empty lines are lines", "\n\nX\n", {{"", 1, 1}, {"", 2, 2}, {"X", 3, 4}, {"", 3, -1}}},
     };
     for (const TFileCase &C : Cases) {
@@ -138,6 +135,27 @@ TEST(ChainFileSource, LinesAndTheEnd)
             EXPECT_EQ(Got[i].Result, C.Expected[i].Result);
         }
     }
+}
+
+// A zero byte is no part of a program: the line that holds one is refused
+// whole, neither the text before it nor the text after it runs; the reader
+// goes on with the next line.
+TEST(ChainFileSource, ALineWithAZeroByteIsRefusedWhole)
+{
+    TTempDir Dir;
+    TFileInput Input;
+    std::string Name = Dir.Write("nul.fnc", std::string("G1 X1\0GOTO 30\nY5\n", 17));
+    ASSERT_TRUE(Input.LoadFile(Name));
+    const std::vector<TRead> Refused = ReadAll(Input);
+    ASSERT_EQ(Refused.size(), 1u);
+    EXPECT_EQ(Refused[0].Line, "");
+    EXPECT_EQ(Refused[0].Result, ReadLineFailed);
+    EXPECT_EQ(Input.LastError(), "Line 1 holds a zero byte and is not run: " + Name);
+    const std::vector<TRead> Rest = ReadAll(Input);
+    ASSERT_EQ(Rest.size(), 2u);
+    EXPECT_EQ(Rest[0].Line, "Y5");
+    EXPECT_EQ(Rest[0].Number, 2);
+    EXPECT_EQ(Rest[1].Result, EndOfMainProgram);
 }
 
 TEST(ChainFileSource, StatusPanelsStateAndRewind)
@@ -321,6 +339,7 @@ TEST(ChainFileSource, TheProgressWindowShowsWhatTheSourceDoes)
     ASSERT_TRUE(Input.LoadFile(Name));
     ReadAll(Input);
     const std::vector<std::string> Expected = {"caption File Input",
+                                               "show",
                                                "caption File Input - " + Name,
                                                "max 3",
                                                "pos 0",

@@ -110,8 +110,6 @@ TEST(FormTextInput, LineEndsAreTheSameForReadingAndLabels)
         {"CR alone, as old controllers write", "X10\rN20 X20\rY5\rM30\r",
          {"X10", "N20 X20", "Y5", "M30"}},
         {"CR LF once", "X10\r\nN20 X20\r\nY5\r\nM30", {"X10", "N20 X20", "Y5", "M30"}},
-        {"a zero byte", std::string("X10\0N20 X20\nY5\nM30\n", 19),
-         {"X10", "N20 X20", "Y5", "M30"}},
         {"LF CR is two ends", "X10\n\rN20 X20\nM30", {"X10", "", "N20 X20", "M30"}},
     };
     for (const TCase &c : cases) {
@@ -135,6 +133,27 @@ TEST(FormTextInput, LineEndsAreTheSameForReadingAndLabels)
         EXPECT_EQ(jumped.Line, "N20 X20");
         EXPECT_EQ(jumped.LineNumber, label + 1);
     }
+}
+
+// A line that holds a zero byte is refused whole, for running and for label
+// lookup alike: the text after the zero byte is no line of its own, so a
+// label there is not found and a jump counts the line once.
+TEST(FormTextInput, ALineWithAZeroByteIsRefusedWhole)
+{
+    test::TTempDir dir;
+    TTextInput in;
+    std::string path = dir.Write("p.fnc", std::string("X10\0N20 X20\nN30 Y5\nM30\n", 23));
+    ASSERT_TRUE(in.LoadFile(path));
+    TRead refused = Next(in);
+    EXPECT_EQ(refused.Position, ReadLineFailed);
+    EXPECT_EQ(refused.Line, "");
+    EXPECT_EQ(refused.LineNumber, 1);
+    EXPECT_EQ(in.LastError(), "Line 1 holds a zero byte and is not run: " + path);
+    TRead next = Next(in);
+    EXPECT_EQ(next.Line, "N30 Y5");
+    EXPECT_EQ(next.LineNumber, 2);
+    EXPECT_EQ(in.FindLabel("N20"), -1);
+    EXPECT_EQ(in.FindLabel("N30"), 1);
 }
 
 // Long lines are scanned many characters at a time: a control character at

@@ -7,7 +7,9 @@
 
 #include "engine/core/DIniFile.h"
 #include "engine/core/DUtils.h"
+#include "engine/view2d/DD_Draw_Form.h"
 #include "engine/view2d/Draw_2D.h"
+#include "engine/view2d/ElementList.h"
 #include "engine/form/tests/FormDraw2DHost.h"
 #include "engine/form/tests/FormEngine.h"
 #include "engine/form/tests/NcrunProcess.h"
@@ -21,6 +23,8 @@
 #include "machine/convert.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orv {
 namespace {
@@ -164,6 +168,43 @@ TEST_F(FormTooling, RewoundIncrementalArcsRunTheSameTwice)
     Engine->CycleRewind();
     Host.ClickButton(TMainButton::Start);
     EXPECT_EQ(Lines, first);
+}
+
+// A run stopped at X20 Y20, then a program beginning with an arc: the
+// engine computes the arc from X0 Y0, where every run starts, and the 2D
+// output draws it from there too, after a new program was opened as after
+// a rewind of the same one.
+TEST_F(FormTooling, TheDrawingStartsWhereTheEngineStarts)
+{
+    const char *stopsAtN40 = "N10 G21 G90 G00 X0 Y0\nN20 G01 X10 F100\nN40 G01 X20 Y20\n"
+                             "N50 G01 X30\nM30\n";
+    const char *arcFirst = "G02 X20 Y0 R10\nM30\n";
+    for (bool newProgram : {true, false}) {
+        SCOPED_TRACE(newProgram ? "new program opened" : "rewound");
+        Load("first.fnc", newProgram ? stopsAtN40 : arcFirst);
+        Host.ClickButton(TMainButton::Output2D);
+        Engine->OnHandOut = [this](const TCNC_data &Data) {
+            if (Data.LineNumber == 3)
+                Engine->CycleStop(); // Escape at N40
+        };
+        Host.ClickButton(TMainButton::Start);
+        if (newProgram)
+            Load("arc.fnc", arcFirst);
+        else
+            Engine->CycleRewind();
+        Engine->OnHandOut = nullptr;
+        Host.ClickButton(TMainButton::Start);
+        auto *draw = dynamic_cast<TDraw_2D *>(Engine->Output(slot2D));
+        ASSERT_NE(draw, nullptr);
+        const TElementList &elements = draw->Window()->Elements();
+        ASSERT_FALSE(elements.empty());
+        const TDD_Type arc = elements.front();
+        EXPECT_EQ(arc.Kind, 2);
+        EXPECT_NEAR(std::min(arc.StartX, arc.EndX), 0, 1e-6) << "from X0";
+        EXPECT_NEAR(std::max(arc.StartX, arc.EndX), 20, 1e-6) << "to X20";
+        EXPECT_NEAR(arc.StartY, arc.EndY, 1e-6) << "both ends at Y0";
+        Host.ClickButton(TMainButton::Output2D);
+    }
 }
 
 // The standard panel's tool change on the simulated machine with a manual

@@ -49,20 +49,26 @@ protected:
     std::string Settings;
 };
 
-TEST_F(NcrunBadInputTest, AFolderAsProgramIsAnOpenError)
+// A folder named as the program or the compiled file: the open error alone,
+// with no dialog asked for and no record printed.
+TEST_F(NcrunBadInputTest, AFolderAsProgramOrCompiledFileIsAnOpenError)
 {
-    fs::create_directory(Temp.File("folder.fnc"));
-    TNcrunResult r = Run("'" + Temp.File("folder.fnc") + "'");
-    EXPECT_EQ(r.Status, 1) << r.Err;
-    EXPECT_NE(r.Err.find("Error trying to open file"), std::string::npos) << r.Err;
-}
-
-TEST_F(NcrunBadInputTest, AFolderAsCompiledFileIsAReadError)
-{
-    fs::create_directory(Temp.File("folder.xnc"));
-    TNcrunResult r = Run("--compiled '" + Temp.File("folder.xnc") + "'");
-    EXPECT_EQ(r.Status, 1) << r.Err;
-    EXPECT_NE(r.Err.find("Error reading file"), std::string::npos) << r.Err;
+    struct TCase {
+        const char *Name;
+        const char *Options;
+        const char *Folder;
+    } cases[] = {
+        {"program", "", "folder.fnc"},
+        {"compiled file", "--compiled ", "folder.xnc"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::create_directory(Temp.File(c.Folder));
+        TNcrunResult r = Run(std::string(c.Options) + "'" + Temp.File(c.Folder) + "'");
+        EXPECT_EQ(r.Status, 1) << r.Err;
+        EXPECT_EQ(r.Err, "Error trying to open file: " + Temp.File(c.Folder) + "\n");
+        EXPECT_EQ(r.Out, "");
+    }
 }
 
 // The full device takes every write into its buffer and refuses it when the
@@ -150,15 +156,16 @@ TEST_F(NcrunBadInputTest, EveryLineEndEndsOneLine)
     }
 }
 
-// The zero byte ends a line for the reader; the jump must count it too, or
-// GOTO 30 lands on N20 and runs its move.
-TEST_F(NcrunBadInputTest, AZeroByteDoesNotMoveAJump)
+// A zero byte in a line: the line is refused whole with a message naming
+// it, so neither its move nor the jump behind the zero byte runs.
+TEST_F(NcrunBadInputTest, ALineWithAZeroByteIsRefused)
 {
-    std::string text("G90 G21 G1 F100 X1\0Y7\nGOTO 30\nN20 X5\nN30 X6\nM30\n", 48);
+    std::string text("G90 G21 G1 F100 X1\0GOTO 30\nN20 X5\nN30 X6\nM30\n", 45);
     TNcrunResult r = Run(Program("nul.fnc", text));
-    EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(MovesToX(r.Out, "5.0000"), 0) << r.Out;
-    EXPECT_EQ(MovesToX(r.Out, "6.0000"), 1) << r.Out;
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("Line 1 holds a zero byte and is not run"), std::string::npos) << r.Err;
+    EXPECT_EQ(MovesToX(r.Out, "1.0000"), 0) << r.Out;
+    EXPECT_EQ(MovesToX(r.Out, "6.0000"), 0) << r.Out;
 }
 
 TEST_F(NcrunBadInputTest, ASubProgramCallingItselfStopsAtTheNestingLimit)

@@ -128,8 +128,8 @@ TEST_F(NcrunTest, BrokenCompiledFilesStopCleanly)
         std::string Bytes;
         const char *Message;
     } cases[] = {
-        {"truncated", contour.substr(0, contour.size() - 50),
-         "Line #20 : Record 20 is short: 70 of 120 bytes : Sorry File not recognised"},
+        {"truncated", contour.substr(0, contour.size() - 170),
+         "Line #18 : Record 18 is short: 70 of 120 bytes : Sorry File not recognised"},
         {"random bytes", junk, "Line #1 : Record 1: "},
     };
     for (const auto &c : cases) {

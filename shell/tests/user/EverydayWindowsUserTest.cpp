@@ -7,6 +7,7 @@
 #include "components/toolbar/ui/TbCtls.h"
 #include "components/toolbar/ui/TbTlbr.h"
 #include "engine/form/base.h"
+#include "engine/form/ui/EngineWindows.h"
 #include "engine/view2d/DD_Draw_Form.h"
 #include "engine/view2d/Draw_2D.h"
 #include "engine/view2d/ui/Form2DWindow.h"
@@ -152,6 +153,40 @@ TEST_F(EverydayWindows, AProgramOpenedWithoutRewindRunsFromItsOwnStart)
     // G02 X4 Y0 R2 from the program's zero: centre X2, radius 2.
     EXPECT_NEAR((*arc).CentreX, 2, 1e-3) << "the arc starts at the program's zero";
     EXPECT_NEAR((*arc).Radius, 2, 1e-6);
+    EXPECT_NEAR(std::min((*arc).StartX, (*arc).EndX), 0, 1e-3)
+        << "the 2D view draws it from the program's zero too, not from where the demo stopped";
+}
+
+// The progress windows of the file and compiled sources are MDI children
+// below the menus and run buttons: the file source's "File Input" window
+// shows from File > Source > File on and stays through a run of the
+// program; the compiled source's "Compiled Input" window shows as well.
+TEST_F(EverydayWindows, TheFileAndCompiledSourcesShowTheirProgressInTheMdiArea)
+{
+    Start();
+    ChooseMenu({"File", "Source", "File"});
+    QWidget *fileInput = WindowTitled("File Input");
+    ASSERT_NE(fileInput, nullptr) << ShownWindows();
+    ASSERT_NE(MdiChild("File Input"), nullptr) << "an MDI child, not a window of its own";
+    ExpectWindowFits(fileInput);
+    EXPECT_TRUE(MdiChild("File Input")->windowTitle().endsWith("demo.fnc"))
+        << MdiChild("File Input")->windowTitle().toStdString();
+
+    ClickToolbarButton("2D Simulation");
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([this] { return !Enabled(*this, "startbutton"); }, 600000));
+    EXPECT_FALSE(Output2D()->Window()->Elements().empty()) << "the file source's lines ran";
+    ASSERT_NE(qobject_cast<TProgressWindow *>(fileInput), nullptr);
+    ExpectWindowFits(fileInput);
+
+    FileAnswers = {""}; // the compiled source asks for its file: cancelled
+    ChooseMenu({"File", "Source", "Compiled Program"});
+    QWidget *compiled = WindowTitled("Compiled Input");
+    ASSERT_NE(compiled, nullptr) << ShownWindows();
+    ASSERT_NE(MdiChild("Compiled Input"), nullptr) << "an MDI child, not a window at 0,0";
+    ExpectWindowFits(compiled);
+    EXPECT_TRUE(ToolbarButton("startbutton")->isVisible());
+    ChooseMenu({"File", "Source", "Editor"});
 }
 
 // The operator's sequence that once stopped a valid arc with "Bad ARC End

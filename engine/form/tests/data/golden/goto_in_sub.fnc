@@ -1,0 +1,5 @@
+[SUBPROGRAM 77 loopsub.fnc]
+G21 G90 G00 X0 Y0
+M98 P77
+G00 X0
+M30

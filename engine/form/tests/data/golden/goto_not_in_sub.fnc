@@ -1,0 +1,4 @@
+[SUBPROGRAM 78 badgoto.fnc]
+N99 G21 G90 G00 X0 Y0
+M98 P78
+M30
