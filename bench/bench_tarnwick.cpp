@@ -213,6 +213,7 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
     QTimer escape;
     if (Options.Escape) {
         escape.setSingleShot(true);
+        escape.setTimerType(Qt::PreciseTimer); // never before it is due
         QObject::connect(&escape, &QTimer::timeout, [&] {
             QWidget *focus = QApplication::focusWidget();
             QTest::keyClick(focus ? focus : &Form, Qt::Key_Escape);

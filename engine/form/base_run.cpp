@@ -476,17 +476,13 @@ void TBaseForm::QueueRunLine(int Position, int Level)
     FPendingPosition = Position;
     FPendingLevel = Level;
     FLinePending = true;
-    if (FRunState == csRunning)
-        FRunDisplay.Changed();
-    else
-        ShowRunDisplay();
 }
 
+// Kept for the frame of the record that follows (TakeNextMove).
 void TBaseForm::QueueModalData(const TCNC_Groups &Groups)
 {
     std::memcpy(FPendingGroups, Groups.Groups, sizeof FPendingGroups);
     FModalPending = true;
-    FRunDisplay.Changed();
 }
 
 void TBaseForm::ShowQueuedRunState()
@@ -562,6 +558,12 @@ bool TBaseForm::TakeNextMove()
             QueueRunLine(FData.InputPosition, FData.Level);
         FCurrentLine = FData.LineNumber;
     }
+    // The record's screen state: at once when a frame has passed, else
+    // with the frame; a stopped run shows it now.
+    if (FRunState == csRunning)
+        FRunDisplay.Changed();
+    else
+        ShowRunDisplay();
     if (!delivered && FRunState != csStopped) {
         FData.Motion = EndOfProgramCode;
         SetCycleState(csStopped);
