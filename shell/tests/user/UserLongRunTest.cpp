@@ -153,19 +153,19 @@ TEST_F(UserLongRun, SingleBlockStillHoldsAfterEveryBlock)
         if (Form().Engine()->RunState() != csPaused)
             return;
         steps.push_back({Drawn(), CaretLine()});
-        if (++starts < 4)
-            Click(ToolbarButton("startbutton"));
-        else
-            Key(Qt::Key_Escape);
+        // Start again three times, then Stop (Escape serves a running run).
+        Click(ToolbarButton(++starts < 4 ? "startbutton" : "stopbutton"));
     });
     ClickToolbarButton("startbutton");
     Loop.StopTimer(watch);
     ASSERT_EQ(steps.size(), 4u);
-    // Line 1 (G01 X0 Y0 Z0) draws the first element; each Start one more.
+    // Each block waits before the outputs get it, its line shown: line 0
+    // sets modes, line 1 (G01 X0 Y0 Z0) is the first move; each Start hands
+    // the held block out and holds the next one.
     for (size_t k = 0; k < steps.size(); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(steps[k].Drawn, k + 1);
-        EXPECT_EQ(steps[k].Line, int(k) + 1);
+        EXPECT_EQ(steps[k].Line, int(k));
+        EXPECT_EQ(steps[k].Drawn, k == 0 ? 0 : k - 1);
     }
 }
 
