@@ -219,6 +219,8 @@ void TEditorInput::HiliteLine(int Position, int Level)
     if (Level < 0 || Level >= (int)FEditors.size())
         return;
     TEditorWindow &editor = *FEditors[Level];
+    if (Position > editor.TextLength())
+        return; // a line of a sub-program that has gone meanwhile
     if (editor.TextHasFocus())
         editor.ReleaseTextFocus();
     const int line = editor.LineOfChar(Position);

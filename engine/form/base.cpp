@@ -65,7 +65,10 @@ EErrorNotify ToParserErrorEvent(TBaseForm &Form)
 
 } // namespace
 
-TBaseForm::TBaseForm(TEngineHost &Host) : FHost(Host) {}
+TBaseForm::TBaseForm(TEngineHost &Host) : FHost(Host)
+{
+    FRunDisplay.OnShow = [this] { ShowQueuedRunState(); };
+}
 
 TBaseForm::~TBaseForm() { FormDestroy(); }
 

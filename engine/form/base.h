@@ -9,6 +9,7 @@
 #include "engine/chain/EngineHost.h"
 #include "engine/form/FanucScreen.h"
 #include "engine/core/data_types.h"
+#include "platform/FrameGate.h"
 
 #include <array>
 #include <functional>
@@ -144,6 +145,9 @@ public:
                             const std::string &error_message);
 
     void ShowModalData(const TCNC_Groups &Groups);
+    // Writes what a run has left for the screen (the running line, the
+    // modal labels) at once, with the last block's values.
+    void ShowRunDisplay() { FRunDisplay.ShowNow(); }
     void ResetModalGroups();
     void ShowBlockEvents(TCNC_data &Data);
     // True when the run may start: an output is chosen or the machine runs
@@ -388,6 +392,13 @@ private:
     void CloseCompiledOutput();
     void StartOutputs();
 
+    // A run feeds the screen once per frame: a block's running line and
+    // modal labels wait for the frame, which shows the last block's.
+    void QueueRunLine(int Position, int Level);
+    void QueueModalData(const TCNC_Groups &Groups);
+    void ShowQueuedRunState();
+    void ShowModalGroups(const int32_t *Groups);
+
     // Block reading and sub-programs.
     bool EndsProgram(const TCNC_Groups &Groups) const;
     bool JumpInProgram();
@@ -447,6 +458,13 @@ private:
     // labels are written; not valid after another writer or while hidden.
     int32_t FModalShown[26] = {};
     bool FModalShownValid = false;
+    // The run's screen state waiting for its frame (see QueueRunLine).
+    TFrameGate FRunDisplay;
+    bool FLinePending = false;
+    int FPendingPosition = 0;
+    int FPendingLevel = 0;
+    bool FModalPending = false;
+    int32_t FPendingGroups[26] = {};
     TCNC_data FData;
     TCompiledRecord FCompiledRecord{};
     double FReplayPosition[3] = {0, 0, 0};

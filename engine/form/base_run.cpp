@@ -62,6 +62,9 @@ constexpr int RewoundGroupCount = 12;
 
 void TBaseForm::SetCycleState(TCycleState State)
 {
+    // Whoever looks at the run now (the operator at a pause or stop, the
+    // source's input state) sees the last block handed out.
+    ShowRunDisplay();
     FRunState = State;
     for (auto &output : FOutputs) {
         if (!output)
@@ -482,6 +485,35 @@ void TBaseForm::PullLoop()
     BuryOutput(nullptr);
 }
 
+// --- The run's screen -----------------------------------------------------
+
+void TBaseForm::QueueRunLine(int Position, int Level)
+{
+    FPendingPosition = Position;
+    FPendingLevel = Level;
+    FLinePending = true;
+}
+
+// Kept for the frame of the record that follows (TakeNextMove).
+void TBaseForm::QueueModalData(const TCNC_Groups &Groups)
+{
+    std::memcpy(FPendingGroups, Groups.Groups, sizeof FPendingGroups);
+    FModalPending = true;
+}
+
+void TBaseForm::ShowQueuedRunState()
+{
+    if (FLinePending) {
+        FLinePending = false;
+        if (FSource)
+            FSource->HiliteLine(FPendingPosition, FPendingLevel);
+    }
+    if (FModalPending) {
+        FModalPending = false;
+        ShowModalGroups(FPendingGroups);
+    }
+}
+
 void TBaseForm::HandOut()
 {
     // A pause that came while the move before was handed out holds the run
@@ -510,7 +542,7 @@ void TBaseForm::HandOut()
         FEndMark = 30;
     ShowBlockEvents(FData);
     ChangeToolForRun(FData);
-    EventLoop().ProcessMessages();
+    ServeSlice(); // many blocks to a turn of the event loop
     HandToOutputs();
     if (FMachineInRun && MachineInRunMode() && FData.Motion != EndOfProgramCode) {
         TMachineCall call(*this);
@@ -539,9 +571,15 @@ bool TBaseForm::TakeNextMove()
     if (delivered || FRunState == csStopped) {
         bool searching = FHost.ButtonDown(TMainButton::BlockSearch);
         if (!searching && FSource)
-            FSource->HiliteLine(FData.InputPosition, FData.Level);
+            QueueRunLine(FData.InputPosition, FData.Level);
         FCurrentLine = FData.LineNumber;
     }
+    // The record's screen state: at once when a frame has passed, else
+    // with the frame; a stopped run shows it now.
+    if (FRunState == csRunning)
+        FRunDisplay.Changed();
+    else
+        ShowRunDisplay();
     if (!delivered && FRunState != csStopped) {
         FData.Motion = EndOfProgramCode;
         SetCycleState(csStopped);
@@ -560,7 +598,7 @@ bool TBaseForm::TakeCompiledMove()
         SetRecordInt(FCompiledRecord, xnc::Motion, EndOfProgramCode);
         SetRecordInt(FCompiledRecord, xnc::MCode, NoMoveCode);
     }
-    EventLoop().ProcessMessages();
+    ServeSlice();
     CopyCompiledRecord(FCompiledRecord, FData);
     if (FData.MCode == 30 || FData.MCode == 2)
         FProgramEndRead = true;
@@ -708,6 +746,12 @@ void TBaseForm::ShowBlockEvents(TCNC_data &Data)
 
 void TBaseForm::ShowModalData(const TCNC_Groups &Groups)
 {
+    FModalPending = false; // these groups are newer than a run's
+    ShowModalGroups(Groups.Groups);
+}
+
+void TBaseForm::ShowModalGroups(const int32_t *Groups)
+{
     if (!FHost.ModalDataVisible()) {
         FModalShownValid = false;
         return;
@@ -716,11 +760,11 @@ void TBaseForm::ShowModalData(const TCNC_Groups &Groups)
     // which most blocks leave as they were.
     static_assert(gMCode == 23 && gSpindle == 24 && gTool == 25);
     if (FModalShownValid &&
-        std::memcmp(FModalShown + 1, Groups.Groups + 1, 25 * sizeof(int32_t)) == 0)
+        std::memcmp(FModalShown + 1, Groups + 1, 25 * sizeof(int32_t)) == 0)
         return;
     // A label whose value has not changed since it was written is left alone.
     auto unchanged = [this, &Groups](int Label) {
-        const int32_t v = Groups.Groups[Label];
+        const int32_t v = Groups[Label];
         if (FModalShownValid && FModalShown[Label] == v)
             return true;
         FModalShown[Label] = v;
@@ -730,7 +774,7 @@ void TBaseForm::ShowModalData(const TCNC_Groups &Groups)
         if (unchanged(g))
             continue;
         // " G--" when unset, else " G" and at least two digits.
-        const int32_t v = Groups.Groups[g];
+        const int32_t v = Groups[g];
         char text[16] = " G--";
         char *end = text + 4;
         if (v >= 0) {
@@ -740,11 +784,11 @@ void TBaseForm::ShowModalData(const TCNC_Groups &Groups)
         FHost.SetModalLabel(g, std::string(text, end));
     }
     if (!unchanged(gMCode))
-        FHost.SetModalLabel(23, "M" + IntToStr(Groups.Groups[gMCode]));
+        FHost.SetModalLabel(23, "M" + IntToStr(Groups[gMCode]));
     if (!unchanged(gSpindle))
-        FHost.SetModalLabel(24, "S" + IntToStr(Groups.Groups[gSpindle]));
+        FHost.SetModalLabel(24, "S" + IntToStr(Groups[gSpindle]));
     if (!unchanged(gTool))
-        FHost.SetModalLabel(25, "T" + IntToStr(Groups.Groups[gTool]));
+        FHost.SetModalLabel(25, "T" + IntToStr(Groups[gTool]));
     FModalShownValid = true;
 }
 
@@ -783,7 +827,7 @@ void TBaseForm::Calc_CNCNextNotify(TObject *)
         else
             FSource->HideExpanded();
     }
-    ShowModalData(block);
+    QueueModalData(block);
 }
 
 void TBaseForm::Cutter_compNextCompNotify(TObject *, TCNC_Groups &Data)

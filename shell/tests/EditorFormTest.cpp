@@ -96,6 +96,44 @@ TEST_F(EditorFormTest, LoadColoursTheWordsAndLeavesTheTextUnmodified)
     }
 }
 
+// A long program: the top of it is coloured before the window is given
+// back, the rest between turns of the event loop; in the end every line has
+// the colours the whole-text pass gives, and neither the modified mark nor
+// the undo list took the colouring as a change.
+TEST_F(EditorFormTest, ALongProgramIsColouredFromTheTopAtOnceAndTheRestInTheBackground)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
+    Folder.Messages.Answer("No"); // keep the colouring of the large file
+    ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("long.fnc", text)));
+    const auto colourAt = [](TEditorForm &E, int Line, int Column) {
+        uint32_t colour = 0, back = 0;
+        uint8_t style = 0;
+        E.RichEdit()->CharFormatAt(E.RichEdit()->LineStart(Line) + Column, colour, back, style);
+        return colour;
+    };
+    EXPECT_TRUE(Editor->ColouringPending());
+    EXPECT_EQ(colourAt(*Editor, 0, 0), 16711680u) << "the top at once";
+    EXPECT_EQ(colourAt(*Editor, 2999, 0), 0u) << "the end not yet";
+
+    for (int turn = 0; turn < 100 && Editor->ColouringPending(); ++turn)
+        Folder.Loop.WaitForMessages();
+    ASSERT_FALSE(Editor->ColouringPending());
+    auto whole = MakeEditor();
+    whole->RichEdit()->SetText(Editor->RichEdit()->Text());
+    whole->ColourWholeText();
+    for (int line : {0, 399, 400, 1777, 2999}) {
+        for (int column : {0, 2, 4, 6, 10, 12}) {
+            SCOPED_TRACE(std::to_string(line) + ":" + std::to_string(column));
+            EXPECT_EQ(colourAt(*Editor, line, column), colourAt(*whole, line, column));
+        }
+    }
+    EXPECT_FALSE(Editor->RichEdit()->Modified());
+    EXPECT_FALSE(Editor->RichEdit()->document()->isUndoAvailable());
+    EXPECT_TRUE(Editor->RichEdit()->document()->isUndoRedoEnabled());
+}
+
 TEST_F(EditorFormTest, ProgramBytesKeepTheirValues)
 {
     const std::string program = "G01 X\xD8" "12 Y1\nM30\n";

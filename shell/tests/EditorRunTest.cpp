@@ -86,6 +86,8 @@ TEST(EditorRun, RecordsAreThoseOfTheTextSource)
 TEST(EditorRun, StartsAtTheCaretsLineAndLocksTheTextMeanwhile)
 {
     TEditorRun run;
+    // The running line is shown once per frame: here every block takes one.
+    run.Folder.Loop.StepMs = FrameMs;
     run.Load("p.fnc", "G00 X1\nG00 X2\nG00 X3\nG00 X4\nM30\n");
     TEditorForm &form = run.Form(0);
     form.RichEdit()->SetCaretPos(2, 1);

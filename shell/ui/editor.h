@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ class QLabel;
 class QPrinter;
 
 namespace orv {
+
+class TTimer;
 
 class TRichEditW;
 
@@ -149,6 +152,8 @@ public:
     // Colouring (also used by the commands).
     void ResetFormatting();
     void ColourWholeText();
+    // True while the text loaded last is still being coloured.
+    bool ColouringPending() const { return FColourNext >= 0; }
 
     // Events.
     THiliteEvent OnHiliteOutput;
@@ -233,6 +238,17 @@ private:
     int FToolCount = 0;
     std::string FToolingFile;
     TWizardModel FWizard;
+
+    // A loaded text is coloured from its top: what the window shows at
+    // once, the rest in slices between turns of the event loop.
+    void ColourLoadedText();
+    void ColourSlice();
+    void EndBackgroundColouring();
+    // Colours the lines from First on until Escape or, with a deadline, the
+    // end of the slice; the line after the last one coloured, -1 at the end.
+    int ColourLines(int First, int64_t DeadlineMs);
+    int FColourNext = -1; // the next line to colour in the background
+    std::unique_ptr<TTimer> FColourTimer;
 };
 
 } // namespace orv

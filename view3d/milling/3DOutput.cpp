@@ -3,7 +3,7 @@
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
 #include "machine/Machine_Tooling.h"
-#include "platform/EventLoop.h"
+#include "platform/FrameGate.h"
 #include "platform/MessageService.h"
 
 namespace orv {
@@ -57,7 +57,7 @@ void T3DOutput::RapidMove(double X, double Y, double Z)
         }
     }
     const std::shared_ptr<bool> alive = FAlive;
-    EventLoop().ProcessMessages();
+    ServeSlice();
     if (!*alive)
         return;
     LastX = X;

@@ -204,6 +204,7 @@ TForm2DWindow::TForm2DWindow() : TImageView2D(600, 400)
             std::max(Widths[I], FStatus[I]->fontMetrics().horizontalAdvance(Widest[I]) + 6));
         statusBar()->addWidget(FStatus[I]);
     }
+    FStatusGate.OnShow = [this] { ShowStatusTexts(); };
     BuildMenus();
     // The window's texts are its English ones; its translator gives them the
     // language. The lock's tip follows its state, and the tool panel holds a
@@ -368,13 +369,27 @@ void TForm2DWindow::SetScrollPosition(double AnchorX, double AnchorY)
 
 void TForm2DWindow::SetStatusText(int Panel, const std::string &Text)
 {
-    if (Panel >= 0 && Panel < 5)
-        FStatus[Panel]->setText(QString::fromStdString(Text));
+    if (Panel < 0 || Panel >= 5)
+        return;
+    FStatusTexts[Panel] = QString::fromStdString(Text);
+    FStatusPending[Panel] = true;
+    FStatusGate.Changed();
+}
+
+void TForm2DWindow::ShowStatusTexts()
+{
+    for (int I = 0; I < 5; ++I) {
+        if (FStatusPending[I])
+            FStatus[I]->setText(FStatusTexts[I]);
+        FStatusPending[I] = false;
+    }
 }
 
 QString TForm2DWindow::StatusText(int Panel) const
 {
-    return Panel >= 0 && Panel < 5 ? FStatus[Panel]->text() : QString();
+    if (Panel < 0 || Panel >= 5)
+        return QString();
+    return FStatusPending[Panel] ? FStatusTexts[Panel] : FStatus[Panel]->text();
 }
 
 int TForm2DWindow::GaugeHeight() const

@@ -5,6 +5,7 @@
 // hands mouse and menu actions back to it.
 
 #include "engine/view2d/ui/View2dImageView.h"
+#include "platform/FrameGate.h"
 
 #include <QMainWindow>
 
@@ -87,6 +88,12 @@ private:
     QDoubleSpinBox *FDatumY = nullptr;
     QToolButton *FLock = nullptr;
     QLabel *FStatus[5] = {};
+    // The readouts change with every move of a run: a text waits for the
+    // frame, which writes the last one.
+    QString FStatusTexts[5];
+    bool FStatusPending[5] = {};
+    TFrameGate FStatusGate;
+    void ShowStatusTexts();
     QMenu *FPopup = nullptr;
     QMenu *FPopupSave = nullptr;
     QMenu *FMainSave = nullptr;

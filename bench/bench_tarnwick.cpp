@@ -1,0 +1,331 @@
+// Tarnwick's real main window on generated programs, against ncrun on the
+// same program in the same run: File > Open (the editor loads and colours
+// it), an output pressed, Start, the run's end. Prints one line per case
+// with Tarnwick's time, ncrun's time and their ratio; and, for a run through
+// the 2D view, how long Escape takes to stop it.
+//
+//   bench_tarnwick [--lines N] [--shape raster|arcs|spiral|all]
+//                  [--output 2d|compiled|post|sim|gl|none] [--escape]
+//
+// Offscreen by default; the OpenGL view needs a display (run it under
+// scripts/with-xvfb.sh with QT_QPA_PLATFORM=xcb). Goals: 2D within 10 times
+// ncrun --2d-list, compiled and post within 5 times --xnc / --gnc, the
+// simulation control within 3 times --sim, OpenGL within 5 times --3d, a
+// 200,000-line program loaded and coloured in 2 s, Escape served in 100 ms.
+
+#include "bench/BenchPrograms.h"
+#include "engine/form/base.h"
+#include "platform/EventLoop.h"
+#include "platform/Paths.h"
+#include "platform/ui/QtEventLoop.h"
+#include "platform/ui/QtMessageService.h"
+#include "shell/ui/TarnwickApp.h"
+#include "shell/ui/editor.h"
+#include "shell/ui/main_form3_2.h"
+#include "components/toolbar/ui/TbCtls.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using orv::TMainButton;
+
+struct TOptions {
+    long Lines = 20000;
+    std::vector<orv::bench::TBenchShape> Shapes = {orv::bench::TBenchShape::Raster,
+                                                  orv::bench::TBenchShape::Arcs,
+                                                  orv::bench::TBenchShape::Spiral};
+    std::string Output = "2d";
+    bool Escape = false;
+};
+
+// Answers for a run nobody watches: the large-file question keeps the
+// colouring on (the slow case), a save dialog writes into the bench's
+// folder, File > Open takes the program, every other box its default.
+class TBenchMessages : public orv::TQtMessageService {
+public:
+    int Show(const orv::TMessageRequest &Request) override
+    {
+        if (Request.Text.find("The file is large") != std::string::npos)
+            return orv::mrNo;
+        std::fprintf(stderr, "  [message] %s\n", Request.Text.c_str());
+        return orv::DefaultAnswer(Request);
+    }
+    std::optional<std::string> ChooseFile(const orv::TFileRequest &Request) override
+    {
+        if (Request.Kind == orv::TFileDialogKind::Save)
+            return Folder + "/out" + (Request.DefaultExt.empty() ? "" : "." + Request.DefaultExt);
+        return Program;
+    }
+    std::string Folder, Program;
+};
+
+double Seconds(const QElapsedTimer &T) { return T.nsecsElapsed() / 1e9; }
+
+double TimeCommand(const std::string &Command)
+{
+    QElapsedTimer t;
+    t.start();
+    int rc = std::system((Command + " >/dev/null 2>&1").c_str());
+    if (rc != 0)
+        std::fprintf(stderr, "  [ncrun] exit %d: %s\n", rc, Command.c_str());
+    return Seconds(t);
+}
+
+QAction *MenuItem(QMenuBar *Bar, const QString &Title, const QString &Item)
+{
+    auto plain = [](QString s) { return s.remove('&').section('\t', 0, 0).trimmed(); };
+    for (QAction *a : Bar->actions())
+        if (plain(a->text()) == Title && a->menu())
+            for (QAction *b : a->menu()->actions())
+                if (plain(b->text()) == Item)
+                    return b;
+    return nullptr;
+}
+
+orv::TEditorForm *Editor(orv::TMainForm &Form)
+{
+    for (QMdiSubWindow *sub : Form.MdiArea()->subWindowList())
+        if (auto *editor = qobject_cast<orv::TEditorForm *>(sub->widget()))
+            return editor;
+    return nullptr;
+}
+
+void Click(QWidget *W)
+{
+    QWidget *top = W->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      W->mapTo(top, W->rect().center()));
+}
+
+// The 3D button's choice: item Index of its popup, then the button down.
+void Choose3D(orv::TMainForm &Form, int Index)
+{
+    QWidget *button = Form.Button(TMainButton::Output3D);
+    QWidget *top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      button->mapTo(top, button->rect().center()));
+    QCoreApplication::processEvents();
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        QList<QAction *> items;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                items << a;
+        if (Index < items.size())
+            items[Index]->trigger();
+        menu->close();
+    }
+    QCoreApplication::processEvents();
+}
+
+void PressOutput(orv::TMainForm &Form, const std::string &Output)
+{
+    if (Output == "2d")
+        Click(Form.Button(TMainButton::Output2D));
+    else if (Output == "compiled")
+        Click(Form.Button(TMainButton::Compiled));
+    else if (Output == "post")
+        Click(Form.Button(TMainButton::PostOutput));
+    else if (Output == "sim" || Output == "gl") {
+        Choose3D(Form, Output == "sim" ? 0 : 1);
+        if (!Form.ButtonDown(TMainButton::Output3D))
+            Click(Form.Button(TMainButton::Output3D));
+    }
+    QCoreApplication::processEvents();
+}
+
+// ncrun's option for the same output, writing into Folder.
+std::string NcrunOutput(const std::string &Output, const std::string &Folder)
+{
+    if (Output == "2d")
+        return "--2d-list " + Folder + "/list.txt";
+    if (Output == "compiled")
+        return "--xnc " + Folder + "/n.xnc";
+    if (Output == "post")
+        return "--gnc " + Folder + "/n.gnc";
+    if (Output == "sim")
+        return "--sim " + Folder + "/n.sim";
+    if (Output == "gl")
+        return "--3d " + Folder + "/n.bmp";
+    return "";
+}
+
+bool WaitUntil(const std::function<bool()> &Done, double MaxSeconds)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (Seconds(t) > MaxSeconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct TCaseResult {
+    double Shown = 0, Open = 0, Run = 0, Ncrun = 0, EscapeMs = -1;
+    long Blocks = 0; // records handed to the outputs
+};
+
+TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptions &Options,
+                    const std::string &Program, const std::string &Folder)
+{
+    TCaseResult result;
+    Messages.Program = Program;
+    QElapsedTimer t;
+    t.start();
+    MenuItem(Form.menuBar(), "File", "Open...")->trigger();
+    result.Shown = Seconds(t);
+    orv::TEditorForm *editor = Editor(Form);
+    WaitUntil([&] { return editor && !editor->ColouringPending(); }, 600);
+    result.Open = Seconds(t);
+    if (Options.Output == "none")
+        return result;
+
+    orv::TBaseForm *engine = Form.Engine();
+    engine->OnHandOut = [&result](const orv::TCNC_data &) { ++result.Blocks; };
+    bool ended = false;
+    auto previous = engine->OnProgramEnded;
+    engine->OnProgramEnded = [&, previous](orv::TObject *Sender) {
+        ended = true;
+        if (previous)
+            previous(Sender);
+    };
+    // Escape one second into the run: measured from the moment it was due.
+    QElapsedTimer run;
+    qint64 escapeDue = -1, escapeServed = -1;
+    QTimer escape;
+    if (Options.Escape) {
+        escape.setSingleShot(true);
+        escape.setTimerType(Qt::PreciseTimer); // never before it is due
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &Form, Qt::Key_Escape);
+        });
+    }
+    auto stateWatch = engine->OnCycleStateChanged;
+    engine->OnCycleStateChanged = [&, stateWatch](orv::TObject *Sender) {
+        if (escapeDue >= 0 && escapeServed < 0 && engine->RunState() == orv::csStopped)
+            escapeServed = run.nsecsElapsed();
+        if (stateWatch)
+            stateWatch(Sender);
+    };
+    run.start();
+    if (Options.Escape) {
+        escape.start(1000);
+        escapeDue = 1000LL * 1000 * 1000;
+    }
+    Click(Form.Button(TMainButton::Start));
+    WaitUntil([&] { return ended || (Options.Escape && escapeServed >= 0); }, 3600);
+    result.Run = Seconds(run);
+    if (escapeServed >= 0)
+        result.EscapeMs = (escapeServed - escapeDue) / 1e6;
+    engine->OnProgramEnded = previous;
+    engine->OnHandOut = nullptr;
+    engine->OnCycleStateChanged = stateWatch;
+    if (Options.Escape)
+        Click(Form.Button(TMainButton::Rewind));
+    QCoreApplication::processEvents();
+
+    result.Ncrun = TimeCommand(std::string(ORV_NCRUN) + " --settings " + Folder + " " +
+                               NcrunOutput(Options.Output, Folder) + " " + Program);
+    return result;
+}
+
+TOptions ParseOptions(int argc, char **argv)
+{
+    TOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (arg == "--lines")
+            o.Lines = std::atol(next().c_str());
+        else if (arg == "--output")
+            o.Output = next();
+        else if (arg == "--escape")
+            o.Escape = true;
+        else if (arg == "--shape") {
+            std::string s = next();
+            o.Shapes.clear();
+            if (s == "raster" || s == "all")
+                o.Shapes.push_back(orv::bench::TBenchShape::Raster);
+            if (s == "arcs" || s == "all")
+                o.Shapes.push_back(orv::bench::TBenchShape::Arcs);
+            if (s == "spiral" || s == "all")
+                o.Shapes.push_back(orv::bench::TBenchShape::Spiral);
+        }
+    }
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const TOptions options = ParseOptions(argc, argv);
+
+    // A copy of data/ of the bench's own, as the program finds it installed.
+    const fs::path folder = fs::temp_directory_path() / ("bench_tarnwick_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::copy(ORV_DATA_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::current_path(folder);
+    orv::SetProgramPathOverride(folder.string(), "Tarnwick");
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+
+    orv::TQtEventLoop loop;
+    orv::SetEventLoop(&loop);
+    TBenchMessages messages;
+    orv::InstallProgramDialogs(messages);
+    messages.FileDialog = nullptr;
+    messages.ProgramDialog = nullptr;
+    messages.Folder = folder.string();
+    orv::SetMessageService(&messages);
+
+    auto tarnwick = std::make_unique<orv::TTarnwickApp>(std::vector<std::string>{});
+    tarnwick->MainForm().resize(1280, 1000);
+    tarnwick->Show();
+    if (!QTest::qWaitForWindowExposed(&tarnwick->MainForm())) {
+        std::fprintf(stderr, "the main window was not shown\n");
+        return 1;
+    }
+    PressOutput(tarnwick->MainForm(), options.Output);
+
+    std::printf("%-7s %8s %-9s %8s %9s %8s %9s %9s %7s %9s\n", "shape", "lines", "output",
+                "shown s", "coloured s", "blocks", "run s", "ncrun s", "ratio", "escape ms");
+    for (orv::bench::TBenchShape shape : options.Shapes) {
+        const std::string program =
+            (folder / (std::string(orv::bench::ShapeName(shape)) + ".fnc")).string();
+        orv::bench::WriteBenchProgramFile(program, shape, options.Lines, 51);
+        TCaseResult r = RunCase(tarnwick->MainForm(), messages, options, program, folder.string());
+        std::printf("%-7s %8ld %-9s %8.3f %9.3f %8ld %9.3f %9.3f %7.1f %9.1f\n",
+                    orv::bench::ShapeName(shape), options.Lines, options.Output.c_str(), r.Shown,
+                    r.Open, r.Blocks, r.Run, r.Ncrun, r.Ncrun > 0 ? r.Run / r.Ncrun : 0.0,
+                    r.EscapeMs);
+        std::fflush(stdout);
+    }
+    tarnwick.reset();
+    orv::SetMessageService(nullptr);
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(folder);
+    return 0;
+}
