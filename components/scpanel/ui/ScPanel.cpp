@@ -107,18 +107,23 @@ void TScrollPanel::Realign() {
 }
 
 // Showing or hiding a bar changes the shown part, which may show or hide
-// the other: settle in a few rounds.
+// the other: settle in a few rounds. A scrolled child that fits the room
+// without bars needs neither, whatever bars are shown now (the area hides
+// them later): measured against the part the bars leave, bars shown for a
+// larger child would keep each other.
 void TScrollPanel::UpdateBars() {
     if (FUpdatingBars)
         return;
     FUpdatingBars = true;
+    const QSize room = maximumViewportSize();
+    const bool fitsWithoutBars = FHorz.Range() <= room.width() && FVert.Range() <= room.height();
     for (int round = 0; round < 3; ++round) {
-        const QSize shown = viewport()->size();
+        const QSize shown = fitsWithoutBars ? room : viewport()->size();
         FHorz.FModel.SetClientSize(shown.width());
         FVert.FModel.SetClientSize(shown.height());
         FHorz.Show();
         FVert.Show();
-        if (viewport()->size() == shown)
+        if (fitsWithoutBars || viewport()->size() == shown)
             break;
     }
     FUpdatingBars = false;

@@ -449,6 +449,7 @@ void TForm2DWindow::FitToPicture(bool WithDatumPanel)
     Frame->resize(Frame->size() - size() + Wanted);
     // Shown, the window is laid out: the drawing area is made exactly as
     // large as the picture.
+    FFitWhenShown = !isVisible();
     if (isVisible()) {
         const QSize Off = QSize(PictureWidth(), PictureHeight()) - FScroll->maximumViewportSize();
         if (!Off.isNull())
@@ -507,6 +508,11 @@ void TForm2DWindow::showEvent(QShowEvent *Event)
 {
     QMainWindow::showEvent(Event);
     setMinimumWidth(statusBar()->sizeHint().width());
+    // Laid out now, the window's own chrome is known: it is fitted again,
+    // unless zoomed in the meantime.
+    if (FFitWhenShown && FForm && FForm->Scale == FForm->FitScale)
+        FitToPicture(FDatumPanel->isVisibleTo(this));
+    FFitWhenShown = false;
 }
 
 void TForm2DWindow::CompositeChanged()

@@ -92,6 +92,9 @@ private:
     // frame, which writes the last one.
     QString FStatusTexts[5];
     bool FStatusPending[5] = {};
+    // Fitted while hidden, the window's chrome was only estimated: it is
+    // fitted again once shown and laid out.
+    bool FFitWhenShown = false;
     TFrameGate FStatusGate;
     void ShowStatusTexts();
     QMenu *FPopup = nullptr;

@@ -624,6 +624,53 @@ TEST_F(View2D, TheWholeBilletShowsAndTheScrollBarsMoveThePicture)
     ExpectWindowFits(view);
 }
 
+// In a 1024 x 768 main window the 2D view opens around its picture, and
+// Show All, or Zoom Out back to the first scale, shows the whole billet with
+// no scroll bar: its X0 Y0 corner (the picture's lower left) lies in the view.
+TEST_F(View2D, ShowAllAtTheSmallScreenShowsTheWholeBilletWithoutScrollBars)
+{
+    Start({"programs/demo.fnc"}, QSize(1024, 768));
+    ClickToolbarButton("2D Simulation");
+    auto *view = dynamic_cast<TForm2DWindow *>(WindowTitled("2D Simulation"));
+    ASSERT_NE(view, nullptr) << ShownWindows();
+    QWidget *picture = Picture(view);
+    QWidget *shown = view->DrawingArea()->viewport();
+    QScrollBar *bar = view->DrawingArea()->horizontalScrollBar();
+    QScrollBar *upright = view->DrawingArea()->verticalScrollBar();
+    const auto expectWholeBilletWithoutBars = [&](const char *Step) {
+        SCOPED_TRACE(Step);
+        QCoreApplication::processEvents(); // the scroll area lays its bars out when posted
+        ExpectWindowFits(view);
+        ExpectWholePictureShown(view);
+        EXPECT_FALSE(bar->isVisible()) << "no horizontal scroll bar";
+        EXPECT_FALSE(upright->isVisible()) << "no vertical scroll bar";
+        const QPoint corner = picture->mapTo(shown, QPoint(0, picture->height() - 1));
+        EXPECT_TRUE(shown->rect().contains(corner))
+            << "the billet's X0 Y0 corner at " << corner.x() << ", " << corner.y()
+            << " lies outside the view " << shown->width() << " x " << shown->height();
+    };
+    // Opened before any Start, the window is sized around its picture.
+    expectWholeBilletWithoutBars("first opening");
+    EXPECT_LT(shown->height() - picture->height(), 40)
+        << "the view " << shown->width() << " x " << shown->height() << " around a picture "
+        << picture->width() << " x " << picture->height();
+    EXPECT_LT(shown->width() - picture->width(), 40)
+        << "the view " << shown->width() << " x " << shown->height() << " around a picture "
+        << picture->width() << " x " << picture->height();
+
+    ClickToolbarButton("startbutton");
+    EXPECT_TRUE(Drew(17)) << "the run drew the path";
+    expectWholeBilletWithoutBars("after the run");
+    const QSize fitted = picture->size();
+    for (const char *back : {"Show All", "Zoom Out"}) {
+        Popup(view, QPoint(10, std::min(picture->height(), shown->height()) / 2), "Zoom In");
+        ASSERT_TRUE(bar->isVisible()) << "zoomed in, the picture is wider than the view";
+        Popup(view, QPoint(-picture->x() + 10, -picture->y() + 10), back);
+        EXPECT_EQ(picture->size(), fitted) << "back at the first scale";
+        expectWholeBilletWithoutBars(back);
+    }
+}
+
 // "Use X,Y Offsets" draws the machine table with the billet and the path
 // drawn so far on it, and a new run's path; the window follows the
 // picture's size; unticked, the billet and the path come back.

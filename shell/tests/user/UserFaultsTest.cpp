@@ -248,9 +248,12 @@ TEST_F(TarnwickUser, The2DViewOpensAroundItsPictureAndItsReadoutsNeverOverlap)
 
     // The frame's bottom-right corner dragged up to the top-left.
     QWidget *frame = Frame(view);
-    const int opened = frame->width();
+    // Opened around a picture narrower than its readouts, the frame may
+    // already be at its narrowest: the drag then takes its height.
+    const QSize opened = frame->size();
     Drag(frame, QPoint(frame->width() - 2, frame->height() - 2), QPoint(4, 4));
-    EXPECT_LT(frame->width(), opened) << "the frame took the drag";
+    EXPECT_LE(frame->width(), opened.width());
+    EXPECT_LT(frame->height(), opened.height()) << "the frame took the drag";
     ExpectWindowFits(view);
     ExpectPanelsApart(view);
 }
