@@ -32,7 +32,7 @@
 #include "engine/core/NetUtil.h"
 #include "engine/form/base.h"
 #include "ncrun/NcRunOptions.h"
-#include "ncrun/RecordLine.h"
+#include "engine/core/RecordLine.h"
 #include "machine/ControlPanelStd.h"
 #include "machine/DummyLinkMill.h"
 #ifdef ORV_NCRUN_LINK

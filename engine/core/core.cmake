@@ -10,8 +10,13 @@ orv_core_library(orv_engine_core SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Base_cnc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MacroVars.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CNCLineParser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecordLine.cpp
     DEPS orv_platform orv_localise)
 target_link_libraries(orv_engine_core PUBLIC ${CMAKE_DL_LIBS})
+# A line for every record of a run (ncrun prints them, golden tests compare
+# them): -O3 as the engine's run path.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/RecordLine.cpp PROPERTIES
+                            COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O3>;$<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>")
 
 orv_test(engine_core_tests SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/DataTypesTest.cpp

@@ -21,7 +21,7 @@ orv_test(engine_expand_tests
         ${ORV_EXPAND_DIR}/tests/CutterCompChainTest.cpp
         ${ORV_EXPAND_DIR}/tests/CutterCompGoldenTest.cpp
         ${ORV_EXPAND_DIR}/tests/CutterCompNcrunTest.cpp
-    DEPS orv_engine_expand orv_ncrun_lib)
+    DEPS orv_engine_expand)
 if(TARGET engine_expand_tests)
     # The fixtures also run through ncrun, the engine form with no window.
     add_dependencies(engine_expand_tests ncrun)

@@ -1,7 +1,7 @@
 # The engine form and what it owns directly: the compiled move files, the
 # post-processor output, block search, the run loop; its windows in ui/.
 # Tests that run programs through ncrun (ncrun/, defined after the modules)
-# name it by $<TARGET_FILE:ncrun>.
+# name it by $<TARGET_FILE:ncrun>; ncrun's own tests are in ncrun/tests.
 
 set(ORV_FORM_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -39,14 +39,8 @@ orv_test(engine_form_tests
         ${ORV_FORM_DIR}/tests/FormSubprogramTest.cpp
         ${ORV_FORM_DIR}/tests/FormTextInputTest.cpp
         ${ORV_FORM_DIR}/tests/EditorInputTest.cpp
-        ${ORV_FORM_DIR}/tests/NcrunOptionsTest.cpp
-        ${ORV_FORM_DIR}/tests/NcrunTest.cpp
-        ${ORV_FORM_DIR}/tests/NcrunMachineTest.cpp
-        ${ORV_FORM_DIR}/tests/NcrunProgramsTest.cpp
-        ${ORV_FORM_DIR}/tests/NcrunBadInputTest.cpp
         ${ORV_FORM_DIR}/tests/FormToolingTest.cpp
-        ${ORV_FORM_DIR}/tests/RecordLineTest.cpp
-    DEPS orv_engine_form orv_ncrun_lib)
+    DEPS orv_engine_form)
 if(TARGET engine_form_tests)
     # The tooling tests run the real 2D output.
     target_link_libraries(engine_form_tests PRIVATE orv_engine_view2d)
@@ -79,13 +73,13 @@ orv_test(engine_relay_tests
         ${ORV_FORM_DIR}/tests/FormMachineRunTest.cpp
         ${ORV_FORM_DIR}/tests/FormSetupTest.cpp
         ${ORV_FORM_DIR}/tests/FormMDISourceTest.cpp
-    DEPS orv_engine_form orv_ncrun_lib)
+    DEPS orv_engine_form)
 
 # The operator windows on the engine form: the standard control panel with
 # the simulated machine, the machine-tooling window with the 2D output.
 if(ORV_WITH_QT)
     orv_test(engine_operator_ui_tests
         SOURCES ${ORV_FORM_DIR}/tests/FormOperatorWindowsTest.cpp
-        DEPS orv_engine_form orv_ncrun_lib orv_machine_ui orv_tooling_ui orv_engine_view2d
+        DEPS orv_engine_form orv_machine_ui orv_tooling_ui orv_engine_view2d
         QT)
 endif()

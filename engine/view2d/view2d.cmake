@@ -45,14 +45,4 @@ if(ORV_WITH_QT)
             ${ORV_VIEW2D_DIR}/tests/View2dPictureDialogTest.cpp
         DEPS orv_engine_view2d_ui
         QT)
-
-    # The 2D output through ncrun (--2d, --bm2, --2d-list).
-    orv_test(engine_view2d_ncrun_tests
-        SOURCES ${ORV_VIEW2D_DIR}/tests/View2dNcrunTest.cpp
-        DEPS orv_ncrun_lib Qt6::Gui
-        QT)
-    if(TARGET engine_view2d_ncrun_tests)
-        add_dependencies(engine_view2d_ncrun_tests ncrun)
-        target_compile_definitions(engine_view2d_ncrun_tests PRIVATE ORV_NCRUN="$<TARGET_FILE:ncrun>")
-    endif()
 endif()

@@ -1,4 +1,4 @@
-#include "ncrun/RecordLine.h"
+#include "engine/core/RecordLine.h"
 
 #include "engine/core/data_types.h"
 #include "platform/NumberText.h"
