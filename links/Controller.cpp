@@ -124,6 +124,9 @@ bool TController::Open(int Port, int Baud, int StopBits, bool HardwareHandshakin
     w.StopBits = StopBits;
     w.Handshake = HardwareHandshaking;
     w.SettingsFile = SettingsFile;
+    // The connection's settings go out also to a controller in emergency
+    // stop; after them only a stop does.
+    w.HoldInEmergencyStop(false);
     if (!w.Connect(ProgramFile, UnderInspection))
         return false;
     ReadComms(comms::ReadySafe);
@@ -136,7 +139,10 @@ bool TController::Open(int Port, int Baud, int StopBits, bool HardwareHandshakin
         return false;
     DelayMs(200);
     WriteComms(comms::SpindleMaximum, SpindleMaximum);
-    return FLastOk && Write(ChannelGeneral, "", "CT");
+    if (!FLastOk || !Write(ChannelGeneral, "", "CT"))
+        return false;
+    w.HoldInEmergencyStop(true);
+    return true;
 }
 
 void TController::WriteComms(int Index, Extended Value) {

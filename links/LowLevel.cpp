@@ -770,6 +770,8 @@ TLowLevel::TExchangeResult TLowLevel::Exchange(const TRequest &R) {
 // answer does not come in time, or comes as a doubtful NAK, is checked on
 // the controller before it goes again.
 TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
+    if (HeldByEStop(R))
+        return {};
     bool read = R.Kind == rkRead;
     std::string frame = read ? frames::ReadFrame(R.Command, R.Channel, R.Payload)
                              : BuildWriteFrame(R.Command, R.Channel, R.Payload);
@@ -957,6 +959,22 @@ void TLowLevel::RepairDoubtedWrite() {
     }
     Note(frames::Printable(w.Frame) + " refused: sent again");
     Transfer(w.Request);
+}
+
+bool TLowLevel::StopOrRead(const TRequest &R) {
+    return R.Kind == rkRead || R.Command == "ST" ||
+           (R.Command == "MB" && R.Payload == frames::CommsWritePayload(comms::Handshake, 0));
+}
+
+// The e-stop is taken from the last status byte, not from a poll: a frame
+// posted before the e-stop was reported (the handshake of an M code whose
+// own frame the e-stop answered) is held as well.
+bool TLowLevel::HeldByEStop(const TRequest &R) {
+    if (!FHoldInEStop || !Stopped() || StopOrRead(R))
+        return false;
+    Note(frames::Printable(BuildWriteFrame(R.Command, R.Channel, R.Payload)) +
+         " not sent: emergency stop");
+    return true;
 }
 
 // What a read of the controller can find carried out or not: a comms

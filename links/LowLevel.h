@@ -123,6 +123,11 @@ public:
     bool IdleLatch() const;
     void ClearIdleLatch();
     bool Stopped() const { return FStopped.load(); }
+    // On (the connection is made and set up): once a status byte has
+    // reported an emergency stop, a frame other than a stop, the clearing
+    // of the command handshake that goes with it, or a read is not sent;
+    // its post ends not done. Off while the connection's settings go out.
+    void HoldInEmergencyStop(bool On) { FHoldInEStop = On; }
     int MotionState() const { return FMotionState.load(); }
     bool Ready() const;
     bool BackReady() const;
@@ -279,6 +284,11 @@ private:
     // sent again when the controller did not carry it out.
     void RepairDoubtedWrite();
     static bool Checkable(const TRequest &Request);
+    // A frame that may go out after an emergency stop: a stop, the clearing
+    // of the command handshake, a read.
+    static bool StopOrRead(const TRequest &Request);
+    // The request is not sent: an emergency stop holds it.
+    bool HeldByEStop(const TRequest &Request);
     static bool IsMotion(const std::string &Command);
     // Waits, taking what comes, until no duplicate of an earlier ACK can
     // come: before a write that cannot be checked.
@@ -324,6 +334,7 @@ private:
     std::atomic<bool> FTerminated{false};
     std::atomic<bool> FRunning{false};
     std::atomic<bool> FLineFailed{false};
+    std::atomic<bool> FHoldInEStop{false};
     // The connection is made: idle turns poll the status.
     std::atomic<bool> FPollIdle{false};
     bool FSuspendRequested = false; // L

@@ -297,8 +297,15 @@ void TMachLink::ControllerStopped(TObject *Sender) {
 
 // ---------------------------------------------------------------- blocks
 
+// An emergency stop that a frame of the block brought (the answer of an M
+// code) is reported at once, not at the next poll: the run stops there, and
+// the blocks after it are not taken as done without reaching the machine.
 bool TMachLink::ProcessBlock(const TMachineBlock &Source) {
-    auto stopped = [this] { return CycleState == csStopped; };
+    auto stopped = [this] {
+        if (!LastEStop && IsEStopped())
+            PollMachine();
+        return CycleState == csStopped;
+    };
     TMachineBlock b = Source;
     ApplyBlockTool(b);
     if (stopped())

@@ -412,12 +412,13 @@ TEST_F(LinkRunTest, AFailedHomingEndsTheRun) {
     EXPECT_LE(feeds, 1);
 }
 
-// The emergency stop is pressed as the arc goes out and as the line's feed
-// goes out (its move would follow): the run stops with the reason on the
-// status line ("Emergency stop", which ncrun prints), status 1, and after
-// it nothing but stops and mode writes go out.
+// The emergency stop is pressed as the arc goes out, as the line's feed
+// goes out (its move would follow) and as the M3 goes out (its handshake
+// "MB601,18" would follow in the same call): the run stops with the reason
+// on the status line ("Emergency stop", which ncrun prints), status 1, and
+// after it nothing but stops and mode writes go out.
 TEST_F(LinkRunTest, AnEmergencyStopIsNamedAndEndsTheRun) {
-    for (const char *at : {"CA3", "MB603,2000"}) {
+    for (const char *at : {"CA3", "MB603,2000", "MB618,3"}) {
         SCOPED_TRACE(at);
         TRun r = Run({"--fault", std::string("estop:") + at}, 0, "ORV_LINE_RESEND_MS=30000 ");
         EXPECT_EQ(r.Status, 1) << r.Err;
