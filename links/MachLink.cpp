@@ -341,7 +341,7 @@ void TMachLink::ApplyBlockTool(const TMachineBlock &Block) {
 }
 
 void TMachLink::ApplyBlockFeed(const TMachineBlock &Block) {
-    if (!MayCommand() || !MachineData || !MachineData)
+    if (!MayCommand() || !MachineData)
         return;
     const TFeedData &f = MachineData->Feed;
     int limit =
