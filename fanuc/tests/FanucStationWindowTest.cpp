@@ -27,6 +27,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <cstdlib>
+
 namespace orv::fanuc {
 namespace {
 
@@ -320,8 +322,12 @@ TEST_F(StationWindow, TheZeroMsButtonFloatsTheKnobAndBringsItBack)
     EXPECT_TRUE(knobFrame->isVisible());
     EXPECT_EQ(Area.activeSubWindow(), frame) << "the station stays the active window";
     EXPECT_EQ(Form->Knob()->parentWidget(), window);
-    EXPECT_EQ(Form->Knob()->pos(), QPoint(-2, -2));
-    EXPECT_EQ(window->size(), Form->Knob()->size() - QSize(4, 4));
+    // The window is as high as the knob and as wide as its whole title
+    // needs, the knob in its middle.
+    EXPECT_EQ(Form->Knob()->y(), -2);
+    EXPECT_EQ(window->height(), Form->Knob()->height() - 4);
+    EXPECT_GE(window->width(), Form->Knob()->width() - 4);
+    EXPECT_LE(std::abs(Form->Knob()->geometry().center().x() - window->rect().center().x()), 1);
     EXPECT_EQ(knobFrame->x(), frame->geometry().right() + 1);
     EXPECT_EQ(knobFrame->geometry().bottom(), frame->geometry().bottom());
     EXPECT_TRUE(Area.viewport()->rect().contains(knobFrame->geometry()))

@@ -14,6 +14,7 @@
 #include "platform/ui/VirtualKeys.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <algorithm>
 #include <map>
@@ -307,6 +310,27 @@ QWidget *FrameOf(QWidget *Window)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(Window->parentWidget());
     return sub ? static_cast<QWidget *>(sub) : Window;
+}
+
+// How much wider a sub-window must be for its title bar to show the whole
+// title (drawn bold by some styles) beside its buttons; 0 when it does.
+int TitleShortfall(const QMdiSubWindow &Sub)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(&Sub);
+    option.titleBarFlags = Sub.windowFlags();
+    option.titleBarState = int(Sub.windowState());
+    option.subControls = QStyle::SC_All;
+    option.text = Sub.windowTitle();
+    const int height = Sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &Sub);
+    option.rect = QRect(0, 0, Sub.width(), height);
+    const QRect label =
+        Sub.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &Sub);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    constexpr int Margin = 12; // the sub-window's own border inside the bar and a little room
+    const int text = QFontMetrics(font).horizontalAdvance(Sub.windowTitle()) + Margin;
+    return std::max(0, text - label.width());
 }
 
 } // namespace
@@ -650,8 +674,18 @@ void TFanuc21Form::PlaceKnob(bool Floating)
     FFloatKnob->setFixedSize(FKnob->width() - 4, FKnob->height() - 4);
     AdoptAsMdiChild(FFloatKnob);
     QWidget *station = FrameOf(this), *knob = FrameOf(FFloatKnob);
-    if (knob != FFloatKnob)
-        knob->adjustSize();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(knob)) {
+        sub->adjustSize();
+        // The knob is narrower than its title: the window takes the width
+        // the whole title needs, the knob in its middle.
+        if (const int wider = TitleShortfall(*sub); wider > 0) {
+            const int border = sub->width() - sub->contentsRect().width();
+            const int width = sub->width() + wider - border;
+            FKnob->move(FKnob->x() + (width - FFloatKnob->width()) / 2, FKnob->y());
+            FFloatKnob->setFixedWidth(width);
+            sub->adjustSize();
+        }
+    }
     ShowWindowOrChild(FFloatKnob);
     // An MDI child is placed in the MDI area, a window of its own on the
     // screen; either way it stays inside the room it has.

@@ -8,6 +8,8 @@
 #include "platform/IniFile.h"
 #include "shell/ui/main_form3_2.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +29,19 @@ fanuc::TFanuc21Form *OpenStation(TarnwickUser &U, const QString &Item, const QSt
     U.Serve();
     U.ForgetModalHandlers();
     return dynamic_cast<fanuc::TFanuc21Form *>(U.WindowTitled(Title));
+}
+
+// The title bar of Window's sub-window shows its whole title, in the bold
+// face some styles draw it in, inside the frame's own border.
+void ExpectTitleWhole(QWidget *Window)
+{
+    const QRect label = TarnwickUser::TitleBarButton(Window, QStyle::SC_TitleBarLabel);
+    ASSERT_FALSE(label.isEmpty()) << "no title bar";
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QString title = TarnwickUser::Frame(Window)->windowTitle();
+    EXPECT_GE(label.width() - 8, QFontMetrics(font).horizontalAdvance(title))
+        << title.toStdString() << " is cut to " << label.width() << " px";
 }
 
 // The check marks of the station's "View Buttons" menu in the menu bar.
@@ -92,6 +107,7 @@ TEST_F(TarnwickUser, TheFanucZeroMsKnobFloatsInsideTheMdiArea)
     QWidget *knob = WindowTitled("Feed Override");
     ASSERT_NE(knob, nullptr) << ShownWindows();
     ExpectWindowFits(knob);
+    ExpectTitleWhole(knob);
     ExpectWindowFits(station);
     EXPECT_EQ(Frame(knob)->x(), frame->geometry().right() + 1);
     EXPECT_EQ(Frame(knob)->geometry().bottom(), frame->geometry().bottom());
