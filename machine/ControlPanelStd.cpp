@@ -196,6 +196,9 @@ void TControlPanelStd::Initialise()
     FShown.SpeedMin = MachData ? MachData->Spindle.MinimumSpeed : 0;
     FShown.SpeedMax = MachData ? MachData->Spindle.MaximumSpeed : 0;
     FShown.SpeedPosition = FShown.SpeedMin;
+    // The Jog page shows the spindle speed the panel starts with until the
+    // machine reports its own.
+    FShown.SpeedText = IntToStr(Speedrate());
     FShown.ProgramDisplay = !FShown.ProgramDisplay;
     FShown.MCodeItems.clear();
     if (MachData)

@@ -71,6 +71,10 @@ void ShowMachineState(const TBasicMachine &M, TBasicControlPanel &P)
         return;
     P.SetSafe(M.LastSafe);
     P.SetEstop(M.LastEStop);
+    // A speed the machine has set (never below its minimum) shows on a
+    // panel made later; before the first, the panel shows its own.
+    if (M.SpindleSpeed > 0)
+        P.SetSpeedrate(M.SpindleSpeed);
     const std::pair<bool, int> marks[] = {{M.HomedX, HomeX}, {M.HomedY, HomeY}, {M.HomedZ, HomeZ},
                                           {M.HomedXY, HomeXY}, {M.AllHomed, HomeAll}};
     bool any = false;

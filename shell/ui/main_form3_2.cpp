@@ -56,6 +56,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -508,9 +509,18 @@ void TMainForm::BuildOptionButtons() {
                  glContinuous, true, [this](TToolbarButton *) { progContClick(); }}});
 }
 
+// The 25 labels in two rows (groups 1 to 13 above, 14 to 25 below), so the
+// strip fits beside the Options bar also in a main window 1024 px wide.
 void TMainForm::BuildModalLabels() {
+    constexpr int PerRow = 13;
+    auto *strip = new QWidget(FDataInfo);
+    strip->setObjectName("ModalStrip");
+    auto *grid = new QGridLayout(strip);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
     for (int i = 1; i <= 25; ++i) {
-        auto *label = new QLabel(QTr("Group ") + QString::number(i), FDataInfo);
+        auto *label = new QLabel(QTr("Group ") + QString::number(i), strip);
+        grid->addWidget(label, (i - 1) / PerRow, (i - 1) % PerRow);
         label->setObjectName(QString("ModalLabel%1").arg(i));
         label->setFixedSize(40, 15);
         label->setAlignment(Qt::AlignCenter);
@@ -521,6 +531,7 @@ void TMainForm::BuildModalLabels() {
         label->setFont(f);
         FModalLabels.push_back(label);
     }
+    strip->adjustSize();
 }
 
 // The modal labels' tips, and the labels that no modal value has replaced

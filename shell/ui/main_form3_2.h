@@ -306,6 +306,7 @@ private:
     bool FOutputsEnabled = true;
     int FCycleStateChanges = 0; // tells a refused start from one that ran
     bool FEnded = false;        // ran to its end; Start waits for Rewind
+    TCycleState FShownCycleState = csStopped; // the run state the buttons were last set for
     TCycleClock FCycleClock;
     std::unique_ptr<TTimer> FStatUpdate;
     std::string FHelpPath;

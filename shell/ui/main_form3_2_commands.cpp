@@ -68,6 +68,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <utility>
+
 namespace orv {
 
 namespace {
@@ -628,6 +630,15 @@ void TMainForm::CycleStateChanged() {
         return;
     ++FCycleStateChanges;
     const TCycleState state = FEngine->RunState();
+    const TCycleState before = std::exchange(FShownCycleState, state);
+    // A run the engine stopped itself (a block it refused, the machine's
+    // error) leaves the buttons as a Stop does; a program's end sets its
+    // own afterwards.
+    if (before == csRunning && state == csStopped) {
+        TRunButtons b = RunButtonsForClick(tagStop, FEngine->SingleStep());
+        FinishRunButtons(b, RunContext());
+        SetRunButtons(b);
+    }
     if (state == csStopped || state == csPaused)
         StartCycleTimer(false);
     if (state == csRunning) {

@@ -103,7 +103,7 @@ void TToolbar_SetupForm::Fill(const std::vector<TToolbar *> &Toolbars)
 {
     for (TToolbar *bar : Toolbars) {
         const auto buttons = bar->findChildren<TToolbarButton *>(Qt::FindDirectChildrenOnly);
-        if (buttons.isEmpty() && bar->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).isEmpty())
+        if (buttons.isEmpty() && bar->findChildren<QLabel *>().isEmpty())
             continue;
         auto *root = new QTreeWidgetItem(TreeView1, QStringList(bar->Caption()));
         root->setData(0, ControlRole, QVariant::fromValue<void *>(bar));

@@ -7,6 +7,7 @@
 #include "shell/tests/user/TarnwickUser.h"
 
 #include "components/toolbar/ui/TbCtls.h"
+#include "components/trkbar/ui/TrkBar.h"
 #include "engine/chain/ui/MDIMemo.h"
 #include "engine/form/base.h"
 #include "localise/ui/LxLanguageDialog.h"
@@ -307,6 +308,88 @@ TEST_F(OperatorWindows, WhileTheMDIBlocksRunTheMemoTakesNoKeysAndEachBlockRunsOn
     EXPECT_TRUE(Unexpected.empty());
 }
 
+// A block of the MDI page the parser refuses ends the run as a Stop does:
+// the error names the line, and Start and Rewind can be clicked at once
+// (they waited for a Stop before); the blocks mended run again to their end.
+TEST_F(OperatorWindows, AfterAnMDIBlockWithAnErrorStartAndRewindAreOpenAgain)
+{
+    Start();
+    TControlPanelStdForm *panel = OpenControlPanel();
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    ASSERT_TRUE(WaitFor([&] { return panel->BothHome->isEnabled(); }, 2000));
+    DoubleClick(panel->SecretHome);
+    Serve(100);
+    ChoosePage(*panel, pgMDI);
+    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeMDI; }, 1000));
+    auto *memo = panel->OverRidePanel->findChild<TMDIMemo *>();
+    ASSERT_NE(memo, nullptr);
+    Click(memo->viewport());
+    Type("G21 G90 G00 X1");
+    Key(Qt::Key_Return);
+    Type("G00 Q");
+    Key(Qt::Key_Return);
+    Type("G00 X4");
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return Form().Engine()->RunState() == csStopped && !memo->isReadOnly(); },
+                        10000))
+        << "the run did not end at the error";
+    Serve(100);
+    EXPECT_EQ(Form().StatusPanelText(2, 4).rfind("Line #2 : ", 0), 0u)
+        << Form().StatusPanelText(2, 4);
+    for (const char *button : {"startbutton", "rewindbutton", "stopbutton"})
+        EXPECT_TRUE(ToolbarButton(button)->isEnabled()) << button << " after the error";
+    EXPECT_FALSE(ToolbarButton("pauseButton")->isEnabled());
+
+    // The bad block taken out, Start runs the blocks to their end.
+    Click(memo->viewport());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type("G21 G90 G00 X1");
+    Key(Qt::Key_Return);
+    Type("G00 X4");
+    ClickToolbarButton("startbutton");
+    EXPECT_TRUE(WaitFor([&] { return panel->ProgValues[0]->text() == "4.000"; }, 60000))
+        << "X " << panel->ProgValues[0]->text().toStdString();
+    EXPECT_TRUE(Unexpected.empty());
+}
+
+// The "Modal Data" strip beside the Options bar shows every modal code
+// whole inside the main window: at the start and after the demo ran in 2D,
+// on the seat's screen and in a main window on a 1024 x 768 screen.
+class ModalStrip : public OperatorWindows, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(ModalStrip, ShowsEveryCodeWholeInsideTheMainWindow)
+{
+    Start({"programs/demo.fnc"}, GetParam());
+    auto expectWhole = [this](const char *When) {
+        SCOPED_TRACE(When);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect window = Form().rect();
+        for (int i = 1; i <= 25; ++i) {
+            QLabel *label = Form().ModalLabel(i);
+            ASSERT_NE(label, nullptr) << i;
+            const std::string text = label->text().toStdString();
+            EXPECT_TRUE(label->isVisible()) << "label " << i << " " << text;
+            const QRect drawn(label->mapTo(&Form(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(window.contains(drawn))
+                << "label " << i << " " << text << " at " << drawn.x() << ", " << drawn.y()
+                << " outside the " << window.width() << " px window";
+            EXPECT_GE(label->width(), label->sizeHint().width()) << text << " is cut";
+        }
+    };
+    expectWhole("at the start");
+    ClickToolbarButton("2D Simulation");
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return ToolbarButton("rewindbutton")->isEnabled(); }, 600000));
+    EXPECT_EQ(Form().ModalLabel(25)->text().toStdString(), "T4");
+    expectWhole("after the demo");
+    EXPECT_TRUE(Unexpected.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ModalStrip, ::testing::Values(QSize(1280, 1000), QSize(1000, 700)),
+                         [](const ::testing::TestParamInfo<QSize> &Info) {
+                             return "Width" + std::to_string(Info.param.width());
+                         });
+
 // The displays and dialogs of the panel: "Co Ordinates" swaps the machine
 // and program readouts; "M Codes" lists the manual entry and the enabled M
 // codes, and "Enter an M code" sends a number and refuses anything else;
@@ -396,6 +479,27 @@ TEST_F(OperatorWindows, ADoubleClickOnTheSecretHomeMarksTheMachineHomed)
     EXPECT_TRUE(Machine()->AllHomed);
     for (int page : {pgJog, pgAuto, pgMDI})
         EXPECT_TRUE(panel->PageControl->isTabVisible(page)) << page;
+}
+
+// The Jog page shows the spindle's speed as soon as it shows: before the
+// machine has reported one, the machine's minimum speed its bar stands at.
+TEST_F(OperatorWindows, TheJogPageShowsTheSpindleSpeedAtOnce)
+{
+    Start();
+    TControlPanelStdForm *panel = OpenControlPanel();
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    ASSERT_TRUE(WaitFor([&] { return panel->BothHome->isEnabled(); }, 2000));
+    DoubleClick(panel->SecretHome);
+    Serve(100);
+    ChoosePage(*panel, pgJog);
+    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeJog; }, 1000));
+    Serve(100);
+    const int speed = Machine()->SpindleSpeed > 0 ? Machine()->SpindleSpeed : 300;
+    EXPECT_TRUE(panel->SpeedDisplayNew->isVisible());
+    EXPECT_EQ(panel->SpeedDisplayNew->text().toStdString(), std::to_string(speed));
+    EXPECT_EQ(panel->SpeedBar->Position(), speed);
+    ExpectReadWhole(*panel);
+    EXPECT_TRUE(Unexpected.empty());
 }
 
 // With [Default Settings] "ToolChangeButton" the Jog page offers "Tool
