@@ -1,10 +1,18 @@
 #include "platform/ui/QtMessageService.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
+#include <QKeyEvent>
 #include <QStringList>
+#include <QTimer>
+#include <QWindow>
+
+#include <set>
 
 namespace orv {
 
@@ -41,6 +49,61 @@ QMessageBox::Icon IconOf(int Type)
     }
 }
 
+// The window a box belongs to: the one the user is in (a dialog over the
+// main window, the main window), the one with the focus, the service's own
+// parent, else the program's main window. A box of none would come up at
+// the screen's middle and not take the focus from the window the user
+// types in.
+QWidget *OwnerWindow(QWidget *Parent)
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWindow *focus = QGuiApplication::focusWindow();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (focus && top->isVisible() && top->windowHandle() == focus)
+            return top;
+    if (Parent)
+        return Parent;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && qobject_cast<QMainWindow *>(top))
+            return top;
+    return nullptr;
+}
+
+// While a box is open it takes only the keys pressed in it: a key held down
+// in another window as the box came (its repeats, its release) is not an
+// answer to the box's question.
+class TKeysPressedInBox : public QObject {
+public:
+    explicit TKeysPressedInBox(QWidget &Box) : FBox(&Box) { qApp->installEventFilter(this); }
+    ~TKeysPressedInBox() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        const QEvent::Type type = Event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(Watched);
+        if (!widget || widget->window() != FBox)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (key->isAutoRepeat())
+            return FPressed.count(key->key()) == 0;
+        if (type == QEvent::KeyPress)
+            FPressed.insert(key->key());
+        else if (type == QEvent::KeyRelease)
+            return FPressed.erase(key->key()) == 0;
+        return false;
+    }
+
+private:
+    QWidget *FBox;
+    std::set<int> FPressed;
+};
+
 } // namespace
 
 // Each letter of a pattern matches either case: the suite's filters name
@@ -72,18 +135,35 @@ QString QtFilterFromPipes(const std::string &Filter)
 
 int TQtMessageService::Show(const TMessageRequest &Request)
 {
-    QMessageBox box(IconOf(Request.Type), QString::fromStdString(Request.Caption),
-                    QString::fromStdString(Request.Text), QMessageBox::NoButton, FParent);
+    // Modal over the window it belongs to (centred on it, in front of it,
+    // with the focus). That window may go while the box is open (a panel
+    // freed by the machine): the box goes with it and counts as cancelled.
+    QPointer<QMessageBox> box =
+        new QMessageBox(IconOf(Request.Type), QString::fromStdString(Request.Caption),
+                        QString::fromStdString(Request.Text), QMessageBox::NoButton,
+                        OwnerWindow(FParent));
+    box->setWindowModality(Qt::ApplicationModal);
     int def = DefaultAnswer(Request);
     for (const auto &b : kButtons) {
         if (!(Request.Buttons & b.Button))
             continue;
-        auto *button = box.addButton(b.Qt);
+        auto *button = box->addButton(b.Qt);
         if (b.Result == def)
-            box.setDefaultButton(button);
+            box->setDefaultButton(button);
     }
-    box.exec();
-    auto clicked = box.standardButton(box.clickedButton());
+    QMessageBox::StandardButton clicked = QMessageBox::NoButton;
+    {
+        TKeysPressedInBox keys(*box);
+        // Shown, it takes the focus: the next key typed is the box's.
+        QTimer::singleShot(0, box, [box] {
+            box->raise();
+            box->activateWindow();
+        });
+        box->exec();
+        if (box)
+            clicked = box->standardButton(box->clickedButton());
+    }
+    delete box;
     for (const auto &b : kButtons)
         if (b.Qt == clicked && (Request.Buttons & b.Button))
             return b.Result;

@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -389,6 +391,75 @@ INSTANTIATE_TEST_SUITE_P(Screens, ModalStrip, ::testing::Values(QSize(1280, 1000
                          [](const ::testing::TestParamInfo<QSize> &Info) {
                              return "Width" + std::to_string(Info.param.width());
                          });
+
+// Tool 4 in the spindle and the changer cut to two tools in "Setup Machine
+// Parameters": applied, the machine asks for the nearest tool it holds. The
+// box is the main window's, in front with the focus, and takes only keys
+// pressed in it: the repeats and the release of a key held down in another
+// window as it came answer nothing; Return typed in it says OK.
+TEST_F(OperatorWindows, TheBoxOfTheAppliedMachineDataTakesOnlyKeysTypedInIt)
+{
+    Start();
+    TControlPanelStdForm *panel = OpenControlPanel();
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    ASSERT_TRUE(WaitFor([&] { return panel->BothHome->isEnabled(); }, 2000));
+    DoubleClick(panel->SecretHome);
+    Serve(100);
+    ChoosePage(*panel, pgMDI);
+    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeMDI; }, 1000));
+    auto *memo = panel->OverRidePanel->findChild<TMDIMemo *>();
+    ASSERT_NE(memo, nullptr);
+    Click(memo->viewport());
+    Type("T4 M06");
+    ExpectBox(ToolChangeAsked, "OK");
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return Form().Engine()->Tooling()->CurrentTool() == 4; }, 10000));
+    ChoosePage(*panel, pgJog);
+    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeJog; }, 1000));
+
+    WhenModal([this](QWidget &Password) {
+        Type("orvellan");
+        Answer(Password, "OK");
+    });
+    WhenModal([this](QWidget &Dialog) {
+        auto &editor = dynamic_cast<TVis_form &>(Dialog);
+        QTreeWidgetItem *changer = editor.ChildNode(editor.MachineNode("BENCHMILL"), "Tool Change");
+        ASSERT_NE(changer, nullptr);
+        editor.TV->scrollToItem(changer);
+        Click(editor.TV->viewport(), editor.TV->visualItemRect(changer).center());
+        QLineEdit *count = nullptr;
+        for (size_t i = 0; i < editor.Labels.size(); ++i)
+            if (editor.Labels[i]->isVisible() && editor.Labels[i]->text() == "Maximum number")
+                count = editor.Edits[i];
+        ASSERT_NE(count, nullptr) << "no Maximum number";
+        DoubleClick(count);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type("2");
+        Answer(Dialog, "OK");
+    });
+    bool held = false, answered = false;
+    WhenModal([&](QWidget &Box) {
+        ToolChangeAsked.push_back(Text(Box));
+        EXPECT_EQ(Box.parentWidget(), &Form()) << "the box is no window's";
+        Serve(50);
+        EXPECT_EQ(QGuiApplication::focusWindow(), Box.windowHandle()) << "the box has no focus";
+        // Return held down elsewhere: its repeats and its release reach the box.
+        for (int repeat = 0; repeat < 3; ++repeat)
+            QTest::simulateEvent(Box.windowHandle(), true, Qt::Key_Return, Qt::NoModifier, "\r", true);
+        QTest::simulateEvent(Box.windowHandle(), false, Qt::Key_Return, Qt::NoModifier, "\r", false);
+        Serve(50);
+        held = Box.isVisible();
+        Key(Qt::Key_Return);
+        answered = !Box.isVisible();
+    });
+    ChooseMenu({"Setup", "Setup Machine Parameters..."});
+    ASSERT_TRUE(WaitFor([&] { return answered || !Unexpected.empty(); }, 5000)) << ShownWindows();
+    EXPECT_TRUE(held) << "the held key answered the box";
+    EXPECT_TRUE(answered) << "Return typed in the box did not answer it";
+    EXPECT_EQ(ToolChangeAsked.back(), "Change the tool in the machine to Tool Number 2");
+    EXPECT_EQ(Form().Engine()->Tooling()->CurrentTool(), 2);
+    EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
+}
 
 // The displays and dialogs of the panel: "Co Ordinates" swaps the machine
 // and program readouts; "M Codes" lists the manual entry and the enabled M
