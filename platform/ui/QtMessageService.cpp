@@ -72,13 +72,35 @@ QWidget *OwnerWindow(QWidget *Parent)
     return nullptr;
 }
 
-// While a box is open it takes only the keys pressed in it: a key held down
-// in another window as the box came (its repeats, its release) is not an
-// answer to the box's question.
+// While a box is open it keeps the focus and takes only the keys pressed in
+// it: a window the box blocks that gets the focus back (the dialog closed
+// just before it hands the focus on late) gives it back to the box, and a
+// key held down in another window as the box came (its repeats, its
+// release) is not an answer to the box's question.
 class TKeysPressedInBox : public QObject {
 public:
-    explicit TKeysPressedInBox(QWidget &Box) : FBox(&Box) { qApp->installEventFilter(this); }
+    explicit TKeysPressedInBox(QWidget &Box) : FBox(&Box)
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *Focus) {
+            // Only the topmost modal window takes it back (a box opened
+            // over this one keeps its own).
+            if (Focus && FBox && FBox->isVisible() && Focus != FBox->windowHandle() &&
+                QGuiApplication::modalWindow() == FBox->windowHandle())
+                TakeFocus(FBox);
+        });
+        // Shown, it takes the focus: the next key typed is the box's.
+        QTimer::singleShot(0, this, [this] {
+            if (FBox)
+                TakeFocus(FBox);
+        });
+    }
     ~TKeysPressedInBox() override { qApp->removeEventFilter(this); }
+    static void TakeFocus(QWidget *Box)
+    {
+        Box->raise();
+        Box->activateWindow();
+    }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
@@ -100,7 +122,7 @@ protected:
     }
 
 private:
-    QWidget *FBox;
+    QPointer<QWidget> FBox;
     std::set<int> FPressed;
 };
 
@@ -154,11 +176,6 @@ int TQtMessageService::Show(const TMessageRequest &Request)
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     {
         TKeysPressedInBox keys(*box);
-        // Shown, it takes the focus: the next key typed is the box's.
-        QTimer::singleShot(0, box, [box] {
-            box->raise();
-            box->activateWindow();
-        });
         box->exec();
         if (box)
             clicked = box->standardButton(box->clickedButton());

@@ -117,6 +117,32 @@ protected:
         Click(panel->BothHome);
         return WaitFor([&] { return Homed(*panel); }, 60000) ? panel : nullptr;
     }
+    // The panel opened, the machine marked homed by a double click on the
+    // SecretHome, and the page of Mode chosen by its tab.
+    TControlPanelStdForm *OpenMarkedHomedOn(int Page, TMachineMode Mode)
+    {
+        TControlPanelStdForm *panel = OpenControlPanel();
+        if (!panel || !WaitFor([&] { return panel->BothHome->isEnabled(); }, 2000))
+            return nullptr;
+        DoubleClick(panel->SecretHome);
+        Serve(100);
+        ChoosePage(*panel, Page);
+        return WaitFor([&] { return Machine()->Mode == Mode; }, 1000) ? panel : nullptr;
+    }
+    // Lines typed into the MDI page's memo, one after the other.
+    TMDIMemo *TypeMDI(TControlPanelStdForm &Panel, const QStringList &Lines)
+    {
+        auto *memo = Panel.OverRidePanel->findChild<TMDIMemo *>();
+        if (!memo)
+            return nullptr;
+        Click(memo->viewport());
+        for (qsizetype i = 0; i < Lines.size(); ++i) {
+            if (i > 0)
+                Key(Qt::Key_Return);
+            Type(Lines[i]);
+        }
+        return memo;
+    }
     // Every request the panel sends on its way to the machine.
     void RecordRequests()
     {
@@ -316,21 +342,10 @@ TEST_F(OperatorWindows, WhileTheMDIBlocksRunTheMemoTakesNoKeysAndEachBlockRunsOn
 TEST_F(OperatorWindows, AfterAnMDIBlockWithAnErrorStartAndRewindAreOpenAgain)
 {
     Start();
-    TControlPanelStdForm *panel = OpenControlPanel();
+    TControlPanelStdForm *panel = OpenMarkedHomedOn(pgMDI, modeMDI);
     ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
-    ASSERT_TRUE(WaitFor([&] { return panel->BothHome->isEnabled(); }, 2000));
-    DoubleClick(panel->SecretHome);
-    Serve(100);
-    ChoosePage(*panel, pgMDI);
-    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeMDI; }, 1000));
-    auto *memo = panel->OverRidePanel->findChild<TMDIMemo *>();
+    TMDIMemo *memo = TypeMDI(*panel, {"G21 G90 G00 X1", "G00 Q", "G00 X4"});
     ASSERT_NE(memo, nullptr);
-    Click(memo->viewport());
-    Type("G21 G90 G00 X1");
-    Key(Qt::Key_Return);
-    Type("G00 Q");
-    Key(Qt::Key_Return);
-    Type("G00 X4");
     ClickToolbarButton("startbutton");
     ASSERT_TRUE(WaitFor([&] { return Form().Engine()->RunState() == csStopped && !memo->isReadOnly(); },
                         10000))
@@ -345,9 +360,8 @@ TEST_F(OperatorWindows, AfterAnMDIBlockWithAnErrorStartAndRewindAreOpenAgain)
     // The bad block taken out, Start runs the blocks to their end.
     Click(memo->viewport());
     Key(Qt::Key_A, Qt::ControlModifier);
-    Type("G21 G90 G00 X1");
-    Key(Qt::Key_Return);
-    Type("G00 X4");
+    Key(Qt::Key_Delete);
+    TypeMDI(*panel, {"G21 G90 G00 X1", "G00 X4"});
     ClickToolbarButton("startbutton");
     EXPECT_TRUE(WaitFor([&] { return panel->ProgValues[0]->text() == "4.000"; }, 60000))
         << "X " << panel->ProgValues[0]->text().toStdString();
@@ -400,17 +414,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, ModalStrip, ::testing::Values(QSize(1280, 1000
 TEST_F(OperatorWindows, TheBoxOfTheAppliedMachineDataTakesOnlyKeysTypedInIt)
 {
     Start();
-    TControlPanelStdForm *panel = OpenControlPanel();
+    TControlPanelStdForm *panel = OpenMarkedHomedOn(pgMDI, modeMDI);
     ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
-    ASSERT_TRUE(WaitFor([&] { return panel->BothHome->isEnabled(); }, 2000));
-    DoubleClick(panel->SecretHome);
-    Serve(100);
-    ChoosePage(*panel, pgMDI);
-    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeMDI; }, 1000));
-    auto *memo = panel->OverRidePanel->findChild<TMDIMemo *>();
-    ASSERT_NE(memo, nullptr);
-    Click(memo->viewport());
-    Type("T4 M06");
+    ASSERT_NE(TypeMDI(*panel, {"T4 M06"}), nullptr);
     ExpectBox(ToolChangeAsked, "OK");
     ClickToolbarButton("startbutton");
     ASSERT_TRUE(WaitFor([&] { return Form().Engine()->Tooling()->CurrentTool() == 4; }, 10000));
@@ -557,13 +563,8 @@ TEST_F(OperatorWindows, ADoubleClickOnTheSecretHomeMarksTheMachineHomed)
 TEST_F(OperatorWindows, TheJogPageShowsTheSpindleSpeedAtOnce)
 {
     Start();
-    TControlPanelStdForm *panel = OpenControlPanel();
+    TControlPanelStdForm *panel = OpenMarkedHomedOn(pgJog, modeJog);
     ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
-    ASSERT_TRUE(WaitFor([&] { return panel->BothHome->isEnabled(); }, 2000));
-    DoubleClick(panel->SecretHome);
-    Serve(100);
-    ChoosePage(*panel, pgJog);
-    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeJog; }, 1000));
     Serve(100);
     const int speed = Machine()->SpindleSpeed > 0 ? Machine()->SpindleSpeed : 300;
     EXPECT_TRUE(panel->SpeedDisplayNew->isVisible());
