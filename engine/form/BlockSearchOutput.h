@@ -46,6 +46,9 @@ public:
     int32_t Line() const { return FLine; }
     const std::vector<std::string> &MCodes() const { return FMCodes; }
 
+    // The "NC Program Restart" window it shows in, or null.
+    TBlockSearchView *View() const { return FView.get(); }
+
     // The target line was reached (fired once per start).
     std::function<void(TObject *Sender)> OnReached;
 

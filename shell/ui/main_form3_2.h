@@ -85,6 +85,7 @@ public:
     void FileOpenClick();
     void BilletSizeClick();
     void OpenGlClick(bool OpenGL);
+    void HideOutputWindow(int Slot);
     void Show2DWindow();
     void ShowMacroVariables();
     void HelpClick(bool Programming);

@@ -14,6 +14,7 @@
 #include "engine/core/ui/MacroVarsForm.h"
 #include "engine/form/FanucScreen.h"
 #include "fanuc/ui/Fanuc21Form.h"
+#include "engine/form/BlockSearchOutput.h"
 #include "engine/form/EditorInput.h"
 #include "engine/form/TextInput.h"
 #include "shell/ui/editor.h"
@@ -74,8 +75,11 @@ namespace orv {
 
 namespace {
 
-// The 2D output's window, or null.
-QWidget *WindowOf2D(TBasicOutput *Output) {
+// The window an output shows in (the 2D view's, Block Search's "NC
+// Program Restart"), or null.
+QWidget *WindowOfOutput(TBasicOutput *Output) {
+    if (auto *search = dynamic_cast<TBlockSearchOutput *>(Output))
+        return dynamic_cast<QWidget *>(search->View());
     auto *draw = dynamic_cast<TDraw_2D *>(Output);
     return draw && draw->Window() ? dynamic_cast<QWidget *>(draw->Window()->View()) : nullptr;
 }
@@ -687,11 +691,8 @@ void TMainForm::OutputClick(TToolbarButton *Sender) {
     const bool on = Sender->Down();
     switch (Sender->Tag) {
     case 0:
-        // A paused run may hold the output a while before it goes: its
-        // window goes with the button at once.
         if (!on)
-            if (QWidget *window = WindowOf2D(FEngine->Output(slot2D)))
-                FrameOf(window)->hide();
+            HideOutputWindow(slot2D);
         FEngine->Set2DOutput(on);
         if (on)
             Show2DWindow();
@@ -709,6 +710,8 @@ void TMainForm::OutputClick(TToolbarButton *Sender) {
         FEngine->SetPostOutput(on);
         break;
     case 5:
+        if (!on)
+            HideOutputWindow(slotBlockSearch);
         FEngine->SetBlockSearchOutput(on);
         break;
     default:
@@ -716,9 +719,16 @@ void TMainForm::OutputClick(TToolbarButton *Sender) {
     }
 }
 
+// A paused run may hold a released output a while before it goes: its
+// window goes with the button at once.
+void TMainForm::HideOutputWindow(int Slot) {
+    if (QWidget *window = WindowOfOutput(FEngine->Output(Slot)))
+        FrameOf(window)->hide();
+}
+
 // The 2D window is shown once the output has sized it for its picture.
 void TMainForm::Show2DWindow() {
-    QWidget *window = WindowOf2D(FEngine->Output(slot2D));
+    QWidget *window = WindowOfOutput(FEngine->Output(slot2D));
     if (!window)
         return;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))

@@ -4,6 +4,7 @@
 #include "shell/tests/user/TarnwickUser.h"
 
 #include "components/richedit/RichEditW.h"
+#include "components/toolbar/ui/TbCtls.h"
 #include "platform/IniFile.h"
 #include "shell/ui/RealEdit.h"
 #include "shell/ui/editor.h"
@@ -22,7 +23,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <vector>
 
 namespace orv::test {
 namespace {
@@ -77,6 +80,49 @@ protected:
         ChooseMenu({"File", "Open..."});
     }
     std::string CycleTime() const { return Form().StatusPanelText(1, 3); }
+    // The buttons of the toolbars hidden by default (Block Search) shown
+    // through ToolBar Setup's "Show All", behind the settings password.
+    void ShowAllToolbarButtons()
+    {
+        WhenModal([this](QWidget &Password) {
+            Type("orvellan");
+            Answer(Password, "OK");
+        });
+        WhenModal([this](QWidget &Setup) {
+            Answer(Setup, "Show All");
+            Answer(Setup, "OK");
+        });
+        ChooseMenu({"Setup", "ToolBars", "View..."});
+    }
+    int WindowsTitled(const QString &Title) const
+    {
+        int count = 0;
+        for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList())
+            count += sub->isVisible() && TitleReadsAs(sub->widget()->windowTitle(), Title);
+        return count;
+    }
+    // In a run of the demo paused a moment in, Button (an output's) is
+    // clicked Clicks times; after each click the visible windows titled
+    // Title are counted. Then runs in the pause after the clicks; the run is
+    // stopped after it.
+    std::vector<int> ClickInAPause(const QString &Button, const QString &Title, int Clicks,
+                                   const std::function<void()> &Then = {})
+    {
+        std::vector<int> counts;
+        At(1500, [&] { ClickToolbarButton("pauseButton"); });
+        At(2000, [&] {
+            for (int i = 0; i < Clicks; ++i) {
+                ClickToolbarButton(Button);
+                Serve(100);
+                counts.push_back(WindowsTitled(Title));
+            }
+            if (Then)
+                Then();
+            ClickToolbarButton("stopbutton");
+        });
+        ClickToolbarButton("startbutton");
+        return counts;
+    }
 };
 
 // --- Block wizard ---------------------------------------------------------------
@@ -276,38 +322,30 @@ TEST_F(EverydayUse, AnOutputReleasedInAPausedRunTakesItsWindow)
     TIniFile(Dir.File("Tarnwick.ini")).WriteBool("graphics", "show cutter", true);
     Start();
     ClickToolbarButton("2D Simulation");
-    auto windows2D = [this] {
-        int count = 0;
-        for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList())
-            count += sub->isVisible() && TitleReadsAs(sub->widget()->windowTitle(), "2D Simulation");
-        return count;
-    };
-    int whileReleased = -1, pressedAgain = -1, released = -1;
     bool asked = false;
-    At(1500, [&] { ClickToolbarButton("pauseButton"); });
-    At(2000, [&] {
-        ClickToolbarButton("2D Simulation");
-        Serve(100);
-        whileReleased = windows2D();
-        ClickToolbarButton("2D Simulation");
-        Serve(100);
-        pressedAgain = windows2D();
-        ClickToolbarButton("2D Simulation");
-        Serve(100);
-        released = windows2D();
+    const std::vector<int> windows = ClickInAPause("2D Simulation", "2D Simulation", 3, [&] {
         WhenModal([&](QWidget &Choice) {
             asked = TitleReadsAs(Choice.windowTitle(), "Please Choose!");
             Answer(Choice, "Cancel");
         });
         ClickToolbarButton("startbutton");
         ForgetModalHandlers();
-        ClickToolbarButton("stopbutton");
     });
-    ClickToolbarButton("startbutton");
-    EXPECT_EQ(whileReleased, 0) << "the window stayed after its output went";
-    EXPECT_EQ(pressedAgain, 1);
-    EXPECT_EQ(released, 0);
+    // Released, pressed again, released.
+    EXPECT_EQ(windows, (std::vector<int>{0, 1, 0})) << "the window stayed after its output went";
     EXPECT_TRUE(asked) << "Start with no output asked nothing";
+}
+
+// Block Search pressed and released twice in a run paused while the 2D view
+// draws: its "NC Program Restart" window comes and goes with it, never two.
+TEST_F(EverydayUse, BlockSearchReleasedInAPausedRunTakesItsWindow)
+{
+    TIniFile(Dir.File("Tarnwick.ini")).WriteBool("graphics", "show cutter", true);
+    Start();
+    ShowAllToolbarButtons();
+    ClickToolbarButton("2D Simulation");
+    const std::vector<int> windows = ClickInAPause("Block Search", "NC Program Restart", 4);
+    EXPECT_EQ(windows, (std::vector<int>{1, 0, 1, 0})) << "the window stayed after its output went";
 }
 
 // --- Tool windows -------------------------------------------------------------------
