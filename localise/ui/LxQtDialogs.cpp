@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace orv {
@@ -50,7 +51,13 @@ public:
             {{"QFileSystemModel", "Type"}, "Type"},
             {{"QFileSystemModel", "Kind"}, "Type"},
             {{"QFileSystemModel", "Date Modified"}, "Modified"},
-            {{"QFileDialog", "Back"}, "Back"},
+            {{"QFileDialog", "Back"}, "Go Back"},
+            {{"QFileDialog", "Forward"}, "Go Forward"},
+            {{"QFileSystemModel", "Computer"}, "My Computer"},
+            {{"QFileSystemModel", "My Computer"}, "My Computer"},
+            {{"QAbstractFileIconProvider", "Drive"}, "Drive"},
+            {{"QAbstractFileIconProvider", "Folder"}, "Folder"},
+            {{"QAbstractFileIconProvider", "File"}, "File"},
             {{"QFileDialog", "Parent Directory"}, "Up One Level"},
             {{"QFileDialog", "Create New Folder"}, "Create New Folder"},
             {{"QFileDialog", "List View"}, "List"},
@@ -86,6 +93,12 @@ public:
         };
         if (!Context || !Source || !IsDefaultDictionaryOpen())
             return {};
+        // The simulation plug-in's windows ask for their texts under their
+        // class names: the texts are the tables' sources as they stand.
+        static const std::set<std::string> pluginWindows = {"CVelmaroxAboutBox",
+                                                            "CVelmaroxOCXPropPage"};
+        if (pluginWindows.count(Context))
+            return Q(TranslateDefault(Source));
         auto found = sources.find({Context, Source});
         if (found == sources.end())
             return {};
@@ -142,6 +155,20 @@ void SetFileDialogTexts(QFileDialog &Dialog, const TLxFileDialogSpec &Spec)
         if (caption && target && !caption->buddy())
             caption->setBuddy(target);
     }
+}
+
+// Qt sets its buttons' texts again as folders load and the selection
+// changes: the texts are set again after each (as at every folder change of
+// the platform's dialog).
+void KeepFileDialogTexts(QFileDialog &Dialog, const TLxFileDialogSpec &Spec)
+{
+    const auto apply = [&Dialog, Spec] { SetFileDialogTexts(Dialog, Spec); };
+    apply();
+    QObject::connect(&Dialog, &QFileDialog::directoryEntered, &Dialog, apply);
+    QObject::connect(&Dialog, &QFileDialog::currentChanged, &Dialog, apply);
+    if (auto *model = Dialog.findChild<QFileSystemModel *>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &Dialog, apply);
+    QTimer::singleShot(0, &Dialog, apply);
 }
 
 // The accepting button of a dialog's button box is control 1, the
@@ -269,16 +296,7 @@ public:
         while (suffix.startsWith('*') || suffix.startsWith('.'))
             suffix.remove(0, 1);
         dialog.setDefaultSuffix(suffix);
-        // Qt sets its buttons' texts again as folders load and the selection
-        // changes: the texts are set again after each (as at every folder
-        // change of the platform's dialog).
-        const auto apply = [&dialog, &Spec] { SetFileDialogTexts(dialog, Spec); };
-        apply();
-        QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, apply);
-        QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, apply);
-        if (auto *model = dialog.findChild<QFileSystemModel *>())
-            QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, apply);
-        QTimer::singleShot(0, &dialog, apply);
+        KeepFileDialogTexts(dialog, Spec);
         if (Spec.Centre)
             CentreDialog(&dialog, ParentOf(Spec.Parent));
         if (dialog.exec() != QDialog::Accepted)
@@ -568,6 +586,24 @@ bool LxPrinterSetup(QWidget *Parent, QPrinter &Printer)
     dialog.ModuleTexts = TLxDialogModule::Installed(TLxDialogKind::PrintSetup);
     dialog.Parent = Parent;
     return dialog.Execute();
+}
+
+QStringList FileDialogFilters(const std::string &Filter)
+{
+    QStringList filters;
+    for (const auto &filter : SplitFilter(Filter))
+        filters << NameFilter(filter);
+    return filters;
+}
+
+void TranslateFileDialog(QFileDialog &Dialog, const std::string &Title, bool Save)
+{
+    TLxFileDialogSpec spec;
+    spec.Save = Save;
+    spec.Title = Title;
+    spec.ModuleTexts = true;
+    spec.Dictionary = OpenDefaultDictionary();
+    KeepFileDialogTexts(Dialog, spec);
 }
 
 std::optional<std::string> LxChooseFile(QWidget *Parent, const TFileRequest &Request)

@@ -11,10 +11,13 @@
 #include "localise/dialogs/LxMlDlgs.h"
 #include "platform/MessageService.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 #include <string>
 
+class QFileDialog;
 class QFont;
 class QPrinter;
 class QWidget;
@@ -57,6 +60,18 @@ bool LxChooseFont(QWidget *Parent, QFont &Font);
 // unchanged).
 bool LxInputQuery(QWidget *Parent, const std::string &Caption, const std::string &Prompt,
                   std::string &Value);
+
+// Keeps Dialog, a file dialog of Qt's that a caller made (with panes of its
+// own), in the language in use: the caption Title and the labels and
+// buttons of the open (or save) dialog from the dialog tables through the
+// default dictionary, set now and again each time Qt sets its own texts (a
+// folder loaded, the selection changed).
+void TranslateFileDialog(QFileDialog &Dialog, const std::string &Title, bool Save = false);
+
+// The name filters of a file dialog of Qt's for a filter as the program
+// writes it ("Fanuc Mill File (*.fnc)|*.fnc|All Files (*.*)|*.*"), as the
+// dialogs above show them.
+QStringList FileDialogFilters(const std::string &Filter);
 
 // A file choice of the message service as a localised dialog made by the
 // dialog module: the whole path, or nothing when cancelled.

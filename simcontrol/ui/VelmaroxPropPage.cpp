@@ -1,5 +1,6 @@
 #include "simcontrol/ui/VelmaroxPropPage.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,9 +10,13 @@ namespace orv {
 CVelmaroxOCXPropPage::CVelmaroxOCXPropPage(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName("CVelmaroxOCXPropPage");
-    setWindowTitle("General");
+    // The host's translator of Qt's texts gives them the host's language.
+    const auto text = [](const char *Source) {
+        return QCoreApplication::translate("CVelmaroxOCXPropPage", Source);
+    };
+    setWindowTitle(text("General"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Properties Page...", this));
+    layout->addWidget(new QLabel(text("Properties Page..."), this));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);

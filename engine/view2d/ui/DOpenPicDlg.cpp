@@ -1,8 +1,9 @@
 #include "engine/view2d/ui/DOpenPicDlg.h"
 
+#include "engine/core/Mess.h"
 #include "engine/view2d/PicturePreview.h"
+#include "localise/ui/LxQtDialogs.h"
 #include "platform/MessageService.h"
-#include "platform/ui/QtMessageService.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -16,14 +17,26 @@
 
 namespace orv {
 
+namespace {
+
+QString Tr(const char *Text)
+{
+    return QString::fromStdString(Mess().Translate(Text));
+}
+
+} // namespace
+
 // Draws the picture centred, or scaled to fit from the top-left corner.
 class TDOpenPictureDialog::TPaintBox : public QFrame {
 public:
     explicit TPaintBox(const QImage &Picture) : P(Picture)
     {
+        setObjectName("PaintBox");
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setMinimumSize(150, 150);
     }
+    // What the box shows in words: "(None)" without a picture.
+    QString Text() const { return P.isNull() ? Tr("(None)") : QString(); }
 
 protected:
     void paintEvent(QPaintEvent *Event) override
@@ -32,7 +45,7 @@ protected:
         QPainter Painter(this);
         const QRect Box = contentsRect();
         if (P.isNull()) {
-            Painter.drawText(Box, Qt::AlignCenter, tr("(None)"));
+            Painter.drawText(Box, Qt::AlignCenter, Text());
             return;
         }
         const TPixelRect R = PreviewRect(P.width(), P.height(), Box.width(), Box.height());
@@ -49,13 +62,18 @@ TDOpenPictureDialog::TDOpenPictureDialog(QWidget *Parent) : QFileDialog(Parent)
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
     setFileMode(QFileDialog::ExistingFile);
+    // The files as a list, the way the open dialog shows them first.
+    setViewMode(QFileDialog::List);
     auto *Pane = new QWidget;
+    Pane->setObjectName("PicturePanel");
     auto *Column = new QVBoxLayout(Pane);
     Column->setContentsMargins(6, 6, 6, 6);
-    FPictureLabel = new QLabel(tr("Picture:"));
+    FPictureLabel = new QLabel(Tr("Picture:"));
+    FPictureLabel->setObjectName("PictureLabel");
     FPreviewButton = new QToolButton;
+    FPreviewButton->setObjectName("PreviewButton");
     FPreviewButton->setText("...");
-    FPreviewButton->setToolTip(tr("Preview"));
+    FPreviewButton->setToolTip(Tr("Preview"));
     FPreviewButton->setEnabled(false);
     FPaintBox = new TPaintBox(FPicture);
     Column->addWidget(FPictureLabel);
@@ -76,7 +94,7 @@ void TDOpenPictureDialog::SelectionChanged(const QString &FileName)
         Loaded.load(QString::fromStdString(Companion), "BMP");
     FPicture = Loaded;
     if (FPicture.isNull()) {
-        FPictureLabel->setText(tr("Picture:"));
+        FPictureLabel->setText(Tr("Picture:"));
         FPreviewButton->setEnabled(false);
     }
     else {
@@ -92,6 +110,11 @@ QString TDOpenPictureDialog::PictureLabelText() const
     return FPictureLabel->text();
 }
 
+QString TDOpenPictureDialog::PaintBoxText() const
+{
+    return FPaintBox->Text();
+}
+
 bool TDOpenPictureDialog::PreviewEnabled() const
 {
     return FPreviewButton->isEnabled();
@@ -101,7 +124,7 @@ std::unique_ptr<QDialog> TDOpenPictureDialog::MakePreviewWindow() const
 {
     auto Window = std::make_unique<QDialog>(nullptr, Qt::Tool);
     Window->setObjectName("PreviewForm");
-    Window->setWindowTitle(tr("Preview"));
+    Window->setWindowTitle(Tr("Preview"));
     auto *Layout = new QVBoxLayout(Window.get());
     Layout->setContentsMargins(5, 5, 5, 5);
     auto *Image = new QLabel;
@@ -123,8 +146,8 @@ void TDOpenPictureDialog::ShowPreview()
 std::optional<std::string> ChooseProgramWithPicture(QWidget *Parent, const TFileRequest &Request)
 {
     TDOpenPictureDialog Dialog(Parent);
-    Dialog.setWindowTitle(QString::fromStdString(Request.Title));
-    Dialog.setNameFilters(QtFilterFromPipes(Request.Filter).split(";;"));
+    TranslateFileDialog(Dialog, Request.Title);
+    Dialog.setNameFilters(FileDialogFilters(Request.Filter));
     if (!Request.InitialDir.empty())
         Dialog.setDirectory(QString::fromStdString(Request.InitialDir));
     if (!Request.FileName.empty())

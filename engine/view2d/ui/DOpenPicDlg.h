@@ -28,6 +28,9 @@ public:
     const QImage &Picture() const { return FPicture; }
     QString PictureLabelText() const;
     bool PreviewEnabled() const;
+    // What the picture box shows in words: "(None)" (in the language in
+    // use) without a picture, empty with one.
+    QString PaintBoxText() const;
     // The "Preview" window over the picture, not yet shown.
     std::unique_ptr<QDialog> MakePreviewWindow() const;
 

@@ -302,6 +302,11 @@ TarnwickUser::TarnwickUser()
     FFocusReturn = std::make_unique<TFocusReturn>();
 }
 
+void TarnwickUser::UseTheProgramsFileDialogs()
+{
+    InstallProgramDialogs(FMessages);
+}
+
 TarnwickUser::~TarnwickUser()
 {
     FTimers.clear();

@@ -145,6 +145,9 @@ public:
     // kept in FileRequests. With no answer left a dialog is cancelled.
     std::deque<std::string> FileAnswers;
     std::vector<TFileRequest> FileRequests;
+    // The file dialogs the program itself shows from now on (the open
+    // dialog with the picture preview among them), not the answers above.
+    void UseTheProgramsFileDialogs();
 
     // --- What the user sees ----------------------------------------------
     // The checker: Window is visible, lies inside the main window's MDI

@@ -10,6 +10,8 @@
 #include "components/toolbar/ui/TbCtls.h"
 #include "components/toolbar/ui/TbTlbr.h"
 #include "engine/core/Mess.h"
+#include "engine/simlink/ui/ThreeDWindow.h"
+#include "engine/view2d/ui/DOpenPicDlg.h"
 #include "engine/view2d/ui/Form2DWindow.h"
 #include "localise/LxTextDictionary.h"
 #include "localise/ui/LxLanguageDialog.h"
@@ -30,6 +32,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QGroupBox>
+#include <QDir>
+#include <QImage>
+#include <QListView>
 #include <QLabel>
 #include <QToolButton>
 #include <QMdiArea>
@@ -318,6 +323,137 @@ TEST_F(UserLanguage, TheProjectFileDialogsReadGerman)
         EXPECT_EQ(request.Filter.find("Project File"), std::string::npos) << request.Filter;
         EXPECT_EQ(request.Title.find("Project"), std::string::npos) << request.Title;
     }
+}
+
+// File > Open in German: the open dialog with the picture pane, every text of
+// it German (its labels, buttons, tips, the pane's "Picture:", the empty
+// box's "(None)"), the pane beside the file list, the whole dialog on the
+// screen; the picture beside a program shows once the user picks it.
+TEST_F(UserLanguage, TheProgramOpenDialogReadsGerman)
+{
+    StartInGerman();
+    UseTheProgramsFileDialogs();
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(Dir.File("programs/demo.bmp")), "BMP"));
+    bool shown = false;
+    WhenModal([&](QWidget &Dialog) {
+        shown = true;
+        auto *open = qobject_cast<TDOpenPictureDialog *>(&Dialog);
+        ASSERT_NE(open, nullptr) << "a plain file dialog: "
+                                 << Dialog.metaObject()->className();
+        Serve(50);
+        // The user's home folder, in the places beside the files, is a name.
+        std::vector<TShownText> texts;
+        // The files' dates are written as the desktop writes dates.
+        static const QRegularExpression date("^\\d{1,2} \\S+ \\d{4} \\d\\d:\\d\\d");
+        for (TShownText &text : ShownTexts(&Dialog))
+            if (text.Text != QDir::home().dirName() && !text.Text.contains(date))
+                texts.push_back(std::move(text));
+        ExpectGerman("File > Open", texts);
+        ExpectHotKeysApart("File > Open", &Dialog);
+        ExpectWindowFits(&Dialog);
+        EXPECT_EQ(open->PaintBoxText().toStdString(), "(Keines)");
+        auto *label = Dialog.findChild<QLabel *>("PictureLabel");
+        auto *list = Dialog.findChild<QWidget *>("listView");
+        ASSERT_TRUE(label && list);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text().toStdString(), "Bild:");
+        EXPECT_GT(label->mapTo(&Dialog, QPoint(0, 0)).x(), list->mapTo(&Dialog, QPoint(0, 0)).x())
+            << "the picture pane is not beside the files";
+        // The programs' folder opened with a double click in the file list,
+        // the program clicked there: its picture shows.
+        auto *files = Dialog.findChild<QListView *>("listView");
+        ASSERT_TRUE(files && files->isVisible());
+        const auto listed = [&](const QString &Name) {
+            QModelIndex at;
+            WaitFor([&] {
+                const QModelIndexList found =
+                    files->model()->match(files->model()->index(0, 0, files->rootIndex()),
+                                          Qt::DisplayRole, Name, 1, Qt::MatchFixedString);
+                at = found.isEmpty() ? QModelIndex() : found.front();
+                return at.isValid();
+            }, 2000);
+            if (at.isValid())
+                files->scrollTo(at);
+            return at;
+        };
+        const QModelIndex folder = listed("programs");
+        ASSERT_TRUE(folder.isValid()) << "the programs' folder is not listed";
+        DoubleClick(files->viewport(), files->visualRect(folder).center());
+        const QModelIndex demo = listed("demo.fnc");
+        ASSERT_TRUE(demo.isValid()) << "demo.fnc is not listed";
+        Click(files->viewport(), files->visualRect(demo).center());
+        Serve(50);
+        EXPECT_EQ(label->text().toStdString(), " (40x20)");
+        EXPECT_TRUE(open->PaintBoxText().isEmpty());
+        CloseByFrame(&Dialog);
+    });
+    ChooseMenu({"File", "Open..."});
+    EXPECT_TRUE(WaitForModal(shown, 1000)) << "File > Open showed no dialog";
+}
+
+// The simulation control's property page and About box, from the verb menu
+// of a right-click on the control in the 3D window, read German.
+TEST_F(UserLanguage, TheSimulationControlsPagesReadGerman)
+{
+    const auto verb = [](const char *Item) {
+        return [=](UserLanguage &U) {
+            auto *window = dynamic_cast<TThreeDWindow *>(U.WindowTitled("3D Simulation"));
+            ASSERT_NE(window, nullptr) << "shown: " << U.ShownWindows();
+            QWidget *control = window->ControlWindow();
+            ASSERT_NE(control, nullptr) << "the control did not come";
+            if (!control->isVisible())
+                U.Click(window->Picture());
+            ASSERT_TRUE(control->isVisible());
+            U.RightClick(control);
+            U.PickFromPopup(U.OpenPopup(), {Item});
+        };
+    };
+    // Each from a 3D window of its own.
+    const auto open = [](UserLanguage &U) {
+        if (QWidget *window = U.WindowTitled("3D Simulation"))
+            U.CloseByFrame(window);
+        U.Serve(50);
+        U.ClickToolbarButton("3D Simulation");
+    };
+    const std::vector<TAsked> asked = {
+        {"the simulation control's property page", open, verb("Properties")},
+        {"the simulation control's About box", open, verb("About...")},
+    };
+    StartInGerman();
+    ExpectAskedGerman(asked);
+}
+
+// The OpenGL window's options in German: a click on the material picture
+// asks for the custom texture with a German title and filter.
+TEST_F(UserLanguage, TheTextureIsAskedForInGerman)
+{
+    if (!OpenGLAvailable())
+        GTEST_SKIP() << "needs OpenGL: run under scripts/with-xvfb.sh";
+    StartInGerman();
+    RightClick(ToolbarButton("3D Simulation"));
+    PickFromPopup(OpenPopup(), {"OpenGL enhanced 3D"});
+    ASSERT_TRUE(WaitFor([this] { return WindowTitled("Milling 3D Simulation") != nullptr; }, 2000))
+        << "shown: " << ShownWindows();
+    bool shown = false;
+    FileAnswers.push_back(""); // cancelled
+    const size_t asked = FileRequests.size();
+    WhenModal([&](QWidget &Setup) {
+        shown = true;
+        auto *picture = Setup.findChild<QLabel *>("MatImage");
+        ASSERT_NE(picture, nullptr);
+        Click(picture);
+        Serve(10);
+        CloseByFrame(&Setup);
+    });
+    ChooseMenu({"3D Setup", "Options"});
+    ASSERT_TRUE(WaitForModal(shown, 1000)) << "the options did not open";
+    ASSERT_EQ(FileRequests.size(), asked + 1) << "the picture asked for no file";
+    const TFileRequest &request = FileRequests.back();
+    EXPECT_EQ(request.Title, "Eigenes Texturbild w\xC3\xA4hlen");
+    EXPECT_EQ(request.Filter,
+              "JPEG-Bilddatei (*.jpg)|*.jpg;*.jpeg|Alle Dateien (*.*)|*.*");
 }
 
 // The 2D window's tool panel, a translated word and the tool of the run, is
