@@ -280,7 +280,7 @@ TEST_F(LxQtDialogsTest, FindAndReplaceTexts)
         {true,
          {{"FindLabel", "&Suchen nach:"}, {"ReplaceLabel", "Ersetzen &durch:"},
           {"ReplaceButton", "&Ersetzen"}, {"ReplaceAllButton", "&Alle ersetzen"},
-          {"WholeWordBox", "Nur &ganzes Wort"}},
+          {"WholeWordBox", "Nur gan&zes Wort"}},
          "Ersetzen"},
     };
     for (const Case &c : cases) {

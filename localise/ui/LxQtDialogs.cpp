@@ -72,6 +72,7 @@ public:
             {{"QColorDialog", "&Green:"}, "&Green:"},
             {{"QColorDialog", "Bl&ue:"}, "Bl&ue:"},
             {{"QColorDialog", "HTML:"}, "HTML:"},
+            {{"QColorDialog", "&HTML:"}, "&HTML:"},
             {{"QColorDialog", "&Pick Screen Color"}, "&Pick Screen Color"},
             {{"QColorDialog", "Pick Screen Color"}, "&Pick Screen Color"},
             // Buttons of Qt's message boxes and button boxes, as the

@@ -109,7 +109,12 @@ void TTool_Deck::CreateInfoPanel()
     panel->setObjectName("InfoPanel");
     panel->setGeometry(TToolDeckShown::ImageLeft * 2 + TToolDeckShown::ImageWidth,
                        TToolDeckShown::ImageTop + 24, 250, TToolDeckShown::ImageHeight);
+    // The details' eight lines, the tool's name and number and the file
+    // name share the panel's height beside the carousel: lines close
+    // together, each as high as its text.
     auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(2);
     auto *numberRow = new QHBoxLayout;
     FNumber = new QLabel(panel);
     FNumber->setObjectName("NumberPanel");
@@ -125,6 +130,7 @@ void TTool_Deck::CreateInfoPanel()
     FSummaryPanel = new QWidget(panel);
     FSummaryPanel->setObjectName("SummaryPanel");
     auto *summary = new QVBoxLayout(FSummaryPanel);
+    summary->setContentsMargins(0, 0, 0, 0);
     FLargeName = new QLabel(FSummaryPanel);
     FLargeName->setObjectName("LargeName");
     FSummary = new QLabel(FSummaryPanel);
@@ -134,6 +140,8 @@ void TTool_Deck::CreateInfoPanel()
     FDetailPanel = new QWidget(panel);
     FDetailPanel->setObjectName("DetailPanel");
     auto *rows = new QVBoxLayout(FDetailPanel);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(1);
     for (QLabel *&row : FRows) {
         row = new QLabel(FDetailPanel);
         rows->addWidget(row);

@@ -402,6 +402,36 @@ void TMillWizForm::KindChosen(int Item)
     SetupPage();
 }
 
+// Text drawn with its baseline starting at At, and kept with its box.
+void TMillWizForm::DrawSketchText(QPainter &P, const QString &Text, QPoint At)
+{
+    P.drawText(At, Text);
+    const QFontMetrics metrics(P.font());
+    FSketchTexts.push_back(
+        {Text, QRect(At.x(), At.y() - metrics.ascent(), metrics.horizontalAdvance(Text),
+                     metrics.height())});
+}
+
+// The initial level's name on the top line, right of the drill's axis, in
+// the picture's font, or smaller where the language's word needs more room
+// than the line has (elided below 7 pixels).
+void TMillWizForm::DrawLevelName(QPainter &P, const QRect &Picture)
+{
+    const QString name = QTr("Intial Level");
+    const int left = 96, room = Picture.right() - 2 - left;
+    QFont font = P.font();
+    int pixels = QFontInfo(font).pixelSize();
+    font.setPixelSize(pixels);
+    while (pixels > 7 && QFontMetrics(font).horizontalAdvance(name) > room)
+        font.setPixelSize(--pixels);
+    const QString shown = QFontMetrics(font).elidedText(name, Qt::ElideRight, room);
+    const QFont before = P.font();
+    P.setFont(font);
+    P.setPen(Qt::black);
+    DrawSketchText(P, shown, QPoint(left, 2 + QFontMetrics(font).ascent()));
+    P.setFont(before);
+}
+
 // Our own sketch of the operation: the tool path and its marks, the
 // focused word's label in yellow.
 void TMillWizForm::DrawPicture(int FocusWord)
@@ -426,22 +456,23 @@ void TMillWizForm::DrawPicture(int FocusWord)
     } else {
         p.drawLine(20, 140, 160, 30);
     }
-    auto mark = [&p, FocusWord](int Word, const QPoint &At) {
-        p.setPen(Word == FocusWord ? QColor(255, 255, 0) : QColor(Qt::black));
-        p.drawText(At, QString(QChar(CNCLetters[Word])));
-    };
+    FSketchTexts.clear();
+    const bool drilling = kind >= 6 && kind <= 14;
+    if (drilling)
+        DrawLevelName(p, picture.rect());
+    // A drilling cycle's Z is the depth of the hole: its letter at the
+    // hole's foot, the top line left to the initial level's name.
+    const QPoint zAt = drilling ? QPoint(95, 135) : QPoint(95, 15);
     for (const auto &[word, at] : std::map<int, QPoint>{{wX, {150, 150}},
                                                          {wY, {10, 20}},
-                                                         {wZ, {95, 15}},
+                                                         {wZ, zAt},
                                                          {wR, {125, 60}},
                                                          {wI, {120, 85}},
                                                          {wJ, {95, 75}}})
-        if (Field(word))
-            mark(word, at);
-    if (kind >= 6 && kind <= 14) {
-        p.setPen(Qt::black);
-        p.drawText(QPoint(100, 12), QTr("Intial Level"));
-    }
+        if (Field(word)) {
+            p.setPen(word == FocusWord ? QColor(255, 255, 0) : QColor(Qt::black));
+            DrawSketchText(p, QString(QChar(CNCLetters[word])), at);
+        }
     Image->setPixmap(picture);
 }
 

@@ -7,8 +7,11 @@
 #include "shell/WizardText.h"
 
 #include <QDialog>
+#include <QRect>
+#include <QString>
 
 #include <map>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -17,6 +20,7 @@ class QFormLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -41,6 +45,15 @@ public:
     std::pair<std::string, std::string> HelpCode() const;
 
     std::function<void(const std::string &Letter, const std::string &Code)> OnHelp;
+    // A text of the picture and the box it is drawn in, in the picture's
+    // pixels.
+    struct TSketchText {
+        QString Text;
+        QRect Box;
+    };
+    // The texts of the picture as last drawn: the words' letters and the
+    // name of the initial level.
+    const std::vector<TSketchText> &SketchTexts() const { return FSketchTexts; }
 
     QComboBox *ComboGCode;
     QPushButton *BtnChangeE;
@@ -58,6 +71,8 @@ private:
     void AddWordField(QFormLayout *Form, int Word, const QString &Caption);
     void AddOptions(QFormLayout *Form);
     void DrawPicture(int FocusWord);
+    void DrawLevelName(QPainter &P, const QRect &Picture);
+    void DrawSketchText(QPainter &P, const QString &Text, QPoint At);
     void KindChosen(int Item);
 
     TWizardModel &FModel;
@@ -65,6 +80,7 @@ private:
     QWidget *FPage = nullptr;
     QHBoxLayout *FMiddle = nullptr;
     std::map<int, TRealEdit *> FFields;
+    std::vector<TSketchText> FSketchTexts;
 };
 
 } // namespace orv

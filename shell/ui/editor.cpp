@@ -248,7 +248,7 @@ void TEditorForm::BuildMenus()
     add(prefs, "SaveFormat1", "Save Format...", [this] { SaveFormat(); });
 
     FEditorMenu->addSeparator();
-    add(FEditorMenu, "PrinterSetup1", "&Printer Setup...", [this] { PrinterSetup(); });
+    add(FEditorMenu, "PrinterSetup1", "P&rinter Setup...", [this] { PrinterSetup(); });
     add(FEditorMenu, "Print1", "Print...", [this] { Print(); });
 
     // Where a main window merges the menu: the Editor menu in group 2, its

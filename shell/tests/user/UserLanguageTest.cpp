@@ -18,7 +18,9 @@
 #include "localise/ui/LxQtTranslator.h"
 #include "machine/ui/ControlPanelStdForm.h"
 #include "platform/IniFile.h"
+#include "shell/ui/MillWizUnit.h"
 #include "shell/ui/ShellStatusBar.h"
+#include "shell/ui/TranslatedText.h"
 #include "shell/ui/editor.h"
 #include "shell/ui/main_form3_2.h"
 
@@ -75,12 +77,13 @@ public:
         ASSERT_EQ(Mess().Dictionary().Language(), Language);
     }
     // The program starts in the language its settings hold.
-    void StartInGerman(QSize Size = {1280, 1000})
+    void StartInGerman(QSize Size = {1280, 1000}) { StartIn(German, Size); }
+    void StartIn(int Language, QSize Size)
     {
         TIniFile(Dir.File("Tarnwick.ini"))
-            .WriteInteger("Default Settings", "PrimaryLanguage", German);
+            .WriteInteger("Default Settings", "PrimaryLanguage", Language);
         Start({"programs/demo.fnc"}, Size);
-        ASSERT_EQ(Mess().Dictionary().Language(), German);
+        ASSERT_EQ(Mess().Dictionary().Language(), Language);
     }
     // Each text of Texts that reads English, once, with where it was seen.
     void ExpectGerman(const std::string &Window, const std::vector<TShownText> &Texts)
@@ -96,13 +99,27 @@ public:
         EXPECT_TRUE(english.empty()) << Window << " shows " << english.size()
                                      << " English texts in German:" << list;
     }
-    // No two items of a menu share a hot key.
+    // No two items of a menu, and no two captions of the window's
+    // controls, share a hot key.
     void ExpectHotKeysApart(const std::string &Window, QWidget *Shown)
     {
         std::string list;
         for (const std::string &clash : HotKeyClashes(Shown))
             list += "\n  " + clash;
-        EXPECT_TRUE(list.empty()) << Window << " has menus whose items share a hot key:" << list;
+        EXPECT_TRUE(list.empty()) << Window << " has captions that share a hot key:" << list;
+    }
+    // Every caption of the window shows whole in its widget.
+    void ExpectCaptionsWhole(const std::string &Window, QWidget *Shown)
+    {
+        std::string list;
+        for (const std::string &cut : CutCaptions(Shown))
+            list += "\n  " + cut;
+        EXPECT_TRUE(list.empty()) << Window << " cuts captions:" << list;
+    }
+    void ExpectKeysApartAndCaptionsWhole(const std::string &Window, QWidget *Shown)
+    {
+        ExpectHotKeysApart(Window, Shown);
+        ExpectCaptionsWhole(Window, Shown);
     }
 
     // A dialog, a popup menu or a part of a window that the user brings up
@@ -115,8 +132,17 @@ public:
         const char *Shown = nullptr; // a part of this window shown, not a modal window
     };
     // Each of Asked brought up in turn (the windows opened on the way stay):
-    // it reads German and its menus' hot keys stay apart.
+    // it reads German and its hot keys stay apart.
     void ExpectAskedGerman(const std::vector<TAsked> &Asked)
+    {
+        ExpectAsked(Asked, [this](const std::string &Name, QWidget &Shown) {
+            ExpectGerman(Name, ShownTexts(&Shown));
+            ExpectHotKeysApart(Name, &Shown);
+        });
+    }
+    // Each of Asked brought up in turn, Check run on it while it shows.
+    void ExpectAsked(const std::vector<TAsked> &Asked,
+                     const std::function<void(const std::string &, QWidget &)> &Check)
     {
         for (const TAsked &c : Asked) {
             SCOPED_TRACE(c.Name);
@@ -126,8 +152,7 @@ public:
                 c.Ask(*this);
                 QMenu *menu = OpenPopup();
                 ASSERT_NE(menu, nullptr) << c.Name << " did not open";
-                ExpectGerman(c.Name, ShownTexts(menu));
-                ExpectHotKeysApart(c.Name, menu);
+                Check(c.Name, *menu);
                 Key(Qt::Key_Escape);
                 continue;
             }
@@ -135,14 +160,13 @@ public:
                 c.Ask(*this);
                 QWidget *window = WindowTitled(c.Shown);
                 ASSERT_NE(window, nullptr) << "shown: " << ShownWindows();
-                ExpectGerman(c.Name, ShownTexts(window));
+                Check(c.Name, *window);
                 continue;
             }
             bool shown = false;
             WhenModal([&](QWidget &Dialog) {
                 shown = true;
-                ExpectGerman(c.Name, ShownTexts(&Dialog));
-                ExpectHotKeysApart(c.Name, &Dialog);
+                Check(c.Name, Dialog);
                 // The panel's menu runs in a loop of its own, like a dialog.
                 if (auto *menu = qobject_cast<QMenu *>(&Dialog)) {
                     menu->close();
@@ -596,7 +620,7 @@ TEST_F(UserLanguage, ColourDialogsSpeakTheLanguage)
                 else if (auto *b = qobject_cast<QAbstractButton *>(w))
                     texts << b->text();
             }
-            for (const char *text : {"&Grundfarben:", "&Benutzerdefinierte Farben:", "OK",
+            for (const char *text : {"Grund&farben:", "Benutzer&definierte Farben:", "OK",
                                      "Abbrechen"})
                 EXPECT_TRUE(texts.contains(QString::fromUtf8(text)))
                     << text << " not in " << texts.join("|").toStdString();
@@ -938,6 +962,138 @@ TEST_F(UserLanguage, ToolingOffsetSettingsAndHelpDialogsReadGerman)
     ExpectAskedGerman(asked);
 }
 
+class KeysAndCaptionsIn : public UserLanguage, public ::testing::WithParamInterface<int> {};
+
+// The window titled Window's child Name clicked at its centre.
+void ClickChild(UserLanguage &U, const char *Window, const char *Name)
+{
+    QWidget *window = U.WindowTitled(Window);
+    ASSERT_NE(window, nullptr) << "shown: " << U.ShownWindows();
+    QWidget *child = window->findChild<QWidget *>(Name);
+    ASSERT_NE(child, nullptr) << Name << " not in " << Window;
+    U.Click(child);
+}
+
+// At 1024 x 768, in English and in German: the colour dialogs, the
+// utilities and a utility's properties, the carousel's details and the
+// OpenGL window, each reached as its user reaches it, give no two captions
+// one hot key and show every caption whole.
+TEST_P(KeysAndCaptionsIn, DialogsAndWindows)
+{
+    const std::vector<TAsked> asked = {
+        {"the 2D window's colour",
+         [](UserLanguage &U) {
+             U.ClickToolbarButton("2D Simulation");
+             U.WhenModal([&U](QWidget &Setup) {
+                 for (QAbstractButton *b : Setup.findChildren<QAbstractButton *>())
+                     if (ReadsAs(b->text(), "Rapid Movement Colour")) {
+                         U.Click(b);
+                         break;
+                     }
+                 U.Answer(Setup, "Cancel");
+             });
+         },
+         [](UserLanguage &U) {
+             QWidget *window = U.WindowTitled("2D Simulation");
+             ASSERT_NE(window, nullptr) << "shown: " << U.ShownWindows();
+             U.RightClick(window->findChild<QWidget *>("PaintBox"), QPoint(20, 20));
+             U.PickFromPopup(U.OpenPopup(), {"Setup Graphics..."});
+         }},
+        {"the readout's colour", [](UserLanguage &U) { StartTheMachine(U); },
+         [](UserLanguage &U) {
+             auto *panel = dynamic_cast<TControlPanelStdForm *>(U.WindowTitled("Control Panel"));
+             ASSERT_NE(panel, nullptr) << "shown: " << U.ShownWindows();
+             U.Click(panel->ProgDisp, QPoint(5, 5), Qt::RightButton);
+         }},
+        {"the utilities", nullptr,
+         [](UserLanguage &U) { U.ChooseMenu({"Utilities", "Configure Utilities..."}); }},
+        {"a utility's properties", [](UserLanguage &U) { U.ThroughDialog("Add..."); },
+         [](UserLanguage &U) { U.ChooseMenu({"Utilities", "Configure Utilities..."}); }},
+        {"the carousel's details", [](UserLanguage &U) { U.ClickToolbarButton("Tooling"); },
+         [](UserLanguage &U) {
+             ClickChild(U, "Machine Tooling", "Position1");
+             ClickChild(U, "Machine Tooling", "Details");
+         },
+         false, "Machine Tooling"},
+        {"the OpenGL window", nullptr,
+         [](UserLanguage &U) {
+             U.RightClick(U.ToolbarButton("3D Simulation"));
+             U.PickFromPopup(U.OpenPopup(), {"OpenGL enhanced 3D"});
+             U.Serve(100);
+         },
+         false, "Milling 3D Simulation"},
+    };
+    StartIn(GetParam(), {1024, 768});
+    ExpectAsked(asked, [this](const std::string &Name, QWidget &Shown) {
+        ExpectKeysApartAndCaptionsWhole(Name, &Shown);
+    });
+}
+
+// The main window at 1024 x 768 after a run of the demo: the modal values
+// it shows, its buttons and panels are whole, their hot keys apart.
+TEST_P(KeysAndCaptionsIn, TheMainWindowAfterARun)
+{
+    StartIn(GetParam(), {1024, 768});
+    ClickToolbarButton("2D Simulation");
+    auto *window = dynamic_cast<TForm2DWindow *>(WindowTitled("2D Simulation"));
+    ASSERT_NE(window, nullptr) << "shown: " << ShownWindows();
+    ClickToolbarButton("startbutton");
+    WaitFor([&] { return window->StatusText(3).endsWith("= 4"); }, 20000);
+    ASSERT_TRUE(window->StatusText(3).endsWith("= 4")) << "the demo ends with tool 4";
+    ExpectKeysApartAndCaptionsWhole("the main window", &Form());
+}
+
+// The drilling wizard's sketch: the level's name and the words' letters
+// each in a room of its own, whole inside the picture.
+TEST_P(KeysAndCaptionsIn, TheDrillingWizardsSketchKeepsItsTextsApart)
+{
+    StartIn(GetParam(), {1024, 768});
+    TEditorForm *editor = nullptr;
+    for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList())
+        if (auto *form = qobject_cast<TEditorForm *>(sub->widget()))
+            editor = form;
+    ASSERT_NE(editor, nullptr);
+    bool shown = false;
+    WhenModal([&](QWidget &Dialog) {
+        shown = true;
+        auto *wizard = qobject_cast<TMillWizForm *>(&Dialog);
+        ASSERT_NE(wizard, nullptr) << "another dialog";
+        ExpectKeysApartAndCaptionsWhole("the drilling wizard", wizard);
+        const std::vector<TMillWizForm::TSketchText> &texts = wizard->SketchTexts();
+        const QRect picture = wizard->Image->rect();
+        QStringList shownTexts;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            shownTexts << texts[i].Text;
+            EXPECT_TRUE(picture.contains(texts[i].Box))
+                << texts[i].Text.toStdString() << " leaves the picture";
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(texts[i].Box.intersects(texts[j].Box))
+                    << texts[i].Text.toStdString() << " overlaps " << texts[j].Text.toStdString();
+        }
+        for (const QString &text : {QString("Z"), QString("R"), QTr("Intial Level")})
+            EXPECT_TRUE(shownTexts.contains(text))
+                << text.toStdString() << " not in " << shownTexts.join("|").toStdString();
+        CloseByFrame(&Dialog);
+    });
+    RightClick(editor->RichEdit()->viewport(), QPoint(40, 20));
+    PickFromPopup(OpenPopup(), {"Wizards", "Drilling Canned Cycles", "Deep Hole Peck Drilling"});
+    EXPECT_TRUE(WaitForModal(shown, 1000)) << "the wizard did not open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tarnwick, KeysAndCaptionsIn, ::testing::Values(0, German),
+                         [](const ::testing::TestParamInfo<int> &Info) {
+                             return std::string(Info.param == German ? "German" : "English");
+                         });
+
+// Whether a window's captions are checked whole: the Fanuc 0M keypad's
+// faces (the key names of the machine's table) need more than its 32 px
+// keys hold even at 5 pt, in English as in German; it waits for a keypad
+// laid out from its faces.
+bool CaptionsChecked(const TUserWindow &Window)
+{
+    return Window.Name != "Fanuc OM";
+}
+
 class EveryWindowInGerman : public UserLanguage,
                             public ::testing::WithParamInterface<TUserWindow> {};
 
@@ -948,12 +1104,14 @@ TEST_P(EveryWindowInGerman, ReadsGerman)
         GTEST_SKIP() << "needs OpenGL: run under scripts/with-xvfb.sh";
     if (window.Prepare)
         window.Prepare(*this);
-    StartInGerman();
+    StartInGerman({1024, 768});
     bool visited = false;
     window.Visit(*this, [&](QWidget &Shown) {
         visited = true;
         ExpectGerman(window.Name, ShownTexts(&Shown));
         ExpectHotKeysApart(window.Name, &Shown);
+        if (CaptionsChecked(window))
+            ExpectCaptionsWhole(window.Name, &Shown);
     });
     EXPECT_TRUE(visited) << window.Name << " was not reached in German";
 }
@@ -1007,6 +1165,9 @@ TEST_P(EveryWindowSwitched, ReadsGermanAndBackEnglish)
     std::vector<std::string> english;
     window.Visit(*this, [&](QWidget &Shown) {
         english = TextsOf(&Shown);
+        ExpectHotKeysApart(window.Name + " in English", &Shown);
+        if (CaptionsChecked(window))
+            ExpectCaptionsWhole(window.Name + " in English", &Shown);
         if ((modal = QApplication::activeModalWidget() || QApplication::activePopupWidget()))
             return;
         SelectLanguage(German);

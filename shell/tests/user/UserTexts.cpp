@@ -8,6 +8,8 @@
 #include "shell/ui/ShellStatusBar.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
@@ -22,17 +24,23 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocumentFragment>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 #include <map>
 
 namespace orv::test {
@@ -311,6 +319,130 @@ void MenuClashes(const QString &Where, const QList<QAction *> &Actions,
             Clashes.push_back((Where + ": " + key + " in " + items.join(", ")).toStdString());
 }
 
+QString NameOf(const QObject *O)
+{
+    QString name = QString(O->metaObject()->className()).section("::", -1);
+    if (!O->objectName().isEmpty())
+        name += " " + O->objectName();
+    return name;
+}
+
+// The controls of Window the user sees now, in its own frame (a menu and
+// another window shown from it are not part of it).
+std::vector<QWidget *> ShownControls(QWidget *Window)
+{
+    std::vector<QWidget *> shown;
+    for (QWidget *w : Window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != Window->window())
+            continue;
+        bool inMenu = false;
+        for (QWidget *p = w; p && p != Window; p = p->parentWidget())
+            inMenu = inMenu || qobject_cast<QMenu *>(p);
+        if (!inMenu)
+            shown.push_back(w);
+    }
+    return shown;
+}
+
+// The captions of W that carry a hot key: a button's, a group's title, a
+// label's that leads to a field, each tab's.
+QStringList KeyCaptions(QWidget *W)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(W))
+        return {b->text()};
+    if (auto *b = qobject_cast<TToolbarButton *>(W))
+        return {b->DisplayMode() == dmGlyphOnly ? QString() : b->Caption()};
+    if (auto *g = qobject_cast<QGroupBox *>(W))
+        return {g->title()};
+    if (auto *l = qobject_cast<QLabel *>(W); l && l->buddy())
+        return {l->text()};
+    QStringList tabs;
+    if (auto *bar = qobject_cast<QTabBar *>(W))
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isTabVisible(i))
+                tabs << bar->tabText(i);
+    return tabs;
+}
+
+void ControlClashes(QWidget *Window, std::vector<std::string> &Clashes)
+{
+    std::map<QString, QStringList> byKey;
+    for (QWidget *w : ShownControls(Window))
+        for (const QString &caption : KeyCaptions(w))
+            if (QString key = HotKey(caption); !key.isEmpty())
+                byKey[key] << caption;
+    const QString where = Window->windowTitle().isEmpty() ? NameOf(Window) : Window->windowTitle();
+    for (const auto &[key, captions] : byKey)
+        if (captions.size() > 1)
+            Clashes.push_back((where + ": " + key + " in " + captions.join(", ")).toStdString());
+}
+
+// The width and height a caption of W needs, and the room W gives it;
+// nothing for a widget without a caption.
+struct TCaptionRoom {
+    QString Text;
+    QSize Needed, Room;
+};
+
+std::optional<TCaptionRoom> CaptionRoom(QWidget *W)
+{
+    const QFontMetrics fm = W->fontMetrics();
+    const auto line = [&fm](const QString &Text) {
+        return QSize(fm.horizontalAdvance(PlainCaption(Text)), fm.height());
+    };
+    if (auto *b = qobject_cast<QCheckBox *>(W); b || qobject_cast<QRadioButton *>(W)) {
+        auto *button = static_cast<QAbstractButton *>(W);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = W->style()->subElementRect(
+            b ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, W);
+        return TCaptionRoom{button->text(), line(button->text()), room.size()};
+    }
+    if (auto *b = qobject_cast<QToolButton *>(W); b && b->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return std::nullopt;
+    if (auto *b = qobject_cast<QAbstractButton *>(W)) {
+        QSize needed = line(b->text()) + QSize(6, 0);
+        if (!b->icon().isNull())
+            needed.rwidth() += b->iconSize().width() + 4;
+        return TCaptionRoom{b->text(), needed, b->size()};
+    }
+    if (auto *b = qobject_cast<TToolbarButton *>(W); b && b->DisplayMode() != dmGlyphOnly) {
+        // A caption that wraps needs its widest word on a line.
+        int widest = line(b->Caption()).width() + 4;
+        if (b->WordWrap()) {
+            widest = 0;
+            for (const QString &word : PlainCaption(b->Caption()).split(' '))
+                widest = std::max(widest, fm.horizontalAdvance(word) + 2);
+        }
+        return TCaptionRoom{b->Caption(), QSize(widest, 0), b->size()};
+    }
+    if (auto *g = qobject_cast<QGroupBox *>(W))
+        return TCaptionRoom{g->title(), line(g->title()) + QSize(16, 0), g->size()};
+    auto *l = qobject_cast<QLabel *>(W);
+    if (!l || l->text().trimmed().isEmpty())
+        return std::nullopt;
+    if (l->wordWrap())
+        return TCaptionRoom{l->text(), {l->width(), l->heightForWidth(l->width())}, l->size()};
+    return TCaptionRoom{l->text(), l->sizeHint(), l->size()};
+}
+
+// The widget W lies in that cuts it off, if any: a scroll area's view
+// shows a part at a time and cuts nothing.
+QWidget *CutOffBy(QWidget *W, QWidget *Window)
+{
+    QRect r = W->rect();
+    for (QWidget *p = W; p != Window && p->parentWidget(); p = p->parentWidget()) {
+        r.translate(p->pos());
+        QWidget *parent = p->parentWidget();
+        if (qobject_cast<QAbstractScrollArea *>(parent->parentWidget()))
+            return nullptr;
+        if (!parent->rect().contains(r))
+            return parent;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<std::string> HotKeyClashes(QWidget *Window)
@@ -324,7 +456,31 @@ std::vector<std::string> HotKeyClashes(QWidget *Window)
                             w->actions(), seen, clashes);
     if (qobject_cast<QMenu *>(Window) && seen.insert(Window).second)
         MenuClashes("the menu", Window->actions(), seen, clashes);
+    else
+        ControlClashes(Window, clashes);
     return clashes;
+}
+
+std::vector<std::string> CutCaptions(QWidget *Window)
+{
+    std::vector<std::string> cut;
+    const auto size = [](QSize S) {
+        return std::to_string(S.width()) + " x " + std::to_string(S.height());
+    };
+    for (QWidget *w : ShownControls(Window)) {
+        const std::optional<TCaptionRoom> caption = CaptionRoom(w);
+        if (!caption || PlainCaption(caption->Text).isEmpty())
+            continue;
+        const std::string what = NameOf(w).toStdString() + " \"" + caption->Text.toStdString() + "\"";
+        if (caption->Needed.width() > caption->Room.width() ||
+            caption->Needed.height() > caption->Room.height())
+            cut.push_back(what + " needs " + size(caption->Needed) + " in " + size(caption->Room));
+        else if (QWidget *by = CutOffBy(w, Window))
+            cut.push_back(what + " at " + std::to_string(w->mapTo(by, QPoint()).x()) + "," +
+                          std::to_string(w->mapTo(by, QPoint()).y()) + " size " + size(w->size()) +
+                          " is cut off by " + NameOf(by).toStdString() + " " + size(by->size()));
+    }
+    return cut;
 }
 
 std::vector<TShownText> ShownTexts(QWidget *Window)

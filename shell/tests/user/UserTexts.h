@@ -26,9 +26,15 @@ struct TShownText {
 };
 std::vector<TShownText> ShownTexts(QWidget *Window);
 // Each menu of Window (its menu bar, menus and sub-menus, context menus)
-// in which two items the user can see share a hot key: the menu and the
-// items.
+// in which two items the user can see share a hot key, and each hot key
+// that two captions shown on the window's controls share (its buttons,
+// check and radio boxes, group titles, tabs, labels of a field): the menu
+// or window and the captions.
 std::vector<std::string> HotKeyClashes(QWidget *Window);
+// Each caption shown on Window that its widget cuts: a text of a button,
+// box, label, group title or tab wider or taller than the room its widget
+// gives it, or a widget that a widget it lies in cuts off.
+std::vector<std::string> CutCaptions(QWidget *Window);
 
 class TLanguageCheck {
 public:

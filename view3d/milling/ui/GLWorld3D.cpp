@@ -131,6 +131,7 @@ void TGLWorld3D::FormCreate(const std::string &SettingsPath)
     Billet.ResetHeightMap(0);
     SurfaceReset();
     ResetButtClick();
+    AttachLanguage();
 }
 
 void TGLWorld3D::FormDestroy()
@@ -177,7 +178,6 @@ void TGLWorld3D::BuildToolbars()
         b->SetDisplayMode(dmTextOnly);
         b->SetAllowAllUp(true);
         b->SetGroupIndex(Group);
-        b->resize(b->fontMetrics().horizontalAdvance(Caption) + 16, 24);
         return b;
     };
     ResetButt = button("ResetButt", "Reset", 0);
@@ -193,6 +193,7 @@ void TGLWorld3D::BuildToolbars()
     Show3D->OnClick = [this](TToolbarButton *) { Show3DClick(); };
     MeasureButt = button("MeasureButt", "Measure", 5);
     MeasureButt->OnClick = [this](TToolbarButton *) { MeasureButtClick(); };
+    FitViewingButtons();
     ViewingTBar->SetDockedTo(DockTop);
 
     ToolBarDatum = new TToolbar(this);
@@ -214,6 +215,17 @@ void TGLWorld3D::BuildToolbars()
     }
     ToolBarDatum->SetDockedTo(DockTop);
     ToolBarDatum->SetVisible(false);
+}
+
+// Each viewing button as wide as the caption it shows now, in the
+// language in use.
+void TGLWorld3D::FitViewingButtons()
+{
+    ViewingTBar->BeginUpdate();
+    for (TToolbarButton *b : {ResetButt, TurboButt, PathsButt, Show3D, MeasureButt})
+        b->resize(b->fontMetrics().horizontalAdvance(b->Caption()) + 16, 24);
+    ViewingTBar->EndUpdate();
+    ViewingTBar->Arrange();
 }
 
 void TGLWorld3D::BuildStatusBar()

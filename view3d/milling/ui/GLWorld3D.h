@@ -90,6 +90,8 @@ private:
     void FormDestroy();
     void BuildMenu();
     void BuildToolbars();
+    void FitViewingButtons();
+    void AttachLanguage();
     void BuildStatusBar();
     void BuildMeasureWin();
     void BuildCaptureWin();
