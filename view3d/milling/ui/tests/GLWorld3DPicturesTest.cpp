@@ -227,8 +227,10 @@ TEST_F(GLWorld3DPictures, FramesBetweenCutsShowWhatAWholeSamplingShows)
 // move shows in the end with the whole surface's picture.
 TEST_F(GLWorld3DPictures, ALongRunDrawsAtMostOncePerFrameOfTheScreen)
 {
+    // A small view and short moves: a frame takes less than one of the
+    // screen, so a view drawing at every change would draw at every move.
     TGLWorld3D w(Ini);
-    w.resize(400, 300);
+    w.resize(160, 120);
     w.show();
     w.SetBilletSize(100, 100, 20);
     w.SetToolShape(ToolShapeBall);
@@ -241,8 +243,8 @@ TEST_F(GLWorld3DPictures, ALongRunDrawsAtMostOncePerFrameOfTheScreen)
     clock.start();
     constexpr int Moves = 300;
     for (int k = 0; k < Moves; ++k) {
-        const double y = 5 + (k / 2) * 0.6, x = k % 2 ? 95 : 5;
-        w.AddStraightMove(0, 100 - x, y, -2, x, y, -2, 3);
+        const double x = 10 + (k % 40) * 2, y = 10 + (k / 40) * 4;
+        w.AddStraightMove(0, x, y, -2, x + 2, y, -2, 1);
         QCoreApplication::processEvents();
     }
     const qint64 elapsed = clock.elapsed();
