@@ -197,6 +197,10 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
     result.Open = Seconds(t);
     if (Options.Output == "none")
         return result;
+    // A program loaded and a run ended take the Compiled button up (the
+    // compiled file is the program's own): it goes down for each case.
+    if (Options.Output == "compiled" && !Form.ButtonDown(TMainButton::Compiled))
+        PressOutput(Form, Options.Output);
 
     orv::TBaseForm *engine = Form.Engine();
     engine->OnHandOut = [&result](const orv::TCNC_data &) { ++result.Blocks; };

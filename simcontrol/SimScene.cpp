@@ -11,6 +11,10 @@ namespace {
 
 constexpr int SurfaceEntry = EntrySurface;
 constexpr int ProgressThreshold = 26;
+// Grid columns beyond the tool's reach that a cut may still change (the
+// truncation of its edges, the walls it completes).
+constexpr double CutMargin = 3;
+constexpr int WholePicture = dfClear | dfRender | dfLargeMarker;
 
 bool Finite(std::initializer_list<double> Values)
 {
@@ -88,6 +92,79 @@ void CSimScene::DrawScene(int Width, int Height)
         DrawToolMarker(FModel, FImage, 25);
     if (flags & dfQuick)
         RenderQuick(FModel, FImage);
+    FFrameBase = (flags & WholePicture) == WholePicture && !(flags & (dfSmallMarker | dfQuick));
+    if (FFrameBase) {
+        ClearDirty();
+        FMarkerColumn = FModel.ToolColumn;
+    }
+}
+
+// --- Frames -------------------------------------------------------------------
+
+bool CSimScene::QueueFrame(int Flags, int Width, int Height, bool Quick)
+{
+    if (Flags != dfSmallMarker && Flags != WholePicture)
+        return false;
+    const bool fitDue = Quick && FFitStale && Width > 0 && Height > 0;
+    if (FFirstDraw || Width != FImageW || Height != FImageH || fitDue)
+        return false;
+    if (FQueuedFlags != 0 && FQueuedFlags != Flags)
+        return false;
+    DrawFlags = Flags;
+    FQueuedFlags = Flags;
+    if (Flags == dfSmallMarker)
+        FQueuedMarkers.push_back(
+            {FModel.ToolColumn, FModel.ToolRow, FModel.ToolZ, FModel.ToolNumber});
+    return true;
+}
+
+void CSimScene::DrawQueuedFrame()
+{
+    const int flags = FQueuedFlags;
+    FQueuedFlags = 0;
+    if (flags == dfSmallMarker) {
+        for (const CToolMarker &marker : FQueuedMarkers)
+            DrawToolMarkerAt(FModel, FImage, 1, marker);
+        FQueuedMarkers.clear();
+        FFrameBase = false;
+        return;
+    }
+    if (flags != WholePicture)
+        return;
+    if (!FFrameBase) {
+        FImage.Clear(ImageBackground);
+        Render(FModel, FImage);
+    } else {
+        if (FDirtyFrom <= FDirtyTo)
+            RenderColumns(FModel, FImage, FDirtyFrom, FDirtyTo);
+        if (FMarkerColumn < FDirtyFrom || FMarkerColumn > FDirtyTo)
+            RenderColumns(FModel, FImage, FMarkerColumn, FMarkerColumn);
+    }
+    DrawToolMarker(FModel, FImage, 25);
+    FFrameBase = true;
+    ClearDirty();
+    FMarkerColumn = FModel.ToolColumn;
+}
+
+void CSimScene::MarkCut(double X1, double Y1, double X2, double Y2, double Reach)
+{
+    const double a = FModel.ToGrid(X1, Y1, 0).x, b = FModel.ToGrid(X2, Y2, 0).x;
+    const double reach = std::fabs(Reach) * FModel.Scale() + FModel.ToolRadius() + CutMargin;
+    const int from = TruncGrid(std::min(a, b) - reach) - 1;
+    const int to = TruncGrid(std::max(a, b) + reach) + 1;
+    if (FDirtyFrom > FDirtyTo) {
+        FDirtyFrom = from;
+        FDirtyTo = to;
+        return;
+    }
+    FDirtyFrom = std::min(FDirtyFrom, from);
+    FDirtyTo = std::max(FDirtyTo, to);
+}
+
+void CSimScene::ClearDirty()
+{
+    FDirtyFrom = 1;
+    FDirtyTo = 0;
 }
 
 // --- Billet and view ------------------------------------------------------------
@@ -142,6 +219,7 @@ void CSimScene::SetView(double Tilt, double Rotation)
         if (Tilt != FTilt) {
             FViewer.Tilt = FTilt = Tilt;
             FModel.SetTilt(Tilt);
+            FFrameBase = false;
         }
     }
     if (std::isfinite(Rotation) && Rotation != FRotation) {
@@ -185,10 +263,12 @@ void CSimScene::FitView(int Width, int Height)
     if (cells > 249900)
         scale = scale * 249900 / cells;
     FModel.SetScale(scale);
+    FFrameBase = false;
 }
 
 void CSimScene::RebuildModel()
 {
+    FFrameBase = false;
     FModel.BuildBillet(FLowX, FLowY, FHighX, FHighY, FHighZ - FLowZ, SurfaceEntry);
 }
 
@@ -214,6 +294,7 @@ void CSimScene::ApplyMove(const MoveRecord &Record)
         return;
     }
     if (const auto *line = std::get_if<LineMoveRecord>(&Record)) {
+        MarkCut(line->X1, line->Y1, line->X2, line->Y2, 0);
         FModel.Rapid = line->Rapid;
         FModel.CutPoint(line->X1, line->Y1, line->Z1);
         FModel.CutLine(line->X1, line->Y1, line->Z1, line->X2, line->Y2, line->Z2);
@@ -221,6 +302,7 @@ void CSimScene::ApplyMove(const MoveRecord &Record)
         return;
     }
     const auto &arc = std::get<ArcMoveRecord>(Record);
+    MarkCut(arc.CX, arc.CY, arc.CX, arc.CY, arc.Radius);
     FModel.Rapid = arc.Rapid;
     if (std::hypot(arc.EX - arc.SX, arc.EY - arc.SY) < 0.00001) {
         FModel.CutFullCircle(arc.CX, arc.CY, arc.CZ, arc.Radius);

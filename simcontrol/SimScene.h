@@ -9,6 +9,7 @@
 #include "simcontrol/MoveList.h"
 #include "simcontrol/model/DexelModel.h"
 #include "simcontrol/render/DibSurface.h"
+#include "simcontrol/render/ObliqueRender.h"
 #include "simcontrol/render/PaletteTable.h"
 
 #include <memory>
@@ -76,6 +77,22 @@ public:
 
     // The repaint for client bounds of Width x Height pixels.
     void DrawScene(int Width, int Height);
+
+    // A window that shows the picture once per frame of the screen keeps
+    // the draw of a move (Flags dfSmallMarker, or dfClear | dfRender |
+    // dfLargeMarker) for its next frame at a client of Width x Height
+    // (Quick: the draw would fit the view when its fit is due). False: it
+    // must be drawn now, as the first draw, a new size, a due fit or a
+    // draw of another kind is.
+    bool QueueFrame(int Flags, int Width, int Height, bool Quick);
+    bool FramePending() const { return FQueuedFlags != 0; }
+    // Draws what was kept, with the pixels the draws one by one give: the
+    // markers in their order; or the grid columns cut since the last whole
+    // picture (and those of its marker), or the whole picture when the
+    // image holds none.
+    void DrawQueuedFrame();
+    // The model changed where no move says (the probe).
+    void ModelChanged() { FFrameBase = false; }
     // The client rectangle the draw hook reports.
     void SetClientSize(int Width, int Height);
     int ClientWidth() const { return FClientW; }
@@ -124,6 +141,10 @@ public:
 private:
     void RebuildModel();
     void EndReplay();
+    // Grid columns that a cut from (X1, Y1) to (X2, Y2), host units, with
+    // the tool and Reach units beyond, may change.
+    void MarkCut(double X1, double Y1, double X2, double Y2, double Reach);
+    void ClearDirty();
 
     CSceneWindows *FWindows;
     CViewerValues FViewer;
@@ -142,6 +163,14 @@ private:
     bool FReplaying = false;
     bool FAbortReplay = false;
     std::shared_ptr<bool> FAlive;
+    // Frames: the kept draw, the small markers in their order, and whether
+    // the image is the whole picture (clear, render, large marker) of the
+    // model but for the grid columns cut since and the marker's column.
+    int FQueuedFlags = 0;
+    std::vector<CToolMarker> FQueuedMarkers;
+    bool FFrameBase = false;
+    int FDirtyFrom = 1, FDirtyTo = 0;
+    int FMarkerColumn = 0;
 };
 
 } // namespace orv

@@ -84,6 +84,9 @@ TComResult CVelmaroxOCXCtrl::Invoke(int32_t Id, TInvokeKind Kind,
     const TComResult check = CheckCall(VelmaroxMembers(), Id, Kind, Args, a);
     if (check != S_OK)
         return check;
+    // Moves keep their draws for the frame; anything else sees them drawn.
+    if (Id != dispLinear && Id != dispArc && Id != dispTool)
+        DrawFrame();
     const bool get = Kind == DISPATCH_PROPERTYGET;
     TVariant out;
     switch (Id) {
@@ -171,6 +174,7 @@ void CVelmaroxOCXCtrl::Modified()
 void CVelmaroxOCXCtrl::OnDraw(int Width, int Height, bool Invalid)
 {
     const std::shared_ptr<bool> alive = FAlive;
+    DrawFrame();
     if (Invalid)
         FScene.DrawScene(Width, Height);
     if (!*alive)
@@ -183,12 +187,32 @@ void CVelmaroxOCXCtrl::OnDraw(int Width, int Height, bool Invalid)
 bool CVelmaroxOCXCtrl::Redraw(int DrawMode)
 {
     const std::shared_ptr<bool> alive = FAlive;
+    DrawFrame();
     FScene.DrawFlags = DrawMode;
     if (FWindow)
         FWindow->RepaintNow();
     else if (FBoundsW > 0 && FBoundsH > 0)
         OnDraw(FBoundsW, FBoundsH);
     return *alive;
+}
+
+void CVelmaroxOCXCtrl::DrawFrame()
+{
+    if (FScene.FramePending())
+        FScene.DrawQueuedFrame();
+}
+
+// Kept for the window's frame when it shows frames and the draw needs
+// nothing done first (see CSimScene::QueueFrame).
+bool CVelmaroxOCXCtrl::QueueFrame(int DrawMode, bool Quick)
+{
+    int width = 0, height = 0;
+    if (!FWindow || !FWindow->FrameSize(width, height))
+        return false;
+    if (!FScene.QueueFrame(DrawMode, width, height, Quick))
+        return false;
+    FWindow->FrameChanged();
+    return true;
 }
 
 // --- Properties -------------------------------------------------------------------
@@ -285,10 +309,13 @@ void CVelmaroxOCXCtrl::ModeStep()
 {
     if (Mode == 1) {
         FScene.ApplyLastMove();
-        Redraw(dfSmallMarker);
+        if (!QueueFrame(dfSmallMarker, FScene.QuickDraw))
+            Redraw(dfSmallMarker);
     }
     else if (Mode == 2) {
         FScene.ApplyLastMove();
+        if (QueueFrame(dfClear | dfRender | dfLargeMarker, false))
+            return;
         FScene.QuickDraw = false;
         if (Redraw(dfClear | dfRender | dfLargeMarker))
             FScene.QuickDraw = true;
@@ -304,6 +331,7 @@ void CVelmaroxOCXCtrl::ShowViewer(bool Visible)
 
 bool CVelmaroxOCXCtrl::Save(const std::string &FileName)
 {
+    DrawFrame();
     return SaveBitmap(FileName, FScene.Image(), FScene.Palette());
 }
 
@@ -337,6 +365,7 @@ void CVelmaroxOCXCtrl::MouseMove(int X, int Y, int Keys)
 {
     if (Keys == 0 || FDragMode == 0)
         return;
+    DrawFrame();
     const int w = FBoundsW, h = FBoundsH;
     if (FDragMode == 1) {
         FViewX = X;
@@ -392,7 +421,9 @@ void CVelmaroxOCXCtrl::LeftButtonUp(int X, int Y)
 
 void CVelmaroxOCXCtrl::RightButtonDown(int X, int Y)
 {
+    DrawFrame();
     Probe(FScene.Model(), FScene.Image(), X, Y);
+    FScene.ModelChanged();
 }
 
 } // namespace orv

@@ -52,6 +52,12 @@ public:
     virtual ~CControlWindow() = default;
     // Repaints at once (the draw hook, then the picture on the screen).
     virtual void RepaintNow() = 0;
+    // A window that shows the picture once per frame of the screen gives
+    // its client size (pixels) and is told of a move's draw kept for that
+    // frame; at the frame it calls DrawFrame, then shows the picture.
+    // False: every move's draw repaints at once.
+    virtual bool FrameSize(int &Width, int &Height) const { return false; }
+    virtual void FrameChanged() {}
     virtual void SetModified() {}
     // The window's handle for the cursor service.
     virtual void *Handle() { return nullptr; }
@@ -77,6 +83,10 @@ public:
     // Repaints: through the window when there is one, else offscreen at
     // the last bounds. False when the control was freed meanwhile.
     bool Redraw(int DrawMode);
+    // Draws the moves' draws kept for the window's frame into the picture.
+    // Everything else that draws, reads the picture or changes the view
+    // does this first, so the picture is what the draws one by one give.
+    void DrawFrame();
 
     // Properties and methods (what Invoke calls).
     int16_t Mode = 0;
@@ -112,6 +122,7 @@ public:
 
 private:
     void ModeStep();
+    bool QueueFrame(int DrawMode, bool Quick);
     void Modified();
     bool Replaying() const { return FScene.Replaying(); }
 

@@ -263,6 +263,7 @@ private:
     TRunContext RunContext() const;
     void AfterProgramLoadedShell(const std::string &FileName);
     void AfterCompiledLoadedShell(const std::string &FileName);
+    void ReleaseCompiledOutput();
     void ToolingClick(TToolbarButton *Sender);
     void ToolLibraryClick(TToolbarButton *Sender);
     void OffsetsClick();

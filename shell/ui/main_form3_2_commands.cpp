@@ -468,17 +468,26 @@ void TMainForm::AfterProgramLoaded(const std::string &FileName) {
     FEnded = false;
     // A new program's time counts from its own start.
     ResetCycleTime();
-    Button(TMainButton::Compiled)->SetDown(false);
+    ReleaseCompiledOutput();
     FEngine->ProgramLoaded(FileName, true, 0);
     Button(TMainButton::Start)->setEnabled(true);
     Button(TMainButton::Stop)->setEnabled(true);
+}
+
+// A compiled file belongs to one program: a new one is loaded with the
+// Compiled button up and the output gone with it. An output left without
+// its button would still be started and handed every record, and the run
+// would wait for its requests, which no longer count.
+void TMainForm::ReleaseCompiledOutput() {
+    Button(TMainButton::Compiled)->SetDown(false);
+    FEngine->SetCompiledOutput(false);
 }
 
 void TMainForm::AfterCompiledLoaded(const std::string &FileName) {
     FEnded = false;
     // A new program's time counts from its own start.
     ResetCycleTime();
-    Button(TMainButton::Compiled)->SetDown(false);
+    ReleaseCompiledOutput();
     FEngine->CompiledProgramLoaded(FileName);
     Button(TMainButton::Start)->setEnabled(true);
     Button(TMainButton::Stop)->setEnabled(true);

@@ -7,6 +7,7 @@
 #include "platform/ComServer.h"
 #include "platform/CursorService.h"
 #include "platform/ui/QtCursorService.h"
+#include "platform/ui/QtEventLoop.h"
 #include "simcontrol/VelmaroxOCXCtrl.h"
 #include "simcontrol/VelmaroxRegistration.h"
 #include "simcontrol/ui/VelmaroxWidget.h"
@@ -44,6 +45,17 @@ void InstallCursorService()
     }
 }
 
+// The module keeps its own copy of the platform layer: its frame timers
+// run on the host's Qt loop once a window exists.
+void InstallEventLoop()
+{
+    static TQtEventLoop *loop = nullptr;
+    if (!loop && QApplication::instance() && dynamic_cast<TPlainEventLoop *>(&EventLoop())) {
+        loop = new TQtEventLoop;
+        SetEventLoop(loop);
+    }
+}
+
 class CVelmaroxObject : public TComObject, public TOleControl {
 public:
     CVelmaroxObject() { ++LiveObjects; }
@@ -70,6 +82,7 @@ public:
     {
         if (!FWidget) {
             InstallCursorService();
+            InstallEventLoop();
             FWidget = new CVelmaroxWidget(FCtrl, static_cast<QWidget *>(Parent));
         }
         return FWidget.data();

@@ -23,10 +23,11 @@ int ImageX0(const CDexelModel &Model, const CDibSurface &Image)
     return (Image.Width() - Model.ColumnCount() - 4) / 2;
 }
 
-void Render(const CDexelModel &Model, CDibSurface &Image)
+namespace {
+
+// The nodes of grid columns From..To, each column into its image column.
+void PaintColumns(const CDexelModel &Model, CDibSurface &Image, int From, int To)
 {
-    if (Model.ColumnCount() <= 0 || !Image.Exists())
-        return;
     const double t = Model.Tilt(), c = Model.CosTilt();
     int zc[HeightTable];
     for (int z = 0; z < HeightTable; ++z)
@@ -34,7 +35,7 @@ void Render(const CDexelModel &Model, CDibSurface &Image)
     auto rise = [&](int z) { return z >= 0 && z < HeightTable ? zc[z] : Trunc(z * c); };
     const int x0 = ImageX0(Model, Image);
     std::vector<int> stack;
-    for (int col = 0; col < Model.Columns(); ++col) {
+    for (int col = std::max(From, 0); col <= std::min(To, Model.Columns() - 1); ++col) {
         const int x = x0 + col;
         if (x < 0 || x >= Image.Width())
             continue;
@@ -48,9 +49,15 @@ void Render(const CDexelModel &Model, CDibSurface &Image)
             }
         }
     }
-    // The origin cross at the billet top.
+}
+
+// The origin cross at the billet top, over the nodes.
+void DrawOriginCross(const CDexelModel &Model, CDibSurface &Image)
+{
+    const double t = Model.Tilt(), c = Model.CosTilt();
+    const int x0 = ImageX0(Model, Image);
     const double cr = std::cos(Model.Rotation()), sr = std::sin(Model.Rotation());
-    const int base = rise(Model.Top());
+    const int base = Trunc(Model.Top() * c);
     auto project = [&](double px, double py, int &ix, int &iy) {
         const double gx = px * cr - py * sr + Model.ColumnOffset();
         const double gy = px * sr + py * cr + Model.RowOffset();
@@ -66,18 +73,48 @@ void Render(const CDexelModel &Model, CDibSurface &Image)
     Image.DrawLine(ax, ay, bx, by, EntryCross + 10);
 }
 
+} // namespace
+
+void Render(const CDexelModel &Model, CDibSurface &Image)
+{
+    if (Model.ColumnCount() <= 0 || !Image.Exists())
+        return;
+    PaintColumns(Model, Image, 0, Model.Columns() - 1);
+    DrawOriginCross(Model, Image);
+}
+
+void RenderColumns(const CDexelModel &Model, CDibSurface &Image, int From, int To)
+{
+    if (Model.ColumnCount() <= 0 || !Image.Exists())
+        return;
+    const int x0 = ImageX0(Model, Image);
+    const int first = std::max(x0 + From, 0), last = std::min(x0 + To, Image.Width() - 1);
+    for (int x = first; x <= last; ++x)
+        for (int y = 0; y < Image.Height(); ++y)
+            Image.SetPixel(x, y, ImageBackground);
+    PaintColumns(Model, Image, From, To);
+    DrawOriginCross(Model, Image);
+}
+
 void DrawToolMarker(const CDexelModel &Model, CDibSurface &Image, int Size)
+{
+    DrawToolMarkerAt(Model, Image, Size,
+                     {Model.ToolColumn, Model.ToolRow, Model.ToolZ, Model.ToolNumber});
+}
+
+void DrawToolMarkerAt(const CDexelModel &Model, CDibSurface &Image, int Size,
+                      const CToolMarker &At)
 {
     if (Size == 0 || Model.ColumnCount() <= 0 || !Image.Exists())
         return;
-    const int x = ImageX0(Model, Image) + Model.ToolColumn;
+    const int x = ImageX0(Model, Image) + At.Column;
     if (x <= 0 || x >= Image.Width())
         return;
     const double t = Model.Tilt(), c = Model.CosTilt();
-    const int y = Trunc(Model.ToolRow * t) + Trunc(Model.ToolZ * c);
+    const int y = Trunc(At.Row * t) + Trunc(At.Z * c);
     if (y < 1 || y - Size >= Image.Height())
         return;
-    const uint8_t colour = static_cast<uint8_t>(CPaletteTable::ToolEntry(Model.ToolNumber) + 10);
+    const uint8_t colour = static_cast<uint8_t>(CPaletteTable::ToolEntry(At.Number) + 10);
     if (Size == 1) {
         Image.SetPixel(x, y, colour);
         return;

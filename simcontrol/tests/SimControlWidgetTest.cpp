@@ -1,9 +1,14 @@
 #include "simcontrol/ui/VelmaroxWidget.h"
 #include "simcontrol/ui/ViewerWnd.h"
 
+#include "platform/EventLoop.h"
+#include "platform/FrameGate.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +89,98 @@ TEST(SimControlWidget, ReleasedWhileTheProgressWindowServesMessages)
     EXPECT_FALSE(ctrl);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(widget.isNull());
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// Counts the paint events of a widget.
+class CPaintCount : public QObject {
+public:
+    explicit CPaintCount(QWidget *Watched) { Watched->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        Paints += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+struct CFrameCase {
+    const char *Name;
+    int16_t Mode;
+    bool Flat;
+    bool Arcs;
+};
+
+// The K-th move of a pocket-like walk over an 80 x 60 billet: lines at
+// changing depths, or arcs both ways and a whole circle every so often.
+void Move(CVelmaroxOCXCtrl &Ctrl, int K, bool Arcs)
+{
+    const float x = 8 + (K * 37) % 64, y = 8 + (K * 23) % 44, z = -1.0f - (K % 7) * 0.8f;
+    Ctrl.Rapid = K % 11 == 0;
+    if (!Arcs) {
+        Ctrl.Linear(x, y, z, 8 + (K * 53) % 64, 8 + (K * 29) % 44, z - (K % 3) * 0.5f);
+        return;
+    }
+    const float end = K % 9 == 0 ? 30.0f : 30.0f + (K * 47) % 270;
+    Ctrl.Arc(x, y, z, 3 + K % 5, 30, end, K % 2 == 0);
+}
+
+// A run in draw mode 1 or 2 through the control's window: the moves'
+// draws wait for the frame of the screen, a frame draws what was cut since
+// the one before, and every frame's picture is byte for byte the one the
+// draws move by move give (a control with no window draws each at once).
+TEST(SimControlWidget, MovesAreDrawnOncePerFrameAsMoveByMove)
+{
+    const CFrameCase cases[] = {
+        {"lines, level and ramps, flat tool", 2, true, false},
+        {"arcs and whole circles, ball tool", 2, false, true},
+        {"markers of mode 1", 1, true, false},
+    };
+    constexpr int Moves = 120, MovesPerFrame = 20;
+    for (const CFrameCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestEventLoop loop;
+        TEventLoopScope scope(loop);
+        CVelmaroxOCXCtrl shown, reference;
+        QWidget parent;
+        parent.resize(240, 180);
+        auto *widget = new CVelmaroxWidget(shown, &parent);
+        widget->resize(240, 180);
+        parent.show();
+        for (CVelmaroxOCXCtrl *ctrl : {&shown, &reference}) {
+            ctrl->SetBillet(0, 0, -20, 80, 60, 0);
+            ctrl->OnDraw(240, 180);
+            ctrl->Redraw(dfClear | dfRender);
+            ctrl->Tool(1, 3, c.Flat, 0x00FFFF);
+            ctrl->Mode = c.Mode;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown.Scene().Image().Bytes(), reference.Scene().Image().Bytes());
+        CPaintCount paints(widget);
+        for (int k = 1; k <= Moves; ++k) {
+            Move(shown, k, c.Arcs);
+            Move(reference, k, c.Arcs);
+            if (k % MovesPerFrame != 0)
+                continue;
+            loop.Advance(FrameMs);
+            ASSERT_EQ(shown.Scene().Image().Bytes(), reference.Scene().Image().Bytes())
+                << "after move " << k;
+        }
+        // One at the first move (a frame had passed), one at each frame.
+        EXPECT_LE(paints.Paints, 1 + Moves / MovesPerFrame) << "of " << Moves << " moves";
+        EXPECT_GT(paints.Paints, 0);
+        // The end of the run draws the whole picture: the same.
+        shown.Redraw(dfClear | dfRender);
+        reference.Redraw(dfClear | dfRender);
+        EXPECT_EQ(shown.Scene().Image().Bytes(), reference.Scene().Image().Bytes());
+    }
 }
 
 } // namespace

@@ -46,6 +46,7 @@ CVelmaroxWidget::CVelmaroxWidget(CVelmaroxOCXCtrl &Ctrl, QWidget *Parent)
     setContextMenuPolicy(Qt::DefaultContextMenu);
     FCtrl->SetWindow(this);
     FCtrl->SetSceneWindows(this);
+    FFrames.OnShow = [this] { ShowFrame(); };
 }
 
 CVelmaroxWidget::~CVelmaroxWidget()
@@ -83,6 +84,24 @@ void CVelmaroxWidget::RepaintNow()
     FCtrl->OnDraw(width(), height());
     if (!FCtrl)
         return;
+    FFresh = true;
+    repaint();
+}
+
+bool CVelmaroxWidget::FrameSize(int &Width, int &Height) const
+{
+    Width = width();
+    Height = height();
+    return true;
+}
+
+void CVelmaroxWidget::FrameChanged() { FFrames.Changed(); }
+
+void CVelmaroxWidget::ShowFrame()
+{
+    if (!FCtrl)
+        return;
+    FCtrl->DrawFrame();
     FFresh = true;
     repaint();
 }

@@ -4,6 +4,7 @@
 // palette's colour table, passes the mouse on, and makes the orientation
 // viewer, the progress window and the About box.
 
+#include "platform/FrameGate.h"
 #include "simcontrol/SimScene.h"
 #include "simcontrol/VelmaroxOCXCtrl.h"
 
@@ -27,6 +28,10 @@ public:
     ~CVelmaroxWidget() override;
 
     void RepaintNow() override;
+    // The moves' draws show once per frame of the screen, the last one's
+    // picture at the latest a frame after it.
+    bool FrameSize(int &Width, int &Height) const override;
+    void FrameChanged() override;
     void *Handle() override { return this; }
     void DrainMouseMoves() override;
     // The About box (dialog 1), modal to the host's window, without holding
@@ -59,9 +64,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent *Event) override;
 
 private:
+    void ShowFrame();
+
     CVelmaroxOCXCtrl *FCtrl;
     CViewerWnd *FViewer = nullptr;
     bool FFresh = false;
+    TFrameGate FFrames;
 };
 
 } // namespace orv

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTextCursor>
 
+#include <filesystem>
 #include <fstream>
 
 namespace orv::test {
@@ -167,6 +168,29 @@ TEST_F(UserLongRun, SingleBlockStillHoldsAfterEveryBlock)
         EXPECT_EQ(steps[k].Line, int(k));
         EXPECT_EQ(steps[k].Drawn, k == 0 ? 0 : k - 1);
     }
+}
+
+// Compiled pressed, then a program opened: the button goes up and the
+// compiled output with it, so a run through the 2D view neither asks for a
+// compiled file nor waits for the requests of an output that is off.
+TEST_F(UserLongRun, AProgramOpenedAfterCompiledWasPressedRunsWithoutIt)
+{
+    OpenLongProgram();
+    ClickToolbarButton("Comp_output");
+    ASSERT_TRUE(Form().ButtonDown(TMainButton::Compiled));
+    // The open dialog takes the program; a save dialog would take the other.
+    FileAnswers = {Dir.File("long.fnc"), Dir.File("long.xnc")};
+    ChooseMenu({"File", "Open..."});
+    ASSERT_EQ(FileAnswers.size(), 1u) << "the open dialog was answered";
+    EXPECT_FALSE(Form().ButtonDown(TMainButton::Compiled));
+    EXPECT_EQ(Form().Engine()->Output(slotCompiled), nullptr);
+
+    ClickToolbarButton("startbutton");
+    Serve();
+    EXPECT_EQ(FileAnswers.size(), 1u) << "no compiled file was asked for";
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("long.xnc")));
+    ASSERT_EQ(Drawn(), size_t(Moves + 2)) << "the run went to its end";
+    EXPECT_EQ(LastDrawnLine(), ArcLine);
 }
 
 } // namespace

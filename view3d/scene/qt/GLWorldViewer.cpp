@@ -1,5 +1,6 @@
 #include "view3d/scene/qt/GLWorldViewer.h"
 
+#include "platform/FrameGate.h"
 #include "platform/MessageService.h"
 #include "view3d/scene/GLEntries.h"
 #include "view3d/scene/qt/GLQtScreen.h"
@@ -55,9 +56,14 @@ TGLWorldViewer::TGLWorldViewer(QWidget *Parent)
     resize(100, 100);
     setAttribute(Qt::WA_OpaquePaintEvent);
     FDevice.Widget = this;
+    FFrameTimer.setSingleShot(true);
+    connect(&FFrameTimer, &QTimer::timeout, this, [this] {
+        FAskedAt.start();
+        update();
+    });
     FBuffer->OnChange = [this](TObject *) {
         if (!FBuffer->Rendering())
-            update();
+            SceneChanged();
     };
     FBuffer->OnStructuralChange = [this](TObject *) { RecreateContext(); };
     FBuffer->BeforeRender = [this](TObject *) {
@@ -73,6 +79,19 @@ TGLWorldViewer::~TGLWorldViewer()
     FreeContext();
     if (context())
         disconnect(context(), nullptr, this, nullptr);
+}
+
+void TGLWorldViewer::SceneChanged()
+{
+    if (FFrameTimer.isActive())
+        return;
+    const qint64 left = FAskedAt.isValid() ? FrameMs - FAskedAt.elapsed() : 0;
+    if (left > 0) {
+        FFrameTimer.start(int(left));
+        return;
+    }
+    FAskedAt.start();
+    update();
 }
 
 void TGLWorldViewer::SetVSync(TVSyncMode Mode)

@@ -9,7 +9,9 @@
 #include "view3d/scene/GLWorld.h"
 #include "view3d/scene/qt/GLQtContext.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLWidget>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -59,6 +61,9 @@ protected:
     void paintGL() override;
 
 private:
+    // A run changes the scene with every chord: the changes ask for one
+    // frame per frame of the screen, the last one's at the latest a frame on.
+    void SceneChanged();
     void RecreateContext();
     void FreeContext();
     void ReportFrameError(const std::string &Text);
@@ -69,6 +74,8 @@ private:
     TVSyncMode FVSync = vsmNoSync;
     bool FOpenGLAvailable = false;
     int FFramesDrawn = 0;
+    QTimer FFrameTimer;
+    QElapsedTimer FAskedAt; // the last frame asked for
     bool FErrorReported = false;
     std::string FLastError;
 };

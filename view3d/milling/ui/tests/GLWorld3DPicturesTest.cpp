@@ -11,8 +11,11 @@
 #include "view3d/scene/qt/GLQtContext.h"
 #include "view3d/scene/qt/GLWorldViewer.h"
 
+#include "platform/FrameGate.h"
+
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QTimer>
@@ -214,6 +217,48 @@ TEST_F(GLWorld3DPictures, FramesBetweenCutsShowWhatAWholeSamplingShows)
     const QImage whole = w.SceneViewer->grabFramebuffer();
     ASSERT_FALSE(kept.isNull());
     EXPECT_TRUE(kept == whole);
+    EXPECT_EQ(w.SceneViewer->LastError(), "");
+}
+
+// A long run through the view, its messages served after every move as a
+// run's slices serve them: the moves' changes ask for frames as fast as
+// they come, the viewer draws at most one per frame of the screen (a bound
+// on the clock the test reads, whatever the machine's speed), and the last
+// move shows in the end with the whole surface's picture.
+TEST_F(GLWorld3DPictures, ALongRunDrawsAtMostOncePerFrameOfTheScreen)
+{
+    // A small view and short moves: a frame takes less than one of the
+    // screen, so a view drawing at every change would draw at every move.
+    TGLWorld3D w(Ini);
+    w.resize(160, 120);
+    w.show();
+    w.SetBilletSize(100, 100, 20);
+    w.SetToolShape(ToolShapeBall);
+    const auto drawnSince = [&](int Before) {
+        return WaitUntil([&] { return w.SceneViewer->FramesDrawn() > Before; });
+    };
+    ASSERT_TRUE(drawnSince(0));
+    const int before = w.SceneViewer->FramesDrawn();
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int Moves = 300;
+    for (int k = 0; k < Moves; ++k) {
+        const double x = 10 + (k % 40) * 2, y = 10 + (k / 40) * 4;
+        w.AddStraightMove(0, x, y, -2, x + 2, y, -2, 1);
+        QCoreApplication::processEvents();
+    }
+    const qint64 elapsed = clock.elapsed();
+    const int drawn = w.SceneViewer->FramesDrawn() - before;
+    EXPECT_LE(drawn, elapsed / FrameMs + 2) << "of " << Moves << " moves in " << elapsed << " ms";
+    // The frame the last moves asked for comes within one.
+    const int atEnd = w.SceneViewer->FramesDrawn();
+    clock.restart();
+    while (clock.elapsed() < 3 * FrameMs)
+        QCoreApplication::processEvents();
+    EXPECT_LE(w.SceneViewer->FramesDrawn() - atEnd, 1);
+    const QImage shown = w.SceneViewer->grabFramebuffer();
+    w.Scene().SurfaceChanged();
+    EXPECT_TRUE(shown == w.SceneViewer->grabFramebuffer());
     EXPECT_EQ(w.SceneViewer->LastError(), "");
 }
 
