@@ -1,6 +1,8 @@
-// The NC editor on a 1 MB program (about 50,000 blocks, every token
-// coloured): loading the text, colouring it, and the syntax check, each
-// measured on its own. Goal: load and colour under 2 s on one core.
+// The NC editor on a 1 MB program (62,603 blocks, every token coloured):
+// loading the text, colouring it, and the syntax check, each measured on
+// its own; and loading and colouring a file of 200,000 blocks, whose time
+// grows at most in step with the 1 MB file's. Goal: load and colour the
+// 200,000 blocks in 2 s on one core.
 
 #include "components/richedit/RichEditW.h"
 #include "engine/form/tests/FormTestSupport.h"
@@ -15,12 +17,14 @@
 
 namespace {
 
-std::string Program()
+constexpr int MegabyteLines = 62603; // the blocks of 1 MB
+
+std::string Program(int Lines = MegabyteLines)
 {
     const char *blocks[] = {"G01 X12.5 Y-3 F300\n", "G02 X5 Y5 I2.5 J0\n",
                             "M03 S1200 T1 Z-2\n", "(ROUGHING [X\n"};
     std::string text;
-    for (int n = 0; text.size() < 1024 * 1024; ++n)
+    for (int n = 0; n < Lines; ++n)
         text += blocks[n % 4];
     return text;
 }
@@ -66,7 +70,7 @@ void BM_EditorColour(benchmark::State &State)
 void BM_EditorLoadAndColourFile(benchmark::State &State)
 {
     TEditorBench bench;
-    const std::string path = bench.Folder.Write("big.fnc", Program());
+    const std::string path = bench.Folder.Write("big.fnc", Program(State.range(0)));
     for (auto _ : State) {
         bench.Folder.Messages.Answer("No");
         bench.Editor->LoadFromFile(path);
@@ -74,6 +78,7 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
         while (bench.Editor->ColouringPending())
             orv::EventLoop().WaitMessages(1);
     }
+    State.counters["lines"] = bench.Editor->LineCount();
 }
 
 void BM_EditorSyntaxCheck(benchmark::State &State)
@@ -86,7 +91,11 @@ void BM_EditorSyntaxCheck(benchmark::State &State)
 
 BENCHMARK(BM_EditorLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EditorColour)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EditorLoadAndColourFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditorLoadAndColourFile)
+    ->Arg(MegabyteLines)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_EditorSyntaxCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

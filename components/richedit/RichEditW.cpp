@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <deque>
 
 namespace orv {
 
@@ -274,6 +275,85 @@ void TRichEditW::DeleteLine(int Index)
 }
 
 void TRichEditW::SetText(const std::string &Text) { setPlainText(Widen(Text)); }
+
+namespace {
+
+// The formats of a text's runs, each the plain format with a run's format
+// merged in, made once for each colour, background and style.
+class TRunFormats {
+public:
+    explicit TRunFormats(const QTextCharFormat &Plain) : FPlain(Plain) {}
+    const QTextCharFormat &Of(const TRichEditW::TFormatRun &Run)
+    {
+        for (const TEntry &e : FEntries)
+            if (e.Colour == Run.Colour && e.BackColour == Run.BackColour && e.Style == Run.Style)
+                return e.Format;
+        QTextCharFormat format = FPlain;
+        format.merge(FormatOf(Run.Colour, Run.BackColour, Run.Style));
+        FEntries.push_back({Run.Colour, Run.BackColour, Run.Style, format});
+        return FEntries.back().Format;
+    }
+
+private:
+    struct TEntry {
+        uint32_t Colour, BackColour;
+        uint8_t Style;
+        QTextCharFormat Format;
+    };
+    QTextCharFormat FPlain;
+    std::deque<TEntry> FEntries;
+};
+
+} // namespace
+
+void TRichEditW::SetFormattedText(const std::string &Text, const TLineRuns &Runs)
+{
+    // The text and its formats in one edit: the layout sees a new text and
+    // lays it out step by step, not in one go at the edit's end.
+    QTextDocument *doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    SetText(Text);
+    doc->setUndoRedoEnabled(false);
+    // The characters of a run all have the format the text was given, so
+    // merging the run's format into it is setting the merged format.
+    QTextCursor first(doc);
+    first.setPosition(std::min(1, TextLength()));
+    TRunFormats formats(first.charFormat());
+    std::vector<TFormatRun> runs;
+    std::vector<int> owner; // per character, the last run over it (-1: none)
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        const int length = static_cast<int>(line.size());
+        runs.clear();
+        if (length > 0 && !Runs(ToBytes(line), runs))
+            break;
+        if (runs.empty())
+            continue;
+        owner.assign(length, -1);
+        for (int k = 0; k < static_cast<int>(runs.size()); ++k) {
+            const int a = std::clamp(runs[k].Start, 0, length);
+            const int b = std::clamp(runs[k].Start + runs[k].Length, a, length);
+            std::fill(owner.begin() + a, owner.begin() + b, k);
+        }
+        const int start = block.position();
+        for (int a = 0; a < length;) {
+            int b = a + 1;
+            while (b < length && owner[b] == owner[a])
+                ++b;
+            if (owner[a] >= 0) {
+                cursor.setPosition(start + a);
+                cursor.setPosition(start + b, QTextCursor::KeepAnchor);
+                cursor.setCharFormat(formats.Of(runs[owner[a]]));
+            }
+            a = b;
+        }
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+}
 
 QString TRichEditW::PlainText() const
 {

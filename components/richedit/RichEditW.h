@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class QPrinter;
 
@@ -140,6 +141,20 @@ public:
     void InsertLine(int Index, const std::string &Text);
     void DeleteLine(int Index);
     void SetText(const std::string &Text);
+    // A run of a line's characters (from 0) and the format it takes.
+    struct TFormatRun {
+        int Start = 0, Length = 0;
+        uint32_t Colour = 0, BackColour = 0;
+        uint8_t Style = 0;
+    };
+    // Fills Runs for one line (8-bit bytes, one per character); a later
+    // run lies over an earlier one. False: this line and the ones after it
+    // stay plain.
+    using TLineRuns = std::function<bool(const std::string &Line, std::vector<TFormatRun> &Runs)>;
+    // Sets the text as SetText does, each line taking the formats of its
+    // runs as FormatRange would give them; text and formats go in as one
+    // edit, so the text is laid out once, step by step. No undo step.
+    void SetFormattedText(const std::string &Text, const TLineRuns &Runs);
     std::string Text() const;
     // Character position where a line starts; the line of a position.
     int LineStart(int Index) const;

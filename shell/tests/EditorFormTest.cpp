@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QMenu>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -96,42 +97,84 @@ TEST_F(EditorFormTest, LoadColoursTheWordsAndLeavesTheTextUnmodified)
     }
 }
 
-// A long program: the top of it is coloured before the window is given
-// back, the rest between turns of the event loop; in the end every line has
-// the colours the whole-text pass gives, and neither the modified mark nor
-// the undo list took the colouring as a change.
-TEST_F(EditorFormTest, ALongProgramIsColouredFromTheTopAtOnceAndTheRestInTheBackground)
+// What a loaded text holds, character by character (the separators
+// too): the character, its colour, background and style; and each line's
+// own format.
+std::vector<std::string> Formats(TEditorForm &E)
+{
+    std::vector<std::string> out;
+    const QTextDocument *doc = E.RichEdit()->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        out.push_back("line " + std::to_string(block.blockNumber()) + " " +
+                      std::to_string(block.charFormat() == QTextCharFormat()));
+        for (int i = 0; i < block.length(); ++i) {
+            uint32_t colour = 0, back = 0;
+            uint8_t style = 0;
+            E.RichEdit()->CharFormatAt(block.position() + i, colour, back, style);
+            QTextCursor at(const_cast<QTextDocument *>(doc));
+            at.setPosition(block.position() + i);
+            at.setPosition(block.position() + i + 1, QTextCursor::KeepAnchor);
+            out.push_back(std::to_string(doc->characterAt(block.position() + i).unicode()) + " " +
+                          std::to_string(colour) + " " + std::to_string(back) + " " +
+                          std::to_string(style) + " " +
+                          std::to_string(at.charFormat().properties().size()));
+        }
+    }
+    return out;
+}
+
+// A loaded program has, character by character, the formats the
+// whole-text pass gives the same text: overlapping words, comment and
+// bracket lines, lower case, empty lines, a last line without its break,
+// bytes past 127. Neither the modified mark nor the undo list took the
+// colouring as a change.
+TEST_F(EditorFormTest, ALoadedProgramHasTheColoursOfTheWholeTextPass)
+{
+    const char *programs[] = {
+        "G01 X-12.5 Y3\r\n(G0 X1\r\n",
+        "\n\nN10 G02 X5 Y5 I2.5 J0 F300\n[Z1 (X2\nm03 s1200 t1\n\n",
+        "G01 X\xD8" "12 Y1\nX1X2 Y Z-\nM30",
+        "(ROUGHING [X\nG00X1Y2Z3\n%\n",
+    };
+    for (const char *program : programs) {
+        SCOPED_TRACE(program);
+        auto loaded = MakeEditor();
+        ASSERT_TRUE(loaded->LoadFromFile(Folder.Write("p.fnc", program)));
+        auto whole = MakeEditor();
+        whole->RichEdit()->setCurrentCharFormat(QTextCharFormat());
+        whole->RichEdit()->SetText(loaded->RichEdit()->Text());
+        whole->ColourWholeText();
+        EXPECT_EQ(Formats(*loaded), Formats(*whole));
+        EXPECT_FALSE(loaded->RichEdit()->Modified());
+        EXPECT_FALSE(loaded->RichEdit()->document()->isUndoAvailable());
+        EXPECT_TRUE(loaded->RichEdit()->document()->isUndoRedoEnabled());
+        EXPECT_EQ(loaded->RichEdit()->SelStart(), 0);
+    }
+}
+
+// A long program is coloured to its end as it loads, nothing left for
+// later; the colouring is no step to undo, an edit after it is.
+TEST_F(EditorFormTest, ALongProgramIsColouredToItsEndAsItLoads)
 {
     std::string text;
     for (int i = 0; i < 3000; ++i)
         text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
     Folder.Messages.Answer("No"); // keep the colouring of the large file
     ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("long.fnc", text)));
-    const auto colourAt = [](TEditorForm &E, int Line, int Column) {
+    EXPECT_FALSE(Editor->ColouringPending());
+    for (int line : {0, 1777, 2999}) {
+        SCOPED_TRACE(line);
         uint32_t colour = 0, back = 0;
         uint8_t style = 0;
-        E.RichEdit()->CharFormatAt(E.RichEdit()->LineStart(Line) + Column, colour, back, style);
-        return colour;
-    };
-    EXPECT_TRUE(Editor->ColouringPending());
-    EXPECT_EQ(colourAt(*Editor, 0, 0), 16711680u) << "the top at once";
-    EXPECT_EQ(colourAt(*Editor, 2999, 0), 0u) << "the end not yet";
-
-    for (int turn = 0; turn < 100 && Editor->ColouringPending(); ++turn)
-        Folder.Loop.WaitForMessages();
-    ASSERT_FALSE(Editor->ColouringPending());
-    auto whole = MakeEditor();
-    whole->RichEdit()->SetText(Editor->RichEdit()->Text());
-    whole->ColourWholeText();
-    for (int line : {0, 399, 400, 1777, 2999}) {
-        for (int column : {0, 2, 4, 6, 10, 12}) {
-            SCOPED_TRACE(std::to_string(line) + ":" + std::to_string(column));
-            EXPECT_EQ(colourAt(*Editor, line, column), colourAt(*whole, line, column));
-        }
+        Editor->RichEdit()->CharFormatAt(Editor->RichEdit()->LineStart(line), colour, back, style);
+        EXPECT_EQ(colour, 16711680u);
     }
     EXPECT_FALSE(Editor->RichEdit()->Modified());
     EXPECT_FALSE(Editor->RichEdit()->document()->isUndoAvailable());
-    EXPECT_TRUE(Editor->RichEdit()->document()->isUndoRedoEnabled());
+    Editor->RichEdit()->SetLine(0, "M30");
+    EXPECT_TRUE(Editor->RichEdit()->Modified());
+    Editor->RichEdit()->undo();
+    EXPECT_EQ(Editor->LineText(0), "G01 X-12.5 Y0");
 }
 
 TEST_F(EditorFormTest, ProgramBytesKeepTheirValues)

@@ -9,7 +9,6 @@
 #include "localise/dialogs/LxDlgMod.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/EventLoop.h"
-#include "platform/FrameGate.h"
 #include "platform/HelpService.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
@@ -49,9 +48,6 @@ constexpr int MessageSaveProblem = 6;
 constexpr int MessageSingleFiles = 27;
 constexpr int MessageOpenError = 37;
 constexpr int MessageChangeEntry = 38;
-// Lines of a loaded text coloured before the window is given back: more
-// than any window shows.
-constexpr int ColouredAtOnceLines = 400;
 constexpr int EditorHelpContext = 3010;
 
 std::string Tr(const std::string &Text) { return Mess().Translate(Text); }
@@ -586,9 +582,8 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         // The loaded text starts plain: not in the format of the last
         // character typed or coloured.
         FRichEdit->setCurrentCharFormat(QTextCharFormat());
-        FRichEdit->SetText(text);
+        SetColouredText(text);
         FLineCount = FRichEdit->LineCount();
-        ColourLoadedText();
         FRichEdit->SetSelection(0, 0);
         FBulkUpdate = false;
         FFileName = FileName;
@@ -790,86 +785,36 @@ void TEditorForm::ResetFormatting()
     FRichEdit->SetModified(modified);
 }
 
-void TEditorForm::ColourLoadedText()
+// The text goes in with its colours as one edit, laid out once; Escape
+// leaves the lines from there on plain.
+void TEditorForm::SetColouredText(const std::string &Text)
 {
-    EndBackgroundColouring();
-    if (!FFormat.Formatting || FRichEdit->LineCount() <= ColouredAtOnceLines) {
-        ColourWholeText();
+    if (!FFormat.Formatting) {
+        FRichEdit->SetText(Text);
         return;
     }
     FColours.Load(TIniFile(FFormatFile));
     FRichEdit->SetColor(FColours.WindowColour);
-    if (FColours.ActiveTokens().empty())
-        return;
-    const bool modified = FRichEdit->Modified();
-    const int next = ColourLines(0, -1);
-    FRichEdit->SetModified(modified);
-    if (next < 0)
-        return;
-    // The colours the background gives are no step the operator can undo.
-    FRichEdit->document()->setUndoRedoEnabled(false);
-    SetStatus(Tr("Press ESC, to stop colour formatting."));
-    FColourNext = next;
-    if (!FColourTimer) {
-        FColourTimer = std::make_unique<TTimer>();
-        FColourTimer->SetInterval(1);
-        FColourTimer->OnTimer = [this] { ColourSlice(); };
-    }
-    FColourTimer->SetEnabled(true);
-}
-
-int TEditorForm::ColourLines(int First, int64_t DeadlineMs)
-{
     const auto active = FColours.ActiveTokens();
-    QTextBlock block = FRichEdit->document()->findBlockByNumber(First);
-    const int last = DeadlineMs < 0 ? First + ColouredAtOnceLines : INT32_MAX;
-    FRichEdit->BeginUpdate();
-    int line = First;
-    for (; block.isValid() && line < last; block = block.next(), ++line) {
-        const std::string text = ToBytes(block.text());
-        for (const TFormatSpan &span : ColourLine(text, active, FCurrentPadding))
-            FRichEdit->FormatRange(block.position() + span.Start, span.Length, span.Format.Colour,
-                                   span.Format.BackColour, span.Format.Style);
-        if (EventLoop().KeyDown(VK_ESCAPE)) {
-            ++line;
-            block = QTextBlock();
-            break;
-        }
-        if (DeadlineMs >= 0 && line % 64 == 63 && EventLoop().NowMs() >= DeadlineMs) {
-            ++line;
-            block = block.next();
-            break;
-        }
-    }
-    FRichEdit->EndUpdate();
-    return block.isValid() ? line : -1;
-}
-
-void TEditorForm::ColourSlice()
-{
-    const bool modified = FRichEdit->Modified();
-    const int next = ColourLines(FColourNext, EventLoop().NowMs() + SliceMs);
-    FRichEdit->SetModified(modified);
-    if (next < 0)
-        EndBackgroundColouring();
-    else
-        FColourNext = next;
-}
-
-void TEditorForm::EndBackgroundColouring()
-{
-    if (!FColourTimer || !FColourTimer->Enabled())
+    if (active.empty()) {
+        FRichEdit->SetText(Text);
         return;
-    FColourTimer->SetEnabled(false);
-    FColourNext = -1;
-    FRichEdit->document()->setUndoRedoEnabled(true);
-    if (!FBusy)
-        ShowCaretPlace();
+    }
+    FBusy = true;
+    SetStatus(Tr("Press ESC, to stop colour formatting."));
+    TEscapePoll escape;
+    FRichEdit->SetFormattedText(Text, [&](const std::string &Line,
+                                          std::vector<TRichEditW::TFormatRun> &Runs) {
+        for (const TFormatSpan &span : ColourLine(Line, active, FCurrentPadding))
+            Runs.push_back({span.Start, span.Length, span.Format.Colour, span.Format.BackColour,
+                            span.Format.Style});
+        return !escape();
+    });
+    FBusy = false;
 }
 
 void TEditorForm::ColourWholeText()
 {
-    EndBackgroundColouring();
     const bool modified = FRichEdit->Modified();
     const int start = FRichEdit->SelStart();
     if (FFormat.Formatting) {

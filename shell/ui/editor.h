@@ -27,7 +27,6 @@ class QPrinter;
 
 namespace orv {
 
-class TTimer;
 
 class TRichEditW;
 
@@ -152,8 +151,9 @@ public:
     // Colouring (also used by the commands).
     void ResetFormatting();
     void ColourWholeText();
-    // True while the text loaded last is still being coloured.
-    bool ColouringPending() const { return FColourNext >= 0; }
+    // True while the text loaded last is still being coloured: never, as a
+    // text is coloured as it is loaded (the benches wait on it).
+    bool ColouringPending() const { return false; }
 
     // Events.
     THiliteEvent OnHiliteOutput;
@@ -239,16 +239,8 @@ private:
     std::string FToolingFile;
     TWizardModel FWizard;
 
-    // A loaded text is coloured from its top: what the window shows at
-    // once, the rest in slices between turns of the event loop.
-    void ColourLoadedText();
-    void ColourSlice();
-    void EndBackgroundColouring();
-    // Colours the lines from First on until Escape or, with a deadline, the
-    // end of the slice; the line after the last one coloured, -1 at the end.
-    int ColourLines(int First, int64_t DeadlineMs);
-    int FColourNext = -1; // the next line to colour in the background
-    std::unique_ptr<TTimer> FColourTimer;
+    // The loaded text with the colours the whole-text pass gives it.
+    void SetColouredText(const std::string &Text);
 };
 
 } // namespace orv
