@@ -37,7 +37,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iostream>
 #include <iterator>
 
 namespace orv {
@@ -565,7 +564,6 @@ TEST_F(RostrelFormTest, HidingADockedCommsSetupKeepsTheFrameSize) {
     SendMouse(setup, QEvent::MouseButtonRelease, grab, to);
     Settle();
     ASSERT_EQ(setup->DockedTo(), dock) << "the drop did not dock it";
-    std::cerr << "docked: frame " << Form->width() << " x " << Form->height() << "\n";
     ClickAt(Child<QWidget>("Button1"));
     Settle();
     EXPECT_FALSE(setup->isVisible());

@@ -110,6 +110,10 @@ TMainForm::TMainForm(const std::string &WorkingFolder, TTransferPort *Port, QWid
     BuildCommsSetup();
     BuildOptionWin();
     BuildRobotWin();
+    for (TCustomToolWindow *window : {static_cast<TCustomToolWindow *>(FCommsSetup),
+                                      static_cast<TCustomToolWindow *>(FOptionWin),
+                                      static_cast<TCustomToolWindow *>(FRobotWin)})
+        KeepFrameSize(window);
     FPollingTimer = new QTimer(this);
     FPollingTimer->setObjectName("PollingTimer");
     FPollingTimer->setInterval(50);
@@ -280,6 +284,37 @@ void TMainForm::ShowToolWindow(TCustomToolWindow *Window) {
         Window->KeepOnScreen(true);
     }
     Window->SetVisible(true);
+}
+
+// A tool window docked in the frame may need more room than the frame has:
+// the frame grows for it while it is there, and takes the size it had again
+// once no docked tool window shows (hidden, or floating again).
+void TMainForm::KeepFrameSize(TCustomToolWindow *Window) {
+    Window->OnDockChanged = [this](TCustomToolWindow *) { DockedRoomChanged(); };
+    Window->OnVisibleChanged = [this](TCustomToolWindow *) { DockedRoomChanged(); };
+}
+
+void TMainForm::DockedRoomChanged() {
+    bool docked = false;
+    for (const TCustomToolWindow *window : {static_cast<TCustomToolWindow *>(FCommsSetup),
+                                            static_cast<TCustomToolWindow *>(FOptionWin),
+                                            static_cast<TCustomToolWindow *>(FRobotWin)})
+        docked = docked || (window && window->Docked() && window->Visible());
+    if (docked) {
+        if (!FSizeBeforeDocked.isValid())
+            FSizeBeforeDocked = size();
+        return;
+    }
+    if (!FSizeBeforeDocked.isValid())
+        return;
+    const QSize own = FSizeBeforeDocked;
+    FSizeBeforeDocked = QSize();
+    // Once the docks have given back their room, so that the frame's least
+    // size follows them.
+    QTimer::singleShot(0, this, [this, own] {
+        layout()->activate();
+        resize(own.expandedTo(minimumSize()));
+    });
 }
 
 void TMainForm::BuildOptionWin() {
