@@ -572,25 +572,42 @@ TEST_F(RostrelFormTest, HidingADockedCommsSetupKeepsTheFrameSize) {
 }
 
 // At 640 pixels wide, the narrowest the frame is meant for, every caption
-// and count of the status panel reads whole inside the frame.
+// and count of the status panel reads whole inside the frame, also while
+// the panel shows a line longer than the frame is wide; the frame keeps
+// its width.
 TEST_F(RostrelFormTest, TheStatusPanelReadsWholeAt640Pixels) {
-    Start();
+    Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
     Form->resize(640, 480);
     ShowFrame();
-    const QRect frame = Form->rect();
-    for (const char *name : {"SendingLabel", "Sent", "OfLabel", "SentOf", "ReceivingLabel",
-                             "Received", "DroppedLabel", "Dropped"}) {
-        SCOPED_TRACE(name);
-        auto *label = Child<QLabel>(name);
-        ASSERT_NE(label, nullptr);
-        const QRect shown(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
-        EXPECT_TRUE(label->isVisible());
-        EXPECT_TRUE(frame.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width()
-                                           << " x " << shown.height() << " outside the frame";
-        EXPECT_GE(label->contentsRect().width(),
-                  label->fontMetrics().horizontalAdvance(label->text()))
-            << "\"" << label->text().toStdString() << "\" is cut";
-    }
+    const auto expectWhole = [this](const std::string &When) {
+        SCOPED_TRACE(When);
+        EXPECT_EQ(Form->width(), 640);
+        const QRect frame = Form->rect();
+        for (const char *name : {"SendingLabel", "Sent", "OfLabel", "SentOf", "ReceivingLabel",
+                                 "Received", "DroppedLabel", "Dropped"}) {
+            SCOPED_TRACE(name);
+            auto *label = Child<QLabel>(name);
+            ASSERT_NE(label, nullptr);
+            const QRect shown(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_TRUE(frame.contains(shown))
+                << shown.x() << "," << shown.y() << " " << shown.width() << " x "
+                << shown.height() << " outside the frame";
+            EXPECT_GE(label->contentsRect().width(),
+                      label->fontMetrics().horizontalAdvance(label->text()))
+                << "\"" << label->text().toStdString() << "\" is cut";
+        }
+    };
+    expectWhole("at the start");
+    const std::string line = "G0 X1 (" + std::string(120, 'A') + ")";
+    Form->FileNew();
+    Form->Editors()[0]->Editor()->SetText(line);
+    Far.StartReading(115200, static_cast<int>(line.size()) + 1);
+    ClickAt(Child<QWidget>("SendButt"));
+    Far.Join();
+    Settle();
+    EXPECT_EQ(Label("Sending"), line);
+    expectWhole("showing a long line");
 }
 
 // The frame carries the program's icon, and Help > About... shows it.

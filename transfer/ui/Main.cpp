@@ -217,6 +217,9 @@ void TMainForm::BuildStatusPanel() {
     row->setContentsMargins(4, 2, 4, 2);
     row->addWidget(PanelLabel(panel, "SendingLabel", "Sending:"));
     FSendingPanel = PanelLabel(panel, "Sending", "");
+    // The line under way takes the room the counts leave: a long one is cut
+    // there, never the counts, and never widens the frame.
+    FSendingPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(FSendingPanel, 1);
     FSent = PanelLabel(panel, "Sent", "0");
     row->addWidget(FSent);
