@@ -110,9 +110,7 @@ TMainForm::TMainForm(const std::string &WorkingFolder, TTransferPort *Port, QWid
     BuildCommsSetup();
     BuildOptionWin();
     BuildRobotWin();
-    for (TCustomToolWindow *window : {static_cast<TCustomToolWindow *>(FCommsSetup),
-                                      static_cast<TCustomToolWindow *>(FOptionWin),
-                                      static_cast<TCustomToolWindow *>(FRobotWin)})
+    for (TCustomToolWindow *window : ToolWindows())
         KeepFrameSize(window);
     FPollingTimer = new QTimer(this);
     FPollingTimer->setObjectName("PollingTimer");
@@ -289,6 +287,10 @@ void TMainForm::ShowToolWindow(TCustomToolWindow *Window) {
     Window->SetVisible(true);
 }
 
+std::vector<TCustomToolWindow *> TMainForm::ToolWindows() const {
+    return {FCommsSetup, FOptionWin, FRobotWin};
+}
+
 // A tool window docked in the frame may need more room than the frame has:
 // the frame grows for it while it is there, and takes the size it had again
 // once no docked tool window shows (hidden, or floating again).
@@ -299,9 +301,7 @@ void TMainForm::KeepFrameSize(TCustomToolWindow *Window) {
 
 void TMainForm::DockedRoomChanged() {
     bool docked = false;
-    for (const TCustomToolWindow *window : {static_cast<TCustomToolWindow *>(FCommsSetup),
-                                            static_cast<TCustomToolWindow *>(FOptionWin),
-                                            static_cast<TCustomToolWindow *>(FRobotWin)})
+    for (const TCustomToolWindow *window : ToolWindows())
         docked = docked || (window && window->Docked() && window->Visible());
     if (docked) {
         if (!FSizeBeforeDocked.isValid())

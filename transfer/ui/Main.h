@@ -111,6 +111,8 @@ protected:
 private:
     TInputWin *NewEditor(const std::string &Name);
     void ShowToolWindow(TCustomToolWindow *Window);
+    // Comms Setup, Options and Robot Comms.
+    std::vector<TCustomToolWindow *> ToolWindows() const;
     void KeepFrameSize(TCustomToolWindow *Window);
     void DockedRoomChanged();
     void FormCreate();
