@@ -53,6 +53,8 @@ public:
             {{"QFileSystemModel", "Date Modified"}, "Modified"},
             {{"QFileDialog", "Back"}, "Go Back"},
             {{"QFileDialog", "Forward"}, "Go Forward"},
+            // The accepting button while a folder is chosen.
+            {{"QFileDialog", "&Open"}, "&Open"},
             {{"QFileSystemModel", "Computer"}, "My Computer"},
             {{"QFileSystemModel", "My Computer"}, "My Computer"},
             {{"QAbstractFileIconProvider", "Drive"}, "Drive"},

@@ -6,6 +6,7 @@
 #include "components/lcd/ui/LCD_Lab.h"
 #include "components/richedit/RichEditStrings.h"
 #include "components/richedit/RichEditW.h"
+#include "components/toolbar/ui/TbCore.h"
 #include "components/toolbar/ui/TbTlwn.h"
 #include "platform/CursorService.h"
 #include "platform/EventLoop.h"
@@ -90,6 +91,14 @@ protected:
         QMouseEvent release(QEvent::MouseButtonRelease, p, global, Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(W, &release);
+    }
+    // A mouse event of Button (left) at Local in W, the pointer at Global.
+    static void SendMouse(QWidget *W, QEvent::Type Type, QPoint Local, QPoint Global) {
+        const Qt::MouseButtons held =
+            Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(Type, Local, Global, button, held, Qt::NoModifier);
+        QApplication::sendEvent(W, &event);
     }
     // The toolbar and each of its buttons show inside the frame, above the
     // status panel and clear of it.
@@ -494,7 +503,8 @@ TEST_F(RostrelFormTest, VersionText) {
 }
 
 // Comms Setup, Options and Robot Comms open over the frame's editor area,
-// below its menu bar and toolbar, wholly on the screen.
+// below its menu bar and toolbar, wholly on the screen, and stay floating
+// when their caption is clicked there.
 TEST_F(RostrelFormTest, ToolWindowsOpenOverTheEditorArea) {
     Start();
     Form->move(60, 40);
@@ -519,7 +529,85 @@ TEST_F(RostrelFormTest, ToolWindowsOpenOverTheEditorArea) {
         EXPECT_TRUE(areaOnScreen.contains(topLeft))
             << topLeft.x() << "," << topLeft.y() << " outside the editor area";
         EXPECT_TRUE(screen.contains(QRect(topLeft, window->size())));
+        // A click on its caption where it opened leaves it floating.
+        auto *tool = qobject_cast<TCustomToolWindow *>(window);
+        ASSERT_NE(tool, nullptr);
+        const QPoint caption(window->width() / 2, 6);
+        ASSERT_EQ(window->childAt(caption), nullptr) << "not the caption";
+        SendMouse(window, QEvent::MouseButtonPress, caption, window->mapToGlobal(caption));
+        SendMouse(window, QEvent::MouseButtonRelease, caption, window->mapToGlobal(caption));
+        Settle();
+        EXPECT_TRUE(tool->Floating()) << "a click on its caption docked it";
+        EXPECT_TRUE(window->isVisible());
     }
+}
+
+// Comms Setup dragged by its caption onto the frame's lower dock docks there;
+// hidden again by its Ok button, it leaves the frame at the size it had.
+TEST_F(RostrelFormTest, HidingADockedCommsSetupKeepsTheFrameSize) {
+    Start();
+    Form->resize(699, 480);
+    ShowFrame();
+    const QSize before = Form->size();
+    ChooseMenu("&Setup", "&RS232 port");
+    Settle();
+    TToolWindow *setup = Form->CommsSetup();
+    auto *dock = Child<TDock>("Dock1");
+    ASSERT_TRUE(setup && dock);
+    ASSERT_TRUE(setup->Floating());
+    // The caption, as drawn above the content.
+    const QPoint grab(setup->width() / 2, 6);
+    ASSERT_EQ(setup->childAt(grab), nullptr) << "not the caption";
+    const QPoint to = dock->mapToGlobal(QPoint(40, dock->height() / 2));
+    SendMouse(setup, QEvent::MouseButtonPress, grab, setup->mapToGlobal(grab));
+    SendMouse(setup, QEvent::MouseMove, grab, to);
+    SendMouse(setup, QEvent::MouseButtonRelease, grab, to);
+    Settle();
+    ASSERT_EQ(setup->DockedTo(), dock) << "the drop did not dock it";
+    ClickAt(Child<QWidget>("Button1"));
+    Settle();
+    EXPECT_FALSE(setup->isVisible());
+    EXPECT_EQ(Form->size(), before);
+    ExpectToolbarShown("after the hide");
+}
+
+// At 640 pixels wide, the narrowest the frame is meant for, every caption
+// and count of the status panel reads whole inside the frame, also while
+// the panel shows a line longer than the frame is wide; the frame keeps
+// its width.
+TEST_F(RostrelFormTest, TheStatusPanelReadsWholeAt640Pixels) {
+    Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
+    Form->resize(640, 480);
+    ShowFrame();
+    const auto expectWhole = [this](const std::string &When) {
+        SCOPED_TRACE(When);
+        EXPECT_EQ(Form->width(), 640);
+        const QRect frame = Form->rect();
+        for (const char *name : {"SendingLabel", "Sent", "OfLabel", "SentOf", "ReceivingLabel",
+                                 "Received", "DroppedLabel", "Dropped"}) {
+            SCOPED_TRACE(name);
+            auto *label = Child<QLabel>(name);
+            ASSERT_NE(label, nullptr);
+            const QRect shown(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_TRUE(frame.contains(shown))
+                << shown.x() << "," << shown.y() << " " << shown.width() << " x "
+                << shown.height() << " outside the frame";
+            EXPECT_GE(label->contentsRect().width(),
+                      label->fontMetrics().horizontalAdvance(label->text()))
+                << "\"" << label->text().toStdString() << "\" is cut";
+        }
+    };
+    expectWhole("at the start");
+    const std::string line = "G0 X1 (" + std::string(120, 'A') + ")";
+    Form->FileNew();
+    Form->Editors()[0]->Editor()->SetText(line);
+    Far.StartReading(115200, static_cast<int>(line.size()) + 1);
+    ClickAt(Child<QWidget>("SendButt"));
+    Far.Join();
+    Settle();
+    EXPECT_EQ(Label("Sending"), line);
+    expectWhole("showing a long line");
 }
 
 // The frame carries the program's icon, and Help > About... shows it.

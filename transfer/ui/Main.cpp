@@ -110,6 +110,8 @@ TMainForm::TMainForm(const std::string &WorkingFolder, TTransferPort *Port, QWid
     BuildCommsSetup();
     BuildOptionWin();
     BuildRobotWin();
+    for (TCustomToolWindow *window : ToolWindows())
+        KeepFrameSize(window);
     FPollingTimer = new QTimer(this);
     FPollingTimer->setObjectName("PollingTimer");
     FPollingTimer->setInterval(50);
@@ -213,6 +215,9 @@ void TMainForm::BuildStatusPanel() {
     row->setContentsMargins(4, 2, 4, 2);
     row->addWidget(PanelLabel(panel, "SendingLabel", "Sending:"));
     FSendingPanel = PanelLabel(panel, "Sending", "");
+    // The line under way takes the room the counts leave: a long one is cut
+    // there, never the counts, and never widens the frame.
+    FSendingPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(FSendingPanel, 1);
     FSent = PanelLabel(panel, "Sent", "0");
     row->addWidget(FSent);
@@ -280,6 +285,39 @@ void TMainForm::ShowToolWindow(TCustomToolWindow *Window) {
         Window->KeepOnScreen(true);
     }
     Window->SetVisible(true);
+}
+
+std::vector<TCustomToolWindow *> TMainForm::ToolWindows() const {
+    return {FCommsSetup, FOptionWin, FRobotWin};
+}
+
+// A tool window docked in the frame may need more room than the frame has:
+// the frame grows for it while it is there, and takes the size it had again
+// once no docked tool window shows (hidden, or floating again).
+void TMainForm::KeepFrameSize(TCustomToolWindow *Window) {
+    Window->OnDockChanged = [this](TCustomToolWindow *) { DockedRoomChanged(); };
+    Window->OnVisibleChanged = [this](TCustomToolWindow *) { DockedRoomChanged(); };
+}
+
+void TMainForm::DockedRoomChanged() {
+    bool docked = false;
+    for (const TCustomToolWindow *window : ToolWindows())
+        docked = docked || (window && window->Docked() && window->Visible());
+    if (docked) {
+        if (!FSizeBeforeDocked.isValid())
+            FSizeBeforeDocked = size();
+        return;
+    }
+    if (!FSizeBeforeDocked.isValid())
+        return;
+    const QSize own = FSizeBeforeDocked;
+    FSizeBeforeDocked = QSize();
+    // Once the docks have given back their room, so that the frame's least
+    // size follows them.
+    QTimer::singleShot(0, this, [this, own] {
+        layout()->activate();
+        resize(own.expandedTo(minimumSize()));
+    });
 }
 
 void TMainForm::BuildOptionWin() {

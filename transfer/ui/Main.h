@@ -12,6 +12,7 @@
 #include "transfer/RostrelSettings.h"
 
 #include <QMainWindow>
+#include <QSize>
 
 #include <memory>
 #include <string>
@@ -110,6 +111,10 @@ protected:
 private:
     TInputWin *NewEditor(const std::string &Name);
     void ShowToolWindow(TCustomToolWindow *Window);
+    // Comms Setup, Options and Robot Comms.
+    std::vector<TCustomToolWindow *> ToolWindows() const;
+    void KeepFrameSize(TCustomToolWindow *Window);
+    void DockedRoomChanged();
     void FormCreate();
     void FormDestroy();
     void BuildMenus();
@@ -184,6 +189,9 @@ private:
     QCheckBox *FAppendLF = nullptr;
     QCheckBox *FAppendCR = nullptr;
     TToolWindow *FRobotWin = nullptr;
+    // The frame's size before a docked tool window made it grow; invalid
+    // while none has.
+    QSize FSizeBeforeDocked;
     TLCDLabel *FWhereLabel = nullptr;
     QTimer *FPollingTimer = nullptr;
 };

@@ -367,14 +367,18 @@ TEST_F(UserLanguage, TheProgramOpenDialogReadsGerman)
         ASSERT_NE(open, nullptr) << "a plain file dialog: "
                                  << Dialog.metaObject()->className();
         Serve(50);
-        // The user's home folder, in the places beside the files, is a name.
-        std::vector<TShownText> texts;
-        // The files' dates are written as the desktop writes dates.
-        static const QRegularExpression date("^\\d{1,2} \\S+ \\d{4} \\d\\d:\\d\\d");
-        for (TShownText &text : ShownTexts(&Dialog))
-            if (text.Text != QDir::home().dirName() && !text.Text.contains(date))
-                texts.push_back(std::move(text));
-        ExpectGerman("File > Open", texts);
+        // Its texts but the user's home folder among the places beside the
+        // files (a name) and the files' dates (written as the desktop writes
+        // dates).
+        const auto texts = [&Dialog] {
+            static const QRegularExpression date("^\\d{1,2} \\S+ \\d{4} \\d\\d:\\d\\d");
+            std::vector<TShownText> own;
+            for (TShownText &text : ShownTexts(&Dialog))
+                if (text.Text != QDir::home().dirName() && !text.Text.contains(date))
+                    own.push_back(std::move(text));
+            return own;
+        };
+        ExpectGerman("File > Open", texts());
         ExpectHotKeysApart("File > Open", &Dialog);
         ExpectWindowFits(&Dialog);
         EXPECT_EQ(open->PaintBoxText().toStdString(), "(Keines)");
@@ -404,7 +408,10 @@ TEST_F(UserLanguage, TheProgramOpenDialogReadsGerman)
         };
         const QModelIndex folder = listed("programs");
         ASSERT_TRUE(folder.isValid()) << "the programs' folder is not listed";
-        DoubleClick(files->viewport(), files->visualRect(folder).center());
+        Click(files->viewport(), files->visualRect(folder).center());
+        Serve(50);
+        ExpectGerman("File > Open with a folder chosen", texts());
+        Answer(Dialog, QString::fromStdString(Mess().Translate("&Open")).remove('&'));
         const QModelIndex demo = listed("demo.fnc");
         ASSERT_TRUE(demo.isValid()) << "demo.fnc is not listed";
         Click(files->viewport(), files->visualRect(demo).center());
