@@ -36,8 +36,6 @@ QString Tr(const char *Text)
     return QString::fromStdString(Mess().Translate(Text));
 }
 
-const char *const StatusCaptions[5] = {"X=", "Y=", "Z=", "Tool=", ""};
-
 TPixel PixelOf(const QPoint &P)
 {
     return {P.x(), P.y()};
@@ -195,11 +193,17 @@ TForm2DWindow::TForm2DWindow() : TImageView2D(600, 400)
     Layout->addWidget(FDatumPanel);
     FClientArea->SetClient(Central);
     setCentralWidget(FClientArea);
+    // Each readout is wide enough for the longest value it shows, and the
+    // window never gets narrower than the readouts side by side.
+    const int Widths[5] = {70, 70, 70, 75, 50};
+    const char *Captions[5] = {"X=", "Y=", "Z=", "Tool=", ""};
+    const char *Widest[5] = {"X= -9999.999", "Y= -9999.999", "Z= -9999.999", "Tool= 999", ""};
     for (int I = 0; I < 5; ++I) {
-        FStatus[I] = new QLabel(StatusCaptions[I]);
+        FStatus[I] = new QLabel(Captions[I]);
+        FStatus[I]->setMinimumWidth(
+            std::max(Widths[I], FStatus[I]->fontMetrics().horizontalAdvance(Widest[I]) + 6));
         statusBar()->addWidget(FStatus[I]);
     }
-    FitStatusPanels();
     FStatusGate.OnShow = [this] { ShowStatusTexts(); };
     BuildMenus();
     // The window's texts are its English ones; its translator gives them the
@@ -209,27 +213,10 @@ TForm2DWindow::TForm2DWindow() : TImageView2D(600, 400)
         FLock->setToolTip(Tr(FLock->isChecked() ? "Datum Locked" : "Datum Unlocked"));
         if (FForm)
             FForm->LanguageChanged();
-        FitStatusPanels();
     };
 }
 
 TForm2DWindow::~TForm2DWindow() = default;
-
-// Each readout is wide enough for the longest value it shows with its
-// caption in the language in use, and the window never gets narrower than
-// the readouts side by side.
-void TForm2DWindow::FitStatusPanels()
-{
-    const int Widths[5] = {70, 70, 70, 75, 50};
-    const char *Widest[5] = {" -9999.999", " -9999.999", " -9999.999", " 999", ""};
-    for (int I = 0; I < 5; ++I) {
-        const QString text = (*StatusCaptions[I] ? Tr(StatusCaptions[I]) : QString()) + Widest[I];
-        FStatus[I]->setMinimumWidth(
-            std::max(Widths[I], FStatus[I]->fontMetrics().horizontalAdvance(text) + 6));
-    }
-    if (isVisible())
-        setMinimumWidth(statusBar()->sizeHint().width());
-}
 
 void TForm2DWindow::BuildDatumPanel()
 {

@@ -87,7 +87,6 @@ private:
     QDoubleSpinBox *FDatumX = nullptr;
     QDoubleSpinBox *FDatumY = nullptr;
     QToolButton *FLock = nullptr;
-    void FitStatusPanels();
     QLabel *FStatus[5] = {};
     // The readouts change with every move of a run: a text waits for the
     // frame, which writes the last one.
