@@ -4,10 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QKeyEvent>
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
@@ -77,9 +77,9 @@ QWidget *OwnerWindow(QWidget *Parent)
 // just before it hands the focus on late) gives it back to the box, and a
 // key held down in another window as the box came (its repeats, its
 // release) is not an answer to the box's question.
-class TKeysPressedInBox : public QObject {
+class TBoxFocusAndKeys : public QObject {
 public:
-    explicit TKeysPressedInBox(QWidget &Box) : FBox(&Box)
+    explicit TBoxFocusAndKeys(QWidget &Box) : FBox(&Box)
     {
         qApp->installEventFilter(this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *Focus) {
@@ -95,7 +95,7 @@ public:
                 TakeFocus(FBox);
         });
     }
-    ~TKeysPressedInBox() override { qApp->removeEventFilter(this); }
+    ~TBoxFocusAndKeys() override { qApp->removeEventFilter(this); }
     static void TakeFocus(QWidget *Box)
     {
         Box->raise();
@@ -175,7 +175,7 @@ int TQtMessageService::Show(const TMessageRequest &Request)
     }
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     {
-        TKeysPressedInBox keys(*box);
+        TBoxFocusAndKeys keys(*box);
         box->exec();
         if (box)
             clicked = box->standardButton(box->clickedButton());
