@@ -645,17 +645,26 @@ void TMainForm::FormShow() {
     BuildUtilitiesMenu(ReadUtilityTitles(FMainIni));
     UpdateCaption();
     ShowUnits();
-    const std::string first = NetUtil().Param1;
-    if (!first.empty() && FileExists(first)) {
-        std::string name = std::filesystem::absolute(first).lexically_normal().string();
-        OpenProgramFile(0, name);
-    }
+    SetRunButtons(FirstRunButtons());
+    OpenFirstArgument(NetUtil().Param1);
     SetUserDecimalSeparator(".");
     BindHelpItems();
     UpdateCaption();
     CycleStateChanged();
     LayOutClient();
     AttachFormTranslator();
+}
+
+// The program named on the command line. A folder is no program: the
+// operator is told, and no program is loaded.
+void TMainForm::OpenFirstArgument(const std::string &Argument) {
+    if (Argument.empty())
+        return;
+    std::string name = std::filesystem::absolute(Argument).lexically_normal().string();
+    if (DirectoryExists(name))
+        ReportNotFound(name);
+    else if (FileExists(name))
+        OpenProgramFile(0, name);
 }
 
 void TMainForm::BuildSourceMenu() {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -346,6 +347,50 @@ TEST_F(EverydayUse, BlockSearchReleasedInAPausedRunTakesItsWindow)
     ClickToolbarButton("2D Simulation");
     const std::vector<int> windows = ClickInAPause("Block Search", "NC Program Restart", 4);
     EXPECT_EQ(windows, (std::vector<int>{1, 0, 1, 0})) << "the window stayed after its output went";
+}
+
+// --- Start-up ------------------------------------------------------------------------
+
+// The run buttons a user finds, Start, Pause, Stop and Rewind in turn.
+std::string RunButtonsLit(const TarnwickUser &User)
+{
+    std::string lit;
+    for (const char *name : {"startbutton", "pauseButton", "stopbutton", "rewindbutton"})
+        lit += User.ToolbarButton(name)->isEnabled() ? '1' : '0';
+    return lit;
+}
+
+// Started with a folder where the program goes: no program is loaded and
+// the user is told so; as at any start, nothing runs to pause and nothing
+// has run to rewind, so Pause and Rewind are dark.
+TEST_F(EverydayUse, StartedWithAFolderNoProgramIsLoaded)
+{
+    std::filesystem::create_directories(Dir.File("folder"));
+    struct {
+        const char *Name;
+        std::vector<std::string> Args;
+        std::string FilePanel;
+        std::string Says; // empty: nothing is said
+    } rows[] = {
+        {"no program", {}, "", ""},
+        {"a folder", {Dir.File("folder")}, "", "File not found.\n" + Dir.File("folder")},
+        {"a program", {"programs/demo.fnc"}, Dir.File("programs/demo.fnc"), ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        QStringList said;
+        WhenModal([&](QWidget &Box) {
+            if (auto *box = qobject_cast<QMessageBox *>(&Box))
+                said << box->text();
+            Answer(Box, "OK");
+        });
+        Start(row.Args);
+        ForgetModalHandlers();
+        EXPECT_EQ(said.join(" / ").toStdString(), row.Says);
+        EXPECT_EQ(Form().StatusPanelText(2, 3), row.FilePanel);
+        EXPECT_EQ(RunButtonsLit(*this), "1010") << "Start, Pause, Stop, Rewind";
+        EndProgram();
+    }
 }
 
 // --- Tool windows -------------------------------------------------------------------

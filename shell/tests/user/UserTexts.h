@@ -29,6 +29,9 @@ std::vector<TShownText> ShownTexts(QWidget *Window);
 // in which two items the user can see share a hot key: the menu and the
 // items.
 std::vector<std::string> HotKeyClashes(QWidget *Window);
+// The width of each panel of the window's status bars, in order, as
+// "bar b panel i: width", for comparing the same window in two languages.
+std::vector<std::string> StatusPanelWidthsOf(QWidget *Window);
 
 class TLanguageCheck {
 public:
