@@ -227,6 +227,8 @@ private:
     void LayOutClient();
     void PaintBackground();
     void ListWindows();
+    void TileWindows();
+    void CascadeWindows();
     void BringBack(QMdiSubWindow *Sub);
     void ReadBackground();
     void InstallChildWindows();

@@ -393,6 +393,40 @@ TEST_F(EverydayUse, StartedWithAFolderNoProgramIsLoaded)
     }
 }
 
+// --- Arranging windows -------------------------------------------------------------
+
+// Windows > Tile and Cascade with the everyday windows open, in a small main
+// window: the main window keeps its size and every window stays inside it.
+TEST_F(EverydayUse, TileAndCascadeKeepTheMainWindowAndEveryWindowInside)
+{
+    for (QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+        for (const char *arrange : {"Tile", "Cascade"}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                         ", " + arrange);
+            Start({"programs/demo.fnc"}, size);
+            for (const char *button : {"2D Simulation", "3D Simulation", "Offsets", "Tooling"})
+                ClickToolbarButton(button);
+            const QSize before = Form().frameGeometry().size();
+            ChooseMenu({"Windows", arrange});
+            Serve(100);
+            EXPECT_EQ(Form().frameGeometry().size(), before);
+            const QRect area = Form().MdiArea()->rect();
+            int shown = 0;
+            for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList()) {
+                if (!sub->isVisible())
+                    continue;
+                ++shown;
+                EXPECT_TRUE(area.contains(sub->geometry()))
+                    << sub->windowTitle().toStdString() << " at " << sub->x() << ", " << sub->y()
+                    << ", " << sub->width() << " x " << sub->height() << " in " << area.width()
+                    << " x " << area.height();
+            }
+            EXPECT_GE(shown, 5) << ShownWindows();
+            EndProgram();
+        }
+    }
+}
+
 // --- Tool windows -------------------------------------------------------------------
 
 // "Capture As Bitmap" opens over the middle of its 3D view, not at the
