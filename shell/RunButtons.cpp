@@ -2,6 +2,13 @@
 
 namespace orv {
 
+TRunButtons FirstRunButtons() {
+    TRunButtons b;
+    b.Pause = false;
+    b.Rewind = false;
+    return b;
+}
+
 TRunButtons RunButtonsForClick(int Tag, bool SingleStep) {
     TRunButtons b;
     switch (Tag) {

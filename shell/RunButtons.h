@@ -31,6 +31,9 @@ struct TRunContext {
     bool Ended = false;
 };
 
+// Before the first run, with or without a program: Start and Stop; nothing
+// runs to pause and nothing has run to rewind.
+TRunButtons FirstRunButtons();
 // Steps before the engine's command: every button enabled, then the
 // clicked one's own disabling.
 TRunButtons RunButtonsForClick(int Tag, bool SingleStep);

@@ -165,23 +165,29 @@ TControlPanelStdForm::TControlPanelStdForm(TControlPanelStd &Panel, QWidget *Par
 // The frame is fixed and sized while the Home page shows only its tab and
 // two buttons: room is kept for the most a page shows (all four tabs; the
 // Jog and MDI pages' buttons with Tool Change), in the captions' language.
-// A window already shown widens when a new language needs more.
+// A window already shown widens when a new language needs more, and is as
+// wide as it was given again in a language that needs no more.
 void TControlPanelStdForm::KeepRoom()
 {
     const int tabs = PageControl->tabBar()->sizeHint().width() +
                      PageControl->style()->pixelMetric(QStyle::PM_TabBarTabHSpace);
-    PageControl->setMinimumWidth(std::max(PageControl->minimumWidth(), tabs));
+    PageControl->setMinimumWidth(tabs);
     int row = 4 * FToolRow->layout()->spacing();
     for (QToolButton *b : {Mcode_but, View_CoOrds, ZToolOffsets, Coolant, TChangeButt})
         row += b->sizeHint().width();
     FToolRow->setMinimumWidth(row);
-    if (!isVisible())
+    QWidget *frame = isWindow() ? this : parentWidget();
+    if (!isVisible() || !frame)
         return;
+    if (FWidened > 0)
+        frame->resize(frame->width() - FWidened, frame->height());
+    FWidened = 0;
     layout()->activate();
     const int missing = minimumSizeHint().width() - width();
-    QWidget *frame = isWindow() ? this : parentWidget();
-    if (missing > 0 && frame)
-        frame->resize(frame->width() + missing, frame->height());
+    if (missing <= 0)
+        return;
+    frame->resize(frame->width() + missing, frame->height());
+    FWidened = missing;
 }
 
 // --- Construction ---

@@ -87,6 +87,7 @@ private:
 
     TControlPanelStd &FPanel;
     QWidget *FToolRow = nullptr;
+    int FWidened = 0; // by how much a language's captions widened the frame
     bool FRefreshing = false;
 };
 

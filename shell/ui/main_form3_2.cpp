@@ -75,8 +75,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace orv {
 
@@ -657,17 +659,26 @@ void TMainForm::FormShow() {
     BuildUtilitiesMenu(ReadUtilityTitles(FMainIni));
     UpdateCaption();
     ShowUnits();
-    const std::string first = NetUtil().Param1;
-    if (!first.empty() && FileExists(first)) {
-        std::string name = std::filesystem::absolute(first).lexically_normal().string();
-        OpenProgramFile(0, name);
-    }
+    SetRunButtons(FirstRunButtons());
+    OpenFirstArgument(NetUtil().Param1);
     SetUserDecimalSeparator(".");
     BindHelpItems();
     UpdateCaption();
     CycleStateChanged();
     LayOutClient();
     AttachFormTranslator();
+}
+
+// The program named on the command line. A folder is no program: the
+// operator is told, and no program is loaded.
+void TMainForm::OpenFirstArgument(const std::string &Argument) {
+    if (Argument.empty())
+        return;
+    std::string name = std::filesystem::absolute(Argument).lexically_normal().string();
+    if (DirectoryExists(name))
+        ReportNotFound(name);
+    else if (FileExists(name))
+        OpenProgramFile(0, name);
 }
 
 void TMainForm::BuildSourceMenu() {
@@ -992,6 +1003,40 @@ private:
     QPoint FGrip; // the pointer less the window's position at the press (area pixels)
 };
 } // namespace
+
+// The MDI area's own tiling grows the main window until every window fits
+// its tile at its minimum size: here the main window keeps its size, each
+// shown window takes its tile (not below its minimum) and stays inside the
+// area, over its neighbours where the area is too small.
+void TMainForm::TileWindows() {
+    std::vector<QMdiSubWindow *> shown;
+    for (QMdiSubWindow *sub : FMdi->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized())
+            shown.push_back(sub);
+    if (shown.empty())
+        return;
+    const int count = static_cast<int>(shown.size());
+    const int columns = static_cast<int>(std::ceil(std::sqrt(count)));
+    const int rows = (count + columns - 1) / columns;
+    const QSize area = FMdi->viewport()->size();
+    for (int i = 0; i < count; ++i) {
+        const int column = i % columns, row = i / columns;
+        const QPoint from(area.width() * column / columns, area.height() * row / rows);
+        const QPoint to(area.width() * (column + 1) / columns, area.height() * (row + 1) / rows);
+        if (shown[i]->isMaximized())
+            shown[i]->showNormal();
+        shown[i]->setGeometry(QRect(from, to - QPoint(1, 1)));
+        FitInArea(shown[i]);
+    }
+}
+
+// Cascaded windows that would reach past the area's edge stay inside it.
+void TMainForm::CascadeWindows() {
+    FMdi->cascadeSubWindows();
+    for (QMdiSubWindow *sub : FMdi->subWindowList())
+        if (sub->isVisible())
+            FitInArea(sub);
+}
 
 void TMainForm::ReleaseOnClose(QWidget *Window, TMainButton Which) {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(Window->parentWidget()))

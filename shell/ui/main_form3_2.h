@@ -85,7 +85,6 @@ public:
     void FileOpenClick();
     void BilletSizeClick();
     void OpenGlClick(bool OpenGL);
-    void HideOutputWindow(int Slot);
     void Show2DWindow();
     void ShowMacroVariables();
     void HelpClick(bool Programming);
@@ -228,12 +227,15 @@ private:
     void LayOutClient();
     void PaintBackground();
     void ListWindows();
+    void TileWindows();
+    void CascadeWindows();
     void BringBack(QMdiSubWindow *Sub);
     void ReadBackground();
     void InstallChildWindows();
     void OpenMessageDictionary();
     void ReportDictionaryFaults();
     void BuildSourceMenu();
+    void OpenFirstArgument(const std::string &Argument);
     void BindHelpItems();
     // Language: the window's translator, the "Select Language" command and
     // the texts the window sets while it runs (main_form3_2_language.cpp).
@@ -258,6 +260,7 @@ private:
     bool FullSettingsAccess();
 
     // Commands (main_form3_2_commands.cpp).
+    void HideOutputWindow(int Slot);
     void SetRunButtons(const TRunButtons &Buttons);
     TRunButtons RunButtons() const;
     TRunContext RunContext() const;

@@ -120,8 +120,8 @@ void TMainForm::BuildMenus() {
     BuildFileMenu();
     BuildSetupMenu();
     QMenu *windows = NewMenu(nullptr, "Windows", "Windows");
-    NewItem(windows, "WindowsCascade", "Cascade", [this] { FMdi->cascadeSubWindows(); });
-    NewItem(windows, "WindowsTile", "Tile", [this] { FMdi->tileSubWindows(); });
+    NewItem(windows, "WindowsCascade", "Cascade", [this] { CascadeWindows(); });
+    NewItem(windows, "WindowsTile", "Tile", [this] { TileWindows(); });
     windows->addSeparator();
     connect(windows, &QMenu::aboutToShow, this, [this] { ListWindows(); });
     NewMenu(nullptr, "Utilities", "Utilities");

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -346,6 +347,84 @@ TEST_F(EverydayUse, BlockSearchReleasedInAPausedRunTakesItsWindow)
     ClickToolbarButton("2D Simulation");
     const std::vector<int> windows = ClickInAPause("Block Search", "NC Program Restart", 4);
     EXPECT_EQ(windows, (std::vector<int>{1, 0, 1, 0})) << "the window stayed after its output went";
+}
+
+// --- Start-up ------------------------------------------------------------------------
+
+// The run buttons a user finds, Start, Pause, Stop and Rewind in turn.
+std::string RunButtonsLit(const TarnwickUser &User)
+{
+    std::string lit;
+    for (const char *name : {"startbutton", "pauseButton", "stopbutton", "rewindbutton"})
+        lit += User.ToolbarButton(name)->isEnabled() ? '1' : '0';
+    return lit;
+}
+
+// Started with a folder where the program goes: no program is loaded and
+// the user is told so; as at any start, nothing runs to pause and nothing
+// has run to rewind, so Pause and Rewind are dark.
+TEST_F(EverydayUse, StartedWithAFolderNoProgramIsLoaded)
+{
+    std::filesystem::create_directories(Dir.File("folder"));
+    struct {
+        const char *Name;
+        std::vector<std::string> Args;
+        std::string FilePanel;
+        std::string Says; // empty: nothing is said
+    } rows[] = {
+        {"no program", {}, "", ""},
+        {"a folder", {Dir.File("folder")}, "", "File not found.\n" + Dir.File("folder")},
+        {"a program", {"programs/demo.fnc"}, Dir.File("programs/demo.fnc"), ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        QStringList said;
+        WhenModal([&](QWidget &Box) {
+            if (auto *box = qobject_cast<QMessageBox *>(&Box))
+                said << box->text();
+            Answer(Box, "OK");
+        });
+        Start(row.Args);
+        ForgetModalHandlers();
+        EXPECT_EQ(said.join(" / ").toStdString(), row.Says);
+        EXPECT_EQ(Form().StatusPanelText(2, 3), row.FilePanel);
+        EXPECT_EQ(RunButtonsLit(*this), "1010") << "Start, Pause, Stop, Rewind";
+        EndProgram();
+    }
+}
+
+// --- Arranging windows -------------------------------------------------------------
+
+// Windows > Tile and Cascade with the everyday windows open, in a small main
+// window: the main window keeps its size and every window stays inside it.
+TEST_F(EverydayUse, TileAndCascadeKeepTheMainWindowAndEveryWindowInside)
+{
+    for (QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+        for (const char *arrange : {"Tile", "Cascade"}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                         ", " + arrange);
+            Start({"programs/demo.fnc"}, size);
+            for (const char *button : {"2D Simulation", "3D Simulation", "Offsets", "Tooling"})
+                ClickToolbarButton(button);
+            const QSize before = Form().frameGeometry().size();
+            ChooseMenu({"Windows", arrange});
+            Serve(100);
+            EXPECT_EQ(Form().frameGeometry().size(), before);
+            const QRect area = Form().MdiArea()->rect();
+            int shown = 0;
+            for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList()) {
+                if (!sub->isVisible())
+                    continue;
+                ++shown;
+                EXPECT_TRUE(area.contains(sub->geometry()))
+                    << sub->windowTitle().toStdString() << " at " << sub->x() << ", " << sub->y()
+                    << ", " << sub->width() << " x " << sub->height() << " in " << area.width()
+                    << " x " << area.height();
+            }
+            EXPECT_GE(shown, 5) << ShownWindows();
+            EndProgram();
+        }
+    }
 }
 
 // --- Tool windows -------------------------------------------------------------------

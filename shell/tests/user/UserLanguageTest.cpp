@@ -488,7 +488,8 @@ TEST_F(UserLanguage, TheTextureIsAskedForInGerman)
 }
 
 // The 2D window's tool panel, a translated word and the tool of the run, is
-// made again in each language the user switches to.
+// made again in each language the user switches to; back in English the
+// panels are as wide as before.
 TEST_F(UserLanguage, The2DWindowsToolPanelFollowsTheLanguage)
 {
     Start();
@@ -498,10 +499,39 @@ TEST_F(UserLanguage, The2DWindowsToolPanelFollowsTheLanguage)
     ClickToolbarButton("startbutton");
     WaitFor([&] { return window->StatusText(3) == "Tool= 4"; }, 20000);
     ASSERT_EQ(window->StatusText(3).toStdString(), "Tool= 4") << "the demo ends with tool 4";
+    const std::vector<std::string> widths = StatusPanelWidthsOf(window);
     SelectLanguage(German);
     EXPECT_EQ(window->StatusText(3).toStdString(), "Werkzeug= 4");
     SelectLanguage(0);
     EXPECT_EQ(window->StatusText(3).toStdString(), "Tool= 4");
+    EXPECT_EQ(StatusPanelWidthsOf(window), widths);
+}
+
+// After a run the 3D window's menu offers the picture by its file name:
+// that item reads the language in use, at the start and after each switch.
+TEST_F(UserLanguage, The3DWindowsSaveAsBitmapItemReadsTheLanguage)
+{
+    StartInGerman();
+    ClickToolbarButton("3D Simulation");
+    ASSERT_NE(WindowTitled("3D Simulation"), nullptr) << "shown: " << ShownWindows();
+    ClickToolbarButton("startbutton");
+    const QString picture = QString::fromStdString(Dir.File("programs/demo.BM3"));
+    const auto saveItem = [this] {
+        ChooseMenu({"3D Viewer"});
+        QString caption;
+        if (QMenu *menu = OpenPopup()) {
+            for (QAction *a : menu->actions())
+                if (a->text().endsWith(".BM3"))
+                    caption = a->text();
+            menu->hide();
+        }
+        return caption.toStdString();
+    };
+    EXPECT_EQ(saveItem(), ("Als Bitmap speichern: " + picture).toStdString());
+    SelectLanguage(0);
+    EXPECT_EQ(saveItem(), ("Save as Bitmap: " + picture).toStdString());
+    SelectLanguage(German);
+    EXPECT_EQ(saveItem(), ("Als Bitmap speichern: " + picture).toStdString());
 }
 
 // The dialogs the editor and the carousel open for a font and for a
@@ -1158,7 +1188,8 @@ std::string Differences(const std::vector<std::string> &Before, const std::vecto
 
 // A window open while the user switches to German and back: it reads
 // German, then exactly its English texts again (texts the window makes from
-// a translated part and a value are made again in the new language). A
+// a translated part and a value are made again in the new language), its
+// status panels as wide as before. A
 // modal window keeps the main window's menu out of reach: it is opened
 // again after each switch instead.
 class EveryWindowSwitched : public UserLanguage,
@@ -1173,12 +1204,13 @@ TEST_P(EveryWindowSwitched, ReadsGermanAndBackEnglish)
         window.Prepare(*this);
     Start();
     bool modal = false;
-    std::vector<std::string> english;
+    std::vector<std::string> english, englishWidths;
     window.Visit(*this, [&](QWidget &Shown) {
         english = TextsOf(&Shown);
         ExpectHotKeysApart(window.Name + " in English", &Shown);
         if (CaptionsChecked(window))
             ExpectCaptionsWhole(window.Name + " in English", &Shown);
+        englishWidths = StatusPanelWidthsOf(&Shown);
         if ((modal = QApplication::activeModalWidget() || QApplication::activePopupWidget()))
             return;
         SelectLanguage(German);
@@ -1187,6 +1219,7 @@ TEST_P(EveryWindowSwitched, ReadsGermanAndBackEnglish)
         const std::vector<std::string> back = TextsOf(&Shown);
         EXPECT_EQ(back, english) << window.Name << " after the switch back:"
                                  << Differences(english, back);
+        EXPECT_EQ(StatusPanelWidthsOf(&Shown), englishWidths) << window.Name << "'s status bar";
     });
     if (!modal)
         return;
@@ -1199,6 +1232,7 @@ TEST_P(EveryWindowSwitched, ReadsGermanAndBackEnglish)
         const std::vector<std::string> back = TextsOf(&Shown);
         EXPECT_EQ(back, english) << window.Name << " after the switch back:"
                                  << Differences(english, back);
+        EXPECT_EQ(StatusPanelWidthsOf(&Shown), englishWidths) << window.Name << "'s status bar";
     });
 }
 

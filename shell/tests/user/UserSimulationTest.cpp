@@ -3,6 +3,7 @@
 // right-click's verb menu with the property page and the About box, a drag
 // that turns the view) and its tool panel through a switch of language.
 #include "shell/tests/user/TarnwickUser.h"
+#include "shell/tests/user/UserTexts.h"
 
 #include "engine/simlink/ui/ThreeDWindow.h"
 #include "localise/ui/LxLanguageDialog.h"
@@ -110,16 +111,19 @@ TEST_F(UserSimulation, ADragOnTheControlTurnsTheView)
 }
 
 // The tool panel reads the word "Tool" in the language chosen, with the
-// tool of the run, and English again after the switch back.
+// tool of the run, and English again after the switch back, the panels as
+// wide as before.
 TEST_F(UserSimulation, TheToolPanelFollowsTheLanguage)
 {
     TThreeDWindow *window = OpenAndRun();
     ASSERT_NE(window, nullptr) << "shown: " << ShownWindows();
     EXPECT_EQ(window->StatusText(3).toStdString(), "Tool =4") << "the demo ends with tool 4";
+    const std::vector<std::string> widths = StatusPanelWidthsOf(window);
     SelectLanguage(1, {"Setup", "Select Language"});
     EXPECT_EQ(window->StatusText(3).toStdString(), "Werkzeug =4");
     SelectLanguage(0, {"Einrichten", "Sprache w\xC3\xA4hlen"});
     EXPECT_EQ(window->StatusText(3).toStdString(), "Tool =4");
+    EXPECT_EQ(StatusPanelWidthsOf(window), widths) << "the status panels back in English";
     EXPECT_TRUE(Unexpected.empty());
 }
 

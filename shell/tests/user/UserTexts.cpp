@@ -577,4 +577,19 @@ std::string TLanguageCheck::LineReason(const QString &Line) const
            (FSources.count(Line) ? "has a row, shown untranslated" : "no row") + ")";
 }
 
+std::vector<std::string> StatusPanelWidthsOf(QWidget *Window)
+{
+    std::vector<std::string> widths;
+    int bar = 0;
+    for (QStatusBar *status : Window->findChildren<QStatusBar *>()) {
+        int panel = 0;
+        for (QLabel *label : status->findChildren<QLabel *>())
+            if (label->isVisible())
+                widths.push_back("bar " + std::to_string(bar) + " panel " +
+                                 std::to_string(panel++) + ": " + std::to_string(label->width()));
+        ++bar;
+    }
+    return widths;
+}
+
 } // namespace orv::test

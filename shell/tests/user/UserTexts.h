@@ -35,6 +35,9 @@ std::vector<std::string> HotKeyClashes(QWidget *Window);
 // box, label, group title or tab wider or taller than the room its widget
 // gives it, or a widget that a widget it lies in cuts off.
 std::vector<std::string> CutCaptions(QWidget *Window);
+// The width of each panel of the window's status bars, in order, as
+// "bar b panel i: width", for comparing the same window in two languages.
+std::vector<std::string> StatusPanelWidthsOf(QWidget *Window);
 
 class TLanguageCheck {
 public:
