@@ -413,9 +413,7 @@ void TMainForm::BuildToolbars() {
     BuildOutputButtons();
     BuildMachineButtons();
     BuildOptionButtons();
-    // The 25 modal values take a row of their own: beside the options they
-    // would run past the end of the dock even on a wide screen.
-    FDataInfo = AddToolbar("dataInfo", "Modal Data", 2, 0);
+    FDataInfo = AddToolbar("dataInfo", "Modal Data", 1, 1);
     // Each bar of a row starts where the one before it ends.
     FOutputsBar->SetDockPos(FFileControl->width());
     FMachineBar->SetDockPos(FOutputsBar->DockPos() + FOutputsBar->width());
