@@ -18,15 +18,18 @@ TPanelToolWindow::TPanelToolWindow(QWidget *Form, const char *Name, const char *
 }
 
 // A minimum client size set after the window was made holds from its first
-// show on.
+// show on, and so does the room the content's texts need now (a caption
+// translated after the window was made may be longer).
 void TPanelToolWindow::showEvent(QShowEvent *Event)
 {
     TToolWindow::showEvent(Event);
     const QSize client = rect().marginsRemoved(NonClientMargins()).size();
-    if (client.width() < MinClientWidth())
-        SetClientAreaWidth(MinClientWidth());
-    if (client.height() < MinClientHeight())
-        SetClientAreaHeight(MinClientHeight());
+    const QSize need =
+        FContent->minimumSizeHint().expandedTo(QSize(MinClientWidth(), MinClientHeight()));
+    if (client.width() < need.width())
+        SetClientAreaWidth(need.width());
+    if (client.height() < need.height())
+        SetClientAreaHeight(need.height());
 }
 
 void TPanelToolWindow::resizeEvent(QResizeEvent *Event)

@@ -1125,14 +1125,13 @@ INSTANTIATE_TEST_SUITE_P(Tarnwick, KeysAndCaptionsIn, ::testing::Values(0, Germa
                              return std::string(Info.param == German ? "German" : "English");
                          });
 
-// Whether a window's captions are checked whole. Two wait for a layout
-// from their texts: the Fanuc 0M keypad's faces (the key names of the
+// Whether a window's captions are checked whole. One waits for a layout
+// from its texts: the Fanuc 0M keypad's faces (the key names of the
 // machine's table) need more than its 32 px keys hold even at 5 pt, in
-// English as in German; the capture window keeps its English width, too
-// narrow for "Speichern unter" and "Neu aufnehmen".
+// English as in German.
 bool CaptionsChecked(const TUserWindow &Window)
 {
-    return Window.Name != "Fanuc OM" && Window.Name != "OpenGL Capture As Bitmap";
+    return Window.Name != "Fanuc OM";
 }
 
 class EveryWindowInGerman : public UserLanguage,
