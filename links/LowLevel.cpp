@@ -691,10 +691,14 @@ void TLowLevel::IdleWork(int &IdleTurns) {
     RepairDoubtedWrite(); // a refusal that came after the write was closed
     if (StatusPollDue(IdleTurns, PollingDelay))
         Exchange({rkRead, 6, "ZZ", "", 0, false});
+    // The announcement is taken before the reads: one that comes while
+    // they are under way (the controller changed another entry, or the
+    // same one again) is served at the next idle turn, not lost.
     bool pending;
     {
-        std::shared_lock lock(FLock);
+        std::unique_lock lock(FLock);
         pending = FChangePending;
+        FChangePending = false;
     }
     if (!pending)
         return;
@@ -703,8 +707,6 @@ void TLowLevel::IdleWork(int &IdleTurns) {
     // An index outside the table is the controller's mistake: not read.
     if (comms::InTable(changed) && changed != comms::LastChanged)
         Exchange({rkRead, 6, "MB", IntToStr(changed), 0, false});
-    std::unique_lock lock(FLock);
-    FChangePending = false;
 }
 
 void TLowLevel::Notifications(bool &Reported) {
