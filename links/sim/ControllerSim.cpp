@@ -215,7 +215,8 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
     for (TSimFault::TKind k :
          {TSimFault::DropByte, TSimFault::GarbleAnswer, TSimFault::DelayByte, TSimFault::NoAck,
           TSimFault::Nak, TSimFault::BadCheck, TSimFault::StatusBeforeCheck,
-          TSimFault::LateDuplicateAck, TSimFault::LoseEnd, TSimFault::DropIn, TSimFault::XorDrop}) {
+          TSimFault::LateDuplicateAck, TSimFault::LoseEnd, TSimFault::DropIn, TSimFault::XorDrop,
+          TSimFault::ChangeWhileRead}) {
         TSimFault f;
         if (TakeFault(k, printable, &f))
             FCurrent.push_back(f);
@@ -468,7 +469,14 @@ void TControllerSim::ReadRequest(const std::string &Command, int Channel,
         }
         if (index == 19)
             FGuardUnread = false;
-        SendReply("mb" + FloatToStr(CommsValue(index)));
+        const std::string value = FloatToStr(CommsValue(index));
+        for (const TSimFault &f : FCurrent)
+            if (f.Kind == TSimFault::ChangeWhileRead) {
+                SetCommsValue(f.Entry, f.Value);
+                SetCommsValue(99, f.Entry);
+                Announce();
+            }
+        SendReply("mb" + value);
     } else if (Command == "VN") {
         SendReply(VersionText);
     } else {

@@ -53,12 +53,17 @@ struct TSimFault {
                            // believed damaged
         RefuseMoving,      // a motion frame that comes while the axes move is
                            // refused (NAK with the moving bits, 0x91)
+        ChangeWhileRead,   // as the read frame arrives, entry Entry changes to
+                           // Value and is announced, just before the answer
+                           // (which still holds the value read)
     };
     TKind Kind = NoAck;
     std::string Match; // printable text the frame contains ("" any frame)
     int Count = 1;     // frames it applies to; -1 every matching frame
     int NakValue = 0;  // 0: 0x81 with the motion state (0x83 idle, 0x91 moving)
     int DelayMs = 5;
+    int Entry = 0;      // ChangeWhileRead: the entry and its new value
+    double Value = 0;
 };
 
 class TControllerSim : public TPtySim {

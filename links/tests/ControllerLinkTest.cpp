@@ -240,6 +240,27 @@ TEST_F(ControllerLinkTest, MissingFeedAndTheFeedAfterBackReady) {
     EXPECT_FALSE(Controller.Worker().BackReady());
 }
 
+// The guard opens, and closes again while the PC reads entry 19 (the
+// announcement comes just before the answer, which still says open): the
+// second change is read too, and the feed goes again once ready.
+TEST_F(ControllerLinkTest, AChangeAnnouncedWhileTheLastIsReadIsReadToo) {
+    ASSERT_TRUE(Open());
+    Controller.SetFeedRate(500);
+    TSimFault f;
+    f.Kind = TSimFault::ChangeWhileRead;
+    f.Match = "MB619<ENQ>";
+    f.Entry = 19;
+    f.Value = 1;
+    Rig.Sim.AddFault(f);
+    Rig.Sim.ChangeEntry(19, 0);
+    ASSERT_TRUE(Until([this] { return Controller.Worker().BackReady(); }));
+    EXPECT_TRUE(Controller.Worker().Ready());
+    EXPECT_GE(Rig.Count("<EOT>MB619<ENQ>"), 2);
+    Baseline = Rig.Frames().size();
+    Controller.SetFeedRate(500);
+    EXPECT_EQ(Written(), std::vector<std::string>{W("MB", 6, "03,500")});
+}
+
 // A changed entry is read through entry 99; an index outside the table is
 // not read at all.
 TEST_F(ControllerLinkTest, ChangedEntriesOutsideTheTableAreNotRead) {
