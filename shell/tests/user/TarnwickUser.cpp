@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QUrl>
 #include <QLayout>
@@ -679,9 +680,16 @@ void TarnwickUser::ForgetModalHandlers()
     FModalWatch->Handlers.clear();
 }
 
+// A window opened without a loop of its own (QDialog::open) is found by
+// the watch's timer on the real clock, which the test clock does not
+// drive: the wait lasts LimitMs on both clocks before it gives up.
 bool TarnwickUser::WaitForModal(const bool &Shown, int64_t LimitMs)
 {
-    WaitFor([&] { return Shown; }, LimitMs);
+    QElapsedTimer real;
+    real.start();
+    const int64_t end = Loop.NowMs() + LimitMs;
+    while (!Shown && (Loop.NowMs() < end || real.elapsed() < LimitMs))
+        Loop.ProcessMessages();
     if (!Shown)
         ForgetModalHandlers();
     return Shown;
