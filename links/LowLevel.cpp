@@ -981,9 +981,22 @@ bool TLowLevel::HeldByEStop(const TRequest &R) {
 
 // What a read of the controller can find carried out or not: a comms
 // entry, a move. A homing is checked too, but may end where it began.
+// A write whose effect a read can show: an entry, or a move that ends
+// elsewhere than it starts. An arc through a whole number of turns ends
+// where it started, so no position tells whether it ran.
 bool TLowLevel::Checkable(const TRequest &R) {
-    return R.Command == "MB" || R.Command == "VA" || R.Command == "MA" || R.Command == "MR" ||
-           R.Command == "CA";
+    if (R.Command == "CA")
+        return !EndsWhereItStarts(R.Payload);
+    return R.Command == "MB" || R.Command == "VA" || R.Command == "MA" || R.Command == "MR";
+}
+
+// The arc's payload is "centre X,centre Y,angle".
+bool TLowLevel::EndsWhereItStarts(const std::string &ArcPayload) {
+    const size_t comma = ArcPayload.rfind(',');
+    double angle = 0;
+    if (comma == std::string::npos || !TryStrToFloat(ArcPayload.substr(comma + 1), angle))
+        return true; // not understood: taken as the case no read can check
+    return std::fmod(std::fabs(angle), 360.0) == 0.0;
 }
 
 bool TLowLevel::IsMotion(const std::string &Command) {

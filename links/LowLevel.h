@@ -284,6 +284,7 @@ private:
     // sent again when the controller did not carry it out.
     void RepairDoubtedWrite();
     static bool Checkable(const TRequest &Request);
+    static bool EndsWhereItStarts(const std::string &ArcPayload);
     // A frame that may go out after an emergency stop: a stop, the clearing
     // of the command handshake, a read.
     static bool StopOrRead(const TRequest &Request);

@@ -224,6 +224,47 @@ TEST_F(ControllerLinkTest, HomingAndIdle) {
     EXPECT_NE(std::find(Notes.begin(), Notes.end(), WM_USER_MESSAGE + 1), Notes.end());
 }
 
+// An arc through whole turns ends where it started: no read can tell
+// whether it ran, so, as a homing, it goes out only once no duplicate of
+// the last ACK can still come; an arc that ends elsewhere goes at once.
+TEST_F(ControllerLinkTest, AWholeCircleWaitsUntilNoDuplicateCanCome) {
+    ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 100000);
+    TLowLevel &worker = Controller.Worker();
+    worker.KeepSendLog = true;
+    // The time the last frame starting with Head went out, once it has.
+    auto sentAt = [&](const std::string &Head, size_t From) {
+        int64_t at = -1;
+        Until([&] {
+            const auto log = worker.SendLog();
+            for (size_t i = From; i < log.size(); ++i)
+                if (frames::Printable(log[i].Frame).rfind(Head, 0) == 0)
+                    at = log[i].Time;
+            return at >= 0;
+        });
+        return at;
+    };
+    struct TCase {
+        double Angle;
+        bool Waits;
+    } cases[] = {{90, false}, {360, true}, {-720, true}, {450, false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Angle);
+        ASSERT_TRUE(Until([this] { return Controller.IsIdle(); }));
+        const size_t from = worker.SendLog().size();
+        Controller.WriteComms(7, 3); // acknowledged just before the arc
+        Controller.MoveArc(0, 0, 0, 100, 200, 0, 50, c.Angle, false, 17);
+        const int64_t write = sentAt("<EOT>MB607,", from), arc = sentAt("<EOT>CA", from);
+        ASSERT_GE(write, 0);
+        ASSERT_GE(arc, 0);
+        if (c.Waits)
+            EXPECT_GE(arc - write, 200);
+        else
+            EXPECT_LT(arc - write, 200);
+    }
+    EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(ControllerLinkTest, MissingFeedAndTheFeedAfterBackReady) {
     ASSERT_TRUE(Open());
     Controller.SetFeedRate(500);
