@@ -6,7 +6,6 @@
 
 #include "components/richedit/RichEditW.h"
 #include "engine/form/tests/FormTestSupport.h"
-#include "platform/EventLoop.h"
 #include "shell/ui/editor.h"
 
 #include <QApplication>
@@ -74,9 +73,6 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
     for (auto _ : State) {
         bench.Folder.Messages.Answer("No");
         bench.Editor->LoadFromFile(path);
-        // The lines below the window are coloured in the background.
-        while (bench.Editor->ColouringPending())
-            orv::EventLoop().WaitMessages(1);
     }
     State.counters["lines"] = bench.Editor->LineCount();
 }

@@ -161,7 +161,6 @@ TEST_F(EditorFormTest, ALongProgramIsColouredToItsEndAsItLoads)
         text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
     Folder.Messages.Answer("No"); // keep the colouring of the large file
     ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("long.fnc", text)));
-    EXPECT_FALSE(Editor->ColouringPending());
     for (int line : {0, 1777, 2999}) {
         SCOPED_TRACE(line);
         uint32_t colour = 0, back = 0;

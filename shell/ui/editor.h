@@ -151,9 +151,6 @@ public:
     // Colouring (also used by the commands).
     void ResetFormatting();
     void ColourWholeText();
-    // True while the text loaded last is still being coloured: never, as a
-    // text is coloured as it is loaded (the benches wait on it).
-    bool ColouringPending() const { return false; }
 
     // Events.
     THiliteEvent OnHiliteOutput;
