@@ -35,6 +35,7 @@
 #include <QSpinBox>
 #include <QGroupBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListView>
 #include <QLabel>
@@ -47,9 +48,11 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QTabWidget>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -393,27 +396,62 @@ TEST_F(UserLanguage, TheProgramOpenDialogReadsGerman)
         // the program clicked there: its picture shows.
         auto *files = Dialog.findChild<QListView *>("listView");
         ASSERT_TRUE(files && files->isVisible());
+        // The file list fills from a thread of its own, on the real clock:
+        // the wait lasts on both clocks. Now and then, on a loaded machine,
+        // the list of the folder comes back empty and stays so until the
+        // folder changes; a file written there and taken away again has it
+        // listed anew. A name that never comes closes the dialog, so that
+        // the failure does not leave it waiting.
         const auto listed = [&](const QString &Name) {
             QModelIndex at;
-            WaitFor([&] {
+            const auto find = [&] {
                 const QModelIndexList found =
                     files->model()->match(files->model()->index(0, 0, files->rootIndex()),
                                           Qt::DisplayRole, Name, 1, Qt::MatchFixedString);
                 at = found.isEmpty() ? QModelIndex() : found.front();
                 return at.isValid();
-            }, 2000);
+            };
+            const auto waitReal = [&](int64_t Ms) {
+                QElapsedTimer real;
+                real.start();
+                while (!WaitFor(find, 20) && real.elapsed() < Ms)
+                    QThread::msleep(5);
+                return at.isValid();
+            };
+            if (!waitReal(3000)) {
+                const std::string touch = open->directory().filePath("listed.tmp").toStdString();
+                std::ofstream(touch) << "\n";
+                waitReal(500);
+                std::filesystem::remove(touch);
+                waitReal(10000);
+            }
             if (at.isValid())
                 files->scrollTo(at);
             return at;
         };
+        const auto shownFolder = [&] {
+            QStringList names;
+            const QModelIndex root = files->rootIndex();
+            for (int row = 0; row < files->model()->rowCount(root); ++row)
+                names << files->model()->index(row, 0, root).data().toString();
+            return (open->directory().path() + ": " + names.join(", ")).toStdString();
+        };
         const QModelIndex folder = listed("programs");
-        ASSERT_TRUE(folder.isValid()) << "the programs' folder is not listed";
+        if (!folder.isValid()) {
+            ADD_FAILURE() << "the programs' folder is not listed in " << shownFolder();
+            CloseByFrame(&Dialog);
+            return;
+        }
         Click(files->viewport(), files->visualRect(folder).center());
         Serve(50);
         ExpectGerman("File > Open with a folder chosen", texts());
         Answer(Dialog, QString::fromStdString(Mess().Translate("&Open")).remove('&'));
         const QModelIndex demo = listed("demo.fnc");
-        ASSERT_TRUE(demo.isValid()) << "demo.fnc is not listed";
+        if (!demo.isValid()) {
+            ADD_FAILURE() << "demo.fnc is not listed in " << shownFolder();
+            CloseByFrame(&Dialog);
+            return;
+        }
         Click(files->viewport(), files->visualRect(demo).center());
         Serve(50);
         EXPECT_EQ(label->text().toStdString(), " (40x20)");
