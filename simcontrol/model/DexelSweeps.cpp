@@ -408,6 +408,12 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     // it gets walls too, the row in front stands at exactly z and the row
     // behind reaches down to z: the walls then settle and level back.
     const uint32_t level = PackSpan(z, z);
+    // The columns with rows to stage run from stagedLo to stagedHi.
+    int stagedLo = last + 1, stagedHi = first - 1;
+    auto staged = [&](int C) {
+        stagedLo = std::min(stagedLo, C);
+        stagedHi = std::max(stagedHi, C);
+    };
     for (int c = first; c <= last; ++c) {
         CStampRows &rows = FStampRows[c];
         const CColumn &col = FCols[c];
@@ -421,6 +427,7 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
             continue;
         if (hi >= col.Last - 1) {
             rows.All = true;
+            staged(c);
             continue;
         }
         // Rows away from the column's ends: the full pass touches exactly
@@ -498,12 +505,20 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
                 ++rows.Count;
             }
         }
+        if (rows.All || rows.Count > 0)
+            staged(c);
     }
+    // Nothing else touched the columns.
+    std::fill(FTouched.begin() + first, FTouched.begin() + last + 1, CTouched{});
+    FTouchedFirst = 1000000;
+    FTouchedLast = -1000000;
+    if (stagedLo > stagedHi)
+        return true;
 
     FRowFilter = true;
     // The floor from the segments kept above, as RasterPolygon stages them.
     WidenTouchedColumns(stageFrom, stageTo);
-    for (int c = stageFrom; c <= stageTo; ++c) {
+    for (int c = std::max(stageFrom, stagedLo); c <= std::min(stageTo, stagedHi); ++c) {
         const CStampRows &rows = FStampRows[c];
         if (FExtremes[c].NearRow <= FExtremes[c].FarRow && (rows.All || rows.Count > 0))
             StageSegment(c, FExtremes[c]);
@@ -520,7 +535,8 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
             const int rowLo = std::min(Trunc(a.y), Trunc(b.y)) - 1;
             const int rowHi = std::max(Trunc(a.y), Trunc(b.y)) + 1;
             bool meets = false;
-            for (int c = wallFrom[k]; c <= wallTo[k] && !meets; ++c) {
+            for (int c = std::max(wallFrom[k], stagedLo);
+                 c <= std::min(wallTo[k], stagedHi) && !meets; ++c) {
                 const CStampRows &rows = FStampRows[c];
                 meets = rows.All;
                 for (int n = 0; n < rows.Count && !meets; ++n)
@@ -531,8 +547,10 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
             continue;
         }
         WidenTouchedColumns(wallFrom[k], wallTo[k]);
-        for (int c = wallFrom[k]; c <= wallTo[k]; ++c) {
-            const CEdgeExtremes &e = FWallSegments[segment++];
+        const size_t at = segment;
+        segment += static_cast<size_t>(wallTo[k] - wallFrom[k] + 1);
+        for (int c = std::max(wallFrom[k], stagedLo); c <= std::min(wallTo[k], stagedHi); ++c) {
+            const CEdgeExtremes &e = FWallSegments[at + static_cast<size_t>(c - wallFrom[k])];
             const CStampRows &rows = FStampRows[c];
             if (e.NearRow <= e.FarRow && (rows.All || rows.Count > 0))
                 StageSegment(c, e);
@@ -542,7 +560,7 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     FRowFilter = false;
     const bool overwrite = Overwrite;
     Overwrite = true;
-    for (int c = first; c <= last; ++c) {
+    for (int c = stagedLo; c <= stagedHi; ++c) {
         CStampRows &rows = FStampRows[c];
         if (rows.All) {
             if (FTouched[c].First <= FTouched[c].Last)
