@@ -399,9 +399,6 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
             RimHi[g] = std::max(RimHi[g], hi);
         }
     };
-    bool walkLater[MaxWalls] = {};
-    for (int w = 0; w < SharedWalls && w < WallCount; ++w)
-        walkLater[w] = true;
 
     // A row at exactly z (one node) comes out unchanged when it gets only
     // the floor and the row in front of it lies nowhere below z, or when
@@ -530,10 +527,8 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     for (int k = 0; k < WallCount; ++k) {
         if (wallFrom[k] > wallTo[k])
             continue;
-        if (walkLater[k]) {
-            const CQuadCorner &a = Walls[k][0], &b = Walls[k][1];
-            const int rowLo = std::min(Trunc(a.y), Trunc(b.y)) - 1;
-            const int rowHi = std::max(Trunc(a.y), Trunc(b.y)) + 1;
+        if (k < SharedWalls) {
+            const int rowLo = wallRowLo[k], rowHi = wallRowHi[k];
             bool meets = false;
             for (int c = std::max(wallFrom[k], stagedLo);
                  c <= std::min(wallTo[k], stagedHi) && !meets; ++c) {
