@@ -265,10 +265,7 @@ private:
         int Count = 0;
         bool All = false;
         int From[4], To[4];
-        int Lo = 1000000, Hi = -1000000; // rows the stamp touches
-        // Rows the shank's walls touch, near and far group (first > last: none).
-        int RimLo[2] = {1000000, 1000000}, RimHi[2] = {-1000000, -1000000};
-        CEdgeExtremes Floor; // the floor's segment in this column
+        int Lo = 1000000, Hi = -1000000; // rows the walls touch
     };
     std::vector<CStampRows> FStampRows;
     // The shank walls' column segments of a fast stamp, wall after wall.

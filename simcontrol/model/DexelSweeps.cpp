@@ -300,133 +300,139 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     if (WallCount > MaxWalls || FloorCount > 32)
         return false;
     const int z = Z;
-    const CQuadCorner *rim = Floor;
-    // The rows every facet touches, column by column: the floor's own
-    // segment is kept for staging; the walls' rows are gathered in a group
-    // in front of the floor's middle and one behind it.
-    int first = 1000000, last = -1000000;
-    int wallFrom[MaxWalls], wallTo[MaxWalls], wall = 0;
-    FWallSegments.clear();
-    auto spans = [&](const CQuadCorner *Corners, int Count, bool Floor) {
-        double low = 1e300, high = -1e300;
-        for (int k = 0; k < Count; ++k) {
-            low = std::min(low, Corners[k].x);
-            high = std::max(high, Corners[k].x);
-        }
-        const int from = std::max(Trunc(low), 0);
-        const int to = std::min(Trunc(high), FColumnCount - 1);
-        if (!Floor) {
-            wallFrom[wall] = from;
-            wallTo[wall] = to;
-            ++wall;
-        }
-        if (from > to)
-            return;
-        ClearExtremes(from, to);
-        for (int k = 0; k < Count; ++k)
-            WalkEdge(Corners[k], Corners[(k + 1) % Count]);
-        for (int c = from; c <= to; ++c) {
-            const CEdgeExtremes &e = FExtremes[c];
-            CStampRows &rows = FStampRows[c];
-            if (Floor)
-                rows.Floor = e;
-            else
-                FWallSegments.push_back(e);
-            if (e.NearRow > e.FarRow)
-                continue;
-            rows.Lo = std::min(rows.Lo, e.NearRow);
-            rows.Hi = std::max(rows.Hi, e.FarRow);
-            if (!Floor) {
-                const CEdgeExtremes &f = rows.Floor;
-                const int g = f.NearRow <= f.FarRow && e.NearRow + e.FarRow > f.NearRow + f.FarRow;
-                rows.RimLo[g] = std::min(rows.RimLo[g], e.NearRow);
-                rows.RimHi[g] = std::max(rows.RimHi[g], e.FarRow);
-            }
-        }
-        first = std::min(first, from);
-        last = std::max(last, to);
-    };
     double low = 1e300, high = -1e300;
     for (int k = 0; k < FloorCount; ++k) {
         low = std::min(low, Floor[k].x);
         high = std::max(high, Floor[k].x);
     }
+    const int stageFrom = std::max(Trunc(low), 0);
+    const int stageTo = std::min(Trunc(high), FColumnCount - 1);
     for (int w = 0; w < WallCount; ++w)
         for (int k = 0; k < 4; ++k) {
             low = std::min(low, Walls[w][k].x);
             high = std::max(high, Walls[w][k].x);
         }
-    const int floorFrom = std::max(Trunc(low), 0);
-    const int floorTo = std::min(Trunc(high), FColumnCount - 1);
-    for (int c = floorFrom; c <= floorTo; ++c)
-        FStampRows[c].Floor = {NoRowNear, 0, 0, -NoRowNear, 0, 0};
-    spans(rim, FloorCount, true);
-    const int stageFrom = first, stageTo = last;
+    const int first = std::max(Trunc(low), 0);
+    const int last = std::min(Trunc(high), FColumnCount - 1);
+    // The rows every facet touches, column by column, gathered in Lo..Hi.
+    // A wall of its own is walked now and its segments kept for staging.
     // A wall standing on floor edge k (its first two corners are those of
     // the floor's edge k to k + 1) meets the rows of that edge and of its
     // two ends, which only add to the floor's; it is walked when staged,
-    // if at all. Its rows for the groups are taken a row wider each way.
-    bool walkLater[MaxWalls] = {};
+    // if at all. The floor is walked last: its segments stay in FExtremes.
+    int wallFrom[MaxWalls], wallTo[MaxWalls], wallRowLo[MaxWalls], wallRowHi[MaxWalls];
+    FWallSegments.clear();
     for (int w = 0; w < WallCount; ++w) {
+        const CQuadCorner *corners = Walls[w];
         if (w >= SharedWalls) {
-            spans(Walls[w], 4, false);
+            double wLow = 1e300, wHigh = -1e300;
+            for (int k = 0; k < 4; ++k) {
+                wLow = std::min(wLow, corners[k].x);
+                wHigh = std::max(wHigh, corners[k].x);
+            }
+            wallFrom[w] = std::max(Trunc(wLow), 0);
+            wallTo[w] = std::min(Trunc(wHigh), FColumnCount - 1);
+            if (wallFrom[w] > wallTo[w])
+                continue;
+            ClearExtremes(wallFrom[w], wallTo[w]);
+            for (int k = 0; k < 4; ++k)
+                WalkEdge(corners[k], corners[(k + 1) % 4]);
+            for (int c = wallFrom[w]; c <= wallTo[w]; ++c) {
+                const CEdgeExtremes &e = FExtremes[c];
+                FWallSegments.push_back(e);
+                if (e.NearRow > e.FarRow)
+                    continue;
+                CStampRows &rows = FStampRows[c];
+                rows.Lo = std::min(rows.Lo, e.NearRow);
+                rows.Hi = std::max(rows.Hi, e.FarRow);
+            }
             continue;
         }
-        walkLater[w] = true;
-        const CQuadCorner &a = Walls[w][0], &b = Walls[w][1];
-        const int from = std::max(Trunc(std::min(a.x, b.x)), 0);
-        const int to = std::min(Trunc(std::max(a.x, b.x)), FColumnCount - 1);
-        wallFrom[w] = from;
-        wallTo[w] = to;
-        ++wall;
-        if (from > to)
+        const CQuadCorner &a = corners[0], &b = corners[1];
+        wallFrom[w] = std::max(Trunc(std::min(a.x, b.x)), 0);
+        wallTo[w] = std::min(Trunc(std::max(a.x, b.x)), FColumnCount - 1);
+        wallRowLo[w] = std::min(Trunc(a.y), Trunc(b.y)) - 1;
+        wallRowHi[w] = std::max(Trunc(a.y), Trunc(b.y)) + 1;
+        if (wallFrom[w] > wallTo[w])
             continue;
-        const int rowLo = std::min(Trunc(a.y), Trunc(b.y)) - 1;
-        const int rowHi = std::max(Trunc(a.y), Trunc(b.y)) + 1;
         for (const CQuadCorner *end : {&a, &b}) {
             const int c = Trunc(end->x);
-            if (c < from || c > to)
+            if (c < wallFrom[w] || c > wallTo[w])
                 continue;
             FStampRows[c].Lo = std::min(FStampRows[c].Lo, Trunc(end->y));
             FStampRows[c].Hi = std::max(FStampRows[c].Hi, Trunc(end->y));
         }
-        for (int c = from; c <= to; ++c) {
-            CStampRows &rows = FStampRows[c];
-            const CEdgeExtremes &f = rows.Floor;
-            const int g = f.NearRow <= f.FarRow && rowLo + rowHi > f.NearRow + f.FarRow;
-            rows.RimLo[g] = std::min(rows.RimLo[g], rowLo);
-            rows.RimHi[g] = std::max(rows.RimHi[g], rowHi);
-        }
-        first = std::min(first, from);
-        last = std::max(last, to);
     }
+    if (first > last)
+        return true;
+    ClearExtremes(first, last);
+    for (int k = 0; k < FloorCount; ++k)
+        WalkEdge(Floor[k], Floor[(k + 1) % FloorCount]);
+    // The walls' rows of a column in a group in front of the floor's
+    // middle and one behind it (a wall standing on the floor taken a row
+    // wider each way); wanted only for a column that is not passed over.
+    auto rimRows = [&](int C, int (&RimLo)[2], int (&RimHi)[2]) {
+        RimLo[0] = RimLo[1] = 1000000;
+        RimHi[0] = RimHi[1] = -1000000;
+        const CEdgeExtremes &f = FExtremes[C];
+        const bool hasFloor = f.NearRow <= f.FarRow;
+        size_t segment = 0;
+        for (int w = 0; w < WallCount; ++w) {
+            if (wallFrom[w] > wallTo[w])
+                continue;
+            const bool own = w >= SharedWalls;
+            const size_t at = segment;
+            if (own)
+                segment += static_cast<size_t>(wallTo[w] - wallFrom[w] + 1);
+            if (C < wallFrom[w] || C > wallTo[w])
+                continue;
+            int lo = wallRowLo[w], hi = wallRowHi[w];
+            if (own) {
+                const CEdgeExtremes &e = FWallSegments[at + static_cast<size_t>(C - wallFrom[w])];
+                if (e.NearRow > e.FarRow)
+                    continue;
+                lo = e.NearRow;
+                hi = e.FarRow;
+            }
+            const int g = hasFloor && lo + hi > f.NearRow + f.FarRow;
+            RimLo[g] = std::min(RimLo[g], lo);
+            RimHi[g] = std::max(RimHi[g], hi);
+        }
+    };
 
     // A row at exactly z (one node) comes out unchanged when it gets only
     // the floor and the row in front of it lies nowhere below z, or when
     // it gets walls too, the row in front stands at exactly z and the row
     // behind reaches down to z: the walls then settle and level back.
     const uint32_t level = PackSpan(z, z);
+    // The columns with rows to stage run from stagedLo to stagedHi.
+    int stagedLo = last + 1, stagedHi = first - 1;
+    auto staged = [&](int C) {
+        stagedLo = std::min(stagedLo, C);
+        stagedHi = std::max(stagedHi, C);
+    };
     for (int c = first; c <= last; ++c) {
         CStampRows &rows = FStampRows[c];
         const CColumn &col = FCols[c];
-        const int lo = std::max(rows.Lo, col.First + 1), hi = std::min(rows.Hi, col.Last - 1);
-        // Rows away from the column's ends: the full pass touches exactly
-        // rows lo..hi there.
-        const bool inside = rows.Lo > col.First && rows.Hi < col.Last - 1 && lo <= hi;
+        const CEdgeExtremes &f = FExtremes[c];
+        const int rowsLo = std::min(rows.Lo, f.NearRow);
+        const int rowsHi = f.NearRow <= f.FarRow ? std::max(rows.Hi, f.FarRow) : rows.Hi;
         rows.Lo = 1000000;
         rows.Hi = -1000000;
-        const int rimLo[2] = {rows.RimLo[0], rows.RimLo[1]};
-        const int rimHi[2] = {rows.RimHi[0], rows.RimHi[1]};
-        rows.RimLo[0] = rows.RimLo[1] = 1000000;
-        rows.RimHi[0] = rows.RimHi[1] = -1000000;
+        const int lo = std::max(rowsLo, col.First + 1), hi = std::min(rowsHi, col.Last - 1);
         if (lo > hi)
             continue;
         if (hi >= col.Last - 1) {
             rows.All = true;
+            staged(c);
             continue;
         }
-        if (inside && PassesOver(c, z, FloorColour, lo, hi))
+        // Rows away from the column's ends: the full pass touches exactly
+        // rows lo..hi there.
+        if (rowsLo > col.First && PassesOver(c, z, FloorColour, lo, hi))
             continue;
+        int rimLo[2], rimHi[2];
+        rimRows(c, rimLo, rimHi);
         const int from = std::max(lo - 1, col.First + 1), to = std::min(hi + 1, col.Last - 2);
         const uint32_t *span = &FSpans[col.Offset - col.First];
         const int *heads = &FTable[col.Offset - col.First];
@@ -496,15 +502,23 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
                 ++rows.Count;
             }
         }
+        if (rows.All || rows.Count > 0)
+            staged(c);
     }
+    // Nothing else touched the columns.
+    std::fill(FTouched.begin() + first, FTouched.begin() + last + 1, CTouched{});
+    FTouchedFirst = 1000000;
+    FTouchedLast = -1000000;
+    if (stagedLo > stagedHi)
+        return true;
 
     FRowFilter = true;
     // The floor from the segments kept above, as RasterPolygon stages them.
     WidenTouchedColumns(stageFrom, stageTo);
-    for (int c = stageFrom; c <= stageTo; ++c) {
+    for (int c = std::max(stageFrom, stagedLo); c <= std::min(stageTo, stagedHi); ++c) {
         const CStampRows &rows = FStampRows[c];
-        if (rows.Floor.NearRow <= rows.Floor.FarRow && (rows.All || rows.Count > 0))
-            StageSegment(c, rows.Floor);
+        if (FExtremes[c].NearRow <= FExtremes[c].FarRow && (rows.All || rows.Count > 0))
+            StageSegment(c, FExtremes[c]);
     }
     FlushCellStage();
     // The walls, as RasterQuad stages them: from their kept segments, or
@@ -513,12 +527,11 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     for (int k = 0; k < WallCount; ++k) {
         if (wallFrom[k] > wallTo[k])
             continue;
-        if (walkLater[k]) {
-            const CQuadCorner &a = Walls[k][0], &b = Walls[k][1];
-            const int rowLo = std::min(Trunc(a.y), Trunc(b.y)) - 1;
-            const int rowHi = std::max(Trunc(a.y), Trunc(b.y)) + 1;
+        if (k < SharedWalls) {
+            const int rowLo = wallRowLo[k], rowHi = wallRowHi[k];
             bool meets = false;
-            for (int c = wallFrom[k]; c <= wallTo[k] && !meets; ++c) {
+            for (int c = std::max(wallFrom[k], stagedLo);
+                 c <= std::min(wallTo[k], stagedHi) && !meets; ++c) {
                 const CStampRows &rows = FStampRows[c];
                 meets = rows.All;
                 for (int n = 0; n < rows.Count && !meets; ++n)
@@ -529,8 +542,10 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
             continue;
         }
         WidenTouchedColumns(wallFrom[k], wallTo[k]);
-        for (int c = wallFrom[k]; c <= wallTo[k]; ++c) {
-            const CEdgeExtremes &e = FWallSegments[segment++];
+        const size_t at = segment;
+        segment += static_cast<size_t>(wallTo[k] - wallFrom[k] + 1);
+        for (int c = std::max(wallFrom[k], stagedLo); c <= std::min(wallTo[k], stagedHi); ++c) {
+            const CEdgeExtremes &e = FWallSegments[at + static_cast<size_t>(c - wallFrom[k])];
             const CStampRows &rows = FStampRows[c];
             if (e.NearRow <= e.FarRow && (rows.All || rows.Count > 0))
                 StageSegment(c, e);
@@ -540,7 +555,7 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     FRowFilter = false;
     const bool overwrite = Overwrite;
     Overwrite = true;
-    for (int c = first; c <= last; ++c) {
+    for (int c = stagedLo; c <= stagedHi; ++c) {
         CStampRows &rows = FStampRows[c];
         if (rows.All) {
             if (FTouched[c].First <= FTouched[c].Last)
@@ -677,16 +692,30 @@ bool CDexelModel::PassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
     const int fillLo = FillFrom(Lo, FCols[C].First), fillHi = Hi + 1;
     const bool stamp = FloorColour < 0;
     CQuietRows &rows = stamp ? q.Reach : q.Heads;
-    const bool rowsKnown = rows.Lo <= rows.Hi && rows.Z <= Z && rows.Lo <= Lo && Hi <= rows.Hi &&
-                           (stamp || (rows.Z == Z && rows.Colour == FloorColour));
+    const bool rowsHold = rows.Lo <= rows.Hi && rows.Z <= Z &&
+                          (stamp || (rows.Z == Z && rows.Colour == FloorColour));
+    const bool rowsKnown = rowsHold && rows.Lo <= Lo && Hi <= rows.Hi;
     const bool fillKnown = q.FillLo <= fillLo && fillHi <= q.FillHi;
     if (rowsKnown && fillKnown)
         return true;
-    if (!rowsKnown && !(stamp ? RowsReachDownTo(C, Z, Lo, Hi)
-                              : HeadsAtOrBelow(C, Z, FloorColour, Lo, Hi)))
-        return false;
-    if (!fillKnown && !FillLeavesAlone(C, fillLo, fillHi))
-        return false;
+    // Only the rows the kept ones leave out are looked at.
+    auto rowsHoldFor = [&](int From, int To) {
+        return From > To || (stamp ? RowsReachDownTo(C, Z, From, To)
+                                   : HeadsAtOrBelow(C, Z, FloorColour, From, To));
+    };
+    if (!rowsKnown) {
+        const bool meets = rowsHold && rows.Lo <= Hi + 1 && Lo <= rows.Hi + 1;
+        if (!(meets ? rowsHoldFor(Lo, rows.Lo - 1) && rowsHoldFor(rows.Hi + 1, Hi)
+                    : rowsHoldFor(Lo, Hi)))
+            return false;
+    }
+    if (!fillKnown) {
+        const bool meets = q.FillLo <= q.FillHi && q.FillLo <= fillHi + 1 && fillLo <= q.FillHi + 1;
+        auto fillHolds = [&](int From, int To) { return From > To || FillLeavesAlone(C, From, To); };
+        if (!(meets ? fillHolds(fillLo, q.FillLo - 1) && fillHolds(q.FillHi + 1, fillHi)
+                    : fillHolds(fillLo, fillHi)))
+            return false;
+    }
     if (!rowsKnown)
         rows.Join(Z, FloorColour, Lo, Hi);
     if (!fillKnown) {

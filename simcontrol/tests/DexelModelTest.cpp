@@ -553,6 +553,28 @@ void TinySteps(CDexelModel &M, unsigned Seed, int Count, CTinySteps Options)
     }
 }
 
+// Passes back and forth along x from X0 to X1, Step apart from Y0 to Y1,
+// each pass a row of chords Chord long as a CAM program writes them, at
+// height Z (or falling by Fall over each pass).
+struct CRaster {
+    double X0, X1, Y0, Y1, Step, Chord, Z, Fall = 0;
+};
+
+void Raster(CDexelModel &M, const CRaster &R)
+{
+    bool forward = true;
+    for (double y = R.Y0; y <= R.Y1 + 1e-9; y += R.Step) {
+        const double from = forward ? R.X0 : R.X1, to = forward ? R.X1 : R.X0;
+        const int chords = std::max(1, static_cast<int>(std::fabs(to - from) / R.Chord));
+        for (int i = 0; i < chords; ++i) {
+            const double a = from + (to - from) * i / chords;
+            const double b = from + (to - from) * (i + 1) / chords;
+            CutMove(M, a, y, R.Z - R.Fall * i / chords, b, y, R.Z - R.Fall * (i + 1) / chords);
+        }
+        forward = !forward;
+    }
+}
+
 const CMoveScript Scripts[] = {
     {"spiral_level", 2, 5, false, [](CDexelModel &M) { Spiral(M, 6000, 6, 4, 19, 19); }},
     {"spiral_ramp", 2, 5, false, [](CDexelModel &M) { Spiral(M, 6000, 6, 4, 19, 15); }},
@@ -614,6 +636,70 @@ const CMoveScript Scripts[] = {
          M.SetRotation(0.45);
          M.BuildBillet(0, 0, 140, 140, 20, 192);
          TinySteps(M, 37, 5000, {0.1, 0.1, 0.05, 3, true});
+     }},
+    // Flat-bottomed cuts that the quiet columns pass over in part: passes
+    // running off the billet at both ends and over its front and back
+    // rows, then the same ground again a little deeper and back at the
+    // first height (which changes nothing).
+    {"flat_raster_over_the_edges", 2, 4, false,
+     [](CDexelModel &M) {
+         Raster(M, {-6, 146, -5, 12, 3, 0.4, 19.5});
+         Raster(M, {146, -6, -5, 12, 3, 0.4, 19});
+         Raster(M, {-6, 146, -5, 12, 3, 0.4, 19.5});
+         Raster(M, {-6, 146, 128, 145, 3, 0.4, 19});
+     }},
+    // Rapids over cut ground at its height (their colour takes over the
+    // floor), then feed moves over it again.
+    {"flat_rapids_over_cut_ground", 4, 4, false,
+     [](CDexelModel &M) {
+         Spiral(M, 1000, 2, 4, 19, 19);
+         M.Rapid = true;
+         Spiral(M, 1000, 2, 4, 19, 19);
+         Raster(M, {50, 90, 60, 80, 2.5, 0.3, 19});
+         M.Rapid = false;
+         Spiral(M, 1000, 2, 4, 19, 19);
+     }},
+    // Ramps whose chords fall less than a hundredth of a cell (cut level)
+    // and more, down and back up, over ground already cut.
+    {"flat_ramps_short_and_long", 4, 3, false,
+     [](CDexelModel &M) {
+         Raster(M, {40, 100, 50, 70, 2, 0.2, 19.5, 0.5});
+         Raster(M, {40, 100, 50, 70, 2, 2, 19, 1.5});
+         Raster(M, {100, 40, 52, 68, 4, 0.05, 18, -0.02});
+     }},
+    {"flat_rotated_passes", 3, 3, false,
+     [](CDexelModel &M) {
+         M.SetRotation(1.1);
+         M.BuildBillet(0, 0, 140, 140, 20, 192);
+         Raster(M, {-4, 144, 60, 75, 2.5, 0.3, 19});
+         Raster(M, {144, -4, 62, 70, 2.5, 0.3, 18.5});
+     }},
+    // Stamps inside a swept band and at its ends: at its floor, above it,
+    // and below it (plunges), then the band swept again.
+    {"flat_stamps_in_a_band", 4, 4, false,
+     [](CDexelModel &M) {
+         Raster(M, {30, 110, 60, 72, 3, 0.25, 19});
+         for (int k = 0; k < 400; ++k) {
+             const double x = 32 + 0.19 * k, y = 60 + 3 * std::sin(k * 0.1);
+             M.CutPoint(x, y, k % 7 == 0 ? 18.75 : (k % 5 == 0 ? 19.25 : 19));
+         }
+         Raster(M, {110, 30, 60, 72, 3, 0.25, 19});
+     }},
+    // Grooves a cell or two wide, crossing at other depths: a cut's rows
+    // reach just past what a column's quiet record holds.
+    {"flat_narrow_grooves", 1, 0.3, false,
+     [](CDexelModel &M) {
+         Raster(M, {30, 110, 30, 60, 0.9, 0.3, 19});
+         Raster(M, {35, 105, 31, 59, 1.3, 0.45, 18.5, 1});
+         Spiral(M, 3000, 4, 0.7, 19.5, 18);
+     }},
+    // A shallower spiral over a deeper one changes nothing; a deeper one
+    // over both changes it all.
+    {"flat_shallower_then_deeper", 4, 5, false,
+     [](CDexelModel &M) {
+         Spiral(M, 1800, 2, 4, 18.5, 18.5);
+         Spiral(M, 1800, 2, 4, 19, 19);
+         Spiral(M, 1800, 2, 4, 18, 18);
      }},
 };
 
