@@ -5,12 +5,14 @@
 #include "components/widestrings/Langs.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <deque>
@@ -144,6 +146,76 @@ void TTextAttributesW::Assign(const QFont &Font)
     }
 }
 
+// --- Layout in slices ---
+
+// The document's layout places a long text in the background, in steps
+// that grow to some hundred thousand characters: one step through a
+// coloured program of 200,000 lines holds the event loop for about 200 ms,
+// and a run, Escape and the window's repaints wait. Here the layout's own
+// steps are held back while the text is laid out in slices of a few
+// milliseconds, a turn of the event loop between them, from the first line
+// changed since to the end. Once all is laid out the layout's next step
+// finds nothing left and ends its steps.
+class TLayoutSlices : public QObject {
+public:
+    explicit TLayoutSlices(QTextDocument &Document) : FDocument(Document)
+    {
+        Document.documentLayout()->installEventFilter(this);
+        connect(&Document, &QTextDocument::contentsChange, this,
+                [this](int From, int, int) {
+                    const int line = FDocument.findBlock(From).blockNumber();
+                    FFrom = FFrom < 0 ? line : std::min(FFrom, line);
+                });
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::Timer || Watched != FDocument.documentLayout())
+            return false;
+        if (FFrom < 0)
+            return false; // nothing changed since the last slices: its own step
+        if (!FScheduled) {
+            FScheduled = true;
+            QTimer::singleShot(0, this, [this] { Slice(); });
+        }
+        return true;
+    }
+
+private:
+    // Laying out a line lays out every line before it still waiting.
+    static constexpr int LinesAStep = 100;
+    static constexpr int SliceMs = 6;
+
+    void Slice()
+    {
+        FScheduled = false;
+        if (FFrom < 0)
+            return;
+        QAbstractTextDocumentLayout *layout = FDocument.documentLayout();
+        QTextBlock block = FDocument.findBlockByNumber(FFrom);
+        QElapsedTimer clock;
+        clock.start();
+        while (block.isValid()) {
+            for (int n = 1; n < LinesAStep && block.next().isValid(); ++n)
+                block = block.next();
+            layout->blockBoundingRect(block);
+            block = block.next();
+            if (block.isValid() && clock.elapsed() >= SliceMs) {
+                FFrom = block.blockNumber();
+                FScheduled = true;
+                QTimer::singleShot(0, this, [this] { Slice(); });
+                return;
+            }
+        }
+        FFrom = -1;
+    }
+
+    QTextDocument &FDocument;
+    int FFrom = -1; // first line changed since the text was last laid out; -1 none
+    bool FScheduled = false;
+};
+
 // --- The control ---
 
 TRichEditW::TRichEditW(QWidget *Parent) : QTextEdit(Parent)
@@ -158,8 +230,11 @@ TRichEditW::TRichEditW(QWidget *Parent) : QTextEdit(Parent)
     connect(this, &QTextEdit::textChanged, this, [this] { TextChanged(); });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] { SelectionChanged(); });
     connect(this, &QTextEdit::selectionChanged, this, [this] { SelectionChanged(); });
+    FLayoutSlices = std::make_unique<TLayoutSlices>(*document());
     ApplyWindowOptions();
 }
+
+TRichEditW::~TRichEditW() = default;
 
 void TRichEditW::SetShowSelectionBar(bool Value)
 {

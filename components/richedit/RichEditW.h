@@ -24,6 +24,7 @@ namespace orv {
 
 class TConversion;
 class TRichEditStringsW;
+class TLayoutSlices;
 class TRichEditW;
 class TWideStrings;
 
@@ -132,6 +133,7 @@ class TRichEditW : public QTextEdit {
     Q_OBJECT
 public:
     explicit TRichEditW(QWidget *Parent = nullptr);
+    ~TRichEditW() override;
 
     // Lines (from 0), without their breaks, as 8-bit bytes.
     int LineCount() const;
@@ -359,6 +361,7 @@ private:
     bool FShowSelectionBar = false;
     TLangOptions FLangOptions = loAutoFont;
     int FRecreateCount = 0;
+    std::unique_ptr<TLayoutSlices> FLayoutSlices;
 };
 
 // 8-bit bytes to and from the control's characters, one to one.
