@@ -210,6 +210,9 @@ private:
     // under the current light, worked out when the light is set.
     void ShadeSectors();
     int FSectorShade[17] = {};
+    // The shades of a ball stamp's corners, ring by ring (k pi / 8 from the
+    // lowest point) and sector by sector, under the current light.
+    int FBallShade[5][17] = {};
     bool FastFacets(const CQuadCorner *Floor, int FloorCount, const CQuadCorner (*Walls)[4],
                     int WallCount, int SharedWalls, int Z, int FloorColour);
     void StagePolygonRows(int C, const CEdgeExtremes &E);

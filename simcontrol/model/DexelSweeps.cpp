@@ -88,6 +88,41 @@ struct CSectorTable {
 };
 const CSectorTable Sector;
 
+// The ball's rings about its lowest point, k pi / 8 for k = 0..4: the unit
+// offsets of a ball stamp's corners, ring by ring and sector by sector.
+struct CBallOffset {
+    double x, y, z;
+};
+CBallOffset BallOffset(int Ring, int Sector)
+{
+    const double s = std::sin(Ring * Pi / 8), c = std::cos(Ring * Pi / 8);
+    return {s * std::cos(Sector * Pi / 8), s * std::sin(Sector * Pi / 8), -c};
+}
+struct CBallTable {
+    CBallOffset at[5][Sectors + 1];
+    CBallTable()
+    {
+        for (int ring = 0; ring <= 4; ++ring)
+            for (int k = 0; k <= Sectors; ++k)
+                at[ring][k] = BallOffset(ring, k);
+    }
+};
+const CBallTable Ball;
+
+// The tube of a ball-nosed sweep, k pi / 16 for k = 0..16 from one side
+// over the bottom to the other.
+struct CTubeTable {
+    double cs[17], sn[17];
+    CTubeTable()
+    {
+        for (int k = 0; k <= 16; ++k) {
+            cs[k] = std::cos(k * Pi / 16);
+            sn[k] = std::sin(k * Pi / 16);
+        }
+    }
+};
+const CTubeTable Tube;
+
 } // namespace
 
 bool CDexelModel::AboveTop(double Z) const
@@ -227,15 +262,22 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
     if (Count > MaxCorners)
         return;
     CQuadCorner held[MaxCorners];
-    double low = 1e300, high = -1e300;
+    double low = 1e300, high = -1e300, lowest = 1e300;
     for (int k = 0; k < Count; ++k) {
         const CQuadCorner &c = Corners[k];
         if (!(std::fabs(c.x) < 1e6 && std::fabs(c.y) < 1e6 && std::isfinite(c.z)))
             return;
         held[k] = c;
         held[k].z = std::clamp(c.z, -30001.0, FTop + 5.0);
+        lowest = std::min(lowest, held[k].z);
         low = std::min(low, c.x);
         high = std::max(high, c.x);
+    }
+    // A facet lying wholly above the top stages nothing that goes in, and
+    // touches no row.
+    if (FastCuts && lowest >= FTop + 1) {
+        FlushCellStage();
+        return;
     }
     Corners = held;
     const int from = std::max(Trunc(low), 0);
@@ -724,20 +766,21 @@ void CDexelModel::Stamp(const CGridPoint &P, double R)
     ToolColumn = Trunc(P.x);
     ToolRow = Trunc(P.y);
     ToolZ = Trunc(P.z);
-    const double *cs = Sector.cs, *sn = Sector.sn;
     double rimZ = P.z;
     if (FBallNosed) {
         const double qz = P.z + R;
         rimZ = qz;
-        for (int k = 0; k < Sectors; ++k)
-            for (int j = 0; j < 4; ++j) {
-                auto corner = [&](int ring, int sector) {
-                    const double s = std::sin(ring * Pi / 8), c = std::cos(ring * Pi / 8);
-                    const double ox = s * cs[sector], oy = s * sn[sector], oz = -c;
-                    return CQuadCorner{P.x + R * ox, P.y + R * oy, qz + R * oz, Shade(ox, oy, oz)};
-                };
-                RasterQuad(corner(j, k), corner(j, k + 1), corner(j + 1, k + 1), corner(j + 1, k));
+        CQuadCorner corner[5][Sectors + 1];
+        for (int ring = 0; ring <= 4; ++ring)
+            for (int k = 0; k <= Sectors; ++k) {
+                const CBallOffset &o = Ball.at[ring][k];
+                corner[ring][k] = {P.x + R * o.x, P.y + R * o.y, qz + R * o.z,
+                                   Rapid ? RapidColour : FBallShade[ring][k]};
             }
+        for (int k = 0; k < Sectors; ++k)
+            for (int j = 0; j < 4; ++j)
+                RasterQuad(corner[j][k], corner[j][k + 1], corner[j + 1][k + 1],
+                           corner[j + 1][k]);
     }
     else {
         // The sixteen sector triangles about the axis tile the rim
@@ -790,6 +833,11 @@ void CDexelModel::ShadeSectors()
     // set before that table is built).
     for (int k = 0; k <= Sectors; ++k)
         FSectorShade[k] = Shade(std::cos(k * Pi / 8), std::sin(k * Pi / 8), 0);
+    for (int ring = 0; ring <= 4; ++ring)
+        for (int k = 0; k <= Sectors; ++k) {
+            const CBallOffset o = BallOffset(ring, k);
+            FBallShade[ring][k] = Shade(o.x, o.y, o.z);
+        }
     Rapid = rapid;
 }
 
@@ -858,14 +906,21 @@ void CDexelModel::SweepSegment(const CGridPoint &P1, const CGridPoint &P2, doubl
         if (std::fabs(P2.z - P1.z) > 0.01)
             s = (P2.z - P1.z) / std::sqrt(plan * plan + (P2.z - P1.z) * (P2.z - P1.z));
         const double ux = -s * dx, uy = -s * dy, uz = std::sqrt(std::max(0.0, 1 - s * s));
-        auto point = [&](const CGridPoint &P, double zb, double hx, double hy, int k) {
-            const double ck = std::cos(k * Pi / 16), wk = -R * std::sin(k * Pi / 16);
-            const double ox = R * ck * hx + wk * ux, oy = R * ck * hy + wk * uy, oz = wk * uz;
-            return CQuadCorner{P.x + ox, P.y + oy, zb + oz, Shade(ox, oy, oz)};
+        // The tube's corners at each end, side over bottom to side.
+        auto ring = [&](const CGridPoint &P, double zb, double hx, double hy,
+                        CQuadCorner *Ring) {
+            for (int k = 0; k <= 16; ++k) {
+                const double ck = Tube.cs[k], wk = -R * Tube.sn[k];
+                const double ox = R * ck * hx + wk * ux, oy = R * ck * hy + wk * uy,
+                             oz = wk * uz;
+                Ring[k] = {P.x + ox, P.y + oy, zb + oz, Shade(ox, oy, oz)};
+            }
         };
+        CQuadCorner ring1[17], ring2[17];
+        ring(P1, zb1, h1x, h1y, ring1);
+        ring(P2, zb2, h2x, h2y, ring2);
         for (int k = 0; k < 16; ++k)
-            RasterQuad(point(P1, zb1, h1x, h1y, k), point(P2, zb2, h2x, h2y, k),
-                       point(P2, zb2, h2x, h2y, k + 1), point(P1, zb1, h1x, h1y, k + 1));
+            RasterQuad(ring1[k], ring2[k], ring2[k + 1], ring1[k + 1]);
     }
     if (!(P1.z < FTop || P2.z < FTop))
         return;
