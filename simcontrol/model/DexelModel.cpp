@@ -142,6 +142,8 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
         return false;
     int prev = -1, at = FTable[cell];
     const int placed = PlaceNode(cell, prev, at, Z, Colour, Foot ? -1 : Colour, Settled);
+    if (placed > 0 || (placed == 0 && Overwrite))
+        FColumnStirred[C] = FCutSerial;
     if (placed == 2)
         MarkChanged(C);
     if (placed != 1)
@@ -205,11 +207,36 @@ void CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
         return;
     if (FRowFilter && !RowAllowed(C, R))
         return;
+    if (Z > FTop)
+        return; // refused when it goes in, the row untouched
+    if (FastCuts && !FInsertAnywhere && LeavesCellAlone(C, R, Z)) {
+        TouchRow(C, R);
+        return;
+    }
     if (!FStage.empty() && (C != FStageC || R != FStageR))
         FlushCellStage();
     FStageC = C;
     FStageR = R;
     FStage.push_back({Colour, Z, Foot});
+}
+
+// A node staged at Z that would go into the cell as nothing: one above the
+// head (refused; nothing is put above a head during a cut, so the head
+// stays), or, where nothing overwrites, one at a height the cell holds.
+// Before a cut every cell holds every height between its ends; until its
+// column changes in the cut it still does.
+bool CDexelModel::LeavesCellAlone(int C, int R, int Z) const
+{
+    const uint32_t span = FSpans[CellIndex(C, R)];
+    if (span == EmptyCell)
+        return false;
+    const int high = static_cast<int16_t>(span >> 16);
+    if (Z > high)
+        return true;
+    if (Overwrite)
+        return false;
+    return Z == high ||
+           (Z >= static_cast<int16_t>(span & 0xffff) && FColumnChange[C] <= FCutStart);
 }
 
 void CDexelModel::FlushCellStage()
@@ -254,7 +281,7 @@ bool CDexelModel::InsertStageInOneWalk()
     while (k >= 0 && k < count && !FInsertAnywhere && AboveHead(cell, heightAt(k)))
         k += step;
     int prev = -1, at = FTable[cell];
-    bool grewTail = false, changed = false;
+    bool grewTail = false, changed = false, stirred = false;
     while (k >= 0 && k < count) {
         const int z = heightAt(k);
         int end = k;
@@ -272,11 +299,14 @@ bool CDexelModel::InsertStageInOneWalk()
         const int newColour = Overwrite && lastColour >= 0 ? lastColour : firstColour;
         const int placed = PlaceNode(cell, prev, at, z, newColour, lastColour, false);
         changed = changed || placed > 0;
+        stirred = stirred || placed > 0 || (placed == 0 && Overwrite);
         if (placed == 1)
             grewTail = grewTail || at < 0;
     }
     if (changed)
         MarkChanged(FStageC);
+    if (stirred)
+        FColumnStirred[FStageC] = FCutSerial;
     const int head = FTable[cell];
     if (head < 0)
         return true; // an empty cell and a full pool
@@ -403,10 +433,26 @@ void CDexelModel::FinishColumns()
     const int from = std::max(FTouchedFirst, 0);
     const int to = std::min(FTouchedLast, static_cast<int>(FCols.size()) - 1);
     for (int c = from; c <= to; ++c)
-        if (FTouched[c].First <= FTouched[c].Last)
+        if (FTouched[c].First <= FTouched[c].Last && !FillPassesOver(c))
             ColumnFill(c);
     FTouchedFirst = 1000000;
     FTouchedLast = -1000000;
+    FCutStart = FChangeCount;
+    ++FCutSerial;
+}
+
+// A column whose cells the cut touched but left as they were (no node put
+// in, recoloured or marked as cut) is still settled: its settle and wall
+// pass is passed over when it would change nothing.
+bool CDexelModel::FillPassesOver(int C)
+{
+    if (!FastCuts || FColumnStirred[C] == FCutSerial)
+        return false;
+    const CTouched t = FTouched[C];
+    if (!FillQuiet(C, std::max(t.First - 1, FCols[C].First + 1), t.Last + 1))
+        return false;
+    FTouched[C] = CTouched{};
+    return true;
 }
 
 void CDexelModel::WidenTouchedColumns(int From, int To)
@@ -429,6 +475,8 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FSpans.clear();
     FStampRows.clear();
     FColumnChange.clear();
+    FColumnStirred.clear();
+    FChangeCount = FCutStart = 0;
     FQuiet.clear();
     FRowFilter = false;
     FCols.clear();
@@ -515,6 +563,8 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FTable.assign(cells, -1);
     FSpans.assign(cells, EmptyCell);
     FColumnChange.assign(count + 1, 0);
+    FColumnStirred.assign(count + 1, 0);
+    FCutSerial = 1;
     FQuiet.assign(count + 1, CQuietColumn{});
     FStampRows.assign(count + 1, CStampRows{});
     FNodes.reserve(std::min(MaxNodes, cells * 2 + static_cast<size_t>(FTop) * (count + 1)));

@@ -293,6 +293,7 @@ private:
         uint64_t Change = 0;
         CQuietRows Reach, Heads;
         int FillLo = 0, FillHi = -1;
+        void JoinFill(int Lo, int Hi);
     };
     std::vector<uint64_t> FColumnChange;
     std::vector<CQuietColumn> FQuiet;
@@ -302,6 +303,15 @@ private:
     bool RowsReachDownTo(int C, int Z, int Lo, int Hi) const;
     bool HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const;
     bool FillLeavesAlone(int C, int From, int To) const;
+    bool FillQuiet(int C, int From, int To);
+    // The cut in progress: the change count when it began, its serial, and
+    // per column the serial of the last cut that put a node in, recoloured
+    // one or marked one as cut.
+    uint64_t FCutStart = 0;
+    uint32_t FCutSerial = 1;
+    std::vector<uint32_t> FColumnStirred;
+    bool LeavesCellAlone(int C, int R, int Z) const;
+    bool FillPassesOver(int C);
     std::vector<CColumn> FCols;
     std::vector<CTouched> FTouched;
     std::vector<CEdgeExtremes> FExtremes;

@@ -731,16 +731,37 @@ bool CDexelModel::PassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
         return false;
     if (!rowsKnown)
         rows.Join(Z, FloorColour, Lo, Hi);
-    if (!fillKnown) {
-        if (q.FillLo <= q.FillHi && q.FillLo <= fillHi + 1 && fillLo <= q.FillHi + 1) {
-            q.FillLo = std::min(q.FillLo, fillLo);
-            q.FillHi = std::max(q.FillHi, fillHi);
-        }
-        else {
-            q.FillLo = fillLo;
-            q.FillHi = fillHi;
-        }
+    if (!fillKnown)
+        q.JoinFill(fillLo, fillHi);
+    return true;
+}
+
+// Rows over which the settle and wall pass leaves the column alone join
+// those found before while they meet.
+void CDexelModel::CQuietColumn::JoinFill(int Lo, int Hi)
+{
+    if (FillLo <= FillHi && FillLo <= Hi + 1 && Lo <= FillHi + 1) {
+        FillLo = std::min(FillLo, Lo);
+        FillHi = std::max(FillHi, Hi);
     }
+    else {
+        FillLo = Lo;
+        FillHi = Hi;
+    }
+}
+
+// The settle and wall pass over rows From..To leaves the settled column
+// alone: known from before while the column has not changed, or found now.
+bool CDexelModel::FillQuiet(int C, int From, int To)
+{
+    CQuietColumn &q = FQuiet[C];
+    if (q.Change != FColumnChange[C])
+        q = CQuietColumn{FColumnChange[C]};
+    if (q.FillLo <= From && To <= q.FillHi)
+        return true;
+    if (!FillLeavesAlone(C, From, To))
+        return false;
+    q.JoinFill(From, To);
     return true;
 }
 
