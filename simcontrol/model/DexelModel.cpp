@@ -120,13 +120,6 @@ int CDexelModel::SurfaceZ(int C, int R, int Empty) const
     return head < 0 ? Empty : FNodes[head].z;
 }
 
-void CDexelModel::TouchRow(int C, int R)
-{
-    CTouched &t = FTouched[C];
-    t.First = std::min(t.First, R);
-    t.Last = std::max(t.Last, R);
-}
-
 bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool Foot)
 {
     if (Z > FTop)
@@ -144,6 +137,8 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
     const int placed = PlaceNode(cell, prev, at, Z, Colour, Foot ? -1 : Colour, Settled);
     if (placed > 0 || (placed == 0 && Overwrite))
         FColumnStirred[C] = FCutSerial;
+    if (!Settled && (placed > 0 || (placed == 0 && Overwrite)))
+        PlaceRow(C, R);
     if (placed == 2)
         MarkChanged(C);
     if (placed != 1)
@@ -197,7 +192,7 @@ int CDexelModel::PlaceNode(int Cell, int &Prev, int &At, int Z, int NewColour, i
     return 1;
 }
 
-void CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
+void CDexelModel::StageCellNodeAt(int C, int R, int Z, int Colour, bool Foot)
 {
     if (C < 0) {
         FlushCellStage();
@@ -218,25 +213,6 @@ void CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
     FStageC = C;
     FStageR = R;
     FStage.push_back({Colour, Z, Foot});
-}
-
-// A node staged at Z that would go into the cell as nothing: one above the
-// head (refused; nothing is put above a head during a cut, so the head
-// stays), or, where nothing overwrites, one at a height the cell holds.
-// Before a cut every cell holds every height between its ends; until its
-// column changes in the cut it still does.
-bool CDexelModel::LeavesCellAlone(int C, int R, int Z) const
-{
-    const uint32_t span = FSpans[CellIndex(C, R)];
-    if (span == EmptyCell)
-        return false;
-    const int high = static_cast<int16_t>(span >> 16);
-    if (Z > high)
-        return true;
-    if (Overwrite)
-        return false;
-    return Z == high ||
-           (Z >= static_cast<int16_t>(span & 0xffff) && FColumnChange[C] <= FCutStart);
 }
 
 void CDexelModel::FlushCellStage()
@@ -305,8 +281,10 @@ bool CDexelModel::InsertStageInOneWalk()
     }
     if (changed)
         MarkChanged(FStageC);
-    if (stirred)
+    if (stirred) {
         FColumnStirred[FStageC] = FCutSerial;
+        PlaceRow(FStageC, FStageR);
+    }
     const int head = FTable[cell];
     if (head < 0)
         return true; // an empty cell and a full pool
@@ -397,21 +375,38 @@ void CDexelModel::ColumnFill(int C)
 void CDexelModel::ColumnFillRows(int C, int From, int To)
 {
     const CColumn &col = FCols[C];
+    const uint32_t *span = &FSpans[col.Offset - col.First];
+    // As Span reads them: an empty cell stands from 0 to 0.
+    auto range = [&](int R) {
+        CCellRange r;
+        if (span[R] != EmptyCell) {
+            r.HighZ = static_cast<int16_t>(span[R] >> 16);
+            r.LowZ = static_cast<int16_t>(span[R] & 0xffff);
+        }
+        return r;
+    };
+    // Only rows given new nodes have any to settle: every other cell is
+    // settled and holds every height between its ends.
+    const CTouched &t = FTouched[C];
+    auto settle = [&](int R) {
+        if (!FastCuts || (R >= t.PlacedFirst && R <= t.PlacedLast))
+            Settle(C, R);
+    };
     int i = From;
-    Settle(C, i);
+    settle(i);
     // The ranges slide along the column: the front of row i is row i - 1
     // as it was left, here is what the last step saw behind.
-    CCellRange front = Span(C, i - 1);
-    CCellRange here = Span(C, i);
+    CCellRange front = range(i - 1);
+    CCellRange here = range(i);
     while (i <= To && i < col.Last - 1) {
-        Settle(C, i + 1);
-        const CCellRange back = Span(C, i + 1);
+        settle(i + 1);
+        const CCellRange back = range(i + 1);
         if (here.HighZ >= front.LowZ && here.HighZ >= back.LowZ) {
             const int level =
                 std::max(here.LowZ, front.LowZ > back.LowZ ? front.LowZ : back.LowZ);
             if (here.HighZ > level) {
                 CutCell(C, i, level);
-                here = Span(C, i);
+                here = range(i);
             }
         }
         if (front.HighZ < here.LowZ) {
@@ -419,7 +414,7 @@ void CDexelModel::ColumnFillRows(int C, int From, int To)
             const int colour = head >= 0 ? FNodes[head].colour : 0;
             for (int z = front.HighZ; z < here.LowZ; ++z)
                 InsertNode(C, i, z, colour, true);
-            here = Span(C, i);
+            here = range(i);
         }
         front = here;
         here = back;

@@ -12,6 +12,7 @@
 // to a fixed ceiling; a node that would pass it is refused (the cell keeps
 // what it had) and Overflowed() says so.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -130,7 +131,17 @@ public:
     // over the colour of a node already at its height: a wall standing on
     // a floor leaves the floor's shade.
     bool InsertNode(int C, int R, int Z, int Colour, bool Settled, bool Foot = false);
-    void StageCellNode(int C, int R, int Z, int Colour, bool Foot = false);
+    // Stages a node of cell (C, R); C < 0 puts the stage in. A node that
+    // would go in as nothing (LeavesCellAlone) only marks its row, here.
+    void StageCellNode(int C, int R, int Z, int Colour, bool Foot = false)
+    {
+        if (C >= 0 && FastCuts && !FInsertAnywhere && !FRowFilter && Z <= FTop &&
+            IsCuttable(C, R) && LeavesCellAlone(C, R, Z)) [[likely]] {
+            TouchRow(C, R);
+            return;
+        }
+        StageCellNodeAt(C, R, Z, Colour, Foot);
+    }
     void FlushCellStage();
     void CutCell(int C, int R, int Z);
     void Settle(int C, int R);
@@ -173,6 +184,7 @@ public:
 private:
     struct CTouched {
         int First = 1000, Last = -1000;
+        int PlacedFirst = 1000, PlacedLast = -1000;
     };
     int AllocNode();
     void FreeNode(int Index);
@@ -220,7 +232,19 @@ private:
     {
         return const_cast<CDexelModel *>(this)->CellHead(C, R);
     }
-    void TouchRow(int C, int R);
+    void TouchRow(int C, int R)
+    {
+        CTouched &t = FTouched[C];
+        t.First = std::min(t.First, R);
+        t.Last = std::max(t.Last, R);
+    }
+    // Rows given nodes not yet settled.
+    void PlaceRow(int C, int R)
+    {
+        CTouched &t = FTouched[C];
+        t.PlacedFirst = std::min(t.PlacedFirst, R);
+        t.PlacedLast = std::max(t.PlacedLast, R);
+    }
     void ClearExtremes(int From, int To);
     void EnterExtreme(int C, int R, int Z, int Shade);
     static void EnterExtremeAt(CEdgeExtremes &E, int R, int Z, int Shade);
@@ -310,7 +334,25 @@ private:
     uint64_t FCutStart = 0;
     uint32_t FCutSerial = 1;
     std::vector<uint32_t> FColumnStirred;
-    bool LeavesCellAlone(int C, int R, int Z) const;
+    // A node staged at Z that would go into the cell as nothing: one above
+    // the head (refused; nothing is put above a head during a cut, so the
+    // head stays), or, where nothing overwrites, one at a height the cell
+    // holds. Before a cut every cell holds every height between its ends;
+    // until its column changes in the cut it still does.
+    bool LeavesCellAlone(int C, int R, int Z) const
+    {
+        const uint32_t span = FSpans[CellIndex(C, R)];
+        if (span == EmptyCell)
+            return false;
+        const int high = static_cast<int16_t>(span >> 16);
+        if (Z > high)
+            return true;
+        if (Overwrite)
+            return false;
+        return Z == high ||
+               (Z >= static_cast<int16_t>(span & 0xffff) && FColumnChange[C] <= FCutStart);
+    }
+    void StageCellNodeAt(int C, int R, int Z, int Colour, bool Foot);
     bool FillPassesOver(int C);
     std::vector<CColumn> FCols;
     std::vector<CTouched> FTouched;
