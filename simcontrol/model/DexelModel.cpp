@@ -392,6 +392,14 @@ void CDexelModel::ColumnFillRows(int C, int From, int To)
         if (!FastCuts || (R >= t.PlacedFirst && R <= t.PlacedLast))
             Settle(C, R);
     };
+    // Before the first row given nodes and past the last one every cell is
+    // settled, so there the steps change nothing when each would change
+    // nothing as its rows stand (the row in front as the pass left it):
+    // such rows are passed over.
+    const bool fast = FastCuts && t.PlacedFirst <= t.PlacedLast;
+    if (fast && From < t.PlacedFirst - 1 && FillLeavesAlone(C, From, t.PlacedFirst - 2))
+        From = t.PlacedFirst - 1;
+    bool tried = !fast;
     int i = From;
     settle(i);
     // The ranges slide along the column: the front of row i is row i - 1
@@ -399,6 +407,11 @@ void CDexelModel::ColumnFillRows(int C, int From, int To)
     CCellRange front = range(i - 1);
     CCellRange here = range(i);
     while (i <= To && i < col.Last - 1) {
+        if (!tried && i > t.PlacedLast) {
+            tried = true;
+            if (FillLeavesAlone(C, i, To))
+                break;
+        }
         settle(i + 1);
         const CCellRange back = range(i + 1);
         if (here.HighZ >= front.LowZ && here.HighZ >= back.LowZ) {

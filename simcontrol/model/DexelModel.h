@@ -133,7 +133,7 @@ public:
     bool InsertNode(int C, int R, int Z, int Colour, bool Settled, bool Foot = false);
     // Stages a node of cell (C, R); C < 0 puts the stage in. A node that
     // would go in as nothing (LeavesCellAlone) only marks its row, here.
-    void StageCellNode(int C, int R, int Z, int Colour, bool Foot = false)
+    [[gnu::always_inline]] void StageCellNode(int C, int R, int Z, int Colour, bool Foot = false)
     {
         if (C >= 0 && FastCuts && !FInsertAnywhere && !FRowFilter && Z <= FTop &&
             IsCuttable(C, R) && LeavesCellAlone(C, R, Z)) [[likely]] {
@@ -353,6 +353,7 @@ private:
                (Z >= static_cast<int16_t>(span & 0xffff) && FColumnChange[C] <= FCutStart);
     }
     void StageCellNodeAt(int C, int R, int Z, int Colour, bool Foot);
+    bool OnlyTouches(int C, const CEdgeExtremes &E);
     bool FillPassesOver(int C);
     std::vector<CColumn> FCols;
     std::vector<CTouched> FTouched;

@@ -289,9 +289,55 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
     for (int k = 0; k < Count; ++k)
         WalkEdge(Corners[k], Corners[(k + 1) % Count]);
     for (int c = from; c <= to; ++c)
-        if (FExtremes[c].NearRow <= FExtremes[c].FarRow)
+        if (FExtremes[c].NearRow <= FExtremes[c].FarRow && !OnlyTouches(c, FExtremes[c]))
             StageSegment(c, FExtremes[c]);
     FlushCellStage();
+}
+
+// A column's segment every node of which would go in as nothing (all at or
+// below the top, each leaving its cell alone as LeavesCellAlone has it)
+// marks its rows and stages nothing: true then. A node leaves a cell alone
+// at any height above one that does, so each row is tried with the lowest
+// node the segment stages there: the lowest of the segment first, then
+// row by row as StageSegment walks it (a step to a new row that rises
+// stages the old height there too).
+bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
+{
+    if (!FastCuts || FRowFilter || FInsertAnywhere || std::max(E.NearZ, E.FarZ) > FTop)
+        return false;
+    const CColumn &col = FCols[C];
+    const int from = std::max(E.NearRow, col.First + 1), to = std::min(E.FarRow, col.Last - 1);
+    const uint32_t *span = &FSpans[col.Offset - col.First];
+    const bool holds = !Overwrite && FColumnChange[C] <= FCutStart;
+    auto alone = [&](int R, int Z) {
+        if (span[R] == EmptyCell)
+            return false;
+        const int high = static_cast<int16_t>(span[R] >> 16);
+        if (Z > high || (!Overwrite && Z == high))
+            return true;
+        return holds && Z >= static_cast<int16_t>(span[R] & 0xffff);
+    };
+    bool all = true;
+    for (int r = from; r <= to && all; ++r)
+        all = alone(r, std::min(E.NearZ, E.FarZ));
+    if (!all) {
+        all = true;
+        int prevRow = E.NearRow, prevZ = E.NearZ;
+        StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int R, int Z) {
+            const int lowest = R != prevRow && prevZ < Z ? prevZ : Z;
+            if (all && R >= from && R <= to)
+                all = alone(R, lowest);
+            prevRow = R;
+            prevZ = Z;
+        });
+    }
+    if (!all)
+        return false;
+    if (from <= to) {
+        TouchRow(C, from);
+        TouchRow(C, to);
+    }
+    return true;
 }
 
 // --- Stamps -----------------------------------------------------------------------
