@@ -137,7 +137,8 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
     const int placed = PlaceNode(cell, prev, at, Z, Colour, Foot ? -1 : Colour, Settled);
     if (placed > 0 || (placed == 0 && Overwrite))
         FColumnStirred[C] = FCutSerial;
-    if (!Settled && (placed > 0 || (placed == 0 && Overwrite)))
+    // A new node may leave a gap, an unsettled one is yet to be settled.
+    if (placed == 1 || (!Settled && (placed == 2 || (placed == 0 && Overwrite))))
         PlaceRow(C, R);
     if (placed == 2)
         MarkChanged(C);
@@ -445,7 +446,6 @@ void CDexelModel::FinishColumns()
             ColumnFill(c);
     FTouchedFirst = 1000000;
     FTouchedLast = -1000000;
-    FCutStart = FChangeCount;
     ++FCutSerial;
 }
 
@@ -484,7 +484,7 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FStampRows.clear();
     FColumnChange.clear();
     FColumnStirred.clear();
-    FChangeCount = FCutStart = 0;
+    FChangeCount = 0;
     FQuiet.clear();
     FRowFilter = false;
     FCols.clear();

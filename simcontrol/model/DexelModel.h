@@ -238,7 +238,8 @@ private:
         t.First = std::min(t.First, R);
         t.Last = std::max(t.Last, R);
     }
-    // Rows given nodes not yet settled.
+    // Rows given new nodes or nodes not yet settled: the others still hold
+    // every height between their ends, all settled.
     void PlaceRow(int C, int R)
     {
         CTouched &t = FTouched[C];
@@ -328,17 +329,15 @@ private:
     bool HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const;
     bool FillLeavesAlone(int C, int From, int To) const;
     bool FillQuiet(int C, int From, int To);
-    // The cut in progress: the change count when it began, its serial, and
-    // per column the serial of the last cut that put a node in, recoloured
-    // one or marked one as cut.
-    uint64_t FCutStart = 0;
+    // The cut in progress: its serial, and per column the serial of the
+    // last cut that put a node in, recoloured one or marked one as cut.
     uint32_t FCutSerial = 1;
     std::vector<uint32_t> FColumnStirred;
     // A node staged at Z that would go into the cell as nothing: one above
     // the head (refused; nothing is put above a head during a cut, so the
     // head stays), or, where nothing overwrites, one at a height the cell
     // holds. Before a cut every cell holds every height between its ends;
-    // until its column changes in the cut it still does.
+    // until the cut puts a node into it (Placed) it still does.
     bool LeavesCellAlone(int C, int R, int Z) const
     {
         const uint32_t span = FSpans[CellIndex(C, R)];
@@ -349,8 +348,11 @@ private:
             return true;
         if (Overwrite)
             return false;
-        return Z == high ||
-               (Z >= static_cast<int16_t>(span & 0xffff) && FColumnChange[C] <= FCutStart);
+        return Z == high || (Z >= static_cast<int16_t>(span & 0xffff) && !Placed(C, R));
+    }
+    bool Placed(int C, int R) const
+    {
+        return R >= FTouched[C].PlacedFirst && R <= FTouched[C].PlacedLast;
     }
     void StageCellNodeAt(int C, int R, int Z, int Colour, bool Foot);
     bool OnlyTouches(int C, const CEdgeExtremes &E);

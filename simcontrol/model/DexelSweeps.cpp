@@ -308,14 +308,15 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
     const CColumn &col = FCols[C];
     const int from = std::max(E.NearRow, col.First + 1), to = std::min(E.FarRow, col.Last - 1);
     const uint32_t *span = &FSpans[col.Offset - col.First];
-    const bool holds = !Overwrite && FColumnChange[C] <= FCutStart;
+    const CTouched &placed = FTouched[C];
     auto alone = [&](int R, int Z) {
         if (span[R] == EmptyCell)
             return false;
         const int high = static_cast<int16_t>(span[R] >> 16);
         if (Z > high || (!Overwrite && Z == high))
             return true;
-        return holds && Z >= static_cast<int16_t>(span[R] & 0xffff);
+        return !Overwrite && Z >= static_cast<int16_t>(span[R] & 0xffff) &&
+               (R < placed.PlacedFirst || R > placed.PlacedLast);
     };
     bool all = true;
     for (int r = from; r <= to && all; ++r)
