@@ -294,16 +294,17 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
     FlushCellStage();
 }
 
-// A column's segment every node of which would go in as nothing (all at or
-// below the top, each leaving its cell alone as LeavesCellAlone has it)
-// marks its rows and stages nothing: true then. A node leaves a cell alone
-// at any height above one that does, so each row is tried with the lowest
-// node the segment stages there: the lowest of the segment first, then
-// row by row as StageSegment walks it (a step to a new row that rises
-// stages the old height there too).
+// A column's segment every node of which would go in as nothing (each at
+// or below the top leaving its cell alone as LeavesCellAlone has it; one
+// above the top is refused and marks nothing) marks its rows and stages
+// nothing: true then. A node leaves a cell alone at any height above one
+// that does, so each row is tried with the lowest node the segment stages
+// there: the segment's lowest first when it lies wholly at or below the
+// top, else row by row as StageSegment walks it (a step to a new row that
+// rises stages the old height there too).
 bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
 {
-    if (!FastCuts || FRowFilter || FInsertAnywhere || std::max(E.NearZ, E.FarZ) > FTop)
+    if (!FastCuts || FRowFilter || FInsertAnywhere)
         return false;
     const CColumn &col = FCols[C];
     const int from = std::max(E.NearRow, col.First + 1), to = std::min(E.FarRow, col.Last - 1);
@@ -318,25 +319,31 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
         return !Overwrite && Z >= static_cast<int16_t>(span[R] & 0xffff) &&
                (R < placed.PlacedFirst || R > placed.PlacedLast);
     };
-    bool all = true;
+    bool all = std::max(E.NearZ, E.FarZ) <= FTop;
     for (int r = from; r <= to && all; ++r)
         all = alone(r, std::min(E.NearZ, E.FarZ));
+    int first = from, last = to;
     if (!all) {
         all = true;
+        first = INT_MAX;
+        last = INT_MIN;
         int prevRow = E.NearRow, prevZ = E.NearZ;
         StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int R, int Z) {
             const int lowest = R != prevRow && prevZ < Z ? prevZ : Z;
-            if (all && R >= from && R <= to)
+            if (all && lowest <= FTop && R >= from && R <= to) {
                 all = alone(R, lowest);
+                first = std::min(first, R);
+                last = std::max(last, R);
+            }
             prevRow = R;
             prevZ = Z;
         });
     }
     if (!all)
         return false;
-    if (from <= to) {
-        TouchRow(C, from);
-        TouchRow(C, to);
+    if (first <= last) {
+        TouchRow(C, first);
+        TouchRow(C, last);
     }
     return true;
 }
