@@ -306,6 +306,8 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
 {
     if (!FastCuts || FRowFilter || FInsertAnywhere)
         return false;
+    if (std::min(E.NearZ, E.FarZ) > FTop)
+        return true;
     const CColumn &col = FCols[C];
     const int from = std::max(E.NearRow, col.First + 1), to = std::min(E.FarRow, col.Last - 1);
     const uint32_t *span = &FSpans[col.Offset - col.First];
@@ -852,10 +854,16 @@ void CDexelModel::Stamp(const CGridPoint &P, double R)
                 corner[ring][k] = {P.x + R * o.x, P.y + R * o.y, qz + R * o.z,
                                    Rapid ? RapidColour : FBallShade[ring][k]};
             }
+        // A band between two rings lies at the lower ring's height and
+        // above: wholly above the top, RasterPolygon would pass it over.
+        bool aboveTop[4];
+        for (int j = 0; j < 4; ++j)
+            aboveTop[j] = FastCuts && std::min(corner[j][0].z, FTop + 5.0) >= FTop + 1.5;
         for (int k = 0; k < Sectors; ++k)
             for (int j = 0; j < 4; ++j)
-                RasterQuad(corner[j][k], corner[j][k + 1], corner[j + 1][k + 1],
-                           corner[j + 1][k]);
+                if (!aboveTop[j])
+                    RasterQuad(corner[j][k], corner[j][k + 1], corner[j + 1][k + 1],
+                               corner[j + 1][k]);
     }
     else {
         // The sixteen sector triangles about the axis tile the rim
