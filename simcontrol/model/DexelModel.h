@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace orv {
@@ -382,9 +383,18 @@ private:
 };
 
 // Integer line stepper (Bresenham) from (X0, Y0) to (X1, Y1); Visit(x, y)
-// for every point, both ends included.
+// for every point, both ends included. A Visit that returns a bool stops
+// the walk by returning false.
 template <typename F> void StepLine(int X0, int Y0, int X1, int Y1, F &&Visit)
 {
+    auto visit = [&](int X, int Y) {
+        if constexpr (std::is_same_v<decltype(Visit(X, Y)), bool>)
+            return Visit(X, Y);
+        else {
+            Visit(X, Y);
+            return true;
+        }
+    };
     int dx = X1 > X0 ? X1 - X0 : X0 - X1;
     int dy = Y1 > Y0 ? Y1 - Y0 : Y0 - Y1;
     const int sx = X1 >= X0 ? 1 : -1;
@@ -394,7 +404,8 @@ template <typename F> void StepLine(int X0, int Y0, int X1, int Y1, F &&Visit)
     const int minor = steep ? dx : dy;
     int d = 2 * minor - major;
     int x = X0, y = Y0;
-    Visit(x, y);
+    if (!visit(x, y))
+        return;
     for (int i = 0; i < major; ++i) {
         if (d > 0) {
             if (steep)
@@ -410,7 +421,8 @@ template <typename F> void StepLine(int X0, int Y0, int X1, int Y1, F &&Visit)
             y += sy;
         else
             x += sx;
-        Visit(x, y);
+        if (!visit(x, y))
+            return;
     }
 }
 

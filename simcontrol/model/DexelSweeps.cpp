@@ -321,9 +321,16 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
         return !Overwrite && Z >= static_cast<int16_t>(span[R] & 0xffff) &&
                (R < placed.PlacedFirst || R > placed.PlacedLast);
     };
-    bool all = std::max(E.NearZ, E.FarZ) <= FTop;
+    // Wholly at or below the top, every row gets a node: a row where even
+    // the highest would go in settles the question.
+    const int low = std::min(E.NearZ, E.FarZ), high = std::max(E.NearZ, E.FarZ);
+    bool all = high <= FTop;
     for (int r = from; r <= to && all; ++r)
-        all = alone(r, std::min(E.NearZ, E.FarZ));
+        if (!alone(r, low)) {
+            if (!alone(r, high))
+                return false;
+            all = false;
+        }
     int first = from, last = to;
     if (!all) {
         all = true;
@@ -332,13 +339,14 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
         int prevRow = E.NearRow, prevZ = E.NearZ;
         StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int R, int Z) {
             const int lowest = R != prevRow && prevZ < Z ? prevZ : Z;
-            if (all && lowest <= FTop && R >= from && R <= to) {
+            if (lowest <= FTop && R >= from && R <= to) {
                 all = alone(R, lowest);
                 first = std::min(first, R);
                 last = std::max(last, R);
             }
             prevRow = R;
             prevZ = Z;
+            return all;
         });
     }
     if (!all)
