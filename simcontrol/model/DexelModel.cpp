@@ -193,19 +193,20 @@ int CDexelModel::PlaceNode(int Cell, int &Prev, int &At, int Z, int NewColour, i
     return 1;
 }
 
-void CDexelModel::StageCellNodeAt(int C, int R, int Z, int Colour, bool Foot)
+void CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
 {
     if (C < 0) {
         FlushCellStage();
         return;
     }
-    if ((!FInsertAnywhere && !IsCuttable(C, R)) || Z > FTop + 1)
+    // A node above the top is refused when it goes in, its row untouched.
+    if ((!FInsertAnywhere && !IsCuttable(C, R)) || Z > FTop)
         return;
-    if (FRowFilter && !RowAllowed(C, R))
-        return;
-    if (Z > FTop)
-        return; // refused when it goes in, the row untouched
-    if (FastCuts && !FInsertAnywhere && LeavesCellAlone(C, R, Z)) {
+    if (FRowFilter) {
+        if (!RowAllowed(C, R))
+            return;
+    }
+    else if (FastCuts && !FInsertAnywhere && LeavesCellAlone(C, R, Z)) {
         TouchRow(C, R);
         return;
     }

@@ -133,16 +133,8 @@ public:
     // a floor leaves the floor's shade.
     bool InsertNode(int C, int R, int Z, int Colour, bool Settled, bool Foot = false);
     // Stages a node of cell (C, R); C < 0 puts the stage in. A node that
-    // would go in as nothing (LeavesCellAlone) only marks its row, here.
-    [[gnu::always_inline]] void StageCellNode(int C, int R, int Z, int Colour, bool Foot = false)
-    {
-        if (C >= 0 && FastCuts && !FInsertAnywhere && !FRowFilter && Z <= FTop &&
-            IsCuttable(C, R) && LeavesCellAlone(C, R, Z)) [[likely]] {
-            TouchRow(C, R);
-            return;
-        }
-        StageCellNodeAt(C, R, Z, Colour, Foot);
-    }
+    // would go in as nothing (LeavesCellAlone) only marks its row.
+    void StageCellNode(int C, int R, int Z, int Colour, bool Foot = false);
     void FlushCellStage();
     void CutCell(int C, int R, int Z);
     void Settle(int C, int R);
@@ -355,7 +347,6 @@ private:
     {
         return R >= FTouched[C].PlacedFirst && R <= FTouched[C].PlacedLast;
     }
-    void StageCellNodeAt(int C, int R, int Z, int Colour, bool Foot);
     bool OnlyTouches(int C, const CEdgeExtremes &E);
     bool FillPassesOver(int C);
     std::vector<CColumn> FCols;
