@@ -219,6 +219,8 @@ void CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
 
 void CDexelModel::FlushCellStage()
 {
+    if (FStage.empty())
+        return;
     if (!InsertStageInOneWalk())
         for (const CStaged &n : FStage)
             InsertNode(FStageC, FStageR, n.Z, n.Colour, false, n.Foot);

@@ -274,8 +274,8 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
         high = std::max(high, c.x);
     }
     // A facet lying wholly above the top stages nothing that goes in, and
-    // touches no row.
-    if (FastCuts && lowest >= FTop + 1) {
+    // touches no row (half a pixel to spare for the edges' rounding).
+    if (FastCuts && lowest >= FTop + 1.5) {
         FlushCellStage();
         return;
     }
