@@ -288,9 +288,12 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
     ClearExtremes(from, to);
     for (int k = 0; k < Count; ++k)
         WalkEdge(Corners[k], Corners[(k + 1) % Count]);
-    for (int c = from; c <= to; ++c)
-        if (FExtremes[c].NearRow <= FExtremes[c].FarRow && !OnlyTouches(c, FExtremes[c]))
-            StageSegment(c, FExtremes[c]);
+    const bool quiet = FastCuts && !FRowFilter && !FInsertAnywhere;
+    for (int c = from; c <= to; ++c) {
+        const CEdgeExtremes &e = FExtremes[c];
+        if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e)))
+            StageSegment(c, e);
+    }
     FlushCellStage();
 }
 
@@ -304,8 +307,6 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
 // rises stages the old height there too).
 bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
 {
-    if (!FastCuts || FRowFilter || FInsertAnywhere)
-        return false;
     if (std::min(E.NearZ, E.FarZ) > FTop)
         return true;
     const CColumn &col = FCols[C];
@@ -819,8 +820,10 @@ void CDexelModel::CQuietColumn::JoinFill(int Lo, int Hi)
 bool CDexelModel::FillQuiet(int C, int From, int To)
 {
     CQuietColumn &q = FQuiet[C];
-    if (q.Change != FColumnChange[C])
-        q = CQuietColumn{FColumnChange[C]};
+    if (q.Change != FColumnChange[C]) {
+        q = CQuietColumn{};
+        q.Change = FColumnChange[C];
+    }
     if (q.FillLo <= From && To <= q.FillHi)
         return true;
     if (!FillLeavesAlone(C, From, To))
