@@ -120,13 +120,6 @@ int CDexelModel::SurfaceZ(int C, int R, int Empty) const
     return head < 0 ? Empty : FNodes[head].z;
 }
 
-void CDexelModel::TouchRow(int C, int R)
-{
-    CTouched &t = FTouched[C];
-    t.First = std::min(t.First, R);
-    t.Last = std::max(t.Last, R);
-}
-
 bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool Foot)
 {
     if (Z > FTop)
@@ -142,6 +135,11 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
         return false;
     int prev = -1, at = FTable[cell];
     const int placed = PlaceNode(cell, prev, at, Z, Colour, Foot ? -1 : Colour, Settled);
+    if (placed > 0 || (placed == 0 && Overwrite))
+        FColumnStirred[C] = FCutSerial;
+    // A new node may leave a gap, an unsettled one is yet to be settled.
+    if (placed == 1 || (!Settled && (placed == 2 || (placed == 0 && Overwrite))))
+        PlaceRow(C, R);
     if (placed == 2)
         MarkChanged(C);
     if (placed != 1)
@@ -201,10 +199,17 @@ void CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
         FlushCellStage();
         return;
     }
-    if ((!FInsertAnywhere && !IsCuttable(C, R)) || Z > FTop + 1)
+    // A node above the top is refused when it goes in, its row untouched.
+    if ((!FInsertAnywhere && !IsCuttable(C, R)) || Z > FTop)
         return;
-    if (FRowFilter && !RowAllowed(C, R))
+    if (FRowFilter) {
+        if (!RowAllowed(C, R))
+            return;
+    }
+    else if (FastCuts && !FInsertAnywhere && LeavesCellAlone(C, R, Z)) {
+        TouchRow(C, R);
         return;
+    }
     if (!FStage.empty() && (C != FStageC || R != FStageR))
         FlushCellStage();
     FStageC = C;
@@ -214,6 +219,8 @@ void CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
 
 void CDexelModel::FlushCellStage()
 {
+    if (FStage.empty())
+        return;
     if (!InsertStageInOneWalk())
         for (const CStaged &n : FStage)
             InsertNode(FStageC, FStageR, n.Z, n.Colour, false, n.Foot);
@@ -254,7 +261,7 @@ bool CDexelModel::InsertStageInOneWalk()
     while (k >= 0 && k < count && !FInsertAnywhere && AboveHead(cell, heightAt(k)))
         k += step;
     int prev = -1, at = FTable[cell];
-    bool grewTail = false, changed = false;
+    bool grewTail = false, changed = false, stirred = false;
     while (k >= 0 && k < count) {
         const int z = heightAt(k);
         int end = k;
@@ -272,11 +279,16 @@ bool CDexelModel::InsertStageInOneWalk()
         const int newColour = Overwrite && lastColour >= 0 ? lastColour : firstColour;
         const int placed = PlaceNode(cell, prev, at, z, newColour, lastColour, false);
         changed = changed || placed > 0;
+        stirred = stirred || placed > 0 || (placed == 0 && Overwrite);
         if (placed == 1)
             grewTail = grewTail || at < 0;
     }
     if (changed)
         MarkChanged(FStageC);
+    if (stirred) {
+        FColumnStirred[FStageC] = FCutSerial;
+        PlaceRow(FStageC, FStageR);
+    }
     const int head = FTable[cell];
     if (head < 0)
         return true; // an empty cell and a full pool
@@ -367,21 +379,51 @@ void CDexelModel::ColumnFill(int C)
 void CDexelModel::ColumnFillRows(int C, int From, int To)
 {
     const CColumn &col = FCols[C];
+    const uint32_t *span = &FSpans[col.Offset - col.First];
+    // As Span reads them: an empty cell stands from 0 to 0.
+    auto range = [&](int R) {
+        CCellRange r;
+        if (span[R] != EmptyCell) {
+            r.HighZ = static_cast<int16_t>(span[R] >> 16);
+            r.LowZ = static_cast<int16_t>(span[R] & 0xffff);
+        }
+        return r;
+    };
+    // Only rows given new nodes have any to settle: every other cell is
+    // settled and holds every height between its ends.
+    const CTouched &t = FTouched[C];
+    auto settle = [&](int R) {
+        if (!FastCuts || (R >= t.PlacedFirst && R <= t.PlacedLast))
+            Settle(C, R);
+    };
+    // Before the first row given nodes and past the last one every cell is
+    // settled, so there the steps change nothing when each would change
+    // nothing as its rows stand (the row in front as the pass left it):
+    // such rows are passed over.
+    const bool fast = FastCuts && t.PlacedFirst <= t.PlacedLast;
+    if (fast && From < t.PlacedFirst - 1 && FillLeavesAlone(C, From, t.PlacedFirst - 2))
+        From = t.PlacedFirst - 1;
+    bool tried = !fast;
     int i = From;
-    Settle(C, i);
+    settle(i);
     // The ranges slide along the column: the front of row i is row i - 1
     // as it was left, here is what the last step saw behind.
-    CCellRange front = Span(C, i - 1);
-    CCellRange here = Span(C, i);
+    CCellRange front = range(i - 1);
+    CCellRange here = range(i);
     while (i <= To && i < col.Last - 1) {
-        Settle(C, i + 1);
-        const CCellRange back = Span(C, i + 1);
+        if (!tried && i > t.PlacedLast) {
+            tried = true;
+            if (FillLeavesAlone(C, i, To))
+                break;
+        }
+        settle(i + 1);
+        const CCellRange back = range(i + 1);
         if (here.HighZ >= front.LowZ && here.HighZ >= back.LowZ) {
             const int level =
                 std::max(here.LowZ, front.LowZ > back.LowZ ? front.LowZ : back.LowZ);
             if (here.HighZ > level) {
                 CutCell(C, i, level);
-                here = Span(C, i);
+                here = range(i);
             }
         }
         if (front.HighZ < here.LowZ) {
@@ -389,7 +431,7 @@ void CDexelModel::ColumnFillRows(int C, int From, int To)
             const int colour = head >= 0 ? FNodes[head].colour : 0;
             for (int z = front.HighZ; z < here.LowZ; ++z)
                 InsertNode(C, i, z, colour, true);
-            here = Span(C, i);
+            here = range(i);
         }
         front = here;
         here = back;
@@ -403,10 +445,25 @@ void CDexelModel::FinishColumns()
     const int from = std::max(FTouchedFirst, 0);
     const int to = std::min(FTouchedLast, static_cast<int>(FCols.size()) - 1);
     for (int c = from; c <= to; ++c)
-        if (FTouched[c].First <= FTouched[c].Last)
+        if (FTouched[c].First <= FTouched[c].Last && !FillPassesOver(c))
             ColumnFill(c);
     FTouchedFirst = 1000000;
     FTouchedLast = -1000000;
+    ++FCutSerial;
+}
+
+// A column whose cells the cut touched but left as they were (no node put
+// in, recoloured or marked as cut) is still settled: its settle and wall
+// pass is passed over when it would change nothing.
+bool CDexelModel::FillPassesOver(int C)
+{
+    if (!FastCuts || FColumnStirred[C] == FCutSerial)
+        return false;
+    const CTouched t = FTouched[C];
+    if (!FillQuiet(C, std::max(t.First - 1, FCols[C].First + 1), t.Last + 1))
+        return false;
+    FTouched[C] = CTouched{};
+    return true;
 }
 
 void CDexelModel::WidenTouchedColumns(int From, int To)
@@ -429,6 +486,8 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FSpans.clear();
     FStampRows.clear();
     FColumnChange.clear();
+    FColumnStirred.clear();
+    FChangeCount = 0;
     FQuiet.clear();
     FRowFilter = false;
     FCols.clear();
@@ -515,6 +574,8 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FTable.assign(cells, -1);
     FSpans.assign(cells, EmptyCell);
     FColumnChange.assign(count + 1, 0);
+    FColumnStirred.assign(count + 1, 0);
+    FCutSerial = 1;
     FQuiet.assign(count + 1, CQuietColumn{});
     FStampRows.assign(count + 1, CStampRows{});
     FNodes.reserve(std::min(MaxNodes, cells * 2 + static_cast<size_t>(FTop) * (count + 1)));

@@ -12,8 +12,10 @@
 // to a fixed ceiling; a node that would pass it is refused (the cell keeps
 // what it had) and Overflowed() says so.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace orv {
@@ -130,6 +132,8 @@ public:
     // over the colour of a node already at its height: a wall standing on
     // a floor leaves the floor's shade.
     bool InsertNode(int C, int R, int Z, int Colour, bool Settled, bool Foot = false);
+    // Stages a node of cell (C, R); C < 0 puts the stage in. A node that
+    // would go in as nothing (LeavesCellAlone) only marks its row.
     void StageCellNode(int C, int R, int Z, int Colour, bool Foot = false);
     void FlushCellStage();
     void CutCell(int C, int R, int Z);
@@ -173,6 +177,7 @@ public:
 private:
     struct CTouched {
         int First = 1000, Last = -1000;
+        int PlacedFirst = 1000, PlacedLast = -1000;
     };
     int AllocNode();
     void FreeNode(int Index);
@@ -210,6 +215,9 @@ private:
     // under the current light, worked out when the light is set.
     void ShadeSectors();
     int FSectorShade[17] = {};
+    // The shades of a ball stamp's corners, ring by ring (k pi / 8 from the
+    // lowest point) and sector by sector, under the current light.
+    int FBallShade[5][17] = {};
     bool FastFacets(const CQuadCorner *Floor, int FloorCount, const CQuadCorner (*Walls)[4],
                     int WallCount, int SharedWalls, int Z, int FloorColour);
     void StagePolygonRows(int C, const CEdgeExtremes &E);
@@ -217,7 +225,20 @@ private:
     {
         return const_cast<CDexelModel *>(this)->CellHead(C, R);
     }
-    void TouchRow(int C, int R);
+    void TouchRow(int C, int R)
+    {
+        CTouched &t = FTouched[C];
+        t.First = std::min(t.First, R);
+        t.Last = std::max(t.Last, R);
+    }
+    // Rows given new nodes or nodes not yet settled: the others still hold
+    // every height between their ends, all settled.
+    void PlaceRow(int C, int R)
+    {
+        CTouched &t = FTouched[C];
+        t.PlacedFirst = std::min(t.PlacedFirst, R);
+        t.PlacedLast = std::max(t.PlacedLast, R);
+    }
     void ClearExtremes(int From, int To);
     void EnterExtreme(int C, int R, int Z, int Shade);
     static void EnterExtremeAt(CEdgeExtremes &E, int R, int Z, int Shade);
@@ -287,6 +308,7 @@ private:
         uint64_t Change = 0;
         CQuietRows Reach, Heads;
         int FillLo = 0, FillHi = -1;
+        void JoinFill(int Lo, int Hi);
     };
     std::vector<uint64_t> FColumnChange;
     std::vector<CQuietColumn> FQuiet;
@@ -296,6 +318,34 @@ private:
     bool RowsReachDownTo(int C, int Z, int Lo, int Hi) const;
     bool HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const;
     bool FillLeavesAlone(int C, int From, int To) const;
+    bool FillQuiet(int C, int From, int To);
+    // The cut in progress: its serial, and per column the serial of the
+    // last cut that put a node in, recoloured one or marked one as cut.
+    uint32_t FCutSerial = 1;
+    std::vector<uint32_t> FColumnStirred;
+    // A node staged at Z that would go into the cell as nothing: one above
+    // the head (refused; nothing is put above a head during a cut, so the
+    // head stays), or, where nothing overwrites, one at a height the cell
+    // holds. Before a cut every cell holds every height between its ends;
+    // until the cut puts a node into it (Placed) it still does.
+    bool LeavesCellAlone(int C, int R, int Z) const
+    {
+        const uint32_t span = FSpans[CellIndex(C, R)];
+        if (span == EmptyCell)
+            return false;
+        const int high = static_cast<int16_t>(span >> 16);
+        if (Z > high)
+            return true;
+        if (Overwrite)
+            return false;
+        return Z == high || (Z >= static_cast<int16_t>(span & 0xffff) && !Placed(C, R));
+    }
+    bool Placed(int C, int R) const
+    {
+        return R >= FTouched[C].PlacedFirst && R <= FTouched[C].PlacedLast;
+    }
+    bool OnlyTouches(int C, const CEdgeExtremes &E);
+    bool FillPassesOver(int C);
     std::vector<CColumn> FCols;
     std::vector<CTouched> FTouched;
     std::vector<CEdgeExtremes> FExtremes;
@@ -321,9 +371,18 @@ private:
 };
 
 // Integer line stepper (Bresenham) from (X0, Y0) to (X1, Y1); Visit(x, y)
-// for every point, both ends included.
+// for every point, both ends included. A Visit that returns a bool stops
+// the walk by returning false.
 template <typename F> void StepLine(int X0, int Y0, int X1, int Y1, F &&Visit)
 {
+    auto visit = [&](int X, int Y) {
+        if constexpr (std::is_same_v<decltype(Visit(X, Y)), bool>)
+            return Visit(X, Y);
+        else {
+            Visit(X, Y);
+            return true;
+        }
+    };
     int dx = X1 > X0 ? X1 - X0 : X0 - X1;
     int dy = Y1 > Y0 ? Y1 - Y0 : Y0 - Y1;
     const int sx = X1 >= X0 ? 1 : -1;
@@ -333,7 +392,8 @@ template <typename F> void StepLine(int X0, int Y0, int X1, int Y1, F &&Visit)
     const int minor = steep ? dx : dy;
     int d = 2 * minor - major;
     int x = X0, y = Y0;
-    Visit(x, y);
+    if (!visit(x, y))
+        return;
     for (int i = 0; i < major; ++i) {
         if (d > 0) {
             if (steep)
@@ -349,7 +409,8 @@ template <typename F> void StepLine(int X0, int Y0, int X1, int Y1, F &&Visit)
             y += sy;
         else
             x += sx;
-        Visit(x, y);
+        if (!visit(x, y))
+            return;
     }
 }
 

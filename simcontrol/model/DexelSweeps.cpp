@@ -88,6 +88,41 @@ struct CSectorTable {
 };
 const CSectorTable Sector;
 
+// The ball's rings about its lowest point, k pi / 8 for k = 0..4: the unit
+// offsets of a ball stamp's corners, ring by ring and sector by sector.
+struct CBallOffset {
+    double x, y, z;
+};
+CBallOffset BallOffset(int Ring, int Sector)
+{
+    const double s = std::sin(Ring * Pi / 8), c = std::cos(Ring * Pi / 8);
+    return {s * std::cos(Sector * Pi / 8), s * std::sin(Sector * Pi / 8), -c};
+}
+struct CBallTable {
+    CBallOffset at[5][Sectors + 1];
+    CBallTable()
+    {
+        for (int ring = 0; ring <= 4; ++ring)
+            for (int k = 0; k <= Sectors; ++k)
+                at[ring][k] = BallOffset(ring, k);
+    }
+};
+const CBallTable Ball;
+
+// The tube of a ball-nosed sweep, k pi / 16 for k = 0..16 from one side
+// over the bottom to the other.
+struct CTubeTable {
+    double cs[17], sn[17];
+    CTubeTable()
+    {
+        for (int k = 0; k <= 16; ++k) {
+            cs[k] = std::cos(k * Pi / 16);
+            sn[k] = std::sin(k * Pi / 16);
+        }
+    }
+};
+const CTubeTable Tube;
+
 } // namespace
 
 bool CDexelModel::AboveTop(double Z) const
@@ -227,15 +262,22 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
     if (Count > MaxCorners)
         return;
     CQuadCorner held[MaxCorners];
-    double low = 1e300, high = -1e300;
+    double low = 1e300, high = -1e300, lowest = 1e300;
     for (int k = 0; k < Count; ++k) {
         const CQuadCorner &c = Corners[k];
         if (!(std::fabs(c.x) < 1e6 && std::fabs(c.y) < 1e6 && std::isfinite(c.z)))
             return;
         held[k] = c;
         held[k].z = std::clamp(c.z, -30001.0, FTop + 5.0);
+        lowest = std::min(lowest, held[k].z);
         low = std::min(low, c.x);
         high = std::max(high, c.x);
+    }
+    // A facet lying wholly above the top stages nothing that goes in, and
+    // touches no row (half a pixel to spare for the edges' rounding).
+    if (FastCuts && lowest >= FTop + 1.5) {
+        FlushCellStage();
+        return;
     }
     Corners = held;
     const int from = std::max(Trunc(low), 0);
@@ -246,10 +288,75 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
     ClearExtremes(from, to);
     for (int k = 0; k < Count; ++k)
         WalkEdge(Corners[k], Corners[(k + 1) % Count]);
-    for (int c = from; c <= to; ++c)
-        if (FExtremes[c].NearRow <= FExtremes[c].FarRow)
-            StageSegment(c, FExtremes[c]);
+    const bool quiet = FastCuts && !FRowFilter && !FInsertAnywhere;
+    for (int c = from; c <= to; ++c) {
+        const CEdgeExtremes &e = FExtremes[c];
+        if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e)))
+            StageSegment(c, e);
+    }
     FlushCellStage();
+}
+
+// A column's segment every node of which would go in as nothing (each at
+// or below the top leaving its cell alone as LeavesCellAlone has it; one
+// above the top is refused and marks nothing) marks its rows and stages
+// nothing: true then. A node leaves a cell alone at any height above one
+// that does, so each row is tried with the lowest node the segment stages
+// there: the segment's lowest first when it lies wholly at or below the
+// top, else row by row as StageSegment walks it (a step to a new row that
+// rises stages the old height there too).
+bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
+{
+    if (std::min(E.NearZ, E.FarZ) > FTop)
+        return true;
+    const CColumn &col = FCols[C];
+    const int from = std::max(E.NearRow, col.First + 1), to = std::min(E.FarRow, col.Last - 1);
+    const uint32_t *span = &FSpans[col.Offset - col.First];
+    const CTouched &placed = FTouched[C];
+    auto alone = [&](int R, int Z) {
+        if (span[R] == EmptyCell)
+            return false;
+        const int high = static_cast<int16_t>(span[R] >> 16);
+        if (Z > high || (!Overwrite && Z == high))
+            return true;
+        return !Overwrite && Z >= static_cast<int16_t>(span[R] & 0xffff) &&
+               (R < placed.PlacedFirst || R > placed.PlacedLast);
+    };
+    // Wholly at or below the top, every row gets a node: a row where even
+    // the highest would go in settles the question.
+    const int low = std::min(E.NearZ, E.FarZ), high = std::max(E.NearZ, E.FarZ);
+    bool all = high <= FTop;
+    for (int r = from; r <= to && all; ++r)
+        if (!alone(r, low)) {
+            if (!alone(r, high))
+                return false;
+            all = false;
+        }
+    int first = from, last = to;
+    if (!all) {
+        all = true;
+        first = INT_MAX;
+        last = INT_MIN;
+        int prevRow = E.NearRow, prevZ = E.NearZ;
+        StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int R, int Z) {
+            const int lowest = R != prevRow && prevZ < Z ? prevZ : Z;
+            if (lowest <= FTop && R >= from && R <= to) {
+                all = alone(R, lowest);
+                first = std::min(first, R);
+                last = std::max(last, R);
+            }
+            prevRow = R;
+            prevZ = Z;
+            return all;
+        });
+    }
+    if (!all)
+        return false;
+    if (first <= last) {
+        TouchRow(C, first);
+        TouchRow(C, last);
+    }
+    return true;
 }
 
 // --- Stamps -----------------------------------------------------------------------
@@ -718,16 +825,39 @@ bool CDexelModel::PassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
     }
     if (!rowsKnown)
         rows.Join(Z, FloorColour, Lo, Hi);
-    if (!fillKnown) {
-        if (q.FillLo <= q.FillHi && q.FillLo <= fillHi + 1 && fillLo <= q.FillHi + 1) {
-            q.FillLo = std::min(q.FillLo, fillLo);
-            q.FillHi = std::max(q.FillHi, fillHi);
-        }
-        else {
-            q.FillLo = fillLo;
-            q.FillHi = fillHi;
-        }
+    if (!fillKnown)
+        q.JoinFill(fillLo, fillHi);
+    return true;
+}
+
+// Rows over which the settle and wall pass leaves the column alone join
+// those found before while they meet.
+void CDexelModel::CQuietColumn::JoinFill(int Lo, int Hi)
+{
+    if (FillLo <= FillHi && FillLo <= Hi + 1 && Lo <= FillHi + 1) {
+        FillLo = std::min(FillLo, Lo);
+        FillHi = std::max(FillHi, Hi);
     }
+    else {
+        FillLo = Lo;
+        FillHi = Hi;
+    }
+}
+
+// The settle and wall pass over rows From..To leaves the settled column
+// alone: known from before while the column has not changed, or found now.
+bool CDexelModel::FillQuiet(int C, int From, int To)
+{
+    CQuietColumn &q = FQuiet[C];
+    if (q.Change != FColumnChange[C]) {
+        q = CQuietColumn{};
+        q.Change = FColumnChange[C];
+    }
+    if (q.FillLo <= From && To <= q.FillHi)
+        return true;
+    if (!FillLeavesAlone(C, From, To))
+        return false;
+    q.JoinFill(From, To);
     return true;
 }
 
@@ -753,20 +883,27 @@ void CDexelModel::Stamp(const CGridPoint &P, double R)
     ToolColumn = Trunc(P.x);
     ToolRow = Trunc(P.y);
     ToolZ = Trunc(P.z);
-    const double *cs = Sector.cs, *sn = Sector.sn;
     double rimZ = P.z;
     if (FBallNosed) {
         const double qz = P.z + R;
         rimZ = qz;
-        for (int k = 0; k < Sectors; ++k)
-            for (int j = 0; j < 4; ++j) {
-                auto corner = [&](int ring, int sector) {
-                    const double s = std::sin(ring * Pi / 8), c = std::cos(ring * Pi / 8);
-                    const double ox = s * cs[sector], oy = s * sn[sector], oz = -c;
-                    return CQuadCorner{P.x + R * ox, P.y + R * oy, qz + R * oz, Shade(ox, oy, oz)};
-                };
-                RasterQuad(corner(j, k), corner(j, k + 1), corner(j + 1, k + 1), corner(j + 1, k));
+        CQuadCorner corner[5][Sectors + 1];
+        for (int ring = 0; ring <= 4; ++ring)
+            for (int k = 0; k <= Sectors; ++k) {
+                const CBallOffset &o = Ball.at[ring][k];
+                corner[ring][k] = {P.x + R * o.x, P.y + R * o.y, qz + R * o.z,
+                                   Rapid ? RapidColour : FBallShade[ring][k]};
             }
+        // A band between two rings lies at the lower ring's height and
+        // above: wholly above the top, RasterPolygon would pass it over.
+        bool aboveTop[4];
+        for (int j = 0; j < 4; ++j)
+            aboveTop[j] = FastCuts && std::min(corner[j][0].z, FTop + 5.0) >= FTop + 1.5;
+        for (int k = 0; k < Sectors; ++k)
+            for (int j = 0; j < 4; ++j)
+                if (!aboveTop[j])
+                    RasterQuad(corner[j][k], corner[j][k + 1], corner[j + 1][k + 1],
+                               corner[j + 1][k]);
     }
     else {
         // The sixteen sector triangles about the axis tile the rim
@@ -819,6 +956,11 @@ void CDexelModel::ShadeSectors()
     // set before that table is built).
     for (int k = 0; k <= Sectors; ++k)
         FSectorShade[k] = Shade(std::cos(k * Pi / 8), std::sin(k * Pi / 8), 0);
+    for (int ring = 0; ring <= 4; ++ring)
+        for (int k = 0; k <= Sectors; ++k) {
+            const CBallOffset o = BallOffset(ring, k);
+            FBallShade[ring][k] = Shade(o.x, o.y, o.z);
+        }
     Rapid = rapid;
 }
 
@@ -887,14 +1029,21 @@ void CDexelModel::SweepSegment(const CGridPoint &P1, const CGridPoint &P2, doubl
         if (std::fabs(P2.z - P1.z) > 0.01)
             s = (P2.z - P1.z) / std::sqrt(plan * plan + (P2.z - P1.z) * (P2.z - P1.z));
         const double ux = -s * dx, uy = -s * dy, uz = std::sqrt(std::max(0.0, 1 - s * s));
-        auto point = [&](const CGridPoint &P, double zb, double hx, double hy, int k) {
-            const double ck = std::cos(k * Pi / 16), wk = -R * std::sin(k * Pi / 16);
-            const double ox = R * ck * hx + wk * ux, oy = R * ck * hy + wk * uy, oz = wk * uz;
-            return CQuadCorner{P.x + ox, P.y + oy, zb + oz, Shade(ox, oy, oz)};
+        // The tube's corners at each end, side over bottom to side.
+        auto ring = [&](const CGridPoint &P, double zb, double hx, double hy,
+                        CQuadCorner *Ring) {
+            for (int k = 0; k <= 16; ++k) {
+                const double ck = Tube.cs[k], wk = -R * Tube.sn[k];
+                const double ox = R * ck * hx + wk * ux, oy = R * ck * hy + wk * uy,
+                             oz = wk * uz;
+                Ring[k] = {P.x + ox, P.y + oy, zb + oz, Shade(ox, oy, oz)};
+            }
         };
+        CQuadCorner ring1[17], ring2[17];
+        ring(P1, zb1, h1x, h1y, ring1);
+        ring(P2, zb2, h2x, h2y, ring2);
         for (int k = 0; k < 16; ++k)
-            RasterQuad(point(P1, zb1, h1x, h1y, k), point(P2, zb2, h2x, h2y, k),
-                       point(P2, zb2, h2x, h2y, k + 1), point(P1, zb1, h1x, h1y, k + 1));
+            RasterQuad(ring1[k], ring2[k], ring2[k + 1], ring1[k + 1]);
     }
     if (!(P1.z < FTop || P2.z < FTop))
         return;

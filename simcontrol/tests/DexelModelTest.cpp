@@ -701,6 +701,47 @@ const CMoveScript Scripts[] = {
          Spiral(M, 1800, 2, 4, 19, 19);
          Spiral(M, 1800, 2, 4, 18, 18);
      }},
+    // Ball-nosed: the bench's spiral (chords of a fifth of a cell, each
+    // turn over the cells of the last), level and ramping down.
+    {"ball_spiral_tiny_steps", 4, 5, true, [](CDexelModel &M) { Spiral(M, 5000, 2, 4, 19, 19); }},
+    {"ball_spiral_tiny_steps_ramp", 4, 5, true,
+     [](CDexelModel &M) { Spiral(M, 5000, 2, 4, 19, 17.5); }},
+    {"ball_tiny_steps", 4, 4, true, [](CDexelModel &M) { TinySteps(M, 41, 4000, {}); }},
+    {"ball_tiny_steps_rotated", 3, 4, true,
+     [](CDexelModel &M) {
+         M.SetRotation(-1.1);
+         M.SetTilt(0.9);
+         M.BuildBillet(0, 0, 140, 140, 20, 192);
+         TinySteps(M, 43, 4000, {0.1, 0.1, 0.05, 3, true});
+     }},
+    // Lines, arcs and rapids; stamps and sweeps over the billet's edges and
+    // corners; a shallow pass, then a deeper one across it, then both again.
+    {"ball_scatter", 2, 4, true, [](CDexelModel &M) { Scatter(M, 47, 300); }},
+    {"ball_edges_and_depths", 3, 5, true,
+     [](CDexelModel &M) {
+         const double corners[][2] = {{-3, -3}, {143, -2}, {141, 143}, {-2, 141}, {-3, -3}};
+         for (int k = 0; k < 4; ++k)
+             CutMove(M, corners[k][0], corners[k][1], 18.5, corners[k + 1][0],
+                     corners[k + 1][1], 17);
+         M.CutPoint(0, 70, 12);
+         M.CutPoint(140, 140, 10);
+         for (int pass = 0; pass < 2; ++pass) {
+             Spiral(M, 600, 2, 3, 19.2, 19.2);
+             M.Rapid = true;
+             CutMove(M, 40, 70, 18, 100, 75, 18);
+             M.Rapid = false;
+             CutMove(M, 30, 60, 17, 110, 80, 14);
+             M.CutArc(70, 70, 15, 18, 1, 0, 0, 1, false);
+             M.CutArc(70, 70, 13, 22, 0, -1, -1, 0, true);
+             M.CutFullCircle(70, 70, 16, 10);
+         }
+     }},
+    {"ball_wander_both_shapes_rotated", 2.5, 4, true,
+     [](CDexelModel &M) {
+         M.SetRotation(2.6);
+         M.BuildBillet(0, 0, 140, 140, 20, 192);
+         Wander(M, 53, 1500, {true, 2.5});
+     }},
 };
 
 void PrintTo(const CMoveScript &Script, std::ostream *Out) { *Out << Script.Name; }
