@@ -6,6 +6,7 @@
 //
 //   bench_tarnwick [--lines N] [--shape raster|arcs|spiral|all]
 //                  [--output 2d|compiled|post|sim|gl|none] [--escape]
+//                  [--settle SECONDS]
 //
 // Offscreen by default; the OpenGL view needs a display (run it under
 // scripts/with-xvfb.sh with QT_QPA_PLATFORM=xcb). Goals: 2D within 10 times
@@ -52,6 +53,10 @@ struct TOptions {
                                                   orv::bench::TBenchShape::Spiral};
     std::string Output = "2d";
     bool Escape = false;
+    // Seconds the event loop runs between the load and Start, so the
+    // editor's background work (its layout of the text) is over before the
+    // run: the run's own cost, apart from the load's.
+    double Settle = 0;
 };
 
 // Answers for a run nobody watches: the large-file question keeps the
@@ -220,6 +225,8 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
         if (stateWatch)
             stateWatch(Sender);
     };
+    if (Options.Settle > 0)
+        WaitUntil([] { return false; }, Options.Settle);
     run.start();
     if (Options.Escape) {
         escape.start(1000);
@@ -252,6 +259,8 @@ TOptions ParseOptions(int argc, char **argv)
             o.Lines = std::atol(next().c_str());
         else if (arg == "--output")
             o.Output = next();
+        else if (arg == "--settle")
+            o.Settle = std::atof(next().c_str());
         else if (arg == "--escape")
             o.Escape = true;
         else if (arg == "--shape") {

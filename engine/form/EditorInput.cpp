@@ -58,6 +58,8 @@ void TEditorInput::SetOnHiliteOutput(THiliteEvent Event)
 void TEditorInput::SetCycleState(TCycleState State)
 {
     TBasicInput::SetCycleState(State);
+    // A paused or stopped run leaves the text to the operator.
+    ForgetRunText();
     for (auto &editor : FEditors) {
         editor->SetMenuEnabled(State != csRunning);
         editor->SetReadOnly(State == csRunning);
@@ -72,6 +74,7 @@ void TEditorInput::SetLineSelectChanged(TLineChangeNotifyEvent Event)
 
 void TEditorInput::NewFile()
 {
+    ForgetRunText();
     TEditorWindow &editor = CurrentEditor();
     editor.NewFile();
     editor.RunCharPos = 0;
@@ -80,6 +83,7 @@ void TEditorInput::NewFile()
 
 bool TEditorInput::LoadFile(std::string &FileName)
 {
+    ForgetRunText(); // a sub-program loads while the run goes on
     TEditorWindow &editor = CurrentEditor();
     bool loaded = false;
     if (!ExtractFileName(NormalisePath(FileName)).empty()) {
@@ -121,9 +125,9 @@ int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     TEditorWindow &editor = CurrentEditor();
     const bool nested = FLevelIndex > 0;
     Level = FLevelIndex;
+    const int length = RunTextLength(editor);
     // An empty main program has no line at all, so its first read ends it.
-    if (editor.RunCharPos < 0 || editor.RunCharPos > editor.TextLength() ||
-        (!nested && editor.TextLength() == 0)) {
+    if (editor.RunCharPos < 0 || editor.RunCharPos > length || (!nested && length == 0)) {
         editor.RunCharPos = -1;
         LineNumber = editor.RunLine;
         Line.clear();
@@ -142,14 +146,40 @@ int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     FReadStarted = true;
     LineNumber = editor.RunLine;
     const int start = editor.RunCharPos;
-    const int line = editor.LineOfChar(start);
-    Line = editor.LineStart(line) == start ? editor.LineText(line) : std::string();
-    if (Line.size() == 1 && Line[0] == '\0')
+    // Line after line while running: the line that follows the one read is
+    // known without a search of the text.
+    const bool known = editor.RunLineAt == start && editor.RunLineIndex >= 0;
+    const int line = known ? editor.RunLineIndex : editor.LineOfChar(start);
+    const bool lineStart = known || editor.LineStart(line) == start;
+    Line = lineStart ? editor.LineText(line) : std::string();
+    const bool whole = lineStart && !(Line.size() == 1 && Line[0] == '\0');
+    if (!whole)
         Line.clear();
     editor.RunCharPos = start + (int)Line.size() + 1;
-    if (nested && editor.RunCharPos > editor.TextLength())
+    if (nested && editor.RunCharPos > length)
         editor.RunCharPos = -1;
+    const bool remember = whole && CycleState() == csRunning;
+    editor.RunLineAt = remember ? editor.RunCharPos : -1;
+    editor.RunLineIndex = remember ? line + 1 : -1;
     return start;
+}
+
+int TEditorInput::RunTextLength(TEditorWindow &Window) const
+{
+    if (CycleState() != csRunning)
+        return Window.TextLength();
+    if (Window.RunTextLength < 0)
+        Window.RunTextLength = Window.TextLength();
+    return Window.RunTextLength;
+}
+
+void TEditorInput::ForgetRunText()
+{
+    for (auto &editor : FEditors) {
+        editor->RunLineAt = -1;
+        editor->RunLineIndex = -1;
+        editor->RunTextLength = -1;
+    }
 }
 
 void TEditorInput::GotoLine(int &Line)

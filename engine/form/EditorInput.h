@@ -75,6 +75,9 @@ public:
 private:
     std::unique_ptr<TEditorWindow> MakeEditor();
     void SelectLine(TEditorWindow &Window, int Line);
+    // The text's length; asked of the window once a run while it runs.
+    int RunTextLength(TEditorWindow &Window) const;
+    void ForgetRunText();
     void FlashStep();
 
     TWindowFactory FFactory;

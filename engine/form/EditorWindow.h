@@ -82,6 +82,12 @@ public:
     // (-1 past the end) and its number (from 1).
     int RunCharPos = 0;
     int RunLine = 0;
+    // What the source knows of the text while a run holds it read-only:
+    // the line (from 0) that starts at RunLineAt, and the text's length;
+    // -1 when unknown. Forgotten whenever the run's state changes.
+    int RunLineAt = -1;
+    int RunLineIndex = -1;
+    int RunTextLength = -1;
 };
 
 } // namespace orv

@@ -11,6 +11,11 @@
 
 namespace orv {
 
+void TForm2DView::SetAxisReadout(int Axis, int Decimals, double Value)
+{
+    SetStatusText(Axis, AxisPositionText(Axis, Decimals, Value));
+}
+
 namespace {
 
 constexpr const char *GraphicsSection = "graphics";

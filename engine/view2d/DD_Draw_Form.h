@@ -58,6 +58,11 @@ public:
     virtual int ScrollClientHeight() const { return 0; }
     virtual void SetScrollPosition(double AnchorX, double AnchorY) {}
     virtual void SetStatusText(int Panel, const std::string &Text) {}
+    // Axis readout Axis (0 X, 1 Y, 2 Z; the panel of that number) at Value
+    // (mm; shown in inches with 4 decimals): its text is AxisPositionText's.
+    // Set with every move of a run, so a view may make the text only when it
+    // shows it.
+    virtual void SetAxisReadout(int Axis, int Decimals, double Value);
     virtual int GaugeHeight() const { return 0; }
     virtual void GaugeChanged() {}
     virtual void ShowDatumEdits(double X, double Y) {} // display units

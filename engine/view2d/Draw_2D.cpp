@@ -367,10 +367,10 @@ void TDraw_2D::ShowPosition(double X, double Y, double Z)
         Z -= OffsetZ();
     }
     TForm2DView *View = FWindow->View();
-    View->SetStatusText(0, AxisPositionText(0, Decimals, X));
-    View->SetStatusText(1, AxisPositionText(1, Decimals, Y));
+    View->SetAxisReadout(0, Decimals, X);
+    View->SetAxisReadout(1, Decimals, Y);
     if (Z != 1000)
-        View->SetStatusText(2, AxisPositionText(2, Decimals, Z));
+        View->SetAxisReadout(2, Decimals, Z);
 }
 
 // The move's end in the status bar, its element in the window (drawn at

@@ -115,6 +115,62 @@ TEST_F(EditorInputTest, RunningLocksTextAndMenu)
     EXPECT_TRUE(Main().MenuEnabled);
 }
 
+// A 200,000-line program is read line by line: while it runs, a read asks
+// the window for the line's text only, never a search of the text for the
+// position it stands at.
+TEST_F(EditorInputTest, RunningReadAsksOnlyForTheLine)
+{
+    std::string text;
+    for (int i = 1; i <= 40; ++i)
+        text += "G01 X" + std::to_string(i) + "\n";
+    Main().Text = text + "M30";
+    Input.SetCycleState(csRunning);
+    TRead first = Next();
+    EXPECT_EQ(first.Line, "G01 X1");
+    Main().Searches = Main().LengthAsks = 0;
+    for (int i = 2; i <= 40; ++i) {
+        TRead r = Next();
+        ASSERT_EQ(r.Line, "G01 X" + std::to_string(i));
+        ASSERT_EQ(r.LineNumber, i);
+    }
+    EXPECT_EQ(Next().Line, "M30");
+    EXPECT_EQ(Next().Position, EndOfMainProgram);
+    EXPECT_EQ(Main().Searches, 0);
+    EXPECT_EQ(Main().LengthAsks, 0);
+}
+
+// At a pause the operator may edit the text: the run goes on reading it as
+// it stands then, from the same character position.
+TEST_F(EditorInputTest, TextEditedAtAPauseIsReadAsItStands)
+{
+    struct TCase {
+        const char *Name;
+        std::string Edited;
+        std::vector<std::string> Rest; // lines read after the pause
+    };
+    const TCase cases[] = {
+        {"the line grows", "G00 X1\nG01 X2\nG01 Y33333\nG01 X4\nM30",
+         {"G01 Y33333", "G01 X4", "M30"}},
+        // Position 14 now falls inside "G01 X2": an empty read, then on.
+        {"a line before", "N1\nG00 X1\nG01 X2\nG01 X3\nM30", {"", "", "", "G01 X3", "M30"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Input.Rewind();
+        Main().Text = "G00 X1\nG01 X2\nG01 X3\nM30";
+        Input.SetCycleState(csRunning);
+        EXPECT_EQ(Next().Line, "G00 X1");
+        EXPECT_EQ(Next().Line, "G01 X2");
+        Input.SetCycleState(csPaused);
+        Main().Text = c.Edited;
+        Input.SetCycleState(csRunning);
+        for (const std::string &line : c.Rest)
+            EXPECT_EQ(Next().Line, line);
+        EXPECT_EQ(Next().Position, EndOfMainProgram);
+        Input.SetCycleState(csStopped);
+    }
+}
+
 TEST_F(EditorInputTest, SubProgramRunsInAWindowRightOfTheFirst)
 {
     Main().Text = "M98 P1\nM30";

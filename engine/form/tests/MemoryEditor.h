@@ -22,13 +22,16 @@ public:
     std::string MachineName, ToolingFile, FileName;
     int ToolCount = 0, WizardUpdates = 0, SaveChecks = 0;
     std::function<void(TObject *)> Changed;
+    // Searches of the text by position or line, and asks for its length.
+    mutable int Searches = 0, LengthAsks = 0;
     THiliteEvent Hilite;
     TLineChangeNotifyEvent LineSelect;
 
-    int TextLength() const override { return (int)Text.size(); }
+    int TextLength() const override { return ++LengthAsks, (int)Text.size(); }
     int LineCount() const override { return (int)std::count(Text.begin(), Text.end(), '\n') + 1; }
     int LineStart(int Line) const override
     {
+        ++Searches;
         int pos = 0;
         for (int i = 0; i < Line; ++i) {
             size_t nl = Text.find('\n', pos);
@@ -40,12 +43,14 @@ public:
     }
     int LineOfChar(int Position) const override
     {
+        ++Searches;
         Position = std::clamp(Position, 0, (int)Text.size());
         return (int)std::count(Text.begin(), Text.begin() + Position, '\n');
     }
     std::string LineText(int Line) const override
     {
         const int start = LineStart(Line);
+        --Searches; // the line's own text, not a search
         size_t nl = Text.find('\n', start);
         return Text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     }

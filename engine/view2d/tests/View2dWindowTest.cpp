@@ -489,6 +489,28 @@ TEST_F(View2dWindow, SavedPictureIsABitmap)
                 Window().Composite().convertToFormat(QImage::Format_RGB32));
 }
 
+// The readouts change with every move: each label shows the last move's
+// value once the frame is over, and whichever of a readout and a text came
+// last is what the panel shows.
+TEST_F(View2dWindow, ReadoutsShowTheLastMoveAfterTheFrame)
+{
+    std::vector<TCNC_data> Moves;
+    for (int I = 1; I <= 60; ++I)
+        Moves.push_back(MoveRecord(1, I, I % 7, 1.0 - I % 3, I));
+    Draw(Moves);
+    Loop.Advance(100);
+    EXPECT_EQ(Window().StatusText(0).toStdString(), "X= 60.000");
+    EXPECT_EQ(Window().StatusText(1).toStdString(), "Y= 4.000");
+    EXPECT_EQ(Window().StatusText(2).toStdString(), "Z= 1.000");
+    Window().SetAxisReadout(0, 4, 25.4);
+    EXPECT_EQ(Window().StatusText(0).toStdString(), "X= 1.0000") << "read before the frame";
+    Window().SetStatusText(0, "X= ?");
+    Window().SetAxisReadout(1, 3, 7);
+    Loop.Advance(100);
+    EXPECT_EQ(Window().StatusText(0).toStdString(), "X= ?");
+    EXPECT_EQ(Window().StatusText(1).toStdString(), "Y= 7.000");
+}
+
 TEST_F(View2dWindow, StatusBarAndPopup)
 {
     Draw(DemoPocket());

@@ -1,6 +1,7 @@
 #include "engine/view2d/ui/Form2DWindow.h"
 
 #include "components/scpanel/ui/ScPanel.h"
+#include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
 #include "engine/view2d/ui/element_info_form.h"
 #include "engine/view2d/ui/graphic_setup.h"
@@ -332,8 +333,12 @@ void TForm2DWindow::SizePaintBox()
 {
     if (FPaintBox->size() != QSize(PictureWidth(), PictureHeight()))
         FPaintBox->setFixedSize(PictureWidth(), PictureHeight());
-    FScroll->HorzScrollBar().SetRange(PictureWidth());
-    FScroll->VertScrollBar().SetRange(PictureHeight());
+    // Asked with every element drawn: the bars are laid out again only for
+    // a picture of another size.
+    if (FScroll->HorzScrollBar().Range() != PictureWidth())
+        FScroll->HorzScrollBar().SetRange(PictureWidth());
+    if (FScroll->VertScrollBar().Range() != PictureHeight())
+        FScroll->VertScrollBar().SetRange(PictureHeight());
 }
 
 QSize TForm2DWindow::Chrome() const
@@ -372,16 +377,40 @@ void TForm2DWindow::SetStatusText(int Panel, const std::string &Text)
     if (Panel < 0 || Panel >= 5)
         return;
     FStatusTexts[Panel] = QString::fromStdString(Text);
+    if (Panel < 3)
+        FReadouts[Panel].Pending = false;
     FStatusPending[Panel] = true;
     FStatusGate.Changed();
+}
+
+void TForm2DWindow::SetAxisReadout(int Axis, int Decimals, double Value)
+{
+    if (Axis < 0 || Axis >= 3)
+        return;
+    FReadouts[Axis] = {true, Decimals, Value};
+    FStatusPending[Axis] = true;
+    FStatusGate.Changed();
+}
+
+QString TForm2DWindow::PendingText(int Panel) const
+{
+    if (Panel < 3 && FReadouts[Panel].Pending) {
+        const TPendingReadout &R = FReadouts[Panel];
+        return QString::fromStdString(AxisPositionText(Panel, R.Decimals, R.Value));
+    }
+    return FStatusTexts[Panel];
 }
 
 void TForm2DWindow::ShowStatusTexts()
 {
     for (int I = 0; I < 5; ++I) {
-        if (FStatusPending[I])
+        if (FStatusPending[I]) {
+            FStatusTexts[I] = PendingText(I);
             FStatus[I]->setText(FStatusTexts[I]);
+        }
         FStatusPending[I] = false;
+        if (I < 3)
+            FReadouts[I].Pending = false;
     }
 }
 
@@ -389,7 +418,7 @@ QString TForm2DWindow::StatusText(int Panel) const
 {
     if (Panel < 0 || Panel >= 5)
         return QString();
-    return FStatusPending[Panel] ? FStatusTexts[Panel] : FStatus[Panel]->text();
+    return FStatusPending[Panel] ? PendingText(Panel) : FStatus[Panel]->text();
 }
 
 int TForm2DWindow::GaugeHeight() const

@@ -37,6 +37,7 @@ public:
     int ScrollClientHeight() const override { return Room().height(); }
     void SetScrollPosition(double AnchorX, double AnchorY) override;
     void SetStatusText(int Panel, const std::string &Text) override;
+    void SetAxisReadout(int Axis, int Decimals, double Value) override;
     int GaugeHeight() const override;
     void GaugeChanged() override;
     void ShowDatumEdits(double X, double Y) override;
@@ -92,6 +93,15 @@ private:
     // frame, which writes the last one.
     QString FStatusTexts[5];
     bool FStatusPending[5] = {};
+    // An axis readout waiting for the frame keeps its value: its text is
+    // made when shown (or read), not for every move.
+    struct TPendingReadout {
+        bool Pending = false;
+        int Decimals = 3;
+        double Value = 0;
+    };
+    TPendingReadout FReadouts[3];
+    QString PendingText(int Panel) const;
     // Fitted while hidden, the window's chrome was only estimated: it is
     // fitted again once shown and laid out.
     bool FFitWhenShown = false;
