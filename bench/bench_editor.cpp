@@ -83,20 +83,23 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
     bench.Editor->resize(1024, 768);
     bench.Editor->show();
     QApplication::processEvents();
-    double returned = 0;
+    double returned = 0, coloured = 0;
     for (auto _ : State) {
         bench.Folder.Messages.Answer("No");
         QElapsedTimer clock;
         clock.start();
         bench.Editor->LoadFromFile(path);
         returned += (double)clock.elapsed();
+        while (bench.Editor->ColouringPending())
+            QApplication::processEvents();
+        coloured += (double)clock.elapsed();
         // The layout goes on between turns of the event loop; here it is
         // finished at once.
         bench.Editor->RichEdit()->document()->documentLayout()->documentSize();
-        QApplication::processEvents();
     }
     State.counters["lines"] = bench.Editor->LineCount();
     State.counters["returned_ms"] = returned / (double)State.iterations();
+    State.counters["coloured_ms"] = coloured / (double)State.iterations();
 }
 
 void BM_EditorSyntaxCheck(benchmark::State &State)
