@@ -3,9 +3,10 @@
 // its own; and loading and colouring a file of 200,000 blocks in the shown
 // window, whose time grows at most in step with the 1 MB file's. Goal:
 // load and colour the 200,000 blocks in 2 s on one core. "returned_ms" is
-// the time until the load gives the window back, its text whole and
-// coloured; the benchmark's time adds the layout of every line, which the
-// text control otherwise finishes between turns of the event loop.
+// the time until the load gives the window back with its first screen
+// coloured; "coloured_ms" the time until the last line is coloured, the
+// event loop turning meanwhile; the benchmark's time adds the layout of
+// every line, which the text control otherwise finishes between turns.
 
 #include "components/richedit/RichEditW.h"
 #include "engine/form/tests/FormTestSupport.h"

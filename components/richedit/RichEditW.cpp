@@ -374,9 +374,16 @@ bool TRichEditW::FormatLines(int &Line, int Count, const TLineRuns &Runs)
 
 void TRichEditW::BeginFormattedCopy()
 {
-    FCopyPlain = PlainFormatAt(0);
+    // The last line is past what is formatted in the text itself.
+    FCopyPlain = PlainFormatAt(std::max(0, LineCount() - 1));
     FCopy = std::make_unique<QTextDocument>();
     FCopyLines = 0;
+    FCopyStale = false;
+    // A change of the text while it is copied makes the copy start again
+    // from the text as it is then.
+    disconnect(FCopyWatch);
+    FCopyWatch = connect(document(), &QTextDocument::contentsChange, this,
+                         [this] { FCopyStale = true; });
     FCopy->setUndoRedoEnabled(false);
     QTextCursor(FCopy.get()).setBlockCharFormat(FCopyPlain);
 }
@@ -385,6 +392,8 @@ void TRichEditW::BeginFormattedCopy()
 // formatted there: the copy has no layout to keep up to date.
 bool TRichEditW::CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs)
 {
+    if (FCopyStale)
+        BeginFormattedCopy();
     Line = FCopyLines;
     QString chunk;
     int n = 0;
@@ -410,6 +419,11 @@ bool TRichEditW::CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs)
 
 void TRichEditW::EndFormattedCopy()
 {
+    if (FCopyStale) { // the text changed since: it stays as it is
+        DropFormattedCopy();
+        return;
+    }
+    disconnect(FCopyWatch);
     int line = FCopyLines;
     if (line < LineCount())
         CopyFormattedLines(line, INT32_MAX, [](const std::string &, std::vector<TFormatRun> &) {
@@ -439,7 +453,11 @@ void TRichEditW::EndFormattedCopy()
         delete old;
 }
 
-void TRichEditW::DropFormattedCopy() { FCopy.reset(); }
+void TRichEditW::DropFormattedCopy()
+{
+    disconnect(FCopyWatch);
+    FCopy.reset();
+}
 
 QString TRichEditW::PlainText() const
 {

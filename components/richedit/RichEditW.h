@@ -164,7 +164,8 @@ public:
     // FormatLines formats them (the lines after a stop go in plain); End
     // adds the lines left plain and puts the copy in the text's place with
     // the caret, selection, scroll position and modified mark the text
-    // had, its undo steps gone; Drop forgets the copy.
+    // had, its undo steps gone; Drop forgets the copy. A change of the text
+    // meanwhile starts the copy again (at End: the text stays as it is).
     void BeginFormattedCopy();
     bool CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs);
     void EndFormattedCopy();
@@ -363,6 +364,8 @@ private:
     std::unique_ptr<QTextDocument> FCopy;
     QTextCharFormat FCopyPlain;
     int FCopyLines = 0; // the text's lines in the copy
+    bool FCopyStale = false; // the text changed since the copy began
+    QMetaObject::Connection FCopyWatch;
     int FChangeOff = 0; // no OnChange and no link scan while set
     TAutoURLDetect FAutoURLDetect = adNone;
     TURLCollection FCustomURLs;

@@ -207,6 +207,29 @@ TEST_F(EditorFormTest, ALongProgramShowsItsFirstScreenColouredAndTheRestBetweenT
     EXPECT_EQ(Editor->LineText(0), "(CUT 0");
 }
 
+// A line changed by the program while a long program is being coloured
+// is kept, and coloured with the rest.
+TEST_F(EditorFormTest, ALineChangedWhileColouringIsKeptAndColoured)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
+    Folder.Messages.Answer("No");
+    ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("long.fnc", text)));
+    Folder.Loop.WaitForMessages();
+    ASSERT_TRUE(Editor->ColouringPending());
+    Editor->RichEdit()->SetLine(2500, "G00 X7");
+    for (int turn = 0; turn < 100 && Editor->ColouringPending(); ++turn)
+        Folder.Loop.WaitForMessages();
+    ASSERT_FALSE(Editor->ColouringPending());
+    EXPECT_EQ(Editor->LineText(2500), "G00 X7");
+    for (int line : {2499, 2500, 2501, 2999}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ColourAt(*Editor, line), 16711680u);
+    }
+    EXPECT_TRUE(Editor->RichEdit()->Modified());
+}
+
 // A key typed while a long program is being coloured: the colouring ends
 // first, the key goes into the coloured text as one step undo takes back.
 // Escape instead leaves the lines not yet coloured plain.

@@ -844,8 +844,6 @@ void TEditorForm::ColourLoadedText()
     if (FActiveTokens.empty() || FRichEdit->LineCount() == 0)
         return;
     const bool pending = FRichEdit->LineCount() > ColouredAtOnceLines;
-    if (pending)
-        FRichEdit->BeginFormattedCopy();
     // What the window shows at once is coloured in the text itself; the
     // colouring is no step the operator can undo.
     const bool modified = FRichEdit->Modified();
@@ -853,10 +851,9 @@ void TEditorForm::ColourLoadedText()
     const bool coloured = FRichEdit->FormatLines(line, ColouredAtOnceLines, ColourRuns(FActiveTokens, FCurrentPadding));
     FRichEdit->SetModified(modified);
     FRichEdit->document()->clearUndoRedoStacks();
-    if (!pending || !coloured) {
-        FRichEdit->DropFormattedCopy();
+    if (!pending || !coloured)
         return;
-    }
+    FRichEdit->BeginFormattedCopy();
     FColourNext = 0;
     FColourSliceLines = ColouredAtOnceLines;
     SetStatus(Tr("Press ESC, to stop colour formatting."));
