@@ -230,6 +230,22 @@ TEST_F(EditorFormTest, ALineChangedWhileColouringIsKeptAndColoured)
     EXPECT_TRUE(Editor->RichEdit()->Modified());
 }
 
+// A run started while a long program is being coloured: the colouring is
+// done first, so the run's slices have the event loop to themselves.
+TEST_F(EditorFormTest, ARunStartedWhileColouringFindsTheTextColoured)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
+    Folder.Messages.Answer("No");
+    ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("long.fnc", text)));
+    ASSERT_TRUE(Editor->ColouringPending());
+    Editor->SetReadOnly(true); // as the run's start makes it
+    EXPECT_FALSE(Editor->ColouringPending());
+    EXPECT_EQ(ColourAt(*Editor, 2999), 16711680u);
+    EXPECT_FALSE(Editor->RichEdit()->Modified());
+}
+
 // A key typed while a long program is being coloured: the colouring ends
 // first, the key goes into the coloured text as one step undo takes back.
 // Escape instead leaves the lines not yet coloured plain.

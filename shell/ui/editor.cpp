@@ -467,7 +467,14 @@ void TEditorForm::ShowingHighlight(bool Shown)
     FActions["ShowNormal1"]->setEnabled(Shown && FMenuUnlocked);
 }
 
-void TEditorForm::SetReadOnly(bool ReadOnly) { FRichEdit->setReadOnly(ReadOnly); }
+// A run's slices take the turns of the event loop: the colouring is done
+// first, so the run neither shares them with it nor sees the text replaced.
+void TEditorForm::SetReadOnly(bool ReadOnly)
+{
+    if (ReadOnly)
+        FinishBackgroundColouring();
+    FRichEdit->setReadOnly(ReadOnly);
+}
 
 void TEditorForm::SetUnits(TUnits Units) { FUnits = Units; }
 void TEditorForm::SetBillet(const TBilletSize &Billet) { FBillet = Billet; }
