@@ -34,6 +34,8 @@ namespace {
 
 class EditorFormTest : public ::testing::Test, public test::TEditorFixture {
 protected:
+    // Loads a program longer than a window, its colouring kept on.
+    bool LoadLongProgram(TEditorForm &E);
     std::string Text() const { return Editor->RichEdit()->Text(); }
     std::unique_ptr<TEditorForm> Editor = MakeEditor();
 };
@@ -124,6 +126,21 @@ std::vector<std::string> Formats(TEditorForm &E)
     return out;
 }
 
+// 3000 lines, every one coloured from its G word.
+std::string LongProgram()
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
+    return text;
+}
+
+bool EditorFormTest::LoadLongProgram(TEditorForm &E)
+{
+    Folder.Messages.Answer("No"); // keep the colouring of the large file
+    return E.LoadFromFile(Folder.Write("long.fnc", LongProgram()));
+}
+
 // The colour of the first character of a line.
 uint32_t ColourAt(TEditorForm &E, int Line)
 {
@@ -211,11 +228,7 @@ TEST_F(EditorFormTest, ALongProgramShowsItsFirstScreenColouredAndTheRestBetweenT
 // is kept, and coloured with the rest.
 TEST_F(EditorFormTest, ALineChangedWhileColouringIsKeptAndColoured)
 {
-    std::string text;
-    for (int i = 0; i < 3000; ++i)
-        text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
-    Folder.Messages.Answer("No");
-    ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("long.fnc", text)));
+    ASSERT_TRUE(LoadLongProgram(*Editor));
     Folder.Loop.WaitForMessages();
     ASSERT_TRUE(Editor->ColouringPending());
     Editor->RichEdit()->SetLine(2500, "G00 X7");
@@ -234,11 +247,7 @@ TEST_F(EditorFormTest, ALineChangedWhileColouringIsKeptAndColoured)
 // done first, so the run's slices have the event loop to themselves.
 TEST_F(EditorFormTest, ARunStartedWhileColouringFindsTheTextColoured)
 {
-    std::string text;
-    for (int i = 0; i < 3000; ++i)
-        text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
-    Folder.Messages.Answer("No");
-    ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("long.fnc", text)));
+    ASSERT_TRUE(LoadLongProgram(*Editor));
     ASSERT_TRUE(Editor->ColouringPending());
     Editor->SetReadOnly(true); // as the run's start makes it
     EXPECT_FALSE(Editor->ColouringPending());
@@ -251,9 +260,6 @@ TEST_F(EditorFormTest, ARunStartedWhileColouringFindsTheTextColoured)
 // Escape instead leaves the lines not yet coloured plain.
 TEST_F(EditorFormTest, AKeyWhileColouringIsKeptInTheColouredText)
 {
-    std::string text;
-    for (int i = 0; i < 3000; ++i)
-        text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
     struct {
         Qt::Key Key;
         const char *Line1;
@@ -266,8 +272,7 @@ TEST_F(EditorFormTest, AKeyWhileColouringIsKeptInTheColouredText)
         auto editor = MakeEditor();
         editor->resize(640, 480);
         editor->show();
-        Folder.Messages.Answer("No");
-        ASSERT_TRUE(editor->LoadFromFile(Folder.Write("long.fnc", text)));
+        ASSERT_TRUE(LoadLongProgram(*editor));
         editor->RichEdit()->SetCaretPos(1, 0);
         Folder.Loop.WaitForMessages();
         ASSERT_TRUE(editor->ColouringPending());
