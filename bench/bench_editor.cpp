@@ -1,14 +1,22 @@
 // The NC editor on a 1 MB program (62,603 blocks, every token coloured):
 // loading the text, colouring it, and the syntax check, each measured on
-// its own; and loading and colouring a file of 200,000 blocks, whose time
-// grows at most in step with the 1 MB file's. Goal: load and colour the
-// 200,000 blocks in 2 s on one core.
+// its own; and loading and colouring a file of 200,000 blocks in the shown
+// window, whose time grows at most in step with the 1 MB file's. Goal:
+// load and colour the 200,000 blocks in 2 s on one core. "returned_ms" is
+// the time until the load gives the window back with its first screen
+// coloured; "coloured_ms" the time until the last line is coloured, the
+// event loop turning meanwhile; the benchmark's time adds the layout of
+// every line, which the text control otherwise finishes between turns.
 
 #include "components/richedit/RichEditW.h"
 #include "engine/form/tests/FormTestSupport.h"
+#include "platform/ui/QtEventLoop.h"
 #include "shell/ui/editor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +54,9 @@ struct TEditorBench {
         Editor = std::make_unique<orv::TEditorForm>();
     }
     orv::test::TFormFolder Folder;
+    // Slices timed on the real clock, as in the program.
+    orv::TQtEventLoop Loop;
+    orv::TEventLoopScope LoopScope{Loop};
     std::unique_ptr<orv::TEditorForm> Editor;
 };
 
@@ -70,11 +81,26 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
 {
     TEditorBench bench;
     const std::string path = bench.Folder.Write("big.fnc", Program(State.range(0)));
+    bench.Editor->resize(1024, 768);
+    bench.Editor->show();
+    QApplication::processEvents();
+    double returned = 0, coloured = 0;
     for (auto _ : State) {
         bench.Folder.Messages.Answer("No");
+        QElapsedTimer clock;
+        clock.start();
         bench.Editor->LoadFromFile(path);
+        returned += (double)clock.elapsed();
+        while (bench.Editor->ColouringPending())
+            QApplication::processEvents();
+        coloured += (double)clock.elapsed();
+        // The layout goes on between turns of the event loop; here it is
+        // finished at once.
+        bench.Editor->RichEdit()->document()->documentLayout()->documentSize();
     }
     State.counters["lines"] = bench.Editor->LineCount();
+    State.counters["returned_ms"] = returned / (double)State.iterations();
+    State.counters["coloured_ms"] = coloured / (double)State.iterations();
 }
 
 void BM_EditorSyntaxCheck(benchmark::State &State)

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -381,30 +382,29 @@ private:
 
 } // namespace
 
-void TRichEditW::SetFormattedText(const std::string &Text, const TLineRuns &Runs)
+namespace {
+
+// Gives the lines from Block on, at most Count, the formats of their runs
+// in one edit of Doc; Line moves past the lines formatted. False when Runs
+// stopped, its line left plain. The lines have the plain format as they
+// are, so merging a run's format into it is setting the merged format.
+bool FormatBlocks(QTextDocument &Doc, QTextBlock Block, int &Line, int Count,
+                  const TRichEditW::TLineRuns &Runs, TRunFormats &Formats)
 {
-    // The text and its formats in one edit: the layout sees a new text and
-    // lays it out step by step, not in one go at the edit's end.
-    QTextDocument *doc = document();
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc);
+    QTextCursor cursor(&Doc);
     cursor.beginEditBlock();
-    SetText(Text);
-    doc->setUndoRedoEnabled(false);
-    // The characters of a run all have the format the text was given, so
-    // merging the run's format into it is setting the merged format.
-    QTextCursor first(doc);
-    first.setPosition(std::min(1, TextLength()));
-    TRunFormats formats(first.charFormat());
-    std::vector<TFormatRun> runs;
+    std::vector<TRichEditW::TFormatRun> runs;
     std::vector<int> owner; // per character, the last run over it (-1: none)
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const QString line = block.text();
+    bool done = true;
+    for (int n = 0; Block.isValid() && n < Count; Block = Block.next(), ++n) {
+        const QString line = Block.text();
         const int length = static_cast<int>(line.size());
         runs.clear();
-        if (length > 0 && !Runs(ToBytes(line), runs))
+        if (length > 0 && !Runs(ToBytes(line), runs)) {
+            done = false;
             break;
+        }
+        ++Line;
         if (runs.empty())
             continue;
         owner.assign(length, -1);
@@ -413,7 +413,7 @@ void TRichEditW::SetFormattedText(const std::string &Text, const TLineRuns &Runs
             const int b = std::clamp(runs[k].Start + runs[k].Length, a, length);
             std::fill(owner.begin() + a, owner.begin() + b, k);
         }
-        const int start = block.position();
+        const int start = Block.position();
         for (int a = 0; a < length;) {
             int b = a + 1;
             while (b < length && owner[b] == owner[a])
@@ -421,13 +421,117 @@ void TRichEditW::SetFormattedText(const std::string &Text, const TLineRuns &Runs
             if (owner[a] >= 0) {
                 cursor.setPosition(start + a);
                 cursor.setPosition(start + b, QTextCursor::KeepAnchor);
-                cursor.setCharFormat(formats.Of(runs[owner[a]]));
+                cursor.setCharFormat(Formats.Of(runs[owner[a]]));
             }
             a = b;
         }
     }
     cursor.endEditBlock();
-    doc->setUndoRedoEnabled(undo);
+    return done;
+}
+
+} // namespace
+
+QTextCharFormat TRichEditW::PlainFormatAt(int Line) const
+{
+    const QTextBlock block = document()->findBlockByNumber(Line);
+    QTextCursor first(document());
+    first.setPosition(std::min(block.position() + 1, TextLength()));
+    return first.charFormat();
+}
+
+bool TRichEditW::FormatLines(int &Line, int Count, const TLineRuns &Runs)
+{
+    TRunFormats formats(PlainFormatAt(Line));
+    return FormatBlocks(*document(), document()->findBlockByNumber(Line), Line, Count, Runs,
+                        formats);
+}
+
+void TRichEditW::BeginFormattedCopy()
+{
+    // The last line is past what is formatted in the text itself.
+    FCopyPlain = PlainFormatAt(std::max(0, LineCount() - 1));
+    FCopy = std::make_unique<QTextDocument>();
+    FCopyLines = 0;
+    FCopyStale = false;
+    // A change of the text while it is copied makes the copy start again
+    // from the text as it is then.
+    disconnect(FCopyWatch);
+    FCopyWatch = connect(document(), &QTextDocument::contentsChange, this,
+                         [this] { FCopyStale = true; });
+    FCopy->setUndoRedoEnabled(false);
+    QTextCursor(FCopy.get()).setBlockCharFormat(FCopyPlain);
+}
+
+// The lines go into the copy plain, as the text has them, and are
+// formatted there: the copy has no layout to keep up to date.
+bool TRichEditW::CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs)
+{
+    if (FCopyStale)
+        BeginFormattedCopy();
+    Line = FCopyLines;
+    QString chunk;
+    int n = 0;
+    for (QTextBlock b = document()->findBlockByNumber(Line); b.isValid() && n < Count;
+         b = b.next(), ++n) {
+        if (Line + n > 0)
+            chunk += u'\n';
+        chunk += b.text();
+    }
+    if (n == 0)
+        return true;
+    QTextCursor end(FCopy.get());
+    end.movePosition(QTextCursor::End);
+    end.insertText(chunk, FCopyPlain);
+    TRunFormats formats(FCopyPlain);
+    int line = Line;
+    const bool done =
+        FormatBlocks(*FCopy, FCopy->findBlockByNumber(Line), line, n, Runs, formats);
+    Line += n;
+    FCopyLines = Line;
+    return done;
+}
+
+void TRichEditW::EndFormattedCopy()
+{
+    if (FCopyStale) { // the text changed since: it stays as it is
+        DropFormattedCopy();
+        return;
+    }
+    disconnect(FCopyWatch);
+    int line = FCopyLines;
+    if (line < LineCount())
+        CopyFormattedLines(line, INT32_MAX, [](const std::string &, std::vector<TFormatRun> &) {
+            return true;
+        });
+    QTextDocument *old = document();
+    QTextDocument *copy = FCopy.release();
+    copy->setParent(this);
+    copy->setDefaultFont(old->defaultFont());
+    copy->setDocumentMargin(old->documentMargin());
+    copy->setDefaultTextOption(old->defaultTextOption());
+    copy->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    copy->setModified(old->isModified());
+    const int anchor = textCursor().anchor(), position = textCursor().position();
+    const bool ours = old->parent() == this; // else the control deletes it
+    const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
+    ++FChangeOff;
+    setDocument(copy);
+    QTextCursor moved(copy);
+    moved.setPosition(anchor);
+    moved.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(moved);
+    horizontalScrollBar()->setValue(across);
+    verticalScrollBar()->setValue(down);
+    --FChangeOff;
+    if (ours)
+        delete old;
+}
+
+void TRichEditW::DropFormattedCopy()
+{
+    disconnect(FCopyWatch);
+    FCopy.reset();
 }
 
 QString TRichEditW::PlainText() const

@@ -9,6 +9,7 @@
 #include "components/richedit/URLCollection.h"
 
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <functional>
@@ -153,10 +154,25 @@ public:
     // run lies over an earlier one. False: this line and the ones after it
     // stay plain.
     using TLineRuns = std::function<bool(const std::string &Line, std::vector<TFormatRun> &Runs)>;
-    // Sets the text as SetText does, each line taking the formats of its
-    // runs as FormatRange would give them; text and formats go in as one
-    // edit, so the text is laid out once, step by step. No undo step.
-    void SetFormattedText(const std::string &Text, const TLineRuns &Runs);
+    // Gives the lines from Line on, at most Count of them, the formats of
+    // their runs as FormatRange would give them, in one edit; Line moves
+    // past the last line formatted (to LineCount() at the end). False when
+    // Runs stopped, its line left plain. An undo step unless undo is off.
+    bool FormatLines(int &Line, int Count, const TLineRuns &Runs);
+    // A copy of the text formatted apart from the window, line by line from
+    // the top, that then takes the text's place: the window lays out the
+    // formatted lines once, not each slice of them again. Begin starts the
+    // copy of the text as it is (plain); CopyFormattedLines adds lines as
+    // FormatLines formats them (the lines after a stop go in plain); End
+    // adds the lines left plain and puts the copy in the text's place with
+    // the caret, selection, scroll position and modified mark the text
+    // had, its undo steps gone; Drop forgets the copy. A change of the text
+    // meanwhile starts the copy again (at End: the text stays as it is).
+    void BeginFormattedCopy();
+    bool CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs);
+    void EndFormattedCopy();
+    void DropFormattedCopy();
+    bool CopyingFormatted() const { return FCopy != nullptr; }
     std::string Text() const;
     // Character position where a line starts; the line of a position.
     int LineStart(int Index) const;
@@ -346,6 +362,12 @@ private:
     QTextCursor FUpdateCursor;
     std::shared_ptr<TWideStrings> FWideLines;
     std::shared_ptr<TRichEditStringsW> FLines;
+    QTextCharFormat PlainFormatAt(int Line) const;
+    std::unique_ptr<QTextDocument> FCopy;
+    QTextCharFormat FCopyPlain;
+    int FCopyLines = 0; // the text's lines in the copy
+    bool FCopyStale = false; // the text changed since the copy began
+    QMetaObject::Connection FCopyWatch;
     int FChangeOff = 0; // no OnChange and no link scan while set
     TAutoURLDetect FAutoURLDetect = adNone;
     TURLCollection FCustomURLs;

@@ -25,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ namespace {
 
 class EditorFormTest : public ::testing::Test, public test::TEditorFixture {
 protected:
+    // Loads a program longer than a window, its colouring kept on.
+    bool LoadLongProgram(TEditorForm &E);
     std::string Text() const { return Editor->RichEdit()->Text(); }
     std::unique_ptr<TEditorForm> Editor = MakeEditor();
 };
@@ -123,6 +126,30 @@ std::vector<std::string> Formats(TEditorForm &E)
     return out;
 }
 
+// 3000 lines, every one coloured from its G word.
+std::string LongProgram()
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
+    return text;
+}
+
+bool EditorFormTest::LoadLongProgram(TEditorForm &E)
+{
+    Folder.Messages.Answer("No"); // keep the colouring of the large file
+    return E.LoadFromFile(Folder.Write("long.fnc", LongProgram()));
+}
+
+// The colour of the first character of a line.
+uint32_t ColourAt(TEditorForm &E, int Line)
+{
+    uint32_t colour = 0, back = 0;
+    uint8_t style = 0;
+    E.RichEdit()->CharFormatAt(E.RichEdit()->LineStart(Line), colour, back, style);
+    return colour;
+}
+
 // A loaded program has, character by character, the formats the
 // whole-text pass gives the same text: overlapping words, comment and
 // bracket lines, lower case, empty lines, a last line without its break,
@@ -152,28 +179,113 @@ TEST_F(EditorFormTest, ALoadedProgramHasTheColoursOfTheWholeTextPass)
     }
 }
 
-// A long program is coloured to its end as it loads, nothing left for
-// later; the colouring is no step to undo, an edit after it is.
-TEST_F(EditorFormTest, ALongProgramIsColouredToItsEndAsItLoads)
+// A program longer than a window: the load gives the window back with its
+// first screen coloured; the rest is coloured between turns of the event
+// loop, where a click in the text is served; at the end every character has
+// the colours the whole-text pass gives it, the click's caret stays, and
+// the colouring is no change and no undo step.
+TEST_F(EditorFormTest, ALongProgramShowsItsFirstScreenColouredAndTheRestBetweenTurns)
 {
     std::string text;
     for (int i = 0; i < 3000; ++i)
-        text += "G01 X-12.5 Y" + std::to_string(i) + "\n";
+        text += (i % 7 ? "G01 X-12.5 Y" : "(CUT ") + std::to_string(i) + "\n";
     Folder.Messages.Answer("No"); // keep the colouring of the large file
+    Editor->resize(640, 480);
+    Editor->show();
     ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("long.fnc", text)));
-    for (int line : {0, 1777, 2999}) {
-        SCOPED_TRACE(line);
-        uint32_t colour = 0, back = 0;
-        uint8_t style = 0;
-        Editor->RichEdit()->CharFormatAt(Editor->RichEdit()->LineStart(line), colour, back, style);
-        EXPECT_EQ(colour, 16711680u);
-    }
+    EXPECT_EQ(ColourAt(*Editor, 1), 16711680u) << "the first screen is coloured at once";
+    EXPECT_EQ(ColourAt(*Editor, 2999), 0u) << "the end is not yet";
+    ASSERT_TRUE(Editor->ColouringPending());
+
+    Folder.Loop.WaitForMessages(); // one slice
+    ASSERT_TRUE(Editor->ColouringPending());
+    QWidget *page = Editor->RichEdit()->viewport();
+    const QRect line3 = Editor->RichEdit()->cursorRect(
+        QTextCursor(Editor->RichEdit()->document()->findBlockByNumber(3)));
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(40, line3.center().y()));
+    EXPECT_EQ(Editor->RichEdit()->CaretLine(), 3) << "the click is served while colouring";
+    EXPECT_TRUE(Editor->ColouringPending());
+
+    for (int turn = 0; turn < 100 && Editor->ColouringPending(); ++turn)
+        Folder.Loop.WaitForMessages();
+    ASSERT_FALSE(Editor->ColouringPending());
+    auto whole = MakeEditor();
+    whole->RichEdit()->setCurrentCharFormat(QTextCharFormat());
+    whole->RichEdit()->SetText(Editor->RichEdit()->Text());
+    whole->ColourWholeText();
+    EXPECT_TRUE(Formats(*Editor) == Formats(*whole)) << "the colours of the whole-text pass";
+    EXPECT_EQ(Editor->RichEdit()->CaretLine(), 3);
     EXPECT_FALSE(Editor->RichEdit()->Modified());
     EXPECT_FALSE(Editor->RichEdit()->document()->isUndoAvailable());
+    EXPECT_TRUE(Editor->RichEdit()->document()->isUndoRedoEnabled());
     Editor->RichEdit()->SetLine(0, "M30");
     EXPECT_TRUE(Editor->RichEdit()->Modified());
     Editor->RichEdit()->undo();
-    EXPECT_EQ(Editor->LineText(0), "G01 X-12.5 Y0");
+    EXPECT_EQ(Editor->LineText(0), "(CUT 0");
+}
+
+// A line changed by the program while a long program is being coloured
+// is kept, and coloured with the rest.
+TEST_F(EditorFormTest, ALineChangedWhileColouringIsKeptAndColoured)
+{
+    ASSERT_TRUE(LoadLongProgram(*Editor));
+    Folder.Loop.WaitForMessages();
+    ASSERT_TRUE(Editor->ColouringPending());
+    Editor->RichEdit()->SetLine(2500, "G00 X7");
+    for (int turn = 0; turn < 100 && Editor->ColouringPending(); ++turn)
+        Folder.Loop.WaitForMessages();
+    ASSERT_FALSE(Editor->ColouringPending());
+    EXPECT_EQ(Editor->LineText(2500), "G00 X7");
+    for (int line : {2499, 2500, 2501, 2999}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ColourAt(*Editor, line), 16711680u);
+    }
+    EXPECT_TRUE(Editor->RichEdit()->Modified());
+}
+
+// A run started while a long program is being coloured: the colouring is
+// done first, so the run's slices have the event loop to themselves.
+TEST_F(EditorFormTest, ARunStartedWhileColouringFindsTheTextColoured)
+{
+    ASSERT_TRUE(LoadLongProgram(*Editor));
+    ASSERT_TRUE(Editor->ColouringPending());
+    Editor->SetReadOnly(true); // as the run's start makes it
+    EXPECT_FALSE(Editor->ColouringPending());
+    EXPECT_EQ(ColourAt(*Editor, 2999), 16711680u);
+    EXPECT_FALSE(Editor->RichEdit()->Modified());
+}
+
+// A key typed while a long program is being coloured: the colouring ends
+// first, the key goes into the coloured text as one step undo takes back.
+// Escape instead leaves the lines not yet coloured plain.
+TEST_F(EditorFormTest, AKeyWhileColouringIsKeptInTheColouredText)
+{
+    struct {
+        Qt::Key Key;
+        const char *Line1;
+        uint32_t LastColour;
+        bool Modified;
+    } cases[] = {{Qt::Key_7, "7G01 X-12.5 Y1", 16711680u, true},
+                 {Qt::Key_Escape, "G01 X-12.5 Y1", 0u, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Line1);
+        auto editor = MakeEditor();
+        editor->resize(640, 480);
+        editor->show();
+        ASSERT_TRUE(LoadLongProgram(*editor));
+        editor->RichEdit()->SetCaretPos(1, 0);
+        Folder.Loop.WaitForMessages();
+        ASSERT_TRUE(editor->ColouringPending());
+        QTest::keyClick(editor->RichEdit(), c.Key);
+        EXPECT_FALSE(editor->ColouringPending());
+        EXPECT_EQ(editor->LineText(1), c.Line1);
+        EXPECT_EQ(ColourAt(*editor, 2), 16711680u) << "the lines around it coloured";
+        EXPECT_EQ(ColourAt(*editor, 2999), c.LastColour);
+        EXPECT_EQ(editor->RichEdit()->Modified(), c.Modified);
+        editor->RichEdit()->undo();
+        EXPECT_EQ(editor->LineText(1), "G01 X-12.5 Y1");
+        EXPECT_FALSE(editor->RichEdit()->document()->isUndoAvailable());
+    }
 }
 
 TEST_F(EditorFormTest, ProgramBytesKeepTheirValues)

@@ -9,6 +9,7 @@
 #include "localise/dialogs/LxDlgMod.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/EventLoop.h"
+#include "platform/FrameGate.h"
 #include "platform/HelpService.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
@@ -49,6 +50,9 @@ constexpr int MessageSingleFiles = 27;
 constexpr int MessageOpenError = 37;
 constexpr int MessageChangeEntry = 38;
 constexpr int EditorHelpContext = 3010;
+// Lines of a loaded text coloured before the window is given back: more
+// than any window shows.
+constexpr int ColouredAtOnceLines = 200;
 
 std::string Tr(const std::string &Text) { return Mess().Translate(Text); }
 
@@ -66,6 +70,31 @@ public:
 private:
     int FCount = 0;
 };
+
+// A key that may change the text: a character, a deletion, a new line, or
+// Ctrl with cut, paste, undo or redo.
+bool IsEditingKey(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    if (Modifiers & Qt::ControlModifier)
+        return Key == Qt::Key_X || Key == Qt::Key_V || Key == Qt::Key_Z || Key == Qt::Key_Y;
+    if (Key == Qt::Key_Backspace || Key == Qt::Key_Delete || Key == Qt::Key_Return ||
+        Key == Qt::Key_Enter || Key == Qt::Key_Tab)
+        return true;
+    return Key >= Qt::Key_Space && Key <= Qt::Key_ydiaeresis;
+}
+
+// The runs of a line's colours, until Escape is down.
+TRichEditW::TLineRuns ColourRuns(const std::vector<std::pair<char, TTokenFormat>> &Active,
+                                 const std::string &Padding)
+{
+    return [&Active, &Padding](const std::string &Line,
+                               std::vector<TRichEditW::TFormatRun> &Runs) {
+        for (const TFormatSpan &span : ColourLine(Line, Active, Padding))
+            Runs.push_back({span.Start, span.Length, span.Format.Colour, span.Format.BackColour,
+                            span.Format.Style});
+        return !EventLoop().KeyDown(VK_ESCAPE);
+    };
+}
 
 // The file's bytes; false when it cannot be read.
 bool ReadFileBytes(const std::string &Name, std::string &Bytes)
@@ -197,11 +226,21 @@ void TEditorForm::BuildMenus()
 
     QMenu *edit = FEditorMenu->addMenu(QString::fromStdString("&Edit"));
     edit->setObjectName("Edit1");
-    add(edit, "Undo1", "&Undo", [this] { FRichEdit->undo(); });
-    add(edit, "Redo1", "&Redo", [this] { FRichEdit->redo(); });
-    add(edit, "Cut2", "Cu&t", [this] { FRichEdit->cut(); });
+    add(edit, "Undo1", "&Undo", [this] {
+        FinishBackgroundColouring();
+        FRichEdit->undo();
+    });
+    add(edit, "Redo1", "&Redo", [this] {
+        FinishBackgroundColouring();
+        FRichEdit->redo();
+    });
+    add(edit, "Cut2", "Cu&t", [this] {
+        FinishBackgroundColouring();
+        FRichEdit->cut();
+    });
     add(edit, "Copy2", "&Copy", [this] { FRichEdit->copy(); });
     add(edit, "Paste2", "&Paste", [this] {
+        FinishBackgroundColouring();
         FRichEdit->paste();
         FRichEdit->setFocus();
     });
@@ -428,7 +467,14 @@ void TEditorForm::ShowingHighlight(bool Shown)
     FActions["ShowNormal1"]->setEnabled(Shown && FMenuUnlocked);
 }
 
-void TEditorForm::SetReadOnly(bool ReadOnly) { FRichEdit->setReadOnly(ReadOnly); }
+// A run's slices take the turns of the event loop: the colouring is done
+// first, so the run neither shares them with it nor sees the text replaced.
+void TEditorForm::SetReadOnly(bool ReadOnly)
+{
+    if (ReadOnly)
+        FinishBackgroundColouring();
+    FRichEdit->setReadOnly(ReadOnly);
+}
 
 void TEditorForm::SetUnits(TUnits Units) { FUnits = Units; }
 void TEditorForm::SetBillet(const TBilletSize &Billet) { FBillet = Billet; }
@@ -542,6 +588,7 @@ void TEditorForm::TextChanged()
 
 void TEditorForm::NewFile()
 {
+    EndBackgroundColouring();
     ShowingHighlight(false);
     FRichEdit->clear();
     FFileName.clear();
@@ -582,7 +629,7 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         // The loaded text starts plain: not in the format of the last
         // character typed or coloured.
         FRichEdit->setCurrentCharFormat(QTextCharFormat());
-        SetColouredText(text);
+        FRichEdit->SetText(text);
         FLineCount = FRichEdit->LineCount();
         FRichEdit->SetSelection(0, 0);
         FBulkUpdate = false;
@@ -590,6 +637,7 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         FLayout = layout;
         FRichEdit->SetModified(false);
         FRichEdit->document()->clearUndoRedoStacks();
+        ColourLoadedText();
         QApplication::restoreOverrideCursor();
         loaded = true;
     }
@@ -690,6 +738,12 @@ void TEditorForm::FilesDropped(const QStringList &Files)
 
 bool TEditorForm::KeyDown(int Key, Qt::KeyboardModifiers Modifiers)
 {
+    if (ColouringPending()) {
+        if (Key == Qt::Key_Escape)
+            PutColouredText();
+        else if (IsEditingKey(Key, Modifiers))
+            FinishBackgroundColouring();
+    }
     if (Key == Qt::Key_F && (Modifiers & Qt::ControlModifier)) {
         Find();
         return true;
@@ -776,6 +830,7 @@ void TEditorForm::PrinterSetup()
 // Every format goes, a highlight too.
 void TEditorForm::ResetFormatting()
 {
+    EndBackgroundColouring();
     ShowingHighlight(false);
     const uint32_t text = TRichEditW::FromQColor(FRichEdit->palette().color(QPalette::Text));
     const bool modified = FRichEdit->Modified();
@@ -785,36 +840,89 @@ void TEditorForm::ResetFormatting()
     FRichEdit->SetModified(modified);
 }
 
-// The text goes in with its colours as one edit, laid out once; Escape
-// leaves the lines from there on plain.
-void TEditorForm::SetColouredText(const std::string &Text)
+void TEditorForm::ColourLoadedText()
 {
-    if (!FFormat.Formatting) {
-        FRichEdit->SetText(Text);
+    EndBackgroundColouring();
+    if (!FFormat.Formatting)
         return;
-    }
     FColours.Load(TIniFile(FFormatFile));
     FRichEdit->SetColor(FColours.WindowColour);
-    const auto active = FColours.ActiveTokens();
-    if (active.empty()) {
-        FRichEdit->SetText(Text);
+    FActiveTokens = FColours.ActiveTokens();
+    if (FActiveTokens.empty() || FRichEdit->LineCount() == 0)
         return;
-    }
-    FBusy = true;
+    const bool pending = FRichEdit->LineCount() > ColouredAtOnceLines;
+    // What the window shows at once is coloured in the text itself; the
+    // colouring is no step the operator can undo.
+    const bool modified = FRichEdit->Modified();
+    int line = 0;
+    const bool coloured = FRichEdit->FormatLines(line, ColouredAtOnceLines, ColourRuns(FActiveTokens, FCurrentPadding));
+    FRichEdit->SetModified(modified);
+    FRichEdit->document()->clearUndoRedoStacks();
+    if (!pending || !coloured)
+        return;
+    FRichEdit->BeginFormattedCopy();
+    FColourNext = 0;
+    FColourSliceLines = ColouredAtOnceLines;
     SetStatus(Tr("Press ESC, to stop colour formatting."));
-    TEscapePoll escape;
-    FRichEdit->SetFormattedText(Text, [&](const std::string &Line,
-                                          std::vector<TRichEditW::TFormatRun> &Runs) {
-        for (const TFormatSpan &span : ColourLine(Line, active, FCurrentPadding))
-            Runs.push_back({span.Start, span.Length, span.Format.Colour, span.Format.BackColour,
-                            span.Format.Style});
-        return !escape();
-    });
-    FBusy = false;
+    if (!FColourTimer) {
+        FColourTimer = std::make_unique<TTimer>();
+        FColourTimer->SetInterval(1);
+        FColourTimer->OnTimer = [this] { ColourSlice(); };
+    }
+    FColourTimer->SetEnabled(true);
+}
+
+// A slice takes about SliceMs: its length in lines follows the time the
+// last one took.
+void TEditorForm::ColourSlice()
+{
+    const int64_t start = EventLoop().NowMs();
+    ColourLines(FColourSliceLines);
+    const int64_t took = std::max<int64_t>(1, EventLoop().NowMs() - start);
+    FColourSliceLines = std::clamp<int>((int)(FColourSliceLines * SliceMs / took), 16,
+                                        4 * FColourSliceLines);
+}
+
+void TEditorForm::ColourLines(int Count)
+{
+    if (!FRichEdit->CopyFormattedLines(FColourNext, Count, ColourRuns(FActiveTokens, FCurrentPadding)) ||
+        FColourNext >= FRichEdit->LineCount())
+        PutColouredText();
+}
+
+// The coloured copy takes the text's place; lines not coloured (after
+// Escape) are plain.
+void TEditorForm::PutColouredText()
+{
+    FRichEdit->EndFormattedCopy();
+    StopBackgroundColouring();
+}
+
+void TEditorForm::FinishBackgroundColouring()
+{
+    if (ColouringPending())
+        ColourLines(INT32_MAX);
+}
+
+void TEditorForm::EndBackgroundColouring()
+{
+    FRichEdit->DropFormattedCopy();
+    StopBackgroundColouring();
+}
+
+void TEditorForm::StopBackgroundColouring()
+{
+    if (!ColouringPending())
+        return;
+    FColourTimer->SetEnabled(false);
+    FColourNext = -1;
+    if (!FBusy && !FBulkUpdate)
+        ShowCaretPlace();
 }
 
 void TEditorForm::ColourWholeText()
 {
+    EndBackgroundColouring();
     const bool modified = FRichEdit->Modified();
     const int start = FRichEdit->SelStart();
     if (FFormat.Formatting) {
@@ -852,6 +960,7 @@ void TEditorForm::ColourWholeText()
 
 void TEditorForm::HiLight(char Letter)
 {
+    FinishBackgroundColouring();
     const bool modified = FRichEdit->Modified();
     const int start = FRichEdit->SelStart();
     FBulkUpdate = true;

@@ -27,8 +27,8 @@ class QPrinter;
 
 namespace orv {
 
-
 class TRichEditW;
+class TTimer;
 
 // Property of the menu actions that names their merge group.
 constexpr const char *MenuGroupProperty = "MenuGroup";
@@ -151,6 +151,9 @@ public:
     // Colouring (also used by the commands).
     void ResetFormatting();
     void ColourWholeText();
+    // True while a loaded text is still being coloured between turns of
+    // the event loop.
+    bool ColouringPending() const { return FColourNext >= 0; }
 
     // Events.
     THiliteEvent OnHiliteOutput;
@@ -236,8 +239,27 @@ private:
     std::string FToolingFile;
     TWizardModel FWizard;
 
-    // The loaded text with the colours the whole-text pass gives it.
-    void SetColouredText(const std::string &Text);
+    // A loaded text takes the colours the whole-text pass gives it: the
+    // lines a window shows at once in the text itself, all of them in a
+    // copy coloured in slices between turns of the event loop, which then
+    // takes the text's place.
+    void ColourLoadedText();
+    void ColourSlice();
+    // Colours at most Count lines more of the copy; at its end or on
+    // Escape the copy takes the text's place.
+    void ColourLines(int Count);
+    void PutColouredText();
+    // The copy is forgotten, the text keeps its colours as they are.
+    void EndBackgroundColouring();
+    void StopBackgroundColouring();
+    // An edit while the text is being coloured: the colouring ends first,
+    // so the edit is made in the coloured text and is a step undo takes
+    // back.
+    void FinishBackgroundColouring();
+    int FColourNext = -1; // the next line to colour in the background
+    int FColourSliceLines = 0;
+    std::vector<std::pair<char, TTokenFormat>> FActiveTokens;
+    std::unique_ptr<TTimer> FColourTimer;
 };
 
 } // namespace orv
