@@ -156,7 +156,8 @@ void TTextAttributesW::Assign(const QFont &Font)
 // steps are held back while the text is laid out in slices of a few
 // milliseconds, a turn of the event loop between them, from the first line
 // changed since to the end. Once all is laid out the layout's next step
-// finds nothing left and ends its steps.
+// finds nothing left and ends its steps. While held (a coloured copy about
+// to take the text's place) nothing is laid out beyond what is shown.
 class TLayoutSlices : public QObject {
 public:
     explicit TLayoutSlices(QTextDocument &Document) : FDocument(Document)
@@ -169,6 +170,13 @@ public:
                 });
     }
 
+    void SetHeld(bool Held)
+    {
+        FHeld = Held;
+        if (!Held && FFrom >= 0)
+            Schedule();
+    }
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
@@ -176,10 +184,8 @@ protected:
             return false;
         if (FFrom < 0)
             return false; // nothing changed since the last slices: its own step
-        if (!FScheduled) {
-            FScheduled = true;
-            QTimer::singleShot(0, this, [this] { Slice(); });
-        }
+        if (!FHeld)
+            Schedule();
         return true;
     }
 
@@ -188,10 +194,18 @@ private:
     static constexpr int LinesAStep = 100;
     static constexpr int SliceMs = 6;
 
+    void Schedule()
+    {
+        if (FScheduled)
+            return;
+        FScheduled = true;
+        QTimer::singleShot(0, this, [this] { Slice(); });
+    }
+
     void Slice()
     {
         FScheduled = false;
-        if (FFrom < 0)
+        if (FFrom < 0 || FHeld)
             return;
         QAbstractTextDocumentLayout *layout = FDocument.documentLayout();
         QTextBlock block = FDocument.findBlockByNumber(FFrom);
@@ -204,8 +218,7 @@ private:
             block = block.next();
             if (block.isValid() && clock.elapsed() >= SliceMs) {
                 FFrom = block.blockNumber();
-                FScheduled = true;
-                QTimer::singleShot(0, this, [this] { Slice(); });
+                Schedule();
                 return;
             }
         }
@@ -213,8 +226,9 @@ private:
     }
 
     QTextDocument &FDocument;
-    int FFrom = -1; // first line changed since the text was last laid out; -1 none
+    int FFrom = 0; // first line changed since the text was last laid out; -1 none
     bool FScheduled = false;
+    bool FHeld = false;
 };
 
 // --- The control ---
@@ -461,6 +475,9 @@ void TRichEditW::BeginFormattedCopy()
                          [this] { FCopyStale = true; });
     FCopy->setUndoRedoEnabled(false);
     QTextCursor(FCopy.get()).setBlockCharFormat(FCopyPlain);
+    // The text shown until the copy takes its place is laid out only as
+    // far as it is shown.
+    FLayoutSlices->SetHeld(true);
 }
 
 // The lines go into the copy plain, as the text has them, and are
@@ -517,6 +534,7 @@ void TRichEditW::EndFormattedCopy()
     const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
     ++FChangeOff;
     setDocument(copy);
+    FLayoutSlices = std::make_unique<TLayoutSlices>(*copy);
     QTextCursor moved(copy);
     moved.setPosition(anchor);
     moved.setPosition(position, QTextCursor::KeepAnchor);
@@ -532,6 +550,7 @@ void TRichEditW::DropFormattedCopy()
 {
     disconnect(FCopyWatch);
     FCopy.reset();
+    FLayoutSlices->SetHeld(false);
 }
 
 QString TRichEditW::PlainText() const
