@@ -425,33 +425,30 @@ TEST_F(UserLanguage, TheProgramOpenDialogReadsGerman)
                 std::filesystem::remove(touch);
                 waitReal(10000);
             }
-            if (at.isValid())
+            if (at.isValid()) {
                 files->scrollTo(at);
-            return at;
-        };
-        const auto shownFolder = [&] {
+                return at;
+            }
             QStringList names;
             const QModelIndex root = files->rootIndex();
             for (int row = 0; row < files->model()->rowCount(root); ++row)
                 names << files->model()->index(row, 0, root).data().toString();
-            return (open->directory().path() + ": " + names.join(", ")).toStdString();
+            ADD_FAILURE() << Name.toStdString() << " is not listed in "
+                          << open->directory().path().toStdString() << ": "
+                          << names.join(", ").toStdString();
+            CloseByFrame(&Dialog);
+            return at;
         };
         const QModelIndex folder = listed("programs");
-        if (!folder.isValid()) {
-            ADD_FAILURE() << "the programs' folder is not listed in " << shownFolder();
-            CloseByFrame(&Dialog);
+        if (!folder.isValid())
             return;
-        }
         Click(files->viewport(), files->visualRect(folder).center());
         Serve(50);
         ExpectGerman("File > Open with a folder chosen", texts());
         Answer(Dialog, QString::fromStdString(Mess().Translate("&Open")).remove('&'));
         const QModelIndex demo = listed("demo.fnc");
-        if (!demo.isValid()) {
-            ADD_FAILURE() << "demo.fnc is not listed in " << shownFolder();
-            CloseByFrame(&Dialog);
+        if (!demo.isValid())
             return;
-        }
         Click(files->viewport(), files->visualRect(demo).center());
         Serve(50);
         EXPECT_EQ(label->text().toStdString(), " (40x20)");
