@@ -94,8 +94,7 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
         while (bench.Editor->ColouringPending())
             QApplication::processEvents();
         coloured += (double)clock.elapsed();
-        // The layout goes on between turns of the event loop; here it is
-        // finished at once.
+        // What the window shows is laid out, the rest only when shown.
         bench.Editor->RichEdit()->document()->documentLayout()->documentSize();
     }
     State.counters["lines"] = bench.Editor->LineCount();

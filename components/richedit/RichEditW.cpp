@@ -1,11 +1,11 @@
 #include "components/richedit/RichEditW.h"
 
 #include "components/richedit/RichEditStrings.h"
+#include "components/richedit/TextLineLayout.h"
 #include "components/richedit/WideRichEditStrings.h"
 #include "components/widestrings/Langs.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMimeData>
@@ -147,90 +147,6 @@ void TTextAttributesW::Assign(const QFont &Font)
     }
 }
 
-// --- Layout in slices ---
-
-// The document's layout places a long text in the background, in steps
-// that grow to some hundred thousand characters: one step through a
-// coloured program of 200,000 lines holds the event loop for about 200 ms,
-// and a run, Escape and the window's repaints wait. Here the layout's own
-// steps are held back while the text is laid out in slices of a few
-// milliseconds, a turn of the event loop between them, from the first line
-// changed since to the end. Once all is laid out the layout's next step
-// finds nothing left and ends its steps. While held (a coloured copy about
-// to take the text's place) nothing is laid out beyond what is shown.
-class TLayoutSlices : public QObject {
-public:
-    explicit TLayoutSlices(QTextDocument &Document) : FDocument(Document)
-    {
-        Document.documentLayout()->installEventFilter(this);
-        connect(&Document, &QTextDocument::contentsChange, this,
-                [this](int From, int, int) {
-                    const int line = FDocument.findBlock(From).blockNumber();
-                    FFrom = FFrom < 0 ? line : std::min(FFrom, line);
-                });
-    }
-
-    void SetHeld(bool Held)
-    {
-        FHeld = Held;
-        if (!Held && FFrom >= 0)
-            Schedule();
-    }
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Event->type() != QEvent::Timer || Watched != FDocument.documentLayout())
-            return false;
-        if (FFrom < 0)
-            return false; // nothing changed since the last slices: its own step
-        if (!FHeld)
-            Schedule();
-        return true;
-    }
-
-private:
-    // Laying out a line lays out every line before it still waiting.
-    static constexpr int LinesAStep = 100;
-    static constexpr int SliceMs = 6;
-
-    void Schedule()
-    {
-        if (FScheduled)
-            return;
-        FScheduled = true;
-        QTimer::singleShot(0, this, [this] { Slice(); });
-    }
-
-    void Slice()
-    {
-        FScheduled = false;
-        if (FFrom < 0 || FHeld)
-            return;
-        QAbstractTextDocumentLayout *layout = FDocument.documentLayout();
-        QTextBlock block = FDocument.findBlockByNumber(FFrom);
-        QElapsedTimer clock;
-        clock.start();
-        while (block.isValid()) {
-            for (int n = 1; n < LinesAStep && block.next().isValid(); ++n)
-                block = block.next();
-            layout->blockBoundingRect(block);
-            block = block.next();
-            if (block.isValid() && clock.elapsed() >= SliceMs) {
-                FFrom = block.blockNumber();
-                Schedule();
-                return;
-            }
-        }
-        FFrom = -1;
-    }
-
-    QTextDocument &FDocument;
-    int FFrom = 0; // first line changed since the text was last laid out; -1 none
-    bool FScheduled = false;
-    bool FHeld = false;
-};
-
 // --- The control ---
 
 TRichEditW::TRichEditW(QWidget *Parent) : QTextEdit(Parent)
@@ -245,11 +161,20 @@ TRichEditW::TRichEditW(QWidget *Parent) : QTextEdit(Parent)
     connect(this, &QTextEdit::textChanged, this, [this] { TextChanged(); });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] { SelectionChanged(); });
     connect(this, &QTextEdit::selectionChanged, this, [this] { SelectionChanged(); });
-    FLayoutSlices = std::make_unique<TLayoutSlices>(*document());
+    UseLineLayout(*document());
     ApplyWindowOptions();
 }
 
 TRichEditW::~TRichEditW() = default;
+
+// A line of the text is a line of the window: the text is laid out only
+// where it is shown, so a long program costs no more than a short one.
+void TRichEditW::UseLineLayout(QTextDocument &Text)
+{
+    auto *layout = new TTextLineLayout(&Text);
+    layout->setPaintDevice(viewport());
+    Text.setDocumentLayout(layout);
+}
 
 void TRichEditW::SetShowSelectionBar(bool Value)
 {
@@ -475,11 +400,10 @@ void TRichEditW::BeginFormattedCopy()
                          [this] { FCopyStale = true; });
     FCopy->setUndoRedoEnabled(false);
     QTextCursor(FCopy.get()).setBlockCharFormat(FCopyPlain);
-    // The text shown until the copy takes its place is laid out only as
-    // far as it is shown.
-    FLayoutSlices->SetHeld(true);
 }
 
+// The lines go into the copy plain, as the text has them, and are
+// formatted there: the copy has no layout to keep up to date.
 // The lines go into the copy plain, as the text has them, and are
 // formatted there: the copy has no layout to keep up to date.
 bool TRichEditW::CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs)
@@ -533,8 +457,8 @@ void TRichEditW::EndFormattedCopy()
     const bool ours = old->parent() == this; // else the control deletes it
     const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
     ++FChangeOff;
+    UseLineLayout(*copy);
     setDocument(copy);
-    FLayoutSlices = std::make_unique<TLayoutSlices>(*copy);
     QTextCursor moved(copy);
     moved.setPosition(anchor);
     moved.setPosition(position, QTextCursor::KeepAnchor);
@@ -550,7 +474,6 @@ void TRichEditW::DropFormattedCopy()
 {
     disconnect(FCopyWatch);
     FCopy.reset();
-    FLayoutSlices->SetHeld(false);
 }
 
 QString TRichEditW::PlainText() const

@@ -25,7 +25,6 @@ namespace orv {
 
 class TConversion;
 class TRichEditStringsW;
-class TLayoutSlices;
 class TRichEditW;
 class TWideStrings;
 
@@ -349,6 +348,7 @@ private:
     std::u16string LinkAt(const QPoint &Position) const;
     int FirstVisibleLine() const;
     void ApplyWindowOptions();
+    void UseLineLayout(QTextDocument &Text);
     // A press in the selection bar selects the line beside it.
     bool SelectionBarPress(const QPoint &Position);
 
@@ -383,7 +383,6 @@ private:
     bool FShowSelectionBar = false;
     TLangOptions FLangOptions = loAutoFont;
     int FRecreateCount = 0;
-    std::unique_ptr<TLayoutSlices> FLayoutSlices;
 };
 
 // 8-bit bytes to and from the control's characters, one to one.

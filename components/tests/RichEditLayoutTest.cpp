@@ -1,70 +1,100 @@
-// A long text is laid out in the background in small steps, a turn of the
-// event loop between them, to its last line: a program of 40,000 lines
-// never has more than a few thousand of them laid out in one turn (the
-// layout's own steps grow to some 10,000 lines of it, each holding the
-// loop for a fifth of a second on a coloured 200,000-line program).
+// A long text is laid out only where it is shown: a program of 40,000
+// lines shown at its start, at its end and at a line in the middle has
+// no more lines laid out than a few screens, and what is shown, clicked
+// and scrolled to is where the lines are.
 
 #include "components/richedit/RichEditW.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace orv {
 namespace {
 
-TEST(RichEditLayout, ALongTextIsLaidOutInSmallStepsToItsEnd)
+int LaidOutLines(const QTextDocument &Doc)
+{
+    int n = 0;
+    for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next())
+        n += block.layout()->lineCount() > 0;
+    return n;
+}
+
+TEST(RichEditLayout, ALongTextIsLaidOutOnlyWhereItIsShown)
 {
     constexpr int Lines = 40000;
     std::string text;
     for (int n = 0; n < Lines; ++n)
         text += "G01 X" + std::to_string(n % 500) + ".5 Y-3 F300\n";
+    text += "(THE LONGEST LINE OF THE PROGRAM, FAR PAST THE RIGHT EDGE OF THE WINDOW, "
+            "AT ITS VERY END)";
     TRichEditW editor;
     editor.resize(600, 400);
     editor.show();
     QApplication::processEvents();
     editor.SetText(text);
-    // The lines laid out so far: a block has lines once laid out, and the
-    // layout goes from the first line on.
-    QTextDocument *doc = editor.document();
-    const auto laidOut = [doc] {
-        int low = 0, high = doc->blockCount(); // [0, low) laid out, [high, end) not
-        while (low < high) {
-            const int middle = (low + high) / 2;
-            if (doc->findBlockByNumber(middle).layout()->lineCount() > 0)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low;
-    };
-    int done = laidOut(), largestStep = done;
-    QElapsedTimer clock;
-    clock.start();
-    const int blocks = doc->blockCount(); // the lines and the empty one after the last break
-    while (done < blocks && clock.elapsed() < 60000) {
-        QApplication::processEvents();
-        const int now = laidOut();
-        largestStep = std::max(largestStep, now - done);
-        done = now;
-    }
-    EXPECT_EQ(done, blocks);
-    EXPECT_LT(largestStep, 5000) << "lines laid out in one turn of the event loop";
-    // The scroll bar reaches the last line.
     QApplication::processEvents();
-    editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
+    const QTextDocument &doc = *editor.document();
+    ASSERT_EQ(doc.blockCount(), Lines + 1);
+    constexpr int AFewScreens = 300;
+    EXPECT_LT(LaidOutLines(doc), AFewScreens) << "shown at the start";
+
+    // The caret to the end: the last line is shown at the bottom, the long
+    // line's end within the horizontal range.
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
+    EXPECT_LT(LaidOutLines(doc), AFewScreens) << "shown at the end";
     const int line = editor.fontMetrics().height();
-    EXPECT_EQ(editor.cursorForPosition(QPoint(2, editor.viewport()->height() - line))
+    EXPECT_EQ(editor.cursorForPosition(QPoint(2, editor.viewport()->height() - line / 2))
                   .blockNumber(),
-              blocks - 1);
+              Lines);
+    const QRect caret = editor.cursorRect();
+    EXPECT_TRUE(editor.viewport()->rect().contains(caret.center()))
+        << "the caret at the end of the long line is in view";
+
+    // A line in the middle, chosen by number: shown, and a click on the
+    // line below it puts the caret there.
+    editor.SetSelection(editor.LineStart(25000), 0);
+    editor.ensureCursorVisible();
+    QApplication::processEvents();
+    ASSERT_TRUE(editor.viewport()->rect().contains(editor.cursorRect().center()));
+    const QRect below = editor.cursorRect(QTextCursor(doc.findBlockByNumber(25001)));
+    ASSERT_TRUE(editor.viewport()->rect().contains(below.center()));
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(2, below.center().y()));
+    EXPECT_EQ(editor.CaretLine(), 25001);
+    EXPECT_LT(LaidOutLines(doc), 2 * AFewScreens);
+}
+
+// A line in a bigger font moves the lines after it down: no two lines are
+// drawn over each other.
+TEST(RichEditLayout, ATallerLineMovesTheLinesAfterItDown)
+{
+    TRichEditW editor;
+    editor.resize(600, 400);
+    editor.show();
+    editor.SetText("G00 X1\nG01 Y2\nM30");
+    QTextCursor second(editor.document()->findBlockByNumber(1));
+    second.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat big;
+    big.setFontPointSize(editor.font().pointSizeF() * 3);
+    second.mergeCharFormat(big);
+    QApplication::processEvents();
+    const auto top = [&](int Line) {
+        return editor.cursorRect(QTextCursor(editor.document()->findBlockByNumber(Line))).top();
+    };
+    const auto bottom = [&](int Line) {
+        return editor.cursorRect(QTextCursor(editor.document()->findBlockByNumber(Line))).bottom();
+    };
+    const int tallBottom = bottom(1); // the tall line laid out first
+    EXPECT_GT(top(2), tallBottom);
+    EXPECT_GT(top(1), bottom(0));
+    EXPECT_EQ(editor.cursorForPosition(QPoint(2, (top(2) + bottom(2)) / 2)).blockNumber(), 2);
 }
 
 } // namespace

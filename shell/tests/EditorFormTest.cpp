@@ -243,14 +243,28 @@ TEST_F(EditorFormTest, ALineChangedWhileColouringIsKeptAndColoured)
     EXPECT_TRUE(Editor->RichEdit()->Modified());
 }
 
-// A run started while a long program is being coloured: the colouring is
-// done first, so the run's slices have the event loop to themselves.
-TEST_F(EditorFormTest, ARunStartedWhileColouringFindsTheTextColoured)
+// A run started while a long program is being coloured: the colouring
+// waits while the run goes, so the run's slices have the event loop to
+// themselves and the text is never replaced under it (Escape there is the
+// run's); it goes on when the run is paused or over.
+TEST_F(EditorFormTest, ARunStartedWhileColouringHoldsItUntilTheRunStops)
 {
+    Editor->resize(640, 480);
+    Editor->show();
     ASSERT_TRUE(LoadLongProgram(*Editor));
     ASSERT_TRUE(Editor->ColouringPending());
+    QTextDocument *text = Editor->RichEdit()->document();
     Editor->SetReadOnly(true); // as the run's start makes it
-    EXPECT_FALSE(Editor->ColouringPending());
+    QTest::qWait(50); // turns of the loop, in which slices were due
+    QTest::keyClick(Editor->RichEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(Editor->ColouringPending());
+    EXPECT_EQ(Editor->RichEdit()->document(), text) << "the text the run reads stays";
+    EXPECT_EQ(ColourAt(*Editor, 2999), 0u);
+
+    Editor->SetReadOnly(false); // paused or over
+    for (int turn = 0; turn < 100 && Editor->ColouringPending(); ++turn)
+        Folder.Loop.WaitForMessages();
+    ASSERT_FALSE(Editor->ColouringPending());
     EXPECT_EQ(ColourAt(*Editor, 2999), 16711680u);
     EXPECT_FALSE(Editor->RichEdit()->Modified());
 }

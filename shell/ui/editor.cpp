@@ -467,13 +467,14 @@ void TEditorForm::ShowingHighlight(bool Shown)
     FActions["ShowNormal1"]->setEnabled(Shown && FMenuUnlocked);
 }
 
-// A run's slices take the turns of the event loop: the colouring is done
-// first, so the run neither shares them with it nor sees the text replaced.
+// A run's slices take the turns of the event loop: the colouring waits
+// while it runs (the run sees the text as it is, never replaced under it)
+// and goes on once it is paused or over.
 void TEditorForm::SetReadOnly(bool ReadOnly)
 {
-    if (ReadOnly)
-        FinishBackgroundColouring();
     FRichEdit->setReadOnly(ReadOnly);
+    if (ColouringPending())
+        FColourTimer->SetEnabled(!ReadOnly);
 }
 
 void TEditorForm::SetUnits(TUnits Units) { FUnits = Units; }
@@ -738,7 +739,7 @@ void TEditorForm::FilesDropped(const QStringList &Files)
 
 bool TEditorForm::KeyDown(int Key, Qt::KeyboardModifiers Modifiers)
 {
-    if (ColouringPending()) {
+    if (ColouringPending() && !FRichEdit->isReadOnly()) {
         if (Key == Qt::Key_Escape)
             PutColouredText();
         else if (IsEditingKey(Key, Modifiers))
@@ -869,7 +870,7 @@ void TEditorForm::ColourLoadedText()
         FColourTimer->SetInterval(1);
         FColourTimer->OnTimer = [this] { ColourSlice(); };
     }
-    FColourTimer->SetEnabled(true);
+    FColourTimer->SetEnabled(!FRichEdit->isReadOnly());
 }
 
 // A slice takes about SliceMs: its length in lines follows the time the
