@@ -95,6 +95,15 @@ TEST(RichEditLayout, ATallerLineMovesTheLinesAfterItDown)
     EXPECT_GT(top(2), tallBottom);
     EXPECT_GT(top(1), bottom(0));
     EXPECT_EQ(editor.cursorForPosition(QPoint(2, (top(2) + bottom(2)) / 2)).blockNumber(), 2);
+
+    // A bigger font for the whole text: every line as tall as its text.
+    QFont font = editor.document()->defaultFont();
+    font.setPointSizeF(font.pointSizeF() * 5);
+    editor.document()->setDefaultFont(font);
+    QApplication::processEvents();
+    const int firstBottom = bottom(0);
+    EXPECT_GE(firstBottom - top(0), QFontMetrics(font).height() - 1);
+    EXPECT_GT(top(1), firstBottom);
 }
 
 } // namespace
