@@ -1,7 +1,8 @@
 // A long program through the 2D view as the operator runs it: the screen
 // follows the run once per frame and ends on the last block; Escape stops
 // it between two slices of blocks and Start goes on; single block still
-// holds after every block.
+// holds after every block; a run started while the program is coloured
+// goes at once.
 #include "shell/tests/user/TarnwickUser.h"
 
 #include "components/richedit/RichEditW.h"
@@ -191,6 +192,41 @@ TEST_F(UserLongRun, AProgramOpenedAfterCompiledWasPressedRunsWithoutIt)
     EXPECT_FALSE(std::filesystem::exists(Dir.File("long.xnc")));
     ASSERT_EQ(Drawn(), size_t(Moves + 2)) << "the run went to its end";
     EXPECT_EQ(LastDrawnLine(), ArcLine);
+}
+
+// Start pressed while the editor is still colouring the program: the run
+// goes at once, on the text as it was opened, the colouring held while it
+// runs; the colouring ends once the run is over.
+TEST_F(UserLongRun, ARunStartedWhileTheProgramIsColouredGoesAtOnceAndTheColouringAfter)
+{
+    OpenLongProgram();
+    FileAnswers = {Dir.File("long.fnc")};
+    ChooseMenu({"File", "Open..."});
+    ASSERT_TRUE(FileAnswers.empty()) << "the open dialog was answered";
+    ASSERT_TRUE(Editor()->ColouringPending());
+    QTextDocument *opened = Editor()->RichEdit()->document();
+    int blocks = 0, heldBlocks = 0;
+    Form().Engine()->OnHandOut = [&](const TCNC_data &) {
+        if (Form().Engine()->RunState() != csRunning)
+            return; // the end record, handed out once the run has stopped
+        ++blocks;
+        heldBlocks += Editor()->ColouringPending() && Editor()->RichEdit()->document() == opened;
+    };
+    ClickToolbarButton("startbutton");
+    Serve();
+    Form().Engine()->OnHandOut = nullptr;
+    EXPECT_EQ(LastDrawnLine(), ArcLine) << "the run went to its end";
+    EXPECT_GT(blocks, Moves);
+    EXPECT_EQ(heldBlocks, blocks) << "blocks handed out while the colouring was held";
+    for (int turn = 0; turn < 200 && Editor()->ColouringPending(); ++turn)
+        Loop.WaitForMessages();
+    EXPECT_FALSE(Editor()->ColouringPending());
+    uint32_t colour = 0, back = 0;
+    uint8_t style = 0;
+    Editor()->RichEdit()->CharFormatAt(Editor()->RichEdit()->LineStart(ArcLine - 1) + 5, colour,
+                                       back, style);
+    EXPECT_NE(colour, 0u) << "the last line coloured";
+    EXPECT_EQ(Editor()->RichEdit()->Line(ArcLine - 1), "G91 G03 X-2 Y0 R1");
 }
 
 } // namespace
