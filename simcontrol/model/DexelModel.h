@@ -133,8 +133,10 @@ public:
     // a floor leaves the floor's shade.
     bool InsertNode(int C, int R, int Z, int Colour, bool Settled, bool Foot = false);
     // Stages a node of cell (C, R); C < 0 puts the stage in. A node that
-    // would go in as nothing (LeavesCellAlone) only marks its row.
-    void StageCellNode(int C, int R, int Z, int Colour, bool Foot = false);
+    // would go in as nothing (LeavesCellAlone) only marks its row. True
+    // when the node is dropped; then so would be any higher node of the
+    // cell staged next.
+    bool StageCellNode(int C, int R, int Z, int Colour, bool Foot = false);
     void FlushCellStage();
     void CutCell(int C, int R, int Z);
     void Settle(int C, int R);

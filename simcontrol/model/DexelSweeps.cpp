@@ -53,6 +53,55 @@ bool WithinArc(CDir Start, CDir End, CDir D)
 
 int Trunc(double V) { return TruncGrid(V); }
 
+// What a visit of StepLineByRows asks for next.
+enum class TStep { Go, NextRow, Stop };
+
+// The points StepLine visits from (Row0, Z0) to (Row1, Z1), in its order,
+// each given with its step number and the point before it (the first with
+// itself). A visit that answers NextRow passes over the points left in its
+// row; Stop ends the walk.
+template <typename F> void StepLineByRows(int Row0, int Z0, int Row1, int Z1, F &&Visit)
+{
+    const int dr = std::abs(Row1 - Row0), dz = std::abs(Z1 - Z0);
+    const int sr = Row1 >= Row0 ? 1 : -1, sz = Z1 >= Z0 ? 1 : -1;
+    const bool steep = dz > dr;
+    const int major = steep ? dz : dr, minor = steep ? dr : dz;
+    int d = 2 * minor - major;
+    int r = Row0, z = Z0;
+    TStep next = Visit(r, z, 0, r, z);
+    int i = 0;
+    while (next != TStep::Stop && i < major) {
+        if (next == TStep::NextRow && steep) {
+            // The steps that keep the row: each adds 2 minor to d until it
+            // is positive.
+            const int keep = minor == 0 ? major - i : (d > 0 ? 0 : -d / (2 * minor) + 1);
+            const int j = std::min(keep, major - i);
+            d += 2 * minor * j;
+            z += sz * j;
+            i += j;
+            if (i >= major)
+                break;
+        }
+        const int prevRow = r, prevZ = z;
+        if (d > 0) {
+            if (steep)
+                r += sr;
+            else
+                z += sz;
+            d += 2 * (minor - major);
+        }
+        else {
+            d += 2 * minor;
+        }
+        if (steep)
+            z += sz;
+        else
+            r += sr;
+        ++i;
+        next = Visit(r, z, i, prevRow, prevZ);
+    }
+}
+
 // The settle and wall pass of a cut whose rows in a column are Lo..Hi runs
 // from row Lo - 1 (never the border row First) to Hi + 1.
 int FillFrom(int Lo, int First) { return std::max(Lo - 1, First + 1); }
@@ -224,19 +273,33 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
         StageCellNode(C, E.NearRow, E.NearZ, E.NearShade, E.NearZ == foot);
         return;
     }
-    int shade = E.NearShade * 256;
+    // Under the row filter only the allowed rows take nodes: the walk
+    // passes over the others and stops past the last of them (its rows
+    // never fall).
+    const bool filter = FRowFilter && !FStampRows[C].All;
+    int rowTo = INT_MAX;
+    if (filter) {
+        const CStampRows &rows = FStampRows[C];
+        rowTo = *std::max_element(rows.To, rows.To + rows.Count);
+    }
+    // A rising walk whose node a row drops stages nothing more there that
+    // goes in: the rest of that row is passed over too.
+    const bool rising = E.FarZ >= E.NearZ;
     const int increment = ((E.FarShade - E.NearShade) * 256) / steps;
-    int prevRow = E.NearRow, prevZ = E.NearZ;
-    bool first = true;
-    StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int r, int z) {
-        if (!first && r != prevRow && prevZ < z)
-            StageCellNode(C, r, prevZ, shade / 256, prevZ == foot);
-        StageCellNode(C, r, z, shade / 256, z == foot);
-        first = false;
-        prevRow = r;
-        prevZ = z;
-        shade += increment;
-    });
+    StepLineByRows(E.NearRow, E.NearZ, E.FarRow, E.FarZ,
+                   [&](int r, int z, int Step, int PrevRow, int PrevZ) {
+                       if (r > rowTo)
+                           return TStep::Stop;
+                       if (filter && !RowAllowed(C, r))
+                           return TStep::NextRow;
+                       const int shade = (E.NearShade * 256 + Step * increment) / 256;
+                       if (Step > 0 && r != PrevRow && PrevZ < z &&
+                           StageCellNode(C, r, PrevZ, shade, PrevZ == foot) && rising)
+                           return TStep::NextRow;
+                       if (StageCellNode(C, r, z, shade, z == foot) && rising)
+                           return TStep::NextRow;
+                       return TStep::Go;
+                   });
 }
 
 void CDexelModel::RasterQuad(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
