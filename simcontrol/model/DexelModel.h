@@ -244,7 +244,10 @@ private:
     void ClearExtremes(int From, int To);
     void EnterExtreme(int C, int R, int Z, int Shade);
     static void EnterExtremeAt(CEdgeExtremes &E, int R, int Z, int Shade);
-    void WalkEdge(const CQuadCorner &A, const CQuadCorner &B);
+    // Columns From..To only (the others' extremes are left as they are).
+    void WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From = 0, int To = 1 << 30);
+    // RasterPolygon over columns From..To of the facet only.
+    void RasterPolygonColumns(const CQuadCorner *Corners, int Count, int From, int To);
     // A vertical facet whose lowest node in each column is a foot.
     void RasterWall(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
                     const CQuadCorner &P4);

@@ -208,10 +208,12 @@ inline void CDexelModel::EnterExtremeAt(CEdgeExtremes &e, int R, int Z, int Shad
     }
 }
 
-void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B)
+void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From, int To)
 {
     const int ca = Trunc(A.x), cb = Trunc(B.x);
     if (ca == cb) {
+        if (ca < From || ca > To)
+            return;
         EnterExtreme(ca, Trunc(A.y), Trunc(A.z), A.shade);
         EnterExtreme(cb, Trunc(B.y), Trunc(B.z), B.shade);
         return;
@@ -219,7 +221,8 @@ void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B)
     const CQuadCorner &L = ca < cb ? A : B;
     const CQuadCorner &H = ca < cb ? B : A;
     const int c0 = std::min(ca, cb), c1 = std::max(ca, cb);
-    const int from = std::max(c0, 0), to = std::min(c1, static_cast<int>(FExtremes.size()) - 1);
+    const int from = std::max({c0, 0, From});
+    const int to = std::min({c1, static_cast<int>(FExtremes.size()) - 1, To});
     const double span = c1 - c0;
     // Both ends lie within a million pixels of the grid (the callers hold
     // them so), so a plain conversion truncates as TruncGrid does.
@@ -319,6 +322,13 @@ void CDexelModel::RasterWall(const CQuadCorner &P1, const CQuadCorner &P2,
 
 void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
 {
+    RasterPolygonColumns(Corners, Count, 0, FColumnCount - 1);
+}
+
+// Each column's extremes and segment are its own, so a window of columns
+// is staged as the whole facet stages it there.
+void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, int From, int To)
+{
     // Facets far off the grid (a million pixels) are not cut; heights are
     // held between just below the deepest node and just above the top.
     constexpr int MaxCorners = 32;
@@ -343,14 +353,14 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
         return;
     }
     Corners = held;
-    const int from = std::max(Trunc(low), 0);
-    const int to = std::min(Trunc(high), FColumnCount - 1);
+    const int from = std::max({Trunc(low), 0, From});
+    const int to = std::min({Trunc(high), FColumnCount - 1, To});
     if (from > to)
         return;
     WidenTouchedColumns(from, to);
     ClearExtremes(from, to);
     for (int k = 0; k < Count; ++k)
-        WalkEdge(Corners[k], Corners[(k + 1) % Count]);
+        WalkEdge(Corners[k], Corners[(k + 1) % Count], from, to);
     const bool quiet = FastCuts && !FRowFilter && !FInsertAnywhere;
     for (int c = from; c <= to; ++c) {
         const CEdgeExtremes &e = FExtremes[c];
@@ -698,17 +708,23 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
         if (wallFrom[k] > wallTo[k])
             continue;
         if (k < SharedWalls) {
+            // Only the columns whose staged rows meet the wall's (those of
+            // its foot, a row wider each way) can take its nodes.
             const int rowLo = wallRowLo[k], rowHi = wallRowHi[k];
-            bool meets = false;
-            for (int c = std::max(wallFrom[k], stagedLo);
-                 c <= std::min(wallTo[k], stagedHi) && !meets; ++c) {
+            int meetFrom = INT_MAX, meetTo = INT_MIN;
+            for (int c = std::max(wallFrom[k], stagedLo); c <= std::min(wallTo[k], stagedHi);
+                 ++c) {
                 const CStampRows &rows = FStampRows[c];
-                meets = rows.All;
+                bool meets = rows.All;
                 for (int n = 0; n < rows.Count && !meets; ++n)
                     meets = rows.From[n] <= rowHi && rows.To[n] >= rowLo;
+                if (meets) {
+                    meetFrom = std::min(meetFrom, c);
+                    meetTo = c;
+                }
             }
-            if (meets)
-                RasterQuad(Walls[k][0], Walls[k][1], Walls[k][2], Walls[k][3]);
+            if (meetFrom <= meetTo)
+                RasterPolygonColumns(Walls[k], 4, meetFrom, meetTo);
             continue;
         }
         WidenTouchedColumns(wallFrom[k], wallTo[k]);
