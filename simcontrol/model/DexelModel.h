@@ -319,7 +319,25 @@ private:
     std::vector<CQuietColumn> FQuiet;
     uint64_t FChangeCount = 0;
     void MarkChanged(int C) { FColumnChange[C] = ++FChangeCount; }
-    bool PassesOver(int C, int Z, int FloorColour, int Lo, int Hi);
+    bool PassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
+    {
+        return KnownToPassOver(C, Z, FloorColour, Lo, Hi) ||
+               FindPassesOver(C, Z, FloorColour, Lo, Hi);
+    }
+    // What the column's record already holds (the cut's rows and those of
+    // its settle and wall pass within what was found, for its height).
+    bool KnownToPassOver(int C, int Z, int FloorColour, int Lo, int Hi) const
+    {
+        const CQuietColumn &q = FQuiet[C];
+        if (q.Change != FColumnChange[C])
+            return false;
+        const CQuietRows &rows = FloorColour < 0 ? q.Reach : q.Heads;
+        const int fillLo = std::max(Lo - 1, FCols[C].First + 1);
+        return rows.Lo <= Lo && Hi <= rows.Hi && rows.Z <= Z &&
+               (FloorColour < 0 || (rows.Z == Z && rows.Colour == FloorColour)) &&
+               q.FillLo <= fillLo && Hi + 1 <= q.FillHi;
+    }
+    bool FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi);
     bool RowsReachDownTo(int C, int Z, int Lo, int Hi) const;
     bool HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const;
     bool FillLeavesAlone(int C, int From, int To) const;

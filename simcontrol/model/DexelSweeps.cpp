@@ -870,7 +870,7 @@ bool CDexelModel::HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const
 // stands above Z and those at Z have the floor's colour. What was found
 // stays true while the column does not change: it is kept, joined with
 // what earlier cuts found.
-bool CDexelModel::PassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
+bool CDexelModel::FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
 {
     CQuietColumn &q = FQuiet[C];
     if (q.Change != FColumnChange[C])
