@@ -167,7 +167,13 @@ public:
     void RasterQuad(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
                     const CQuadCorner &P4);
     // A convex polygon of Count corners, scan-converted as RasterQuad does.
-    void RasterPolygon(const CQuadCorner *Corners, int Count);
+    void RasterPolygon(const CQuadCorner *Corners, int Count)
+    {
+        RasterPolygonColumns(Corners, Count, 0, FColumnCount - 1);
+    }
+
+    // RasterPolygon over columns From..To (within the grid) only.
+    void RasterPolygonColumns(const CQuadCorner *Corners, int Count, int From, int To);
 
     // --- Edge extremes (RasterQuad and BuildBillet scratch) ---
     static constexpr int NoRowNear = 1000000;
@@ -244,10 +250,13 @@ private:
     void ClearExtremes(int From, int To);
     void EnterExtreme(int C, int R, int Z, int Shade);
     static void EnterExtremeAt(CEdgeExtremes &E, int R, int Z, int Shade);
-    // Columns From..To only (the others' extremes are left as they are).
-    void WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From = 0, int To = 1 << 30);
-    // RasterPolygon over columns From..To of the facet only.
-    void RasterPolygonColumns(const CQuadCorner *Corners, int Count, int From, int To);
+    void WalkEdge(const CQuadCorner &A, const CQuadCorner &B)
+    {
+        WalkEdge(A, B, 0, static_cast<int>(FExtremes.size()) - 1);
+    }
+    // Columns From..To only, within the grid (the others' extremes are
+    // left as they are).
+    void WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From, int To);
     // A vertical facet whose lowest node in each column is a foot.
     void RasterWall(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
                     const CQuadCorner &P4);

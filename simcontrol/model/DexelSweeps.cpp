@@ -221,8 +221,7 @@ void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From,
     const CQuadCorner &L = ca < cb ? A : B;
     const CQuadCorner &H = ca < cb ? B : A;
     const int c0 = std::min(ca, cb), c1 = std::max(ca, cb);
-    const int from = std::max({c0, 0, From});
-    const int to = std::min({c1, static_cast<int>(FExtremes.size()) - 1, To});
+    const int from = std::max(c0, From), to = std::min(c1, To);
     const double span = c1 - c0;
     // Both ends lie within a million pixels of the grid (the callers hold
     // them so), so a plain conversion truncates as TruncGrid does.
@@ -276,24 +275,34 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
         StageCellNode(C, E.NearRow, E.NearZ, E.NearShade, E.NearZ == foot);
         return;
     }
+    const int increment = ((E.FarShade - E.NearShade) * 256) / steps;
+    if (!FRowFilter || FStampRows[C].All) {
+        int shade = E.NearShade * 256;
+        int prevRow = E.NearRow, prevZ = E.NearZ;
+        bool first = true;
+        StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int r, int z) {
+            if (!first && r != prevRow && prevZ < z)
+                StageCellNode(C, r, prevZ, shade / 256, prevZ == foot);
+            StageCellNode(C, r, z, shade / 256, z == foot);
+            first = false;
+            prevRow = r;
+            prevZ = z;
+            shade += increment;
+        });
+        return;
+    }
     // Under the row filter only the allowed rows take nodes: the walk
     // passes over the others and stops past the last of them (its rows
-    // never fall).
-    const bool filter = FRowFilter && !FStampRows[C].All;
-    int rowTo = INT_MAX;
-    if (filter) {
-        const CStampRows &rows = FStampRows[C];
-        rowTo = *std::max_element(rows.To, rows.To + rows.Count);
-    }
-    // A rising walk whose node a row drops stages nothing more there that
-    // goes in: the rest of that row is passed over too.
+    // never fall). A rising walk whose node a row drops stages nothing
+    // more there that goes in: the rest of that row is passed over too.
+    const CStampRows &rows = FStampRows[C];
+    const int rowTo = *std::max_element(rows.To, rows.To + rows.Count);
     const bool rising = E.FarZ >= E.NearZ;
-    const int increment = ((E.FarShade - E.NearShade) * 256) / steps;
     StepLineByRows(E.NearRow, E.NearZ, E.FarRow, E.FarZ,
                    [&](int r, int z, int Step, int PrevRow, int PrevZ) {
                        if (r > rowTo)
                            return TStep::Stop;
-                       if (filter && !RowAllowed(C, r))
+                       if (!RowAllowed(C, r))
                            return TStep::NextRow;
                        const int shade = (E.NearShade * 256 + Step * increment) / 256;
                        if (Step > 0 && r != PrevRow && PrevZ < z &&
@@ -318,11 +327,6 @@ void CDexelModel::RasterWall(const CQuadCorner &P1, const CQuadCorner &P2,
     FWallFeet = true;
     RasterQuad(P1, P2, P3, P4);
     FWallFeet = false;
-}
-
-void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
-{
-    RasterPolygonColumns(Corners, Count, 0, FColumnCount - 1);
 }
 
 // Each column's extremes and segment are its own, so a window of columns
@@ -353,8 +357,8 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
         return;
     }
     Corners = held;
-    const int from = std::max({Trunc(low), 0, From});
-    const int to = std::min({Trunc(high), FColumnCount - 1, To});
+    const int from = std::max(Trunc(low), From);
+    const int to = std::min(Trunc(high), To);
     if (from > to)
         return;
     WidenTouchedColumns(from, to);
