@@ -193,28 +193,30 @@ int CDexelModel::PlaceNode(int Cell, int &Prev, int &At, int Z, int NewColour, i
     return 1;
 }
 
-void CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
+bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
 {
     if (C < 0) {
         FlushCellStage();
-        return;
+        return true;
     }
     // A node above the top is refused when it goes in, its row untouched.
     if ((!FInsertAnywhere && !IsCuttable(C, R)) || Z > FTop)
-        return;
-    if (FRowFilter) {
-        if (!RowAllowed(C, R))
-            return;
-    }
-    else if (FastCuts && !FInsertAnywhere && LeavesCellAlone(C, R, Z)) {
+        return true;
+    if (FRowFilter && !RowAllowed(C, R))
+        return true;
+    // A node leaving its cell alone lies above the head, or at a height
+    // the cell holds (up to the head) while nothing overwrites: so does a
+    // higher one, the cell unchanged until its stage goes in.
+    if (FastCuts && !FInsertAnywhere && LeavesCellAlone(C, R, Z)) {
         TouchRow(C, R);
-        return;
+        return true;
     }
     if (!FStage.empty() && (C != FStageC || R != FStageR))
         FlushCellStage();
     FStageC = C;
     FStageR = R;
     FStage.push_back({Colour, Z, Foot});
+    return false;
 }
 
 void CDexelModel::FlushCellStage()

@@ -133,8 +133,10 @@ public:
     // a floor leaves the floor's shade.
     bool InsertNode(int C, int R, int Z, int Colour, bool Settled, bool Foot = false);
     // Stages a node of cell (C, R); C < 0 puts the stage in. A node that
-    // would go in as nothing (LeavesCellAlone) only marks its row.
-    void StageCellNode(int C, int R, int Z, int Colour, bool Foot = false);
+    // would go in as nothing (LeavesCellAlone) only marks its row. True
+    // when the node is dropped; then so would be any higher node of the
+    // cell staged next.
+    bool StageCellNode(int C, int R, int Z, int Colour, bool Foot = false);
     void FlushCellStage();
     void CutCell(int C, int R, int Z);
     void Settle(int C, int R);
@@ -165,7 +167,13 @@ public:
     void RasterQuad(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
                     const CQuadCorner &P4);
     // A convex polygon of Count corners, scan-converted as RasterQuad does.
-    void RasterPolygon(const CQuadCorner *Corners, int Count);
+    void RasterPolygon(const CQuadCorner *Corners, int Count)
+    {
+        RasterPolygonColumns(Corners, Count, 0, FColumnCount - 1);
+    }
+
+    // RasterPolygon over columns From..To (within the grid) only.
+    void RasterPolygonColumns(const CQuadCorner *Corners, int Count, int From, int To);
 
     // --- Edge extremes (RasterQuad and BuildBillet scratch) ---
     static constexpr int NoRowNear = 1000000;
@@ -242,7 +250,13 @@ private:
     void ClearExtremes(int From, int To);
     void EnterExtreme(int C, int R, int Z, int Shade);
     static void EnterExtremeAt(CEdgeExtremes &E, int R, int Z, int Shade);
-    void WalkEdge(const CQuadCorner &A, const CQuadCorner &B);
+    void WalkEdge(const CQuadCorner &A, const CQuadCorner &B)
+    {
+        WalkEdge(A, B, 0, static_cast<int>(FExtremes.size()) - 1);
+    }
+    // Columns From..To only, within the grid (the others' extremes are
+    // left as they are).
+    void WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From, int To);
     // A vertical facet whose lowest node in each column is a foot.
     void RasterWall(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
                     const CQuadCorner &P4);
@@ -314,7 +328,25 @@ private:
     std::vector<CQuietColumn> FQuiet;
     uint64_t FChangeCount = 0;
     void MarkChanged(int C) { FColumnChange[C] = ++FChangeCount; }
-    bool PassesOver(int C, int Z, int FloorColour, int Lo, int Hi);
+    bool PassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
+    {
+        return KnownToPassOver(C, Z, FloorColour, Lo, Hi) ||
+               FindPassesOver(C, Z, FloorColour, Lo, Hi);
+    }
+    // What the column's record already holds (the cut's rows and those of
+    // its settle and wall pass within what was found, for its height).
+    bool KnownToPassOver(int C, int Z, int FloorColour, int Lo, int Hi) const
+    {
+        const CQuietColumn &q = FQuiet[C];
+        if (q.Change != FColumnChange[C])
+            return false;
+        const CQuietRows &rows = FloorColour < 0 ? q.Reach : q.Heads;
+        const int fillLo = std::max(Lo - 1, FCols[C].First + 1);
+        return rows.Lo <= Lo && Hi <= rows.Hi && rows.Z <= Z &&
+               (FloorColour < 0 || (rows.Z == Z && rows.Colour == FloorColour)) &&
+               q.FillLo <= fillLo && Hi + 1 <= q.FillHi;
+    }
+    bool FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi);
     bool RowsReachDownTo(int C, int Z, int Lo, int Hi) const;
     bool HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const;
     bool FillLeavesAlone(int C, int From, int To) const;

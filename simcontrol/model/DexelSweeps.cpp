@@ -53,6 +53,55 @@ bool WithinArc(CDir Start, CDir End, CDir D)
 
 int Trunc(double V) { return TruncGrid(V); }
 
+// What a visit of StepLineByRows asks for next.
+enum class TStep { Go, NextRow, Stop };
+
+// The points StepLine visits from (Row0, Z0) to (Row1, Z1), in its order,
+// each given with its step number and the point before it (the first with
+// itself). A visit that answers NextRow passes over the points left in its
+// row; Stop ends the walk.
+template <typename F> void StepLineByRows(int Row0, int Z0, int Row1, int Z1, F &&Visit)
+{
+    const int dr = std::abs(Row1 - Row0), dz = std::abs(Z1 - Z0);
+    const int sr = Row1 >= Row0 ? 1 : -1, sz = Z1 >= Z0 ? 1 : -1;
+    const bool steep = dz > dr;
+    const int major = steep ? dz : dr, minor = steep ? dr : dz;
+    int d = 2 * minor - major;
+    int r = Row0, z = Z0;
+    TStep next = Visit(r, z, 0, r, z);
+    int i = 0;
+    while (next != TStep::Stop && i < major) {
+        if (next == TStep::NextRow && steep) {
+            // The steps that keep the row: each adds 2 minor to d until it
+            // is positive.
+            const int keep = minor == 0 ? major - i : (d > 0 ? 0 : -d / (2 * minor) + 1);
+            const int j = std::min(keep, major - i);
+            d += 2 * minor * j;
+            z += sz * j;
+            i += j;
+            if (i >= major)
+                break;
+        }
+        const int prevRow = r, prevZ = z;
+        if (d > 0) {
+            if (steep)
+                r += sr;
+            else
+                z += sz;
+            d += 2 * (minor - major);
+        }
+        else {
+            d += 2 * minor;
+        }
+        if (steep)
+            z += sz;
+        else
+            r += sr;
+        ++i;
+        next = Visit(r, z, i, prevRow, prevZ);
+    }
+}
+
 // The settle and wall pass of a cut whose rows in a column are Lo..Hi runs
 // from row Lo - 1 (never the border row First) to Hi + 1.
 int FillFrom(int Lo, int First) { return std::max(Lo - 1, First + 1); }
@@ -159,10 +208,12 @@ inline void CDexelModel::EnterExtremeAt(CEdgeExtremes &e, int R, int Z, int Shad
     }
 }
 
-void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B)
+void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From, int To)
 {
     const int ca = Trunc(A.x), cb = Trunc(B.x);
     if (ca == cb) {
+        if (ca < From || ca > To)
+            return;
         EnterExtreme(ca, Trunc(A.y), Trunc(A.z), A.shade);
         EnterExtreme(cb, Trunc(B.y), Trunc(B.z), B.shade);
         return;
@@ -170,7 +221,7 @@ void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B)
     const CQuadCorner &L = ca < cb ? A : B;
     const CQuadCorner &H = ca < cb ? B : A;
     const int c0 = std::min(ca, cb), c1 = std::max(ca, cb);
-    const int from = std::max(c0, 0), to = std::min(c1, static_cast<int>(FExtremes.size()) - 1);
+    const int from = std::max(c0, From), to = std::min(c1, To);
     const double span = c1 - c0;
     // Both ends lie within a million pixels of the grid (the callers hold
     // them so), so a plain conversion truncates as TruncGrid does.
@@ -224,19 +275,43 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
         StageCellNode(C, E.NearRow, E.NearZ, E.NearShade, E.NearZ == foot);
         return;
     }
-    int shade = E.NearShade * 256;
     const int increment = ((E.FarShade - E.NearShade) * 256) / steps;
-    int prevRow = E.NearRow, prevZ = E.NearZ;
-    bool first = true;
-    StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int r, int z) {
-        if (!first && r != prevRow && prevZ < z)
-            StageCellNode(C, r, prevZ, shade / 256, prevZ == foot);
-        StageCellNode(C, r, z, shade / 256, z == foot);
-        first = false;
-        prevRow = r;
-        prevZ = z;
-        shade += increment;
-    });
+    if (!FRowFilter || FStampRows[C].All) {
+        int shade = E.NearShade * 256;
+        int prevRow = E.NearRow, prevZ = E.NearZ;
+        bool first = true;
+        StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int r, int z) {
+            if (!first && r != prevRow && prevZ < z)
+                StageCellNode(C, r, prevZ, shade / 256, prevZ == foot);
+            StageCellNode(C, r, z, shade / 256, z == foot);
+            first = false;
+            prevRow = r;
+            prevZ = z;
+            shade += increment;
+        });
+        return;
+    }
+    // Under the row filter only the allowed rows take nodes: the walk
+    // passes over the others and stops past the last of them (its rows
+    // never fall). A rising walk whose node a row drops stages nothing
+    // more there that goes in: the rest of that row is passed over too.
+    const CStampRows &rows = FStampRows[C];
+    const int rowTo = *std::max_element(rows.To, rows.To + rows.Count);
+    const bool rising = E.FarZ >= E.NearZ;
+    StepLineByRows(E.NearRow, E.NearZ, E.FarRow, E.FarZ,
+                   [&](int r, int z, int Step, int PrevRow, int PrevZ) {
+                       if (r > rowTo)
+                           return TStep::Stop;
+                       if (!RowAllowed(C, r))
+                           return TStep::NextRow;
+                       const int shade = (E.NearShade * 256 + Step * increment) / 256;
+                       if (Step > 0 && r != PrevRow && PrevZ < z &&
+                           StageCellNode(C, r, PrevZ, shade, PrevZ == foot) && rising)
+                           return TStep::NextRow;
+                       if (StageCellNode(C, r, z, shade, z == foot) && rising)
+                           return TStep::NextRow;
+                       return TStep::Go;
+                   });
 }
 
 void CDexelModel::RasterQuad(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
@@ -254,7 +329,9 @@ void CDexelModel::RasterWall(const CQuadCorner &P1, const CQuadCorner &P2,
     FWallFeet = false;
 }
 
-void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
+// Each column's extremes and segment are its own, so a window of columns
+// is staged as the whole facet stages it there.
+void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, int From, int To)
 {
     // Facets far off the grid (a million pixels) are not cut; heights are
     // held between just below the deepest node and just above the top.
@@ -280,14 +357,14 @@ void CDexelModel::RasterPolygon(const CQuadCorner *Corners, int Count)
         return;
     }
     Corners = held;
-    const int from = std::max(Trunc(low), 0);
-    const int to = std::min(Trunc(high), FColumnCount - 1);
+    const int from = std::max(Trunc(low), From);
+    const int to = std::min(Trunc(high), To);
     if (from > to)
         return;
     WidenTouchedColumns(from, to);
     ClearExtremes(from, to);
     for (int k = 0; k < Count; ++k)
-        WalkEdge(Corners[k], Corners[(k + 1) % Count]);
+        WalkEdge(Corners[k], Corners[(k + 1) % Count], from, to);
     const bool quiet = FastCuts && !FRowFilter && !FInsertAnywhere;
     for (int c = from; c <= to; ++c) {
         const CEdgeExtremes &e = FExtremes[c];
@@ -635,17 +712,23 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
         if (wallFrom[k] > wallTo[k])
             continue;
         if (k < SharedWalls) {
+            // Only the columns whose staged rows meet the wall's (those of
+            // its foot, a row wider each way) can take its nodes.
             const int rowLo = wallRowLo[k], rowHi = wallRowHi[k];
-            bool meets = false;
-            for (int c = std::max(wallFrom[k], stagedLo);
-                 c <= std::min(wallTo[k], stagedHi) && !meets; ++c) {
+            int meetFrom = INT_MAX, meetTo = INT_MIN;
+            for (int c = std::max(wallFrom[k], stagedLo); c <= std::min(wallTo[k], stagedHi);
+                 ++c) {
                 const CStampRows &rows = FStampRows[c];
-                meets = rows.All;
+                bool meets = rows.All;
                 for (int n = 0; n < rows.Count && !meets; ++n)
                     meets = rows.From[n] <= rowHi && rows.To[n] >= rowLo;
+                if (meets) {
+                    meetFrom = std::min(meetFrom, c);
+                    meetTo = c;
+                }
             }
-            if (meets)
-                RasterQuad(Walls[k][0], Walls[k][1], Walls[k][2], Walls[k][3]);
+            if (meetFrom <= meetTo)
+                RasterPolygonColumns(Walls[k], 4, meetFrom, meetTo);
             continue;
         }
         WidenTouchedColumns(wallFrom[k], wallTo[k]);
@@ -791,7 +874,7 @@ bool CDexelModel::HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const
 // stands above Z and those at Z have the floor's colour. What was found
 // stays true while the column does not change: it is kept, joined with
 // what earlier cuts found.
-bool CDexelModel::PassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
+bool CDexelModel::FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
 {
     CQuietColumn &q = FQuiet[C];
     if (q.Change != FColumnChange[C])

@@ -701,6 +701,28 @@ const CMoveScript Scripts[] = {
          Spiral(M, 1800, 2, 4, 19, 19);
          Spiral(M, 1800, 2, 4, 18, 18);
      }},
+    // A spiral falling a cell and more a turn (each stamp's shank walls
+    // stand tall over the last turn); then plunges, stamps and passes
+    // along grid lines running off the billet's edges, a move of no
+    // length, and moves above the billet, over what is cut.
+    {"flat_tall_walls_edges_and_grid_lines", 4, 5, false,
+     [](CDexelModel &M) {
+         Spiral(M, 4000, 3, 4, 19.5, 14.5);
+         for (int k = 0; k < 40; ++k) {
+             const double x = k < 20 ? -3 + 0.25 * k : 139 + 0.25 * (k - 20);
+             const double z = 18 - 0.125 * k;
+             M.CutPoint(x, 1, 19.75);
+             CutMove(M, x, 1, z, x, 139, z);
+             CutMove(M, 1, 1 + 3.5 * k, z, 139, 1 + 3.5 * k, z - 0.5);
+         }
+         CutMove(M, 70, 70, 19, 70, 70, 11);
+         M.CutLine(64, 70, 13, 64, 70, 13);
+         CutMove(M, 64, 70, 13, 76, 70, 12.5);
+         CutMove(M, 10, 10, 21, 130, 130, 25);
+         M.CutPoint(100, 40, 20.5);
+         M.CutPoint(70, 70, 20);
+         Spiral(M, 2000, 2, 4, 16, 16);
+     }},
     // Ball-nosed: the bench's spiral (chords of a fifth of a cell, each
     // turn over the cells of the last), level and ramping down.
     {"ball_spiral_tiny_steps", 4, 5, true, [](CDexelModel &M) { Spiral(M, 5000, 2, 4, 19, 19); }},
