@@ -103,7 +103,11 @@ protected:
         Sim.Start();
         Settings = Temp.Write("Tarnwick.ini", "[Serial Ports]\nCOM1=" + Slave + "\n");
         Controller.SettingsFile = Settings;
-        Controller.NotifyWindow = [this](int Message) { Notes.push_back(Message); };
+        // The worker thread notifies: the note reaches the test through
+        // the event loop, as it reaches the program's window.
+        Controller.NotifyWindow = [this](int Message) {
+            Loop.Post([this, Message] { Notes.push_back(Message); });
+        };
         Controller.SetErrorHandler([this](TObject *, int, const std::string &Caption,
                                           const std::string &Message, const std::string &) {
             Errors.push_back(Caption + ": " + Message);
