@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <algorithm>
 #include <deque>
@@ -164,8 +163,6 @@ TRichEditW::TRichEditW(QWidget *Parent) : QTextEdit(Parent)
     UseLineLayout(*document());
     ApplyWindowOptions();
 }
-
-TRichEditW::~TRichEditW() = default;
 
 // A line of the text is a line of the window: the text is laid out only
 // where it is shown, so a long program costs no more than a short one.
@@ -402,8 +399,6 @@ void TRichEditW::BeginFormattedCopy()
     QTextCursor(FCopy.get()).setBlockCharFormat(FCopyPlain);
 }
 
-// The lines go into the copy plain, as the text has them, and are
-// formatted there: the copy has no layout to keep up to date.
 // The lines go into the copy plain, as the text has them, and are
 // formatted there: the copy has no layout to keep up to date.
 bool TRichEditW::CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs)

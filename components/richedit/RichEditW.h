@@ -133,7 +133,6 @@ class TRichEditW : public QTextEdit {
     Q_OBJECT
 public:
     explicit TRichEditW(QWidget *Parent = nullptr);
-    ~TRichEditW() override;
 
     // Lines (from 0), without their breaks, as 8-bit bytes.
     int LineCount() const;
@@ -159,8 +158,8 @@ public:
     // Runs stopped, its line left plain. An undo step unless undo is off.
     bool FormatLines(int &Line, int Count, const TLineRuns &Runs);
     // A copy of the text formatted apart from the window, line by line from
-    // the top, that then takes the text's place: the window lays out the
-    // formatted lines once, not each slice of them again. Begin starts the
+    // the top, that then takes the text's place: the slices are no edits of
+    // the text (no undo steps, no change notices). Begin starts the
     // copy of the text as it is (plain); CopyFormattedLines adds lines as
     // FormatLines formats them (the lines after a stop go in plain); End
     // adds the lines left plain and puts the copy in the text's place with
@@ -171,7 +170,6 @@ public:
     bool CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs);
     void EndFormattedCopy();
     void DropFormattedCopy();
-    bool CopyingFormatted() const { return FCopy != nullptr; }
     std::string Text() const;
     // Character position where a line starts; the line of a position.
     int LineStart(int Index) const;

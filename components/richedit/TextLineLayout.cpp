@@ -89,9 +89,8 @@ bool TTextLineLayout::Laid(const QTextBlock &Block) const
     return true;
 }
 
-void TTextLineLayout::documentChanged(int From, int CharsRemoved, int CharsAdded)
+void TTextLineLayout::documentChanged(int From, int, int CharsAdded)
 {
-    Q_UNUSED(CharsRemoved);
     QTextDocument *doc = document();
     if (doc->defaultFont() != FFont)
         FontChanged();
@@ -146,7 +145,8 @@ void TTextLineLayout::draw(QPainter *Painter, const PaintContext &Context)
 {
     QTextDocument *doc = document();
     const QRectF clip = Context.clip.isValid() ? Context.clip : QRectF(QPointF(0, 0), documentSize());
-    const int cursorWidth = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
+    const QVariant width = property("cursorWidth"); // set by the window
+    const int cursorWidth = width.isValid() ? width.toInt() : 1;
     int number = std::max(0, (int)std::floor((clip.top() - Margin()) / FLineHeight));
     Painter->setPen(Context.palette.color(QPalette::Text));
     for (QTextBlock block = doc->findBlockByNumber(number); block.isValid();

@@ -39,7 +39,6 @@ private:
     mutable qreal FWidest = 0;     // the widest line laid out so far
     mutable bool FGrown = false;   // taller or wider since the size was told
     QFont FFont;
-    int FLines = 1;
 };
 
 } // namespace orv

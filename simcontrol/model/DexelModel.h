@@ -317,7 +317,17 @@ private:
     struct CQuietRows {
         int Z = 0, Colour = -1, Lo = 0, Hi = -1; // none while Lo > Hi
         void Join(int NewZ, int NewColour, int NewLo, int NewHi);
+        // The rows kept hold for a cut at CutZ (a stamp, FloorColour < 0,
+        // or a floor of that colour).
+        bool Holds(int CutZ, int FloorColour) const
+        {
+            return Lo <= Hi && Z <= CutZ &&
+                   (FloorColour < 0 || (Z == CutZ && Colour == FloorColour));
+        }
     };
+    // The settle and wall pass of a cut whose rows in a column are Lo..Hi
+    // runs from row Lo - 1 (never the border row First) to Hi + 1.
+    static int FillFrom(int Lo, int First) { return std::max(Lo - 1, First + 1); }
     struct CQuietColumn {
         uint64_t Change = 0;
         CQuietRows Reach, Heads;
@@ -341,10 +351,8 @@ private:
         if (q.Change != FColumnChange[C])
             return false;
         const CQuietRows &rows = FloorColour < 0 ? q.Reach : q.Heads;
-        const int fillLo = std::max(Lo - 1, FCols[C].First + 1);
-        return rows.Lo <= Lo && Hi <= rows.Hi && rows.Z <= Z &&
-               (FloorColour < 0 || (rows.Z == Z && rows.Colour == FloorColour)) &&
-               q.FillLo <= fillLo && Hi + 1 <= q.FillHi;
+        return rows.Holds(Z, FloorColour) && rows.Lo <= Lo && Hi <= rows.Hi &&
+               q.FillLo <= FillFrom(Lo, FCols[C].First) && Hi + 1 <= q.FillHi;
     }
     bool FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi);
     bool RowsReachDownTo(int C, int Z, int Lo, int Hi) const;

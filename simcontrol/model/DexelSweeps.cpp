@@ -59,7 +59,8 @@ enum class TStep { Go, NextRow, Stop };
 // The points StepLine visits from (Row0, Z0) to (Row1, Z1), in its order,
 // each given with its step number and the point before it (the first with
 // itself). A visit that answers NextRow passes over the points left in its
-// row; Stop ends the walk.
+// row; Stop ends the walk. Kept apart from StepLine: built on this walk,
+// the ball-nosed facets' walks ran 1-3% slower.
 template <typename F> void StepLineByRows(int Row0, int Z0, int Row1, int Z1, F &&Visit)
 {
     const int dr = std::abs(Row1 - Row0), dz = std::abs(Z1 - Z0);
@@ -101,10 +102,6 @@ template <typename F> void StepLineByRows(int Row0, int Z0, int Row1, int Z1, F 
         next = Visit(r, z, i, prevRow, prevZ);
     }
 }
-
-// The settle and wall pass of a cut whose rows in a column are Lo..Hi runs
-// from row Lo - 1 (never the border row First) to Hi + 1.
-int FillFrom(int Lo, int First) { return std::max(Lo - 1, First + 1); }
 
 // Bit k set when Values[k] equals Value (Count at most 64).
 uint64_t LevelMask(const uint32_t *Values, int Count, uint32_t Value)
@@ -877,13 +874,14 @@ bool CDexelModel::HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const
 bool CDexelModel::FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
 {
     CQuietColumn &q = FQuiet[C];
-    if (q.Change != FColumnChange[C])
-        q = CQuietColumn{FColumnChange[C]};
+    if (q.Change != FColumnChange[C]) {
+        q = CQuietColumn{};
+        q.Change = FColumnChange[C];
+    }
     const int fillLo = FillFrom(Lo, FCols[C].First), fillHi = Hi + 1;
     const bool stamp = FloorColour < 0;
     CQuietRows &rows = stamp ? q.Reach : q.Heads;
-    const bool rowsHold = rows.Lo <= rows.Hi && rows.Z <= Z &&
-                          (stamp || (rows.Z == Z && rows.Colour == FloorColour));
+    const bool rowsHold = rows.Holds(Z, FloorColour);
     const bool rowsKnown = rowsHold && rows.Lo <= Lo && Hi <= rows.Hi;
     const bool fillKnown = q.FillLo <= fillLo && fillHi <= q.FillHi;
     if (rowsKnown && fillKnown)
