@@ -195,6 +195,19 @@ int CDexelModel::PlaceNode(int Cell, int &Prev, int &At, int Z, int NewColour, i
 
 bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
 {
+    // The next node of the cell staged: the cell stands as it did when its
+    // first node was staged (nothing goes in until its stage does), so the
+    // row's checks hold and only the height is tried.
+    if (!FStage.empty() && C == FStageC && R == FStageR) {
+        if (Z > FTop)
+            return true;
+        if (Z >= FStageAloneFrom) {
+            TouchRow(C, R);
+            return true;
+        }
+        FStage.push_back({Colour, Z, Foot});
+        return false;
+    }
     if (C < 0) {
         FlushCellStage();
         return true;
@@ -211,10 +224,10 @@ bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
         TouchRow(C, R);
         return true;
     }
-    if (!FStage.empty() && (C != FStageC || R != FStageR))
-        FlushCellStage();
+    FlushCellStage();
     FStageC = C;
     FStageR = R;
+    FStageAloneFrom = AloneFrom(C, R);
     FStage.push_back({Colour, Z, Foot});
     return false;
 }
@@ -244,9 +257,12 @@ bool CDexelModel::InsertStageInOneWalk()
         return false;
     auto heightAt = [&](int K) { return std::max(FStage[K].Z, -30000); };
     const bool rising = heightAt(count - 1) > heightAt(0);
-    for (int k = 1; k < count; ++k)
+    bool repeats = false; // a height staged more than once
+    for (int k = 1; k < count; ++k) {
         if (rising ? heightAt(k) < heightAt(k - 1) : heightAt(k) > heightAt(k - 1))
             return false;
+        repeats = repeats || heightAt(k) == heightAt(k - 1);
+    }
     if (!FInsertAnywhere && !IsCuttable(FStageC, FStageR))
         return true;
     const int cell = CellIndex(FStageC, FStageR);
@@ -264,6 +280,18 @@ bool CDexelModel::InsertStageInOneWalk()
         k += step;
     int prev = -1, at = FTable[cell];
     bool grewTail = false, changed = false, stirred = false;
+    // Each height once: every run is a single entry, new in its colour,
+    // taking it over an old node unless it is a foot.
+    while (!repeats && k >= 0 && k < count) {
+        const CStaged &n = FStage[k];
+        k += step;
+        const int placed = PlaceNode(cell, prev, at, std::max(n.Z, -30000), n.Colour,
+                                     n.Foot ? -1 : n.Colour, false);
+        changed = changed || placed > 0;
+        stirred = stirred || placed > 0 || (placed == 0 && Overwrite);
+        if (placed == 1)
+            grewTail = grewTail || at < 0;
+    }
     while (k >= 0 && k < count) {
         const int z = heightAt(k);
         int end = k;

@@ -13,6 +13,7 @@
 // what it had) and Overflowed() says so.
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -380,6 +381,22 @@ private:
             return false;
         return Z == high || (Z >= static_cast<int16_t>(span & 0xffff) && !Placed(C, R));
     }
+    // The lowest height from which a node staged into the cuttable cell
+    // (C, R) leaves it alone as LeavesCellAlone has it (INT_MAX for none).
+    int AloneFrom(int C, int R) const
+    {
+        if (!FastCuts || FInsertAnywhere)
+            return INT_MAX;
+        const uint32_t span = FSpans[CellIndex(C, R)];
+        if (span == EmptyCell)
+            return INT_MAX;
+        const int high = static_cast<int16_t>(span >> 16);
+        if (Overwrite)
+            return high + 1;
+        if (Placed(C, R))
+            return high;
+        return std::min(high, static_cast<int>(static_cast<int16_t>(span & 0xffff)));
+    }
     bool Placed(int C, int R) const
     {
         return R >= FTouched[C].PlacedFirst && R <= FTouched[C].PlacedLast;
@@ -403,6 +420,7 @@ private:
     bool FInsertAnywhere = true;
     // The cell stage: nodes of one cell collected before insertion.
     int FStageC = -1, FStageR = 0;
+    int FStageAloneFrom = 0; // AloneFrom of the stage's cell
     struct CStaged {
         int Colour, Z;
         bool Foot;

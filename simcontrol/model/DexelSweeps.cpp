@@ -295,12 +295,16 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
     const CStampRows &rows = FStampRows[C];
     const int rowTo = *std::max_element(rows.To, rows.To + rows.Count);
     const bool rising = E.FarZ >= E.NearZ;
+    int allowedRow = INT_MIN; // the row last found allowed
     StepLineByRows(E.NearRow, E.NearZ, E.FarRow, E.FarZ,
                    [&](int r, int z, int Step, int PrevRow, int PrevZ) {
                        if (r > rowTo)
                            return TStep::Stop;
-                       if (!RowAllowed(C, r))
-                           return TStep::NextRow;
+                       if (r != allowedRow) {
+                           if (!RowAllowed(C, r))
+                               return TStep::NextRow;
+                           allowedRow = r;
+                       }
                        const int shade = (E.NearShade * 256 + Step * increment) / 256;
                        if (Step > 0 && r != PrevRow && PrevZ < z &&
                            StageCellNode(C, r, PrevZ, shade, PrevZ == foot) && rising)
