@@ -295,6 +295,19 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
     const CStampRows &rows = FStampRows[C];
     const int rowTo = *std::max_element(rows.To, rows.To + rows.Count);
     const bool rising = E.FarZ >= E.NearZ;
+    if (E.NearRow == E.FarRow) {
+        // A run up one row (a wall's): the walk's points are its heights in
+        // turn, and a node dropped drops the rest.
+        const int r = E.NearRow;
+        if (r > rowTo || !RowAllowed(C, r))
+            return;
+        for (int i = 0; i <= steps; ++i) {
+            const int z = E.NearZ + i;
+            if (StageCellNode(C, r, z, (E.NearShade * 256 + i * increment) / 256, z == foot))
+                return;
+        }
+        return;
+    }
     int allowedRow = INT_MIN; // the row last found allowed
     StepLineByRows(E.NearRow, E.NearZ, E.FarRow, E.FarZ,
                    [&](int r, int z, int Step, int PrevRow, int PrevZ) {
