@@ -83,9 +83,9 @@ int CDexelModel::Shade(double X, double Y, double Z) const
 
 // --- Node pool ------------------------------------------------------------------
 
-int CDexelModel::AllocNode()
+inline int CDexelModel::AllocNode()
 {
-    if (FFree < 0) {
+    if (FFree < 0) [[unlikely]] {
         if (FNodes.size() >= MaxNodes) {
             FOverflowed = true;
             return -1;
@@ -158,8 +158,8 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
 // 1 for a new node, 2 for an existing one that took a new colour, 0 for
 // one that did not, -1 when the pool is full. Walks by index: a growing
 // pool moves the nodes.
-int CDexelModel::PlaceNode(int Cell, int &Prev, int &At, int Z, int NewColour, int OverColour,
-                           bool Settled)
+inline int CDexelModel::PlaceNode(int Cell, int &Prev, int &At, int Z, int NewColour,
+                                  int OverColour, bool Settled)
 {
     while (At >= 0 && FNodes[At].z > Z) {
         Prev = At;
