@@ -459,14 +459,53 @@ void CDexelModel::ColumnFillRows(int C, int From, int To)
         if (front.HighZ < here.LowZ) {
             const int head = HeadIndex(C, i - 1);
             const int colour = head >= 0 ? FNodes[head].colour : 0;
-            for (int z = front.HighZ; z < here.LowZ; ++z)
-                InsertNode(C, i, z, colour, true);
+            WallUnder(C, i, front.HighZ, here.LowZ, colour);
             here = range(i);
         }
         front = here;
         here = back;
         ++i;
     }
+}
+
+// The wall's nodes From..To - 1, settled and of one colour, put in under
+// the cell's lowest node (at To or above) as inserting them one by one from
+// the lowest does: each goes in right under the old lowest node, and a full
+// pool refuses the rest.
+void CDexelModel::WallUnder(int C, int R, int From, int To, int Colour)
+{
+    const int cell = CellIndex(C, R);
+    int tail = cell < 0 ? -1 : FTable[cell];
+    if (tail >= 0)
+        while (FNodes[tail].next >= 0)
+            tail = FNodes[tail].next;
+    if (FInsertAnywhere || !IsCuttable(C, R) || tail < 0 || FNodes[tail].z < To ||
+        From < -30000 || To > FTop + 1) {
+        for (int z = From; z < To; ++z)
+            InsertNode(C, R, z, Colour, true);
+        return;
+    }
+    if (From >= To)
+        return;
+    TouchRow(C, R);
+    bool placed = false;
+    for (int z = From; z < To; ++z) {
+        const int n = AllocNode();
+        if (n < 0)
+            break;
+        FNodes[n].z = static_cast<int16_t>(z);
+        FNodes[n].colour = static_cast<uint8_t>(Colour);
+        FNodes[n].settled = 1;
+        FNodes[n].next = FNodes[tail].next;
+        FNodes[tail].next = n;
+        placed = true;
+    }
+    if (!placed)
+        return;
+    FColumnStirred[C] = FCutSerial;
+    PlaceRow(C, R);
+    MarkChanged(C);
+    FSpans[cell] = PackSpan(static_cast<int16_t>(FSpans[cell] >> 16), From);
 }
 
 void CDexelModel::FinishColumns()
