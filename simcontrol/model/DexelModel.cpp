@@ -157,9 +157,10 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
 // and Settled while Overwrite is set; a new one, NewColour, becomes Prev.
 // 1 for a new node, 2 for an existing one that took a new colour, 0 for
 // one that did not, -1 when the pool is full. Walks by index: a growing
-// pool moves the nodes.
-inline int CDexelModel::PlaceNode(int Cell, int &Prev, int &At, int Z, int NewColour,
-                                  int OverColour, bool Settled)
+// pool moves the nodes. Inlined: a wall's stage places a node a height.
+[[gnu::always_inline]] inline int CDexelModel::PlaceNode(int Cell, int &Prev, int &At, int Z,
+                                                         int NewColour, int OverColour,
+                                                         bool Settled)
 {
     while (At >= 0 && FNodes[At].z > Z) {
         Prev = At;
