@@ -299,13 +299,19 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
         // A run up one row (a wall's): the walk's points are its heights in
         // turn, and a node dropped drops the rest.
         const int r = E.NearRow;
-        if (r > rowTo || !RowAllowed(C, r))
+        if (r > rowTo || !RowAllowed(C, r) ||
+            StageCellNode(C, r, E.NearZ, E.NearShade, E.NearZ == foot))
             return;
-        for (int i = 0; i <= steps; ++i) {
-            const int z = E.NearZ + i;
-            if (StageCellNode(C, r, z, (E.NearShade * 256 + i * increment) / 256, z == foot))
-                return;
-        }
+        // The stage holds this cell now, which stands as it did: the next
+        // heights go in up to the first that StageCellNode would drop (the
+        // top's, or one that leaves the cell alone and marks its row).
+        const int last = std::min({E.NearZ + steps, FTop, FStageAloneFrom - 1});
+        for (int z = E.NearZ + 1; z <= last; ++z)
+            FStage.push_back(
+                {(E.NearShade * 256 + (z - E.NearZ) * increment) / 256, z, z == foot});
+        const int next = std::max(last, E.NearZ) + 1;
+        if (next <= E.NearZ + steps && next <= FTop && next >= FStageAloneFrom)
+            TouchRow(C, r);
         return;
     }
     int allowedRow = INT_MIN; // the row last found allowed

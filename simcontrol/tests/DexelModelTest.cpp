@@ -723,6 +723,26 @@ const CMoveScript Scripts[] = {
          M.CutPoint(70, 70, 20);
          Spiral(M, 2000, 2, 4, 16, 16);
      }},
+    // Small flat-bottomed tools a few cells across, stamped and moved
+    // over the top and over cut ground at many depths under a light that
+    // moves: each shank wall a column or two wide, its shade changing up a
+    // column's run.
+    {"flat_small_tools_walls_shaded", 2, 0.8, false,
+     [](CDexelModel &M) {
+         for (int k = 0; k < 600; ++k) {
+             if (k % 40 == 0)
+                 M.SetLight(std::cos(k * 0.1), std::sin(k * 0.13), 0.3 + 0.001 * k);
+             if (k % 150 == 0)
+                 M.SetToolSize(0.6 + 0.3 * (k / 150));
+             const double x = 40 + 0.37 * (k % 160);
+             const double y = 50 + 9 * (k / 160) + 2 * std::sin(k * 0.3);
+             const double z = 19.5 - 0.25 * (k % 23);
+             if (k % 3 == 0)
+                 M.CutPoint(x, y, z);
+             else
+                 CutMove(M, x, y, z, x + 0.6, y + 0.25, z - 0.1 * (k % 2));
+         }
+     }},
     // Ball-nosed: the bench's spiral (chords of a fifth of a cell, each
     // turn over the cells of the last), level and ramping down.
     {"ball_spiral_tiny_steps", 4, 5, true, [](CDexelModel &M) { Spiral(M, 5000, 2, 4, 19, 19); }},
