@@ -169,6 +169,55 @@ struct CTubeTable {
 };
 const CTubeTable Tube;
 
+// The walk StepLine takes from (Row0, Z0) to (Row1, Z1), rows not falling
+// and heights not level, seen row by row as StageSegment stages it (a step
+// to a new row that rises stages the old height there too). Of its first
+// i steps StepLine takes (2 i minor + major - 1) / (2 major) along its
+// minor axis, so its k-th step there comes at step
+// (2 k major - major + 2 minor) / (2 minor).
+class CRowWalk {
+public:
+    CRowWalk(int Row0, int Z0, int Row1, int Z1)
+        : FRow0(Row0), FZ0(Z0), FRow1(Row1), FZ1(Z1), FRising(Z1 > Z0)
+    {
+        const int64_t dr = Row1 - Row0, dz = FRising ? Z1 - Z0 : Z0 - Z1;
+        FSteep = dz > dr;
+        FMajor = FSteep ? dz : dr;
+        FMinor = FSteep ? dr : dz;
+    }
+    // The lowest height staged in row R (Row0..Row1).
+    int Lowest(int R) const
+    {
+        const int64_t i = R - FRow0;
+        if (FSteep) {
+            if (FRising)
+                return R == FRow0 ? FZ0 : FZ0 + static_cast<int>(StepOfMinor(i) - 1);
+            return R == FRow1 ? FZ1 : FZ0 - static_cast<int>(StepOfMinor(i + 1) - 1);
+        }
+        if (FRising)
+            return i == 0 ? FZ0 : FZ0 + static_cast<int>(MinorAfter(i - 1));
+        return FZ0 - static_cast<int>(MinorAfter(i));
+    }
+    // The row of the walk's first point above Level when it rises (Z0 <=
+    // Level < Z1), of its first point at or below Level when it falls
+    // (Z1 <= Level < Z0).
+    int Passes(int Level) const
+    {
+        const int64_t k = FRising ? Level + 1 - FZ0 : FZ0 - Level;
+        return FRow0 + static_cast<int>(FSteep ? MinorAfter(k) : StepOfMinor(k));
+    }
+
+private:
+    int64_t MinorAfter(int64_t Steps) const { return (2 * FMinor * Steps + FMajor - 1) / (2 * FMajor); }
+    int64_t StepOfMinor(int64_t K) const
+    {
+        return (2 * FMajor * K - FMajor + 2 * FMinor) / (2 * FMinor);
+    }
+    int FRow0, FZ0, FRow1, FZ1;
+    bool FRising, FSteep = false;
+    int64_t FMajor = 0, FMinor = 0;
+};
+
 } // namespace
 
 bool CDexelModel::AboveTop(double Z) const
@@ -376,15 +425,15 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
 // above the top is refused and marks nothing) marks its rows and stages
 // nothing: true then. A node leaves a cell alone at any height above one
 // that does, so each row is tried with the lowest node the segment stages
-// there: the segment's lowest first when it lies wholly at or below the
-// top, else row by row as StageSegment walks it (a step to a new row that
-// rises stages the old height there too).
+// there: the segment's lowest first, else row by row the lowest that
+// StageSegment's walk stages there. Across the top only the rows the walk
+// stages at or below it count.
 bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
 {
     if (std::min(E.NearZ, E.FarZ) > FTop)
         return true;
     const CColumn &col = FCols[C];
-    const int from = std::max(E.NearRow, col.First + 1), to = std::min(E.FarRow, col.Last - 1);
+    int first = std::max(E.NearRow, col.First + 1), last = std::min(E.FarRow, col.Last - 1);
     const uint32_t *span = &FSpans[col.Offset - col.First];
     const CTouched &placed = FTouched[C];
     auto alone = [&](int R, int Z) {
@@ -396,36 +445,29 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
         return !Overwrite && Z >= static_cast<int16_t>(span[R] & 0xffff) &&
                (R < placed.PlacedFirst || R > placed.PlacedLast);
     };
-    // Wholly at or below the top, every row gets a node: a row where even
-    // the highest would go in settles the question.
     const int low = std::min(E.NearZ, E.FarZ), high = std::max(E.NearZ, E.FarZ);
-    bool all = high <= FTop;
-    for (int r = from; r <= to && all; ++r)
+    if (high > FTop) {
+        const int passes = CRowWalk(E.NearRow, E.NearZ, E.FarRow, E.FarZ).Passes(FTop);
+        if (E.FarZ > E.NearZ)
+            last = std::min(last, passes);
+        else
+            first = std::max(first, passes);
+    }
+    // Every row alone with the lowest node settles the question; wholly at
+    // or below the top, so does a row where even the highest would go in.
+    bool all = true;
+    for (int r = first; r <= last && all; ++r)
         if (!alone(r, low)) {
-            if (!alone(r, high))
+            if (high <= FTop && !alone(r, high))
                 return false;
             all = false;
         }
-    int first = from, last = to;
     if (!all) {
-        all = true;
-        first = INT_MAX;
-        last = INT_MIN;
-        int prevRow = E.NearRow, prevZ = E.NearZ;
-        StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int R, int Z) {
-            const int lowest = R != prevRow && prevZ < Z ? prevZ : Z;
-            if (lowest <= FTop && R >= from && R <= to) {
-                all = alone(R, lowest);
-                first = std::min(first, R);
-                last = std::max(last, R);
-            }
-            prevRow = R;
-            prevZ = Z;
-            return all;
-        });
+        const CRowWalk walk(E.NearRow, E.NearZ, E.FarRow, E.FarZ);
+        for (int r = first; r <= last; ++r)
+            if (!alone(r, walk.Lowest(r)))
+                return false;
     }
-    if (!all)
-        return false;
     if (first <= last) {
         TouchRow(C, first);
         TouchRow(C, last);
