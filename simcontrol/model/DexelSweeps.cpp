@@ -293,7 +293,7 @@ void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From,
 // z) plane, shade interpolated in 8.8 fixed point. A step to a new row
 // that rises also stages the new row at the old height, so a rising
 // surface has no holes.
-void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
+void CDexelModel::StageSegment(int C, const CEdgeExtremes &E, int FromRow)
 {
     const int steps = std::max(std::abs(E.FarRow - E.NearRow), std::abs(E.FarZ - E.NearZ));
     if (FRowFilter && !FStampRows[C].All) {
@@ -327,9 +327,11 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
         int prevRow = E.NearRow, prevZ = E.NearZ;
         bool first = true;
         StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int r, int z) {
-            if (!first && r != prevRow && prevZ < z)
-                StageCellNode(C, r, prevZ, shade / 256, prevZ == foot);
-            StageCellNode(C, r, z, shade / 256, z == foot);
+            if (r >= FromRow) {
+                if (!first && r != prevRow && prevZ < z)
+                    StageCellNode(C, r, prevZ, shade / 256, prevZ == foot);
+                StageCellNode(C, r, z, shade / 256, z == foot);
+            }
             first = false;
             prevRow = r;
             prevZ = z;
@@ -410,12 +412,13 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
     WidenTouchedColumns(from, to);
     ClearExtremes(from, to);
     for (int k = 0; k < Count; ++k)
-        WalkEdge(Corners[k], Corners[(k + 1) % Count], from, to);
+        WalkEdge(Corners[k], Corners[k + 1 < Count ? k + 1 : 0], from, to);
     const bool quiet = FastCuts && !FRowFilter && !FInsertAnywhere;
     for (int c = from; c <= to; ++c) {
         const CEdgeExtremes &e = FExtremes[c];
-        if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e)))
-            StageSegment(c, e);
+        int stageFrom = -NoRowNear;
+        if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e, stageFrom)))
+            StageSegment(c, e, stageFrom);
     }
     FlushCellStage();
 }
@@ -428,7 +431,7 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
 // there: the segment's lowest first, else row by row the lowest that
 // StageSegment's walk stages there. Across the top only the rows the walk
 // stages at or below it count.
-bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
+bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E, int &StageFrom)
 {
     if (std::min(E.NearZ, E.FarZ) > FTop)
         return true;
@@ -453,20 +456,32 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
         else
             first = std::max(first, passes);
     }
+    // The rows before the first whose nodes may go in only take marks: the
+    // walk stages nothing into them that goes in, so the cells stand as
+    // they were when that row is reached.
+    auto stageFrom = [&](int R) {
+        if (R > first) {
+            TouchRow(C, first);
+            TouchRow(C, R - 1);
+        }
+        StageFrom = R;
+        return false;
+    };
     // Every row alone with the lowest node settles the question; wholly at
     // or below the top, so does a row where even the highest would go in.
     bool all = true;
-    for (int r = first; r <= last && all; ++r)
+    int r = first;
+    for (; r <= last && all; ++r)
         if (!alone(r, low)) {
             if (high <= FTop && !alone(r, high))
-                return false;
+                return stageFrom(r);
             all = false;
         }
     if (!all) {
         const CRowWalk walk(E.NearRow, E.NearZ, E.FarRow, E.FarZ);
-        for (int r = first; r <= last; ++r)
+        for (r = r - 1; r <= last; ++r)
             if (!alone(r, walk.Lowest(r)))
-                return false;
+                return stageFrom(r);
     }
     if (first <= last) {
         TouchRow(C, first);
