@@ -1168,18 +1168,20 @@ void CDexelModel::SweepSegment(const CGridPoint &P1, const CGridPoint &P2, doubl
             s = (P2.z - P1.z) / std::sqrt(plan * plan + (P2.z - P1.z) * (P2.z - P1.z));
         const double ux = -s * dx, uy = -s * dy, uz = std::sqrt(std::max(0.0, 1 - s * s));
         // The tube's corners at each end, side over bottom to side.
+        // A ring with the side vector of an earlier one has its offsets,
+        // so its shades too.
         auto ring = [&](const CGridPoint &P, double zb, double hx, double hy,
-                        CQuadCorner *Ring) {
+                        const CQuadCorner *Same, CQuadCorner *Ring) {
             for (int k = 0; k <= 16; ++k) {
                 const double ck = Tube.cs[k], wk = -R * Tube.sn[k];
                 const double ox = R * ck * hx + wk * ux, oy = R * ck * hy + wk * uy,
                              oz = wk * uz;
-                Ring[k] = {P.x + ox, P.y + oy, zb + oz, Shade(ox, oy, oz)};
+                Ring[k] = {P.x + ox, P.y + oy, zb + oz, Same ? Same[k].shade : Shade(ox, oy, oz)};
             }
         };
         CQuadCorner ring1[17], ring2[17];
-        ring(P1, zb1, h1x, h1y, ring1);
-        ring(P2, zb2, h2x, h2y, ring2);
+        ring(P1, zb1, h1x, h1y, nullptr, ring1);
+        ring(P2, zb2, h2x, h2y, h2x == h1x && h2y == h1y ? ring1 : nullptr, ring2);
         for (int k = 0; k < 16; ++k)
             RasterQuad(ring1[k], ring2[k], ring2[k + 1], ring1[k + 1]);
     }
