@@ -263,7 +263,9 @@ private:
     void RasterWall(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
                     const CQuadCorner &P4);
     bool FWallFeet = false;
-    void StageSegment(int C, const CEdgeExtremes &E);
+    // Rows before FromRow are passed over (their nodes known to go in as
+    // nothing, their rows marked).
+    void StageSegment(int C, const CEdgeExtremes &E, int FromRow = -NoRowNear);
     void Stamp(const CGridPoint &P, double R);
     void SweepSegment(const CGridPoint &P1, const CGridPoint &P2, double R, bool Radial,
                       double CentreX, double CentreY);
@@ -402,7 +404,9 @@ private:
     {
         return R >= FTouched[C].PlacedFirst && R <= FTouched[C].PlacedLast;
     }
-    bool OnlyTouches(int C, const CEdgeExtremes &E);
+    // False with the first row whose nodes may go in (the rows before it
+    // marked) in StageFrom.
+    bool OnlyTouches(int C, const CEdgeExtremes &E, int &StageFrom);
     bool FillPassesOver(int C);
     std::vector<CColumn> FCols;
     std::vector<CTouched> FTouched;

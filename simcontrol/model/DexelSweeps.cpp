@@ -169,6 +169,55 @@ struct CTubeTable {
 };
 const CTubeTable Tube;
 
+// The walk StepLine takes from (Row0, Z0) to (Row1, Z1), rows not falling
+// and heights not level, seen row by row as StageSegment stages it (a step
+// to a new row that rises stages the old height there too). Of its first
+// i steps StepLine takes (2 i minor + major - 1) / (2 major) along its
+// minor axis, so its k-th step there comes at step
+// (2 k major - major + 2 minor) / (2 minor).
+class CRowWalk {
+public:
+    CRowWalk(int Row0, int Z0, int Row1, int Z1)
+        : FRow0(Row0), FZ0(Z0), FRow1(Row1), FZ1(Z1), FRising(Z1 > Z0)
+    {
+        const int64_t dr = Row1 - Row0, dz = FRising ? Z1 - Z0 : Z0 - Z1;
+        FSteep = dz > dr;
+        FMajor = FSteep ? dz : dr;
+        FMinor = FSteep ? dr : dz;
+    }
+    // The lowest height staged in row R (Row0..Row1).
+    int Lowest(int R) const
+    {
+        const int64_t i = R - FRow0;
+        if (FSteep) {
+            if (FRising)
+                return R == FRow0 ? FZ0 : FZ0 + static_cast<int>(StepOfMinor(i) - 1);
+            return R == FRow1 ? FZ1 : FZ0 - static_cast<int>(StepOfMinor(i + 1) - 1);
+        }
+        if (FRising)
+            return i == 0 ? FZ0 : FZ0 + static_cast<int>(MinorAfter(i - 1));
+        return FZ0 - static_cast<int>(MinorAfter(i));
+    }
+    // The row of the walk's first point above Level when it rises (Z0 <=
+    // Level < Z1), of its first point at or below Level when it falls
+    // (Z1 <= Level < Z0).
+    int Passes(int Level) const
+    {
+        const int64_t k = FRising ? Level + 1 - FZ0 : FZ0 - Level;
+        return FRow0 + static_cast<int>(FSteep ? MinorAfter(k) : StepOfMinor(k));
+    }
+
+private:
+    int64_t MinorAfter(int64_t Steps) const { return (2 * FMinor * Steps + FMajor - 1) / (2 * FMajor); }
+    int64_t StepOfMinor(int64_t K) const
+    {
+        return (2 * FMajor * K - FMajor + 2 * FMinor) / (2 * FMinor);
+    }
+    int FRow0, FZ0, FRow1, FZ1;
+    bool FRising, FSteep = false;
+    int64_t FMajor = 0, FMinor = 0;
+};
+
 } // namespace
 
 bool CDexelModel::AboveTop(double Z) const
@@ -244,7 +293,7 @@ void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From,
 // z) plane, shade interpolated in 8.8 fixed point. A step to a new row
 // that rises also stages the new row at the old height, so a rising
 // surface has no holes.
-void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
+void CDexelModel::StageSegment(int C, const CEdgeExtremes &E, int FromRow)
 {
     const int steps = std::max(std::abs(E.FarRow - E.NearRow), std::abs(E.FarZ - E.NearZ));
     if (FRowFilter && !FStampRows[C].All) {
@@ -278,9 +327,11 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E)
         int prevRow = E.NearRow, prevZ = E.NearZ;
         bool first = true;
         StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int r, int z) {
-            if (!first && r != prevRow && prevZ < z)
-                StageCellNode(C, r, prevZ, shade / 256, prevZ == foot);
-            StageCellNode(C, r, z, shade / 256, z == foot);
+            if (r >= FromRow) {
+                if (!first && r != prevRow && prevZ < z)
+                    StageCellNode(C, r, prevZ, shade / 256, prevZ == foot);
+                StageCellNode(C, r, z, shade / 256, z == foot);
+            }
             first = false;
             prevRow = r;
             prevZ = z;
@@ -384,12 +435,13 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
     WidenTouchedColumns(from, to);
     ClearExtremes(from, to);
     for (int k = 0; k < Count; ++k)
-        WalkEdge(Corners[k], Corners[(k + 1) % Count], from, to);
+        WalkEdge(Corners[k], Corners[k + 1 < Count ? k + 1 : 0], from, to);
     const bool quiet = FastCuts && !FRowFilter && !FInsertAnywhere;
     for (int c = from; c <= to; ++c) {
         const CEdgeExtremes &e = FExtremes[c];
-        if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e)))
-            StageSegment(c, e);
+        int stageFrom = -NoRowNear;
+        if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e, stageFrom)))
+            StageSegment(c, e, stageFrom);
     }
     FlushCellStage();
 }
@@ -399,15 +451,15 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
 // above the top is refused and marks nothing) marks its rows and stages
 // nothing: true then. A node leaves a cell alone at any height above one
 // that does, so each row is tried with the lowest node the segment stages
-// there: the segment's lowest first when it lies wholly at or below the
-// top, else row by row as StageSegment walks it (a step to a new row that
-// rises stages the old height there too).
-bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
+// there: the segment's lowest first, else row by row the lowest that
+// StageSegment's walk stages there. Across the top only the rows the walk
+// stages at or below it count.
+bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E, int &StageFrom)
 {
     if (std::min(E.NearZ, E.FarZ) > FTop)
         return true;
     const CColumn &col = FCols[C];
-    const int from = std::max(E.NearRow, col.First + 1), to = std::min(E.FarRow, col.Last - 1);
+    int first = std::max(E.NearRow, col.First + 1), last = std::min(E.FarRow, col.Last - 1);
     const uint32_t *span = &FSpans[col.Offset - col.First];
     const CTouched &placed = FTouched[C];
     auto alone = [&](int R, int Z) {
@@ -419,36 +471,41 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E)
         return !Overwrite && Z >= static_cast<int16_t>(span[R] & 0xffff) &&
                (R < placed.PlacedFirst || R > placed.PlacedLast);
     };
-    // Wholly at or below the top, every row gets a node: a row where even
-    // the highest would go in settles the question.
     const int low = std::min(E.NearZ, E.FarZ), high = std::max(E.NearZ, E.FarZ);
-    bool all = high <= FTop;
-    for (int r = from; r <= to && all; ++r)
+    if (high > FTop) {
+        const int passes = CRowWalk(E.NearRow, E.NearZ, E.FarRow, E.FarZ).Passes(FTop);
+        if (E.FarZ > E.NearZ)
+            last = std::min(last, passes);
+        else
+            first = std::max(first, passes);
+    }
+    // The rows before the first whose nodes may go in only take marks: the
+    // walk stages nothing into them that goes in, so the cells stand as
+    // they were when that row is reached.
+    auto stageFrom = [&](int R) {
+        if (R > first) {
+            TouchRow(C, first);
+            TouchRow(C, R - 1);
+        }
+        StageFrom = R;
+        return false;
+    };
+    // Every row alone with the lowest node settles the question; wholly at
+    // or below the top, so does a row where even the highest would go in.
+    bool all = true;
+    int r = first;
+    for (; r <= last && all; ++r)
         if (!alone(r, low)) {
-            if (!alone(r, high))
-                return false;
+            if (high <= FTop && !alone(r, high))
+                return stageFrom(r);
             all = false;
         }
-    int first = from, last = to;
     if (!all) {
-        all = true;
-        first = INT_MAX;
-        last = INT_MIN;
-        int prevRow = E.NearRow, prevZ = E.NearZ;
-        StepLine(E.NearRow, E.NearZ, E.FarRow, E.FarZ, [&](int R, int Z) {
-            const int lowest = R != prevRow && prevZ < Z ? prevZ : Z;
-            if (lowest <= FTop && R >= from && R <= to) {
-                all = alone(R, lowest);
-                first = std::min(first, R);
-                last = std::max(last, R);
-            }
-            prevRow = R;
-            prevZ = Z;
-            return all;
-        });
+        const CRowWalk walk(E.NearRow, E.NearZ, E.FarRow, E.FarZ);
+        for (r = r - 1; r <= last; ++r)
+            if (!alone(r, walk.Lowest(r)))
+                return stageFrom(r);
     }
-    if (!all)
-        return false;
     if (first <= last) {
         TouchRow(C, first);
         TouchRow(C, last);
@@ -1134,18 +1191,20 @@ void CDexelModel::SweepSegment(const CGridPoint &P1, const CGridPoint &P2, doubl
             s = (P2.z - P1.z) / std::sqrt(plan * plan + (P2.z - P1.z) * (P2.z - P1.z));
         const double ux = -s * dx, uy = -s * dy, uz = std::sqrt(std::max(0.0, 1 - s * s));
         // The tube's corners at each end, side over bottom to side.
+        // A ring with the side vector of an earlier one has its offsets,
+        // so its shades too.
         auto ring = [&](const CGridPoint &P, double zb, double hx, double hy,
-                        CQuadCorner *Ring) {
+                        const CQuadCorner *Same, CQuadCorner *Ring) {
             for (int k = 0; k <= 16; ++k) {
                 const double ck = Tube.cs[k], wk = -R * Tube.sn[k];
                 const double ox = R * ck * hx + wk * ux, oy = R * ck * hy + wk * uy,
                              oz = wk * uz;
-                Ring[k] = {P.x + ox, P.y + oy, zb + oz, Shade(ox, oy, oz)};
+                Ring[k] = {P.x + ox, P.y + oy, zb + oz, Same ? Same[k].shade : Shade(ox, oy, oz)};
             }
         };
         CQuadCorner ring1[17], ring2[17];
-        ring(P1, zb1, h1x, h1y, ring1);
-        ring(P2, zb2, h2x, h2y, ring2);
+        ring(P1, zb1, h1x, h1y, nullptr, ring1);
+        ring(P2, zb2, h2x, h2y, h2x == h1x && h2y == h1y ? ring1 : nullptr, ring2);
         for (int k = 0; k < 16; ++k)
             RasterQuad(ring1[k], ring2[k], ring2[k + 1], ring1[k + 1]);
     }

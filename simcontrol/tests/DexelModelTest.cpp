@@ -778,6 +778,16 @@ const CMoveScript Scripts[] = {
              M.CutFullCircle(70, 70, 16, 10);
          }
      }},
+    // Steep views of a rotated billet: segments whose first rows only
+    // take marks before a row that takes nodes, the marks being the
+    // column's first.
+    {"ball_wander_tilted_rotated", 3, 4, true,
+     [](CDexelModel &M) {
+         M.SetTilt(0.9);
+         M.SetRotation(0.9);
+         M.BuildBillet(0, 0, 140, 140, 20, 192);
+         Wander(M, 1002, 800, {true, 3});
+     }},
     {"ball_wander_both_shapes_rotated", 2.5, 4, true,
      [](CDexelModel &M) {
          M.SetRotation(2.6);
@@ -1079,4 +1089,5 @@ INSTANTIATE_TEST_SUITE_P(Cuts, DexelNoRiseTest, ::testing::ValuesIn(RiseCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 } // namespace
+
 } // namespace orv
