@@ -263,6 +263,14 @@ private:
     void RasterWall(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
                     const CQuadCorner &P4);
     bool FWallFeet = false;
+    // While set (the shank walls of a stamp standing on its rim, nothing
+    // overwritten), a column's segment the same as one staged before into
+    // that column is passed over: every node of it is in the cell by now or
+    // was dropped for a reason that still holds, and its rows are touched.
+    // The column of the last wall's end corner and its segment are kept.
+    bool FSkipRestaged = false;
+    int FStagedColumn = INT_MIN;
+    CEdgeExtremes FStagedSegment{};
     void StageSegment(int C, const CEdgeExtremes &E);
     void Stamp(const CGridPoint &P, double R);
     void SweepSegment(const CGridPoint &P1, const CGridPoint &P2, double R, bool Radial,

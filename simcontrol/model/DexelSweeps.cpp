@@ -388,10 +388,20 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
     const bool quiet = FastCuts && !FRowFilter && !FInsertAnywhere;
     for (int c = from; c <= to; ++c) {
         const CEdgeExtremes &e = FExtremes[c];
+        if (FSkipRestaged && c == FStagedColumn && e.NearRow == FStagedSegment.NearRow &&
+            e.FarRow == FStagedSegment.FarRow && e.NearZ == FStagedSegment.NearZ &&
+            e.FarZ == FStagedSegment.FarZ)
+            continue;
         if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e)))
             StageSegment(c, e);
     }
     FlushCellStage();
+    // The next wall starts at this one's end corner.
+    const int corner = Trunc(Corners[1].x);
+    if (FSkipRestaged && corner >= from && corner <= to) {
+        FStagedColumn = corner;
+        FStagedSegment = FExtremes[corner];
+    }
 }
 
 // A column's segment every node of which would go in as nothing (each at
@@ -728,6 +738,10 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     // The walls, as RasterQuad stages them: from their kept segments, or
     // walked now when they meet a row that is staged.
     size_t segment = 0;
+    // Staged with nothing overwritten and nothing taken away meanwhile, a
+    // segment staged again changes nothing.
+    FSkipRestaged = !Overwrite;
+    FStagedColumn = INT_MIN;
     for (int k = 0; k < WallCount; ++k) {
         if (wallFrom[k] > wallTo[k])
             continue;
@@ -751,6 +765,7 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
                 RasterPolygonColumns(Walls[k], 4, meetFrom, meetTo);
             continue;
         }
+        FSkipRestaged = false;
         WidenTouchedColumns(wallFrom[k], wallTo[k]);
         const size_t at = segment;
         segment += static_cast<size_t>(wallTo[k] - wallFrom[k] + 1);
@@ -763,6 +778,7 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
         FlushCellStage();
     }
     FRowFilter = false;
+    FSkipRestaged = false;
     const bool overwrite = Overwrite;
     Overwrite = true;
     for (int c = stagedLo; c <= stagedHi; ++c) {
