@@ -269,6 +269,7 @@ private:
     // was dropped for a reason that still holds, and its rows are touched.
     // The column of the last wall's end corner and its segment are kept.
     bool FSkipRestaged = false;
+    void StageWallColumns(const CQuadCorner *Corners, int From, int To);
     int FStagedColumn = INT_MIN;
     CEdgeExtremes FStagedSegment{};
     void StageSegment(int C, const CEdgeExtremes &E);

@@ -385,20 +385,37 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
     ClearExtremes(from, to);
     for (int k = 0; k < Count; ++k)
         WalkEdge(Corners[k], Corners[(k + 1) % Count], from, to);
+    if (FSkipRestaged) {
+        StageWallColumns(Corners, from, to);
+        return;
+    }
     const bool quiet = FastCuts && !FRowFilter && !FInsertAnywhere;
     for (int c = from; c <= to; ++c) {
         const CEdgeExtremes &e = FExtremes[c];
-        if (FSkipRestaged && c == FStagedColumn && e.NearRow == FStagedSegment.NearRow &&
+        if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e)))
+            StageSegment(c, e);
+    }
+    FlushCellStage();
+}
+
+// The columns From..To of a stamp's shank wall, walked into FExtremes, as
+// RasterPolygonColumns stages them under the row filter, but for a segment
+// the wall before staged into the same column.
+void CDexelModel::StageWallColumns(const CQuadCorner *Corners, int From, int To)
+{
+    for (int c = From; c <= To; ++c) {
+        const CEdgeExtremes &e = FExtremes[c];
+        if (c == FStagedColumn && e.NearRow == FStagedSegment.NearRow &&
             e.FarRow == FStagedSegment.FarRow && e.NearZ == FStagedSegment.NearZ &&
             e.FarZ == FStagedSegment.FarZ)
             continue;
-        if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e)))
+        if (e.NearRow <= e.FarRow)
             StageSegment(c, e);
     }
     FlushCellStage();
     // The next wall starts at this one's end corner.
     const int corner = Trunc(Corners[1].x);
-    if (FSkipRestaged && corner >= from && corner <= to) {
+    if (corner >= From && corner <= To) {
         FStagedColumn = corner;
         FStagedSegment = FExtremes[corner];
     }
