@@ -263,6 +263,15 @@ private:
     void RasterWall(const CQuadCorner &P1, const CQuadCorner &P2, const CQuadCorner &P3,
                     const CQuadCorner &P4);
     bool FWallFeet = false;
+    // While set (the shank walls of a stamp standing on its rim, nothing
+    // overwritten), a column's segment the same as one staged before into
+    // that column is passed over: every node of it is in the cell by now or
+    // was dropped for a reason that still holds, and its rows are touched.
+    // The column of the last wall's end corner and its segment are kept.
+    bool FSkipRestaged = false;
+    void StageWallColumns(const CQuadCorner *Corners, int From, int To);
+    int FStagedColumn = INT_MIN;
+    CEdgeExtremes FStagedSegment{};
     // Rows before FromRow are passed over (their nodes known to go in as
     // nothing, their rows marked).
     void StageSegment(int C, const CEdgeExtremes &E, int FromRow = -NoRowNear);

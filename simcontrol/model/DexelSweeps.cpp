@@ -436,6 +436,10 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
     ClearExtremes(from, to);
     for (int k = 0; k < Count; ++k)
         WalkEdge(Corners[k], Corners[k + 1 < Count ? k + 1 : 0], from, to);
+    if (FSkipRestaged) {
+        StageWallColumns(Corners, from, to);
+        return;
+    }
     const bool quiet = FastCuts && !FRowFilter && !FInsertAnywhere;
     for (int c = from; c <= to; ++c) {
         const CEdgeExtremes &e = FExtremes[c];
@@ -444,6 +448,29 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
             StageSegment(c, e, stageFrom);
     }
     FlushCellStage();
+}
+
+// The columns From..To of a stamp's shank wall, walked into FExtremes, as
+// RasterPolygonColumns stages them under the row filter, but for a segment
+// the wall before staged into the same column.
+void CDexelModel::StageWallColumns(const CQuadCorner *Corners, int From, int To)
+{
+    for (int c = From; c <= To; ++c) {
+        const CEdgeExtremes &e = FExtremes[c];
+        if (c == FStagedColumn && e.NearRow == FStagedSegment.NearRow &&
+            e.FarRow == FStagedSegment.FarRow && e.NearZ == FStagedSegment.NearZ &&
+            e.FarZ == FStagedSegment.FarZ)
+            continue;
+        if (e.NearRow <= e.FarRow)
+            StageSegment(c, e);
+    }
+    FlushCellStage();
+    // The next wall starts at this one's end corner.
+    const int corner = Trunc(Corners[1].x);
+    if (corner >= From && corner <= To) {
+        FStagedColumn = corner;
+        FStagedSegment = FExtremes[corner];
+    }
 }
 
 // A column's segment every node of which would go in as nothing (each at
@@ -785,6 +812,10 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     // The walls, as RasterQuad stages them: from their kept segments, or
     // walked now when they meet a row that is staged.
     size_t segment = 0;
+    // Staged with nothing overwritten and nothing taken away meanwhile, a
+    // segment staged again changes nothing.
+    FSkipRestaged = !Overwrite;
+    FStagedColumn = INT_MIN;
     for (int k = 0; k < WallCount; ++k) {
         if (wallFrom[k] > wallTo[k])
             continue;
@@ -808,6 +839,7 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
                 RasterPolygonColumns(Walls[k], 4, meetFrom, meetTo);
             continue;
         }
+        FSkipRestaged = false;
         WidenTouchedColumns(wallFrom[k], wallTo[k]);
         const size_t at = segment;
         segment += static_cast<size_t>(wallTo[k] - wallFrom[k] + 1);
@@ -820,6 +852,7 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
         FlushCellStage();
     }
     FRowFilter = false;
+    FSkipRestaged = false;
     const bool overwrite = Overwrite;
     Overwrite = true;
     for (int c = stagedLo; c <= stagedHi; ++c) {
