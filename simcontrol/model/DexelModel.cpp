@@ -125,14 +125,24 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
     if (Z > FTop)
         return false;
     Z = std::max(Z, -30000); // nothing lies further below the bottom
-    if (!FInsertAnywhere && !IsCuttable(C, R))
+    if (C < 0 || C >= static_cast<int>(FCols.size()))
         return false;
-    const int cell = CellIndex(C, R);
-    if (cell < 0)
+    const CColumn &col = FCols[C];
+    if (FInsertAnywhere ? R < col.First || R > col.Last
+                        : C >= FColumnCount || R <= col.First || R >= col.Last)
         return false;
+    const int cell = col.Offset + R - col.First;
     TouchRow(C, R);
-    if (!FInsertAnywhere && AboveHead(cell, Z))
-        return false;
+    if (!FInsertAnywhere && FSpans[cell] != EmptyCell) {
+        // Nothing goes above the head; a node the cell holds already goes
+        // in as nothing while nothing overwrites (LeavesCellAlone).
+        const int high = static_cast<int16_t>(FSpans[cell] >> 16);
+        if (Z > high)
+            return false;
+        if (FastCuts && !Overwrite &&
+            (Z == high || (Z >= static_cast<int16_t>(FSpans[cell] & 0xffff) && !Placed(C, R))))
+            return true;
+    }
     int prev = -1, at = FTable[cell];
     const int placed = PlaceNode(cell, prev, at, Z, Colour, Foot ? -1 : Colour, Settled);
     if (placed > 0 || (placed == 0 && Overwrite))
@@ -223,6 +233,13 @@ void CDexelModel::FlushCellStage()
 {
     if (FStage.empty())
         return;
+    // A single node goes in as InsertNode puts it.
+    if (FStage.size() == 1) {
+        const CStaged n = FStage.front();
+        FStage.clear();
+        InsertNode(FStageC, FStageR, n.Z, n.Colour, false, n.Foot);
+        return;
+    }
     if (!InsertStageInOneWalk())
         for (const CStaged &n : FStage)
             InsertNode(FStageC, FStageR, n.Z, n.Colour, false, n.Foot);

@@ -417,6 +417,14 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
     for (int c = from; c <= to; ++c) {
         const CEdgeExtremes &e = FExtremes[c];
         int stageFrom = -NoRowNear;
+        // A segment of one point (no wall's) stages one node, a stage of
+        // its own: it goes in as InsertNode puts it (one that leaves its
+        // cell alone only marks its row there too).
+        if (quiet && !FWallFeet && e.NearRow == e.FarRow && e.NearZ == e.FarZ) {
+            FlushCellStage();
+            InsertNode(c, e.NearRow, e.NearZ, e.NearShade, false);
+            continue;
+        }
         if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e, stageFrom)))
             StageSegment(c, e, stageFrom);
     }
