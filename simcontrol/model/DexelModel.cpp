@@ -448,14 +448,48 @@ void CDexelModel::ColumnFillRows(int C, int From, int To)
         if (front.HighZ < here.LowZ) {
             const int head = HeadIndex(C, i - 1);
             const int colour = head >= 0 ? FNodes[head].colour : 0;
-            for (int z = front.HighZ; z < here.LowZ; ++z)
-                InsertNode(C, i, z, colour, true);
+            if (!(FastCuts && AppendWall(C, i, front.HighZ, here.LowZ, colour)))
+                for (int z = front.HighZ; z < here.LowZ; ++z)
+                    InsertNode(C, i, z, colour, true);
             here = range(i);
         }
         front = here;
         here = back;
         ++i;
     }
+}
+
+// The wall nodes From..To - 1 of cell (C, R) below its lowest node (at
+// To), settled, as inserting them one by one upwards puts them: each goes
+// in just under that node. False (nothing done) where that would differ
+// in more than the walks it saves: an empty or uncuttable cell, heights
+// off the model's range, or a pool that might run short.
+bool CDexelModel::AppendWall(int C, int R, int From, int To, int Colour)
+{
+    if (!IsCuttable(C, R) || From < -30000 || To > FTop || From >= To ||
+        FInUse + static_cast<size_t>(To - From) > MaxNodes)
+        return false;
+    const int cell = CellIndex(C, R);
+    if (FTable[cell] < 0 || static_cast<int16_t>(FSpans[cell] & 0xffff) != To)
+        return false;
+    int tail = FTable[cell];
+    while (FNodes[tail].next >= 0)
+        tail = FNodes[tail].next;
+    for (int z = From; z < To; ++z) {
+        const int n = AllocNode();
+        FNodes[n].z = static_cast<int16_t>(z);
+        FNodes[n].colour = static_cast<uint8_t>(Colour);
+        FNodes[n].settled = 1;
+        FNodes[n].next = FNodes[tail].next;
+        FNodes[tail].next = n;
+    }
+    TouchRow(C, R);
+    PlaceRow(C, R);
+    FColumnStirred[C] = FCutSerial;
+    FChangeCount += static_cast<uint64_t>(To - From - 1); // a change a node
+    MarkChanged(C);
+    FSpans[cell] = PackSpan(static_cast<int16_t>(FSpans[cell] >> 16), From);
+    return true;
 }
 
 void CDexelModel::FinishColumns()

@@ -216,6 +216,7 @@ private:
     // Highest and lowest z of a cell from the summary; 0, 0 when empty.
     CCellRange Span(int C, int R) const;
     void ColumnFillRows(int C, int From, int To);
+    bool AppendWall(int C, int R, int From, int To, int Colour);
     bool FlatStampFast(const CGridPoint &P, double R);
     void RimPolygon(const CGridPoint &P, double R, CQuadCorner *Rim) const;
     void ShankWalls(const CGridPoint &P, double R, double RimZ, CQuadCorner (*Walls)[4]) const;
