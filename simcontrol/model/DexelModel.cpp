@@ -340,16 +340,25 @@ void CDexelModel::CutCell(int C, int R, int Z)
 // above them, take away everything above them.
 void CDexelModel::Settle(int C, int R)
 {
-    int *head = CellHead(C, R);
-    if (!head || *head < 0)
+    const int cell = CellIndex(C, R);
+    if (cell < 0 || FTable[cell] < 0)
         return;
-    int p = *head;
+    int p = FTable[cell];
     bool pWas = FNodes[p].settled;
     FNodes[p].settled = 1;
     for (int n = FNodes[p].next; n >= 0; n = FNodes[n].next) {
         const bool nWas = FNodes[n].settled;
-        if (FNodes[p].z - FNodes[n].z > 1 || (pWas && !nWas))
-            CutCell(C, R, FNodes[n].z);
+        if (FNodes[p].z - FNodes[n].z > 1 || (pWas && !nWas)) {
+            // As CutCell at n's height: every node above n goes.
+            for (int m = FTable[cell]; m != n;) {
+                const int next = FNodes[m].next;
+                FreeNode(m);
+                m = next;
+            }
+            FTable[cell] = n;
+            MarkChanged(C);
+            FSpans[cell] = PackSpan(FNodes[n].z, static_cast<int16_t>(FSpans[cell] & 0xffff));
+        }
         FNodes[n].settled = 1;
         p = n;
         pWas = nWas;
