@@ -422,7 +422,10 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
         // cell alone only marks its row there too).
         if (quiet && !FWallFeet && e.NearRow == e.FarRow && e.NearZ == e.FarZ) {
             FlushCellStage();
-            InsertNode(c, e.NearRow, e.NearZ, e.NearShade, false);
+            if (e.NearZ <= FTop && IsCuttable(c, e.NearRow) && LeavesCellAlone(c, e.NearRow, e.NearZ))
+                TouchRow(c, e.NearRow);
+            else
+                InsertNode(c, e.NearRow, e.NearZ, e.NearShade, false);
             continue;
         }
         if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e, stageFrom)))
