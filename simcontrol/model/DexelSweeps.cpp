@@ -422,7 +422,8 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
         // cell alone only marks its row there too).
         if (quiet && !FWallFeet && e.NearRow == e.FarRow && e.NearZ == e.FarZ) {
             FlushCellStage();
-            if (e.NearZ <= FTop && IsCuttable(c, e.NearRow) && LeavesCellAlone(c, e.NearRow, e.NearZ))
+            if (e.NearZ <= FTop && IsCuttable(c, e.NearRow) &&
+                LeavesCellAlone(c, e.NearRow, e.NearZ))
                 TouchRow(c, e.NearRow);
             else
                 InsertNode(c, e.NearRow, e.NearZ, e.NearShade, false);
