@@ -229,10 +229,8 @@ bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
     return false;
 }
 
-void CDexelModel::FlushCellStage()
+void CDexelModel::InsertCellStage()
 {
-    if (FStage.empty())
-        return;
     // A single node goes in as InsertNode puts it.
     if (FStage.size() == 1) {
         const CStaged n = FStage.front();
