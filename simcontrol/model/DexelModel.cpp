@@ -125,14 +125,24 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
     if (Z > FTop)
         return false;
     Z = std::max(Z, -30000); // nothing lies further below the bottom
-    if (!FInsertAnywhere && !IsCuttable(C, R))
+    if (C < 0 || C >= static_cast<int>(FCols.size()))
         return false;
-    const int cell = CellIndex(C, R);
-    if (cell < 0)
+    const CColumn &col = FCols[C];
+    if (FInsertAnywhere ? R < col.First || R > col.Last
+                        : C >= FColumnCount || R <= col.First || R >= col.Last)
         return false;
+    const int cell = col.Offset + R - col.First;
     TouchRow(C, R);
-    if (!FInsertAnywhere && AboveHead(cell, Z))
-        return false;
+    if (!FInsertAnywhere && FSpans[cell] != EmptyCell) {
+        // Nothing goes above the head; a node the cell holds already goes
+        // in as nothing while nothing overwrites (LeavesCellAlone).
+        const int high = static_cast<int16_t>(FSpans[cell] >> 16);
+        if (Z > high)
+            return false;
+        if (FastCuts && !Overwrite &&
+            (Z == high || (Z >= static_cast<int16_t>(FSpans[cell] & 0xffff) && !Placed(C, R))))
+            return true;
+    }
     int prev = -1, at = FTable[cell];
     const int placed = PlaceNode(cell, prev, at, Z, Colour, Foot ? -1 : Colour, Settled);
     if (placed > 0 || (placed == 0 && Overwrite))
@@ -233,10 +243,15 @@ bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
     return false;
 }
 
-void CDexelModel::FlushCellStage()
+void CDexelModel::InsertCellStage()
 {
-    if (FStage.empty())
+    // A single node goes in as InsertNode puts it.
+    if (FStage.size() == 1) {
+        const CStaged n = FStage.front();
+        FStage.clear();
+        InsertNode(FStageC, FStageR, n.Z, n.Colour, false, n.Foot);
         return;
+    }
     if (!InsertStageInOneWalk())
         for (const CStaged &n : FStage)
             InsertNode(FStageC, FStageR, n.Z, n.Colour, false, n.Foot);
@@ -352,16 +367,25 @@ void CDexelModel::CutCell(int C, int R, int Z)
 // above them, take away everything above them.
 void CDexelModel::Settle(int C, int R)
 {
-    int *head = CellHead(C, R);
-    if (!head || *head < 0)
+    const int cell = CellIndex(C, R);
+    if (cell < 0 || FTable[cell] < 0)
         return;
-    int p = *head;
+    int p = FTable[cell];
     bool pWas = FNodes[p].settled;
     FNodes[p].settled = 1;
     for (int n = FNodes[p].next; n >= 0; n = FNodes[n].next) {
         const bool nWas = FNodes[n].settled;
-        if (FNodes[p].z - FNodes[n].z > 1 || (pWas && !nWas))
-            CutCell(C, R, FNodes[n].z);
+        if (FNodes[p].z - FNodes[n].z > 1 || (pWas && !nWas)) {
+            // As CutCell at n's height: every node above n goes.
+            for (int m = FTable[cell]; m != n;) {
+                const int next = FNodes[m].next;
+                FreeNode(m);
+                m = next;
+            }
+            FTable[cell] = n;
+            MarkChanged(C);
+            FSpans[cell] = PackSpan(FNodes[n].z, static_cast<int16_t>(FSpans[cell] & 0xffff));
+        }
         FNodes[n].settled = 1;
         p = n;
         pWas = nWas;

@@ -138,7 +138,11 @@ public:
     // when the node is dropped; then so would be any higher node of the
     // cell staged next.
     bool StageCellNode(int C, int R, int Z, int Colour, bool Foot = false);
-    void FlushCellStage();
+    void FlushCellStage()
+    {
+        if (!FStage.empty())
+            InsertCellStage();
+    }
     void CutCell(int C, int R, int Z);
     void Settle(int C, int R);
     void ColumnFill(int C);
@@ -189,6 +193,7 @@ private:
         int PlacedFirst = 1000, PlacedLast = -1000;
     };
     int AllocNode();
+    void InsertCellStage(); // FlushCellStage with a stage to put in
     void FreeNode(int Index);
     bool InsertStageInOneWalk();
     // OverColour -1: an existing node keeps its colour.

@@ -444,6 +444,18 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
     for (int c = from; c <= to; ++c) {
         const CEdgeExtremes &e = FExtremes[c];
         int stageFrom = -NoRowNear;
+        // A segment of one point (no wall's) stages one node, a stage of
+        // its own: it goes in as InsertNode puts it (one that leaves its
+        // cell alone only marks its row there too).
+        if (quiet && !FWallFeet && e.NearRow == e.FarRow && e.NearZ == e.FarZ) {
+            FlushCellStage();
+            if (e.NearZ <= FTop && IsCuttable(c, e.NearRow) &&
+                LeavesCellAlone(c, e.NearRow, e.NearZ))
+                TouchRow(c, e.NearRow);
+            else
+                InsertNode(c, e.NearRow, e.NearZ, e.NearShade, false);
+            continue;
+        }
         if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e, stageFrom)))
             StageSegment(c, e, stageFrom);
     }
