@@ -136,11 +136,9 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
     if (!FInsertAnywhere && FSpans[cell] != EmptyCell) {
         // Nothing goes above the head; a node the cell holds already goes
         // in as nothing while nothing overwrites (LeavesCellAlone).
-        const int high = static_cast<int16_t>(FSpans[cell] >> 16);
-        if (Z > high)
+        if (Z > static_cast<int16_t>(FSpans[cell] >> 16))
             return false;
-        if (FastCuts && !Overwrite &&
-            (Z == high || (Z >= static_cast<int16_t>(FSpans[cell] & 0xffff) && !Placed(C, R))))
+        if (FastCuts && LeavesCellAloneAt(cell, C, R, Z))
             return true;
     }
     int prev = -1, at = FTable[cell];
@@ -348,9 +346,13 @@ bool CDexelModel::InsertStageInOneWalk()
 void CDexelModel::CutCell(int C, int R, int Z)
 {
     const int cell = CellIndex(C, R);
-    if (cell < 0)
-        return;
-    int &head = FTable[cell];
+    if (cell >= 0)
+        CutCellAt(C, cell, Z);
+}
+
+void CDexelModel::CutCellAt(int C, int Cell, int Z)
+{
+    int &head = FTable[Cell];
     if (head < 0 || FNodes[head].z <= Z)
         return;
     while (head >= 0 && FNodes[head].z > Z) {
@@ -359,8 +361,8 @@ void CDexelModel::CutCell(int C, int R, int Z)
         FreeNode(n);
     }
     MarkChanged(C);
-    FSpans[cell] = head < 0 ? EmptyCell
-                            : PackSpan(FNodes[head].z, static_cast<int16_t>(FSpans[cell] & 0xffff));
+    FSpans[Cell] = head < 0 ? EmptyCell
+                            : PackSpan(FNodes[head].z, static_cast<int16_t>(FSpans[Cell] & 0xffff));
 }
 
 // New nodes below an older surface, or more than one pixel below the node
@@ -375,17 +377,8 @@ void CDexelModel::Settle(int C, int R)
     FNodes[p].settled = 1;
     for (int n = FNodes[p].next; n >= 0; n = FNodes[n].next) {
         const bool nWas = FNodes[n].settled;
-        if (FNodes[p].z - FNodes[n].z > 1 || (pWas && !nWas)) {
-            // As CutCell at n's height: every node above n goes.
-            for (int m = FTable[cell]; m != n;) {
-                const int next = FNodes[m].next;
-                FreeNode(m);
-                m = next;
-            }
-            FTable[cell] = n;
-            MarkChanged(C);
-            FSpans[cell] = PackSpan(FNodes[n].z, static_cast<int16_t>(FSpans[cell] & 0xffff));
-        }
+        if (FNodes[p].z - FNodes[n].z > 1 || (pWas && !nWas))
+            CutCellAt(C, cell, FNodes[n].z);
         FNodes[n].settled = 1;
         p = n;
         pWas = nWas;

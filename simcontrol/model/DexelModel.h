@@ -144,6 +144,7 @@ public:
             InsertCellStage();
     }
     void CutCell(int C, int R, int Z);
+    void CutCellAt(int C, int Cell, int Z);
     void Settle(int C, int R);
     void ColumnFill(int C);
     void FinishColumns();
@@ -354,6 +355,16 @@ private:
     };
     std::vector<uint64_t> FColumnChange;
     std::vector<CQuietColumn> FQuiet;
+    // The column's record, started afresh when the column changed since.
+    CQuietColumn &QuietRecord(int C)
+    {
+        CQuietColumn &q = FQuiet[C];
+        if (q.Change != FColumnChange[C]) {
+            q = CQuietColumn{};
+            q.Change = FColumnChange[C];
+        }
+        return q;
+    }
     uint64_t FChangeCount = 0;
     void MarkChanged(int C) { FColumnChange[C] = ++FChangeCount; }
     bool PassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
@@ -388,7 +399,11 @@ private:
     // until the cut puts a node into it (Placed) it still does.
     bool LeavesCellAlone(int C, int R, int Z) const
     {
-        const uint32_t span = FSpans[CellIndex(C, R)];
+        return LeavesCellAloneAt(CellIndex(C, R), C, R, Z);
+    }
+    bool LeavesCellAloneAt(int Cell, int C, int R, int Z) const
+    {
+        const uint32_t span = FSpans[Cell];
         if (span == EmptyCell)
             return false;
         const int high = static_cast<int16_t>(span >> 16);

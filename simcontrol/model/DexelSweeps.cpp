@@ -449,11 +449,7 @@ void CDexelModel::RasterPolygonColumns(const CQuadCorner *Corners, int Count, in
         // cell alone only marks its row there too).
         if (quiet && !FWallFeet && e.NearRow == e.FarRow && e.NearZ == e.FarZ) {
             FlushCellStage();
-            if (e.NearZ <= FTop && IsCuttable(c, e.NearRow) &&
-                LeavesCellAlone(c, e.NearRow, e.NearZ))
-                TouchRow(c, e.NearRow);
-            else
-                InsertNode(c, e.NearRow, e.NearZ, e.NearShade, false);
+            InsertNode(c, e.NearRow, e.NearZ, e.NearShade, false);
             continue;
         }
         if (e.NearRow <= e.FarRow && !(quiet && OnlyTouches(c, e, stageFrom)))
@@ -998,11 +994,7 @@ bool CDexelModel::HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const
 // what earlier cuts found.
 bool CDexelModel::FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
 {
-    CQuietColumn &q = FQuiet[C];
-    if (q.Change != FColumnChange[C]) {
-        q = CQuietColumn{};
-        q.Change = FColumnChange[C];
-    }
+    CQuietColumn &q = QuietRecord(C);
     const int fillLo = FillFrom(Lo, FCols[C].First), fillHi = Hi + 1;
     const bool stamp = FloorColour < 0;
     CQuietRows &rows = stamp ? q.Reach : q.Heads;
@@ -1054,11 +1046,7 @@ void CDexelModel::CQuietColumn::JoinFill(int Lo, int Hi)
 // alone: known from before while the column has not changed, or found now.
 bool CDexelModel::FillQuiet(int C, int From, int To)
 {
-    CQuietColumn &q = FQuiet[C];
-    if (q.Change != FColumnChange[C]) {
-        q = CQuietColumn{};
-        q.Change = FColumnChange[C];
-    }
+    CQuietColumn &q = QuietRecord(C);
     if (q.FillLo <= From && To <= q.FillHi)
         return true;
     if (!FillLeavesAlone(C, From, To))
