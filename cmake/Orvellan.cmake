@@ -2,6 +2,13 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# lld links the large test and program binaries in a third of ld.bfd's time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ORV_HAVE_LLD)
+if(ORV_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # ORV_SANITIZE: the address and undefined-behaviour sanitizers over every
 # library and test; a report ends the process with an error, so the test fails.
 # ORV_FUZZ adds libFuzzer's coverage to every library (the harness alone
@@ -89,10 +96,13 @@ function(orv_ui_library name)
     target_compile_options(${name} PRIVATE ${ORV_PCH_CHECK})
 endfunction()
 
-# orv_test(NAME SOURCES... [DEPS libs...] [QT] [GL])
+# orv_test(NAME SOURCES... [DEPS libs...] [QT] [GL] [REALTIME])
 # A GoogleTest binary. QT: widget tests, run on the offscreen platform with a
 # QApplication made by the shared test main (not while listing tests).
 # GL: needs an OpenGL context; run through scripts/with-xvfb.sh on xcb.
+# REALTIME: tests that spend their time waiting on real lines and their
+# timeouts (pseudo-terminals, sockets, other processes), not on a processor;
+# their label gets the suffix "_realtime", so test.sh can run many at once.
 # PLATFORM: the Qt platform of QT tests instead of plain "offscreen" (such as
 # "offscreen:configfile=screen.json" for a screen of another size).
 # Every test runs in the source tree's top folder: one that writes outside
@@ -101,14 +111,23 @@ function(orv_test name)
     if(NOT ORV_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT;GL" "PLATFORM" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;GL;REALTIME" "PLATFORM" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${ORV_TEST_OPT} ${ORV_PCH_CHECK})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                ORV_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
     if(ARG_QT OR ARG_GL)
-        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+        # moc runs only for a test that declares its own Qt objects: for the
+        # others it would compile an empty file per binary.
+        foreach(source IN LISTS ARG_SOURCES)
+            get_filename_component(source ${source} ABSOLUTE)
+            file(STRINGS ${source} qobjects REGEX "Q_OBJECT|Q_GADGET|\\.moc\"")
+            if(qobjects)
+                set_target_properties(${name} PROPERTIES AUTOMOC ON)
+                break()
+            endif()
+        endforeach()
         target_link_libraries(${name} PRIVATE orv_qt_test_main Qt6::Widgets)
         target_precompile_headers(${name} REUSE_FROM orv_pch_qt_test)
     else()
@@ -132,6 +151,9 @@ function(orv_test name)
         else()
             set(label core)
             set_property(GLOBAL APPEND PROPERTY ORV_CORE_TESTS ${name})
+        endif()
+        if(ARG_REALTIME)
+            set(label ${label}_realtime)
         endif()
         if(NOT ARG_PLATFORM)
             set(ARG_PLATFORM offscreen)

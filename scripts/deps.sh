@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-PACKAGES=(g++ clang libclang-rt-14-dev cmake ninja-build ccache qt6-base-dev libqt6opengl6-dev
+PACKAGES=(g++ clang libclang-rt-14-dev lld cmake ninja-build ccache qt6-base-dev libqt6opengl6-dev
           libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth fonts-dejavu-core socat dbus-daemon xdotool
           imagemagick)

@@ -15,10 +15,10 @@ if [ ! -f "$BUILD/build.ninja" ]; then
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
 fi
 jobs=${BUILD_JOBS:-$(nproc)}
-select=(-L core)
+label=core
 if [ "${SANITIZE_ALL:-0}" = "1" ]; then
     cmake --build "$BUILD" -j "$jobs"
-    select=()
+    label=""
 else
     cmake --build "$BUILD" -j "$jobs" --target core_tests
 fi
@@ -31,5 +31,4 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # left out: the sanitizer's quarantine and its stack frames on the heap are
 # what they would measure.
 measuring='NcrunTest\.MillionMovesRunInConstantMemory|FormRun\.LongProgramRunsInConstantStackDepth'
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600 "${select[@]}" \
-    -E "$measuring" "$@"
+scripts/ctest-groups.sh "$BUILD" 600 "$label" -E "$measuring" "$@"
