@@ -96,13 +96,17 @@ function(orv_ui_library name)
     target_compile_options(${name} PRIVATE ${ORV_PCH_CHECK})
 endfunction()
 
-# orv_test(NAME SOURCES... [DEPS libs...] [QT] [GL] [REALTIME])
+# orv_test(NAME SOURCES... [DEPS libs...] [QT] [GL] [REALTIME] [APART sources...])
 # A GoogleTest binary. QT: widget tests, run on the offscreen platform with a
 # QApplication made by the shared test main (not while listing tests).
 # GL: needs an OpenGL context; run through scripts/with-xvfb.sh on xcb.
 # REALTIME: tests that spend their time waiting on real lines and their
 # timeouts (pseudo-terminals, sockets, other processes), not on a processor;
 # their label gets the suffix "_realtime", so test.sh can run many at once.
+# A test binary compiles its files in batches of eight, one translation unit
+# each, in half the time of one by one. APART: files (also in SOURCES) that
+# are compiled on their own, as they give their own helpers names that
+# another file of the binary uses too.
 # PLATFORM: the Qt platform of QT tests instead of plain "offscreen" (such as
 # "offscreen:configfile=screen.json" for a screen of another size).
 # Every test runs in the source tree's top folder: one that writes outside
@@ -111,8 +115,12 @@ function(orv_test name)
     if(NOT ORV_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QT;GL;REALTIME" "PLATFORM" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "QT;GL;REALTIME" "PLATFORM" "SOURCES;DEPS;APART" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(ARG_APART)
+        set_source_files_properties(${ARG_APART} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
     target_compile_options(${name} PRIVATE ${ORV_TEST_OPT} ${ORV_PCH_CHECK})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

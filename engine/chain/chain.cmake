@@ -29,6 +29,7 @@ orv_test(engine_chain_tests
         ${CMAKE_CURRENT_LIST_DIR}/tests/ChainMDITest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/ChainGoldenTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/RecordQueueTest.cpp
+    APART ${CMAKE_CURRENT_LIST_DIR}/tests/ChainMDITest.cpp
     DEPS orv_engine_chain)
 
 orv_fuzz(fuzz_chain

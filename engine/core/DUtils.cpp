@@ -4,6 +4,7 @@
 #include "engine/core/Mess.h"
 #include "engine/core/NetUtil.h"
 #include "engine/core/data_types.h"
+#include "platform/ComServer.h"
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
 
@@ -75,8 +76,8 @@ bool RegisterActiveXServer(const std::string &FileName)
     void *library = ::dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return false;
-    using TRegister = long (*)();
-    auto entry = reinterpret_cast<TRegister>(::dlsym(library, "DllRegisterServer"));
+    // Called through its own type: the export returns a 32-bit result.
+    auto entry = reinterpret_cast<TDllRegistrationEntry>(::dlsym(library, "DllRegisterServer"));
     bool registered = entry && entry() == 0;
     ::dlclose(library);
     return registered;

@@ -26,6 +26,7 @@ orv_test(engine_core_tests SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/Base_cncTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/MacroVarsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/CNCLineParserTest.cpp
+    APART ${CMAKE_CURRENT_LIST_DIR}/tests/CNCLineParserTest.cpp
     DEPS orv_engine_core)
 
 orv_fuzz(fuzz_parser SOURCES ${CMAKE_CURRENT_LIST_DIR}/../fuzz/fuzz_parser.cpp DEPS orv_engine_core)

@@ -25,8 +25,8 @@ public:
         P.Y = Steps.Y;
         P.Z = Steps.Z;
     }
-    void LinearMove(int32_t X, int32_t Y, int32_t Z) override { Moves.push_back({X, Y, Z}); }
-    void RapidMove(int32_t X, int32_t Y, int32_t Z) override { Moves.push_back({X, Y, Z}); }
+    void LinearMove(int32_t X, int32_t Y, int32_t Z) override { Moves.push_back({Extended(X), Extended(Y), Extended(Z)}); }
+    void RapidMove(int32_t X, int32_t Y, int32_t Z) override { Moves.push_back({Extended(X), Extended(Y), Extended(Z)}); }
 
     bool Safe = true, EStop = false, Idle = true;
     TXYZ Steps;

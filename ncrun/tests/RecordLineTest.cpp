@@ -100,7 +100,7 @@ TEST(RecordLine, PrinterReusingTextsMatchesFreshLines)
         move.Motion = line % 4 == 3 ? move.Motion : code;
         move.Spindle = code;
         move.MCode = line % 2 ? code : 30;
-        move.Tool = -code / 2;
+        move.Tool = -(code / 2);
         move.Plane = line % 5 == 4 ? 18 : code;
         move.LineNumber = ++line;
         move.X = step.X;
