@@ -53,6 +53,10 @@ bool WithinArc(CDir Start, CDir End, CDir D)
 
 int Trunc(double V) { return TruncGrid(V); }
 
+// A value known to lie within a million pixels of the grid (the facets
+// cut hold their corners so): a plain conversion truncates as Trunc does.
+int TruncNear(double V) { return static_cast<int>(V); }
+
 // What a visit of StepLineByRows asks for next.
 enum class TStep { Go, NextRow, Stop };
 
@@ -256,12 +260,12 @@ inline void CDexelModel::EnterExtremeAt(CEdgeExtremes &e, int R, int Z, int Shad
 
 void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From, int To)
 {
-    const int ca = Trunc(A.x), cb = Trunc(B.x);
+    const int ca = TruncNear(A.x), cb = TruncNear(B.x);
     if (ca == cb) {
         if (ca < From || ca > To)
             return;
-        EnterExtreme(ca, Trunc(A.y), Trunc(A.z), A.shade);
-        EnterExtreme(cb, Trunc(B.y), Trunc(B.z), B.shade);
+        EnterExtreme(ca, TruncNear(A.y), TruncNear(A.z), A.shade);
+        EnterExtreme(cb, TruncNear(B.y), TruncNear(B.z), B.shade);
         return;
     }
     const CQuadCorner &L = ca < cb ? A : B;
@@ -274,7 +278,7 @@ void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From,
     if (L.z == H.z && L.shade == H.shade) {
         // A level edge of one shade (floors, the rims of walls): height
         // and shade are the same all along.
-        const int z = Trunc(L.z);
+        const int z = TruncNear(L.z);
         for (int c = from; c <= to; ++c) {
             const double f = (c - c0) / span;
             EnterExtremeAt(FExtremes[c], static_cast<int>(L.y + f * (H.y - L.y)), z, L.shade);
@@ -601,15 +605,15 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
         low = std::min(low, Floor[k].x);
         high = std::max(high, Floor[k].x);
     }
-    const int stageFrom = std::max(Trunc(low), 0);
-    const int stageTo = std::min(Trunc(high), FColumnCount - 1);
+    const int stageFrom = std::max(TruncNear(low), 0);
+    const int stageTo = std::min(TruncNear(high), FColumnCount - 1);
     for (int w = 0; w < WallCount; ++w)
         for (int k = 0; k < 4; ++k) {
             low = std::min(low, Walls[w][k].x);
             high = std::max(high, Walls[w][k].x);
         }
-    const int first = std::max(Trunc(low), 0);
-    const int last = std::min(Trunc(high), FColumnCount - 1);
+    const int first = std::max(TruncNear(low), 0);
+    const int last = std::min(TruncNear(high), FColumnCount - 1);
     // The rows every facet touches, column by column, gathered in Lo..Hi.
     // A wall of its own is walked now and its segments kept for staging.
     // A wall standing on floor edge k (its first two corners are those of
@@ -626,8 +630,8 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
                 wLow = std::min(wLow, corners[k].x);
                 wHigh = std::max(wHigh, corners[k].x);
             }
-            wallFrom[w] = std::max(Trunc(wLow), 0);
-            wallTo[w] = std::min(Trunc(wHigh), FColumnCount - 1);
+            wallFrom[w] = std::max(TruncNear(wLow), 0);
+            wallTo[w] = std::min(TruncNear(wHigh), FColumnCount - 1);
             if (wallFrom[w] > wallTo[w])
                 continue;
             ClearExtremes(wallFrom[w], wallTo[w]);
@@ -645,18 +649,18 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
             continue;
         }
         const CQuadCorner &a = corners[0], &b = corners[1];
-        wallFrom[w] = std::max(Trunc(std::min(a.x, b.x)), 0);
-        wallTo[w] = std::min(Trunc(std::max(a.x, b.x)), FColumnCount - 1);
-        wallRowLo[w] = std::min(Trunc(a.y), Trunc(b.y)) - 1;
-        wallRowHi[w] = std::max(Trunc(a.y), Trunc(b.y)) + 1;
+        wallFrom[w] = std::max(TruncNear(std::min(a.x, b.x)), 0);
+        wallTo[w] = std::min(TruncNear(std::max(a.x, b.x)), FColumnCount - 1);
+        wallRowLo[w] = std::min(TruncNear(a.y), TruncNear(b.y)) - 1;
+        wallRowHi[w] = std::max(TruncNear(a.y), TruncNear(b.y)) + 1;
         if (wallFrom[w] > wallTo[w])
             continue;
         for (const CQuadCorner *end : {&a, &b}) {
-            const int c = Trunc(end->x);
+            const int c = TruncNear(end->x);
             if (c < wallFrom[w] || c > wallTo[w])
                 continue;
-            FStampRows[c].Lo = std::min(FStampRows[c].Lo, Trunc(end->y));
-            FStampRows[c].Hi = std::max(FStampRows[c].Hi, Trunc(end->y));
+            FStampRows[c].Lo = std::min(FStampRows[c].Lo, TruncNear(end->y));
+            FStampRows[c].Hi = std::max(FStampRows[c].Hi, TruncNear(end->y));
         }
     }
     if (first > last)
