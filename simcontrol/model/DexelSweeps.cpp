@@ -671,24 +671,35 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     // The walls' rows of a column in a group in front of the floor's
     // middle and one behind it (a wall standing on the floor taken a row
     // wider each way); wanted only for a column that is not passed over.
+    // The walls that meet the grid, each with its columns and its rows (a
+    // wall of its own: where its segments are kept).
+    struct CWallReach {
+        int From, To, Lo, Hi;
+        int Segments; // -1 for a wall standing on the floor
+    };
+    CWallReach reach[MaxWalls];
+    int reachCount = 0;
+    for (int w = 0, segment = 0; w < WallCount; ++w) {
+        if (wallFrom[w] > wallTo[w])
+            continue;
+        const bool own = w >= SharedWalls;
+        reach[reachCount++] = {wallFrom[w], wallTo[w], own ? 0 : wallRowLo[w],
+                               own ? 0 : wallRowHi[w], own ? segment : -1};
+        if (own)
+            segment += wallTo[w] - wallFrom[w] + 1;
+    }
     auto rimRows = [&](int C, int (&RimLo)[2], int (&RimHi)[2]) {
         RimLo[0] = RimLo[1] = 1000000;
         RimHi[0] = RimHi[1] = -1000000;
         const CEdgeExtremes &f = FExtremes[C];
         const bool hasFloor = f.NearRow <= f.FarRow;
-        size_t segment = 0;
-        for (int w = 0; w < WallCount; ++w) {
-            if (wallFrom[w] > wallTo[w])
+        for (int k = 0; k < reachCount; ++k) {
+            const CWallReach &w = reach[k];
+            if (C < w.From || C > w.To)
                 continue;
-            const bool own = w >= SharedWalls;
-            const size_t at = segment;
-            if (own)
-                segment += static_cast<size_t>(wallTo[w] - wallFrom[w] + 1);
-            if (C < wallFrom[w] || C > wallTo[w])
-                continue;
-            int lo = wallRowLo[w], hi = wallRowHi[w];
-            if (own) {
-                const CEdgeExtremes &e = FWallSegments[at + static_cast<size_t>(C - wallFrom[w])];
+            int lo = w.Lo, hi = w.Hi;
+            if (w.Segments >= 0) {
+                const CEdgeExtremes &e = FWallSegments[static_cast<size_t>(w.Segments + C - w.From)];
                 if (e.NearRow > e.FarRow)
                     continue;
                 lo = e.NearRow;
