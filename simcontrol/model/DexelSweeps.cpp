@@ -898,6 +898,52 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     return true;
 }
 
+// Rows found to hold for Z (and Colour): overlapping rows join; a stamp's
+// reach holds for the higher Z, a sweep's heads only for the same.
+inline void CDexelModel::CQuietRows::Join(int NewZ, int NewColour, int NewLo, int NewHi)
+{
+    const bool joins = Lo <= Hi && Lo <= NewHi + 1 && NewLo <= Hi + 1 &&
+                       (NewColour < 0 || (Z == NewZ && Colour == NewColour));
+    if (!joins) {
+        *this = {NewZ, NewColour, NewLo, NewHi};
+        return;
+    }
+    Z = std::max(Z, NewZ);
+    Lo = std::min(Lo, NewLo);
+    Hi = std::max(Hi, NewHi);
+}
+
+// Rows over which the settle and wall pass leaves the column alone join
+// those found before while they meet.
+inline void CDexelModel::CQuietColumn::JoinFill(int Lo, int Hi)
+{
+    if (FillLo <= FillHi && FillLo <= Hi + 1 && Lo <= FillHi + 1) {
+        FillLo = std::min(FillLo, Lo);
+        FillHi = std::max(FillHi, Hi);
+    }
+    else {
+        FillLo = Lo;
+        FillHi = Hi;
+    }
+}
+
+// Every cell of rows Lo..Hi holds nodes, the highest at Z or below and
+// coloured Colour when at Z.
+inline bool CDexelModel::HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const
+{
+    const CColumn &col = FCols[C];
+    const uint32_t *span = &FSpans[col.Offset - col.First];
+    const int *heads = &FTable[col.Offset - col.First];
+    for (int r = Lo; r <= Hi; ++r) {
+        if (span[r] == EmptyCell)
+            return false;
+        const int high = static_cast<int16_t>(span[r] >> 16);
+        if (high > Z || (high == Z && FNodes[heads[r]].colour != Colour))
+            return false;
+    }
+    return true;
+}
+
 // Every cell of rows Lo..Hi holds nodes, the lowest at Z or below.
 bool CDexelModel::RowsReachDownTo(int C, int Z, int Lo, int Hi) const
 {
@@ -981,23 +1027,6 @@ bool CDexelModel::FillLeavesAlone(int C, int From, int To) const
     return true;
 }
 
-// Every cell of rows Lo..Hi holds nodes, the highest at Z or below and
-// coloured Colour when at Z.
-bool CDexelModel::HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const
-{
-    const CColumn &col = FCols[C];
-    const uint32_t *span = &FSpans[col.Offset - col.First];
-    const int *heads = &FTable[col.Offset - col.First];
-    for (int r = Lo; r <= Hi; ++r) {
-        if (span[r] == EmptyCell)
-            return false;
-        const int high = static_cast<int16_t>(span[r] >> 16);
-        if (high > Z || (high == Z && FNodes[heads[r]].colour != Colour))
-            return false;
-    }
-    return true;
-}
-
 // A cut at Z over rows Lo..Hi of a column, with nothing pending, leaves the
 // column alone when every node it stages is there already or lies above a
 // head, and the settle and wall pass over its rows changes nothing. For a
@@ -1043,20 +1072,6 @@ bool CDexelModel::FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
     return true;
 }
 
-// Rows over which the settle and wall pass leaves the column alone join
-// those found before while they meet.
-void CDexelModel::CQuietColumn::JoinFill(int Lo, int Hi)
-{
-    if (FillLo <= FillHi && FillLo <= Hi + 1 && Lo <= FillHi + 1) {
-        FillLo = std::min(FillLo, Lo);
-        FillHi = std::max(FillHi, Hi);
-    }
-    else {
-        FillLo = Lo;
-        FillHi = Hi;
-    }
-}
-
 // The settle and wall pass over rows From..To leaves the settled column
 // alone: known from before while the column has not changed, or found now.
 bool CDexelModel::FillQuiet(int C, int From, int To)
@@ -1068,21 +1083,6 @@ bool CDexelModel::FillQuiet(int C, int From, int To)
         return false;
     q.JoinFill(From, To);
     return true;
-}
-
-// Rows found to hold for Z (and Colour): overlapping rows join; a stamp's
-// reach holds for the higher Z, a sweep's heads only for the same.
-void CDexelModel::CQuietRows::Join(int NewZ, int NewColour, int NewLo, int NewHi)
-{
-    const bool joins = Lo <= Hi && Lo <= NewHi + 1 && NewLo <= Hi + 1 &&
-                       (NewColour < 0 || (Z == NewZ && Colour == NewColour));
-    if (!joins) {
-        *this = {NewZ, NewColour, NewLo, NewHi};
-        return;
-    }
-    Z = std::max(Z, NewZ);
-    Lo = std::min(Lo, NewLo);
-    Hi = std::max(Hi, NewHi);
 }
 
 void CDexelModel::Stamp(const CGridPoint &P, double R)
