@@ -585,11 +585,13 @@ bool CDexelModel::FlatStampFast(const CGridPoint &P, double R)
 // The facets of one cut whose nodes all lie at height z or above: a floor
 // polygon level at z, then walls (above z when the floor overwrites).
 // A row that stands at exactly z (one node) comes out of the settle and
-// wall pass unchanged when it gets only the floor and the row in front of
-// it lies nowhere below z; or when it gets walls too, the row in front
-// stands at exactly z and the row behind reaches down to z: the new nodes
-// settle onto z and level back to it, and no wall is due. With FloorColour
-// set (the floor overwrites) its z must already have the floor's colour.
+// wall pass unchanged when the row in front of it lies nowhere below z,
+// whether the floor or the walls reach it: no node of the cut goes into it
+// (each lies at z, which it holds, or above its head), it stands too low
+// to be levelled, and the row in front, reaching down no further than z
+// and cut no lower than its own bottom, leaves no wall due. With
+// FloorColour set (the floor overwrites) its z must already have the
+// floor's colour.
 // Only the other rows of each column, in runs, are staged and passed
 // over; the result is that of the full pass.
 bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
@@ -668,53 +670,8 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     ClearExtremes(first, last);
     for (int k = 0; k < FloorCount; ++k)
         WalkEdge(Floor[k], Floor[(k + 1) % FloorCount]);
-    // The walls' rows of a column in a group in front of the floor's
-    // middle and one behind it (a wall standing on the floor taken a row
-    // wider each way); wanted only for a column that is not passed over.
-    // The walls that meet the grid, each with its columns and its rows (a
-    // wall of its own: where its segments are kept).
-    struct CWallReach {
-        int From, To, Lo, Hi;
-        int Segments; // -1 for a wall standing on the floor
-    };
-    CWallReach reach[MaxWalls];
-    int reachCount = 0;
-    for (int w = 0, segment = 0; w < WallCount; ++w) {
-        if (wallFrom[w] > wallTo[w])
-            continue;
-        const bool own = w >= SharedWalls;
-        reach[reachCount++] = {wallFrom[w], wallTo[w], own ? 0 : wallRowLo[w],
-                               own ? 0 : wallRowHi[w], own ? segment : -1};
-        if (own)
-            segment += wallTo[w] - wallFrom[w] + 1;
-    }
-    auto rimRows = [&](int C, int (&RimLo)[2], int (&RimHi)[2]) {
-        RimLo[0] = RimLo[1] = 1000000;
-        RimHi[0] = RimHi[1] = -1000000;
-        const CEdgeExtremes &f = FExtremes[C];
-        const bool hasFloor = f.NearRow <= f.FarRow;
-        for (int k = 0; k < reachCount; ++k) {
-            const CWallReach &w = reach[k];
-            if (C < w.From || C > w.To)
-                continue;
-            int lo = w.Lo, hi = w.Hi;
-            if (w.Segments >= 0) {
-                const CEdgeExtremes &e = FWallSegments[static_cast<size_t>(w.Segments + C - w.From)];
-                if (e.NearRow > e.FarRow)
-                    continue;
-                lo = e.NearRow;
-                hi = e.FarRow;
-            }
-            const int g = hasFloor && lo + hi > f.NearRow + f.FarRow;
-            RimLo[g] = std::min(RimLo[g], lo);
-            RimHi[g] = std::max(RimHi[g], hi);
-        }
-    };
-
-    // A row at exactly z (one node) comes out unchanged when it gets only
-    // the floor and the row in front of it lies nowhere below z, or when
-    // it gets walls too, the row in front stands at exactly z and the row
-    // behind reaches down to z: the walls then settle and level back.
+    // A row at exactly z (one node) comes out unchanged when the row in
+    // front of it lies nowhere below z.
     const uint32_t level = PackSpan(z, z);
     // The columns with rows to stage run from stagedLo to stagedHi.
     int stagedLo = last + 1, stagedHi = first - 1;
@@ -742,8 +699,6 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
         // rows lo..hi there.
         if (rowsLo > col.First && PassesOver(c, z, FloorColour, lo, hi))
             continue;
-        int rimLo[2], rimHi[2];
-        rimRows(c, rimLo, rimHi);
         const int from = std::max(lo - 1, col.First + 1), to = std::min(hi + 1, col.Last - 2);
         const uint32_t *span = &FSpans[col.Offset - col.First];
         const int *heads = &FTable[col.Offset - col.First];
@@ -764,37 +719,26 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
                 const int i = base + __builtin_ctzll(look);
                 look &= look - 1;
                 const bool prevQuiet = lastLooked == i - 1 ? lastQuiet : true;
-                const bool wall =
-                    (i >= rimLo[0] && i <= rimHi[0]) || (i >= rimLo[1] && i <= rimHi[1]);
                 bool quiet = false;
                 if (span[i] == level &&
-                    (FloorColour < 0 || FNodes[heads[i]].colour == FloorColour)) {
-                    if (wall)
-                        quiet =
-                            span[i - 1] == level && span[i + 1] != EmptyCell && low(i + 1) <= z;
-                    else
-                        quiet = span[i - 1] != EmptyCell && low(i - 1) >= z;
-                }
+                    (FloorColour < 0 || FNodes[heads[i]].colour == FloorColour))
+                    quiet = span[i - 1] != EmptyCell && low(i - 1) >= z;
                 // Otherwise, with the row in front left alone and standing
                 // up to this row's bottom: a row the cut does not reach, or
                 // a stack reaching from z or below up to z or above (a cut
                 // puts nothing above a head, and a settled stack has every
                 // height between its ends, so the cut adds no node), stays
                 // as it is when a neighbour reaches nowhere below its head
-                // (no levelling), or when the neighbours' lowest level it to
-                // exactly its head.
+                // (no levelling).
                 if (!quiet && FloorColour < 0 && prevQuiet && span[i] != EmptyCell &&
                     span[i - 1] != EmptyCell && span[i + 1] != EmptyCell &&
                     high(i - 1) >= low(i)) {
                     const int h = high(i), l = low(i);
                     const bool staged = i >= lo && i <= hi;
-                    const int backHigh = low(i + 1);
-                    const int backLow = i + 1 >= lo && i + 1 <= hi ? std::min(backHigh, z) : backHigh;
+                    const int back = low(i + 1);
+                    const int backLow = i + 1 >= lo && i + 1 <= hi ? std::min(back, z) : back;
                     const bool holds = !staged || (l <= z && h >= z);
                     quiet = holds && (low(i - 1) >= h || backLow >= h);
-                    if (!quiet && staged && wall && l <= z && h >= z)
-                        quiet = low(i - 1) <= h && backHigh <= h &&
-                                (l == h || low(i - 1) == h || backLow == h);
                 }
                 lastLooked = i;
                 lastQuiet = quiet;
