@@ -704,7 +704,7 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
         const int *heads = &FTable[col.Offset - col.First];
         auto low = [&](int R) { return static_cast<int>(static_cast<int16_t>(span[R] & 0xffff)); };
         auto high = [&](int R) { return static_cast<int>(static_cast<int16_t>(span[R] >> 16)); };
-        // Rows at z between rows at z are found 62 at a time from a mask;
+        // Rows at z behind rows at z are found 62 at a time from a mask;
         // only the others are looked at one by one, front to back.
         int lastLooked = from - 1;
         bool lastQuiet = true; // the row in front of the range is not passed over
@@ -714,7 +714,7 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
             const int count = end - base + 1;
             uint64_t look = count == 64 ? ~0ull : (1ull << count) - 1;
             if (FloorColour < 0)
-                look &= ~(eq & (eq >> 1) & (eq >> 2));
+                look &= ~(eq & (eq >> 1));
             while (look && !rows.All) {
                 const int i = base + __builtin_ctzll(look);
                 look &= look - 1;
