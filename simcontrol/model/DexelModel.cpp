@@ -170,16 +170,20 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
                                                          int NewColour, int OverColour,
                                                          bool Settled)
 {
-    while (At >= 0 && FNodes[At].z > Z) {
+    // Node writes (bytes) may alias anything: the pool's address is held
+    // here rather than read again after each, and taken afresh after an
+    // allocation, which may move the pool.
+    DexelNode *nodes = FNodes.data();
+    while (At >= 0 && nodes[At].z > Z) {
         Prev = At;
-        At = FNodes[At].next;
+        At = nodes[At].next;
     }
-    if (At >= 0 && FNodes[At].z == Z) {
+    if (At >= 0 && nodes[At].z == Z) {
         if (!Overwrite)
             return 0;
         // Between cuts every node is settled: only a new colour is a change
         // that stays.
-        DexelNode &n = FNodes[At];
+        DexelNode &n = nodes[At];
         const uint8_t colour = OverColour >= 0 ? static_cast<uint8_t>(OverColour) : n.colour;
         n.settled = Settled;
         if (n.colour == colour)
@@ -190,14 +194,16 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
     const int n = AllocNode();
     if (n < 0)
         return -1;
-    FNodes[n].z = static_cast<int16_t>(Z);
-    FNodes[n].colour = static_cast<uint8_t>(NewColour);
-    FNodes[n].settled = Settled;
-    FNodes[n].next = At;
+    nodes = FNodes.data();
+    DexelNode &node = nodes[n];
+    node.z = static_cast<int16_t>(Z);
+    node.colour = static_cast<uint8_t>(NewColour);
+    node.settled = Settled;
+    node.next = At;
     if (Prev < 0)
         FTable[Cell] = n;
     else
-        FNodes[Prev].next = n;
+        nodes[Prev].next = n;
     Prev = n;
     return 1;
 }
@@ -269,13 +275,18 @@ bool CDexelModel::InsertStageInOneWalk()
     const int count = static_cast<int>(FStage.size());
     if (count < 2 || FInUse + FStage.size() > MaxNodes)
         return false;
-    auto heightAt = [&](int K) { return std::max(FStage[K].Z, -30000); };
+    // The stage stays as it is meanwhile; held here, its address is not
+    // read again after each node written.
+    const CStaged *stage = FStage.data();
+    auto heightAt = [stage](int K) { return std::max(stage[K].Z, -30000); };
     const bool rising = heightAt(count - 1) > heightAt(0);
     bool repeats = false; // a height staged more than once
-    for (int k = 1; k < count; ++k) {
-        if (rising ? heightAt(k) < heightAt(k - 1) : heightAt(k) > heightAt(k - 1))
+    for (int k = 1, before = heightAt(0); k < count; ++k) {
+        const int z = heightAt(k);
+        if (rising ? z < before : z > before)
             return false;
-        repeats = repeats || heightAt(k) == heightAt(k - 1);
+        repeats = repeats || z == before;
+        before = z;
     }
     if (!FInsertAnywhere && !IsCuttable(FStageC, FStageR))
         return true;
@@ -285,7 +296,7 @@ bool CDexelModel::InsertStageInOneWalk()
     // Runs of equal heights, highest first.
     const int step = rising ? -1 : 1;
     int k = rising ? count - 1 : 0;
-    while (k >= 0 && k < count && FStage[k].Z > FTop)
+    while (k >= 0 && k < count && stage[k].Z > FTop)
         k += step;
     if (k < 0 || k >= count)
         return true;
@@ -297,7 +308,7 @@ bool CDexelModel::InsertStageInOneWalk()
     // Each height once: every run is a single entry, new in its colour,
     // taking it over an old node unless it is a foot.
     while (!repeats && k >= 0 && k < count) {
-        const CStaged &n = FStage[k];
+        const CStaged &n = stage[k];
         k += step;
         const int placed = PlaceNode(cell, prev, at, std::max(n.Z, -30000), n.Colour,
                                      n.Foot ? -1 : n.Colour, false);
@@ -317,9 +328,9 @@ bool CDexelModel::InsertStageInOneWalk()
         k = end + step;
         int lastColour = -1;
         for (int n = to; n >= from && lastColour < 0; --n)
-            if (!FStage[n].Foot)
-                lastColour = FStage[n].Colour;
-        const int firstColour = FStage[from].Colour;
+            if (!stage[n].Foot)
+                lastColour = stage[n].Colour;
+        const int firstColour = stage[from].Colour;
         const int newColour = Overwrite && lastColour >= 0 ? lastColour : firstColour;
         const int placed = PlaceNode(cell, prev, at, z, newColour, lastColour, false);
         changed = changed || placed > 0;
@@ -352,17 +363,25 @@ void CDexelModel::CutCell(int C, int R, int Z)
 
 void CDexelModel::CutCellAt(int C, int Cell, int Z)
 {
-    int &head = FTable[Cell];
-    if (head < 0 || FNodes[head].z <= Z)
+    int head = FTable[Cell];
+    DexelNode *nodes = FNodes.data(); // nothing is allocated here
+    if (head < 0 || nodes[head].z <= Z)
         return;
-    while (head >= 0 && FNodes[head].z > Z) {
+    int free = FFree;
+    size_t freed = 0;
+    while (head >= 0 && nodes[head].z > Z) {
         const int n = head;
-        head = FNodes[n].next;
-        FreeNode(n);
+        head = nodes[n].next;
+        nodes[n].next = free;
+        free = n;
+        ++freed;
     }
+    FFree = free;
+    FInUse -= freed;
+    FTable[Cell] = head;
     MarkChanged(C);
     FSpans[Cell] = head < 0 ? EmptyCell
-                            : PackSpan(FNodes[head].z, static_cast<int16_t>(FSpans[Cell] & 0xffff));
+                            : PackSpan(nodes[head].z, static_cast<int16_t>(FSpans[Cell] & 0xffff));
 }
 
 // New nodes below an older surface, or more than one pixel below the node
@@ -372,14 +391,15 @@ void CDexelModel::Settle(int C, int R)
     const int cell = CellIndex(C, R);
     if (cell < 0 || FTable[cell] < 0)
         return;
+    DexelNode *nodes = FNodes.data(); // cutting frees, never allocates
     int p = FTable[cell];
-    bool pWas = FNodes[p].settled;
-    FNodes[p].settled = 1;
-    for (int n = FNodes[p].next; n >= 0; n = FNodes[n].next) {
-        const bool nWas = FNodes[n].settled;
-        if (FNodes[p].z - FNodes[n].z > 1 || (pWas && !nWas))
-            CutCellAt(C, cell, FNodes[n].z);
-        FNodes[n].settled = 1;
+    bool pWas = nodes[p].settled;
+    nodes[p].settled = 1;
+    for (int n = nodes[p].next; n >= 0; n = nodes[n].next) {
+        const bool nWas = nodes[n].settled;
+        if (nodes[p].z - nodes[n].z > 1 || (pWas && !nWas))
+            CutCellAt(C, cell, nodes[n].z);
+        nodes[n].settled = 1;
         p = n;
         pWas = nWas;
     }

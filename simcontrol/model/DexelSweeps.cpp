@@ -53,6 +53,10 @@ bool WithinArc(CDir Start, CDir End, CDir D)
 
 int Trunc(double V) { return TruncGrid(V); }
 
+// A value known to lie within a million pixels of the grid (the facets
+// cut hold their corners so): a plain conversion truncates as Trunc does.
+int TruncNear(double V) { return static_cast<int>(V); }
+
 // What a visit of StepLineByRows asks for next.
 enum class TStep { Go, NextRow, Stop };
 
@@ -256,12 +260,12 @@ inline void CDexelModel::EnterExtremeAt(CEdgeExtremes &e, int R, int Z, int Shad
 
 void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From, int To)
 {
-    const int ca = Trunc(A.x), cb = Trunc(B.x);
+    const int ca = TruncNear(A.x), cb = TruncNear(B.x);
     if (ca == cb) {
         if (ca < From || ca > To)
             return;
-        EnterExtreme(ca, Trunc(A.y), Trunc(A.z), A.shade);
-        EnterExtreme(cb, Trunc(B.y), Trunc(B.z), B.shade);
+        EnterExtreme(ca, TruncNear(A.y), TruncNear(A.z), A.shade);
+        EnterExtreme(cb, TruncNear(B.y), TruncNear(B.z), B.shade);
         return;
     }
     const CQuadCorner &L = ca < cb ? A : B;
@@ -274,7 +278,7 @@ void CDexelModel::WalkEdge(const CQuadCorner &A, const CQuadCorner &B, int From,
     if (L.z == H.z && L.shade == H.shade) {
         // A level edge of one shade (floors, the rims of walls): height
         // and shade are the same all along.
-        const int z = Trunc(L.z);
+        const int z = TruncNear(L.z);
         for (int c = from; c <= to; ++c) {
             const double f = (c - c0) / span;
             EnterExtremeAt(FExtremes[c], static_cast<int>(L.y + f * (H.y - L.y)), z, L.shade);
@@ -581,11 +585,13 @@ bool CDexelModel::FlatStampFast(const CGridPoint &P, double R)
 // The facets of one cut whose nodes all lie at height z or above: a floor
 // polygon level at z, then walls (above z when the floor overwrites).
 // A row that stands at exactly z (one node) comes out of the settle and
-// wall pass unchanged when it gets only the floor and the row in front of
-// it lies nowhere below z; or when it gets walls too, the row in front
-// stands at exactly z and the row behind reaches down to z: the new nodes
-// settle onto z and level back to it, and no wall is due. With FloorColour
-// set (the floor overwrites) its z must already have the floor's colour.
+// wall pass unchanged when the row in front of it lies nowhere below z,
+// whether the floor or the walls reach it: no node of the cut goes into it
+// (each lies at z, which it holds, or above its head), it stands too low
+// to be levelled, and the row in front, reaching down no further than z
+// and cut no lower than its own bottom, leaves no wall due. With
+// FloorColour set (the floor overwrites) its z must already have the
+// floor's colour.
 // Only the other rows of each column, in runs, are staged and passed
 // over; the result is that of the full pass.
 bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
@@ -601,15 +607,15 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
         low = std::min(low, Floor[k].x);
         high = std::max(high, Floor[k].x);
     }
-    const int stageFrom = std::max(Trunc(low), 0);
-    const int stageTo = std::min(Trunc(high), FColumnCount - 1);
+    const int stageFrom = std::max(TruncNear(low), 0);
+    const int stageTo = std::min(TruncNear(high), FColumnCount - 1);
     for (int w = 0; w < WallCount; ++w)
         for (int k = 0; k < 4; ++k) {
             low = std::min(low, Walls[w][k].x);
             high = std::max(high, Walls[w][k].x);
         }
-    const int first = std::max(Trunc(low), 0);
-    const int last = std::min(Trunc(high), FColumnCount - 1);
+    const int first = std::max(TruncNear(low), 0);
+    const int last = std::min(TruncNear(high), FColumnCount - 1);
     // The rows every facet touches, column by column, gathered in Lo..Hi.
     // A wall of its own is walked now and its segments kept for staging.
     // A wall standing on floor edge k (its first two corners are those of
@@ -626,8 +632,8 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
                 wLow = std::min(wLow, corners[k].x);
                 wHigh = std::max(wHigh, corners[k].x);
             }
-            wallFrom[w] = std::max(Trunc(wLow), 0);
-            wallTo[w] = std::min(Trunc(wHigh), FColumnCount - 1);
+            wallFrom[w] = std::max(TruncNear(wLow), 0);
+            wallTo[w] = std::min(TruncNear(wHigh), FColumnCount - 1);
             if (wallFrom[w] > wallTo[w])
                 continue;
             ClearExtremes(wallFrom[w], wallTo[w]);
@@ -645,18 +651,18 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
             continue;
         }
         const CQuadCorner &a = corners[0], &b = corners[1];
-        wallFrom[w] = std::max(Trunc(std::min(a.x, b.x)), 0);
-        wallTo[w] = std::min(Trunc(std::max(a.x, b.x)), FColumnCount - 1);
-        wallRowLo[w] = std::min(Trunc(a.y), Trunc(b.y)) - 1;
-        wallRowHi[w] = std::max(Trunc(a.y), Trunc(b.y)) + 1;
+        wallFrom[w] = std::max(TruncNear(std::min(a.x, b.x)), 0);
+        wallTo[w] = std::min(TruncNear(std::max(a.x, b.x)), FColumnCount - 1);
+        wallRowLo[w] = std::min(TruncNear(a.y), TruncNear(b.y)) - 1;
+        wallRowHi[w] = std::max(TruncNear(a.y), TruncNear(b.y)) + 1;
         if (wallFrom[w] > wallTo[w])
             continue;
         for (const CQuadCorner *end : {&a, &b}) {
-            const int c = Trunc(end->x);
+            const int c = TruncNear(end->x);
             if (c < wallFrom[w] || c > wallTo[w])
                 continue;
-            FStampRows[c].Lo = std::min(FStampRows[c].Lo, Trunc(end->y));
-            FStampRows[c].Hi = std::max(FStampRows[c].Hi, Trunc(end->y));
+            FStampRows[c].Lo = std::min(FStampRows[c].Lo, TruncNear(end->y));
+            FStampRows[c].Hi = std::max(FStampRows[c].Hi, TruncNear(end->y));
         }
     }
     if (first > last)
@@ -664,42 +670,8 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     ClearExtremes(first, last);
     for (int k = 0; k < FloorCount; ++k)
         WalkEdge(Floor[k], Floor[(k + 1) % FloorCount]);
-    // The walls' rows of a column in a group in front of the floor's
-    // middle and one behind it (a wall standing on the floor taken a row
-    // wider each way); wanted only for a column that is not passed over.
-    auto rimRows = [&](int C, int (&RimLo)[2], int (&RimHi)[2]) {
-        RimLo[0] = RimLo[1] = 1000000;
-        RimHi[0] = RimHi[1] = -1000000;
-        const CEdgeExtremes &f = FExtremes[C];
-        const bool hasFloor = f.NearRow <= f.FarRow;
-        size_t segment = 0;
-        for (int w = 0; w < WallCount; ++w) {
-            if (wallFrom[w] > wallTo[w])
-                continue;
-            const bool own = w >= SharedWalls;
-            const size_t at = segment;
-            if (own)
-                segment += static_cast<size_t>(wallTo[w] - wallFrom[w] + 1);
-            if (C < wallFrom[w] || C > wallTo[w])
-                continue;
-            int lo = wallRowLo[w], hi = wallRowHi[w];
-            if (own) {
-                const CEdgeExtremes &e = FWallSegments[at + static_cast<size_t>(C - wallFrom[w])];
-                if (e.NearRow > e.FarRow)
-                    continue;
-                lo = e.NearRow;
-                hi = e.FarRow;
-            }
-            const int g = hasFloor && lo + hi > f.NearRow + f.FarRow;
-            RimLo[g] = std::min(RimLo[g], lo);
-            RimHi[g] = std::max(RimHi[g], hi);
-        }
-    };
-
-    // A row at exactly z (one node) comes out unchanged when it gets only
-    // the floor and the row in front of it lies nowhere below z, or when
-    // it gets walls too, the row in front stands at exactly z and the row
-    // behind reaches down to z: the walls then settle and level back.
+    // A row at exactly z (one node) comes out unchanged when the row in
+    // front of it lies nowhere below z.
     const uint32_t level = PackSpan(z, z);
     // The columns with rows to stage run from stagedLo to stagedHi.
     int stagedLo = last + 1, stagedHi = first - 1;
@@ -727,14 +699,12 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
         // rows lo..hi there.
         if (rowsLo > col.First && PassesOver(c, z, FloorColour, lo, hi))
             continue;
-        int rimLo[2], rimHi[2];
-        rimRows(c, rimLo, rimHi);
         const int from = std::max(lo - 1, col.First + 1), to = std::min(hi + 1, col.Last - 2);
         const uint32_t *span = &FSpans[col.Offset - col.First];
         const int *heads = &FTable[col.Offset - col.First];
         auto low = [&](int R) { return static_cast<int>(static_cast<int16_t>(span[R] & 0xffff)); };
         auto high = [&](int R) { return static_cast<int>(static_cast<int16_t>(span[R] >> 16)); };
-        // Rows at z between rows at z are found 62 at a time from a mask;
+        // Rows at z behind rows at z are found 62 at a time from a mask;
         // only the others are looked at one by one, front to back.
         int lastLooked = from - 1;
         bool lastQuiet = true; // the row in front of the range is not passed over
@@ -744,42 +714,31 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
             const int count = end - base + 1;
             uint64_t look = count == 64 ? ~0ull : (1ull << count) - 1;
             if (FloorColour < 0)
-                look &= ~(eq & (eq >> 1) & (eq >> 2));
+                look &= ~(eq & (eq >> 1));
             while (look && !rows.All) {
                 const int i = base + __builtin_ctzll(look);
                 look &= look - 1;
                 const bool prevQuiet = lastLooked == i - 1 ? lastQuiet : true;
-                const bool wall =
-                    (i >= rimLo[0] && i <= rimHi[0]) || (i >= rimLo[1] && i <= rimHi[1]);
                 bool quiet = false;
                 if (span[i] == level &&
-                    (FloorColour < 0 || FNodes[heads[i]].colour == FloorColour)) {
-                    if (wall)
-                        quiet =
-                            span[i - 1] == level && span[i + 1] != EmptyCell && low(i + 1) <= z;
-                    else
-                        quiet = span[i - 1] != EmptyCell && low(i - 1) >= z;
-                }
+                    (FloorColour < 0 || FNodes[heads[i]].colour == FloorColour))
+                    quiet = span[i - 1] != EmptyCell && low(i - 1) >= z;
                 // Otherwise, with the row in front left alone and standing
                 // up to this row's bottom: a row the cut does not reach, or
                 // a stack reaching from z or below up to z or above (a cut
                 // puts nothing above a head, and a settled stack has every
                 // height between its ends, so the cut adds no node), stays
                 // as it is when a neighbour reaches nowhere below its head
-                // (no levelling), or when the neighbours' lowest level it to
-                // exactly its head.
+                // (no levelling).
                 if (!quiet && FloorColour < 0 && prevQuiet && span[i] != EmptyCell &&
                     span[i - 1] != EmptyCell && span[i + 1] != EmptyCell &&
                     high(i - 1) >= low(i)) {
                     const int h = high(i), l = low(i);
                     const bool staged = i >= lo && i <= hi;
-                    const int backHigh = low(i + 1);
-                    const int backLow = i + 1 >= lo && i + 1 <= hi ? std::min(backHigh, z) : backHigh;
+                    const int back = low(i + 1);
+                    const int backLow = i + 1 >= lo && i + 1 <= hi ? std::min(back, z) : back;
                     const bool holds = !staged || (l <= z && h >= z);
                     quiet = holds && (low(i - 1) >= h || backLow >= h);
-                    if (!quiet && staged && wall && l <= z && h >= z)
-                        quiet = low(i - 1) <= h && backHigh <= h &&
-                                (l == h || low(i - 1) == h || backLow == h);
                 }
                 lastLooked = i;
                 lastQuiet = quiet;
@@ -883,6 +842,52 @@ bool CDexelModel::FastFacets(const CQuadCorner *Floor, int FloorCount,
     return true;
 }
 
+// Rows found to hold for Z (and Colour): overlapping rows join; a stamp's
+// reach holds for the higher Z, a sweep's heads only for the same.
+inline void CDexelModel::CQuietRows::Join(int NewZ, int NewColour, int NewLo, int NewHi)
+{
+    const bool joins = Lo <= Hi && Lo <= NewHi + 1 && NewLo <= Hi + 1 &&
+                       (NewColour < 0 || (Z == NewZ && Colour == NewColour));
+    if (!joins) {
+        *this = {NewZ, NewColour, NewLo, NewHi};
+        return;
+    }
+    Z = std::max(Z, NewZ);
+    Lo = std::min(Lo, NewLo);
+    Hi = std::max(Hi, NewHi);
+}
+
+// Rows over which the settle and wall pass leaves the column alone join
+// those found before while they meet.
+inline void CDexelModel::CQuietColumn::JoinFill(int Lo, int Hi)
+{
+    if (FillLo <= FillHi && FillLo <= Hi + 1 && Lo <= FillHi + 1) {
+        FillLo = std::min(FillLo, Lo);
+        FillHi = std::max(FillHi, Hi);
+    }
+    else {
+        FillLo = Lo;
+        FillHi = Hi;
+    }
+}
+
+// Every cell of rows Lo..Hi holds nodes, the highest at Z or below and
+// coloured Colour when at Z.
+inline bool CDexelModel::HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const
+{
+    const CColumn &col = FCols[C];
+    const uint32_t *span = &FSpans[col.Offset - col.First];
+    const int *heads = &FTable[col.Offset - col.First];
+    for (int r = Lo; r <= Hi; ++r) {
+        if (span[r] == EmptyCell)
+            return false;
+        const int high = static_cast<int16_t>(span[r] >> 16);
+        if (high > Z || (high == Z && FNodes[heads[r]].colour != Colour))
+            return false;
+    }
+    return true;
+}
+
 // Every cell of rows Lo..Hi holds nodes, the lowest at Z or below.
 bool CDexelModel::RowsReachDownTo(int C, int Z, int Lo, int Hi) const
 {
@@ -966,23 +971,6 @@ bool CDexelModel::FillLeavesAlone(int C, int From, int To) const
     return true;
 }
 
-// Every cell of rows Lo..Hi holds nodes, the highest at Z or below and
-// coloured Colour when at Z.
-bool CDexelModel::HeadsAtOrBelow(int C, int Z, int Colour, int Lo, int Hi) const
-{
-    const CColumn &col = FCols[C];
-    const uint32_t *span = &FSpans[col.Offset - col.First];
-    const int *heads = &FTable[col.Offset - col.First];
-    for (int r = Lo; r <= Hi; ++r) {
-        if (span[r] == EmptyCell)
-            return false;
-        const int high = static_cast<int16_t>(span[r] >> 16);
-        if (high > Z || (high == Z && FNodes[heads[r]].colour != Colour))
-            return false;
-    }
-    return true;
-}
-
 // A cut at Z over rows Lo..Hi of a column, with nothing pending, leaves the
 // column alone when every node it stages is there already or lies above a
 // head, and the settle and wall pass over its rows changes nothing. For a
@@ -1028,20 +1016,6 @@ bool CDexelModel::FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
     return true;
 }
 
-// Rows over which the settle and wall pass leaves the column alone join
-// those found before while they meet.
-void CDexelModel::CQuietColumn::JoinFill(int Lo, int Hi)
-{
-    if (FillLo <= FillHi && FillLo <= Hi + 1 && Lo <= FillHi + 1) {
-        FillLo = std::min(FillLo, Lo);
-        FillHi = std::max(FillHi, Hi);
-    }
-    else {
-        FillLo = Lo;
-        FillHi = Hi;
-    }
-}
-
 // The settle and wall pass over rows From..To leaves the settled column
 // alone: known from before while the column has not changed, or found now.
 bool CDexelModel::FillQuiet(int C, int From, int To)
@@ -1053,21 +1027,6 @@ bool CDexelModel::FillQuiet(int C, int From, int To)
         return false;
     q.JoinFill(From, To);
     return true;
-}
-
-// Rows found to hold for Z (and Colour): overlapping rows join; a stamp's
-// reach holds for the higher Z, a sweep's heads only for the same.
-void CDexelModel::CQuietRows::Join(int NewZ, int NewColour, int NewLo, int NewHi)
-{
-    const bool joins = Lo <= Hi && Lo <= NewHi + 1 && NewLo <= Hi + 1 &&
-                       (NewColour < 0 || (Z == NewZ && Colour == NewColour));
-    if (!joins) {
-        *this = {NewZ, NewColour, NewLo, NewHi};
-        return;
-    }
-    Z = std::max(Z, NewZ);
-    Lo = std::min(Lo, NewLo);
-    Hi = std::max(Hi, NewHi);
 }
 
 void CDexelModel::Stamp(const CGridPoint &P, double R)
