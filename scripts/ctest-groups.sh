@@ -18,6 +18,10 @@ else
     realtime=(-L realtime)
     others=(-LE realtime)
 fi
+# The test lists are brought up to date first, by one ctest alone: two at
+# once would both write a binary's list, and each could read the other's
+# half-written file.
+ctest --test-dir "$build" -N >/dev/null
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 ctest --test-dir "$build" --output-on-failure -j "$realtime_jobs" --timeout "$timeout" \
