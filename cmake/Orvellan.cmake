@@ -11,15 +11,22 @@ endif()
 
 # ORV_SANITIZE: the address and undefined-behaviour sanitizers over every
 # library and test; a report ends the process with an error, so the test fails.
-# ORV_FUZZ adds libFuzzer's coverage to every library (the harness alone
-# links the fuzzer's main), so the fuzzer sees the code it drives.
+# With clang (and in ORV_FUZZ, which is clang's alone) every library also
+# carries libFuzzer's coverage and the fuzz targets are built (the harness
+# alone links the fuzzer's main), so the fuzzer sees the code it drives: the
+# sanitizer tests and the fuzz run share one build.
 if(ORV_SANITIZE OR ORV_FUZZ)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined)
 endif()
+if(ORV_FUZZ OR (ORV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    set(ORV_FUZZ_TARGETS ON)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+else()
+    set(ORV_FUZZ_TARGETS OFF)
+endif()
 
 if(ORV_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link)
     set(ORV_TESTS OFF)
     set(ORV_WITH_QT OFF)
 else()
@@ -173,22 +180,28 @@ function(orv_test name)
     endif()
 endfunction()
 
-# core_tests: every test binary without widgets (called once all modules
-# have defined their tests).
+# core_tests: every test binary without widgets; fuzz_targets: every fuzz
+# target (called once all modules have defined theirs).
 function(orv_core_tests_target)
     get_property(tests GLOBAL PROPERTY ORV_CORE_TESTS)
     if(tests)
         add_custom_target(core_tests DEPENDS ${tests})
     endif()
+    get_property(targets GLOBAL PROPERTY ORV_FUZZ_TARGET_NAMES)
+    if(targets)
+        add_custom_target(fuzz_targets DEPENDS ${targets})
+    endif()
 endfunction()
 
 # orv_fuzz(NAME SOURCES... [DEPS libs...]): a libFuzzer target, built only in
-# the fuzz build (ORV_FUZZ=ON, clang). Its seed corpus lives in the folder
-# fuzz/corpus_<NAME without "fuzz_"> beside the target's sources.
+# a build with libFuzzer's coverage (see ORV_FUZZ_TARGETS above). Its seed
+# corpus lives in the folder fuzz/corpus_<NAME without "fuzz_"> beside the
+# target's sources.
 function(orv_fuzz name)
-    if(NOT ORV_FUZZ)
+    if(NOT ORV_FUZZ_TARGETS)
         return()
     endif()
+    set_property(GLOBAL APPEND PROPERTY ORV_FUZZ_TARGET_NAMES ${name})
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)

@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and the address and undefined-
-# behaviour sanitizers into build-fuzz/ (the libraries under test carry the
-# fuzzer's coverage, so it sees the code it drives), then runs each for a
-# fixed number of inputs (FUZZ_RUNS, default 20000) over its seed corpus,
-# FUZZ_JOBS targets at a time (default: one per processor). The runs are seeded,
-# so a target that passed is run again only when it, its corpus or the number
-# of runs has changed.
+# Builds the libFuzzer targets in the sanitizer build (scripts/sanitizer-
+# build.sh: clang, the address and undefined-behaviour sanitizers, and the
+# fuzzer's coverage in the libraries under test, so it sees the code it
+# drives), then runs each for a fixed number of inputs (FUZZ_RUNS, default
+# 20000) over its seed corpus, FUZZ_JOBS targets at a time (default: one per
+# processor). The runs are seeded, so a target that passed is run again only
+# when it, its corpus or the number of runs has changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=build-fuzz
-if [ ! -f "$BUILD/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-fi
-cmake --build "$BUILD" -j "${BUILD_JOBS:-$(nproc)}"
+source scripts/sanitizer-build.sh
+configure_sanitizer_build
+BUILD=$SANITIZER_BUILD
+cmake --build "$BUILD" -j "${BUILD_JOBS:-$(nproc)}" --target fuzz_targets
 runs=${FUZZ_RUNS:-20000}
 
 # True when Passed records a clean run of as many inputs, newer than the

@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
 # The sanitizer pass: builds the libraries and the core tests (every test
 # binary without widgets, label "core") with the address and undefined-
-# behaviour sanitizers into build-asan/ and runs those tests with ctest. Any
-# sanitizer report fails its test. SANITIZE_ALL=1 builds and runs the whole
-# suite, widget tests included (too long for the CI's time budget). Extra
-# arguments go to ctest (e.g. -R engine_core).
+# behaviour sanitizers into the sanitizer build (scripts/sanitizer-build.sh)
+# and runs those tests with ctest. Any sanitizer report fails its test.
+# SANITIZE_ALL=1 builds and runs the whole suite, widget tests included (too
+# long for the CI's time budget). Extra arguments go to ctest (e.g. -R
+# engine_core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${ASAN_BUILD_DIR:-build-asan}
-if [ ! -f "$BUILD/build.ninja" ]; then
-    # -O1 keeps the build and the run quick while the reports stay exact;
-    # -g1 gives the reports their file and line.
-    cmake -S . -B "$BUILD" -G Ninja -DORV_SANITIZE=ON -DORV_BENCH=OFF \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
-fi
+source scripts/sanitizer-build.sh
+configure_sanitizer_build
+BUILD=$SANITIZER_BUILD
 jobs=${BUILD_JOBS:-$(nproc)}
 label=core
 if [ "${SANITIZE_ALL:-0}" = "1" ]; then

@@ -31,6 +31,6 @@ endif()
 orv_fuzz(fuzz_expand
     SOURCES ${ORV_EXPAND_DIR}/../fuzz/fuzz_expand.cpp
     DEPS orv_engine_expand)
-if(ORV_FUZZ)
+if(TARGET fuzz_expand)
     target_compile_definitions(fuzz_expand PRIVATE ORV_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 endif()

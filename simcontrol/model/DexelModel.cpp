@@ -591,6 +591,7 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FOverflowed = false;
     FTable.clear();
     FSpans.clear();
+    FLead = 0;
     FStampRows.clear();
     FColumnChange.clear();
     FColumnStirred.clear();
@@ -678,8 +679,16 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
         FTop = 0;
         return false;
     }
-    FTable.assign(cells, -1);
-    FSpans.assign(cells, EmptyCell);
+    FLead = 0;
+    size_t before = 0;
+    for (int c = 0; c <= count; ++c) {
+        const int first = front[c] - 1;
+        if (first > 0 && static_cast<size_t>(first) > before)
+            FLead = std::max(FLead, static_cast<size_t>(first) - before);
+        before += static_cast<size_t>(back[c] - front[c] + 2);
+    }
+    FTable.assign(FLead + cells, -1);
+    FSpans.assign(FLead + cells, EmptyCell);
     FColumnChange.assign(count + 1, 0);
     FColumnStirred.assign(count + 1, 0);
     FCutSerial = 1;
@@ -687,7 +696,7 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FStampRows.assign(count + 1, CStampRows{});
     FNodes.reserve(std::min(MaxNodes, cells * 2 + static_cast<size_t>(FTop) * (count + 1)));
     FInsertAnywhere = true;
-    size_t fill = 0;
+    size_t fill = FLead;
     for (int c = 0; c <= count; ++c) {
         CColumn &col = FCols[c];
         col.First = front[c] - 1;

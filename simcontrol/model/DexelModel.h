@@ -116,7 +116,7 @@ public:
     int SurfaceZ(int C, int R, int Empty = -32768) const;
     size_t NodesInUse() const { return FInUse; }
     size_t NodeCapacity() const { return FNodes.size(); }
-    size_t CellCount() const { return FTable.size(); }
+    size_t CellCount() const { return FTable.size() - FLead; }
     bool Overflowed() const { return FOverflowed; }
     // Bytes the model keeps per cell (head and height summary).
     static constexpr size_t CellBytes() { return sizeof(int) + sizeof(uint32_t); }
@@ -304,6 +304,11 @@ private:
     size_t FInUse = 0;
     bool FOverflowed = false;
     std::vector<int> FTable;
+    // Cells in front of the first column's, in FTable and FSpans. A column
+    // reads its cells through a pointer biased by its first row
+    // (&FSpans[Offset - First], indexed by row); the lead keeps that pointer
+    // inside the arrays for every column.
+    size_t FLead = 0;
     // Per cell, the heights of its head and of its last node packed as
     // (high << 16 | low & 0xffff); EmptyCell when the cell has none.
     static constexpr uint32_t EmptyCell = 0x80007fffu;
