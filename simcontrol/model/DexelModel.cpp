@@ -672,20 +672,18 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
             front[c] = c > 0 ? front[c - 1] : 8;
             back[c] = c > 0 ? back[c - 1] : 8;
         }
+        // Cells in front of the first column's keep this column's biased
+        // pointer (cells so far less its first row) inside the arrays.
+        const int first = front[c] - 1;
+        if (first > 0 && static_cast<size_t>(first) > cells)
+            FLead = std::max(FLead, static_cast<size_t>(first) - cells);
         cells += static_cast<size_t>(back[c] - front[c] + 2);
     }
     if (cells > MaxCells) {
         FCols.clear();
         FTop = 0;
+        FLead = 0;
         return false;
-    }
-    FLead = 0;
-    size_t before = 0;
-    for (int c = 0; c <= count; ++c) {
-        const int first = front[c] - 1;
-        if (first > 0 && static_cast<size_t>(first) > before)
-            FLead = std::max(FLead, static_cast<size_t>(first) - before);
-        before += static_cast<size_t>(back[c] - front[c] + 2);
     }
     FTable.assign(FLead + cells, -1);
     FSpans.assign(FLead + cells, EmptyCell);
