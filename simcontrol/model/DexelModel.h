@@ -441,6 +441,10 @@ private:
     // False with the first row whose nodes may go in (the rows before it
     // marked) in StageFrom.
     bool OnlyTouches(int C, const CEdgeExtremes &E, int &StageFrom);
+    // The first of rows From..To (inner rows of column C) where a node at Z
+    // would not leave the cell alone as LeavesCellAlone has it; To + 1 for
+    // none.
+    int FirstNotAlone(int C, int From, int To, int Z) const;
     bool FillPassesOver(int C);
     std::vector<CColumn> FCols;
     std::vector<CTouched> FTouched;
