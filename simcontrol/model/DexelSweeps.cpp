@@ -485,6 +485,57 @@ void CDexelModel::StageWallColumns(const CQuadCorner *Corners, int From, int To)
     }
 }
 
+// Four rows at a time: a row leaves a node at Z alone when its span (read
+// as a signed number, the head's height in its upper half) lies below the
+// head's bound, or, not given a node in this cut, when its lowest node's
+// height (the span shifted up) lies below the lowest's bound.
+// Inlined into OnlyTouches: called for each column of each facet.
+[[gnu::always_inline]] inline int CDexelModel::FirstNotAlone(int C, int From, int To,
+                                                             int Z) const
+{
+    const CColumn &col = FCols[C];
+    const uint32_t *span = &FSpans[col.Offset - col.First];
+    const CTouched &placed = FTouched[C];
+    // With Overwrite only a node above the head leaves the cell alone;
+    // without, one at or above the head, or at or above the lowest node in
+    // a row not given one. Z lies within +-30001, so the bounds fit.
+    const int32_t headBelow = (Overwrite ? Z : Z + 1) * 65536;
+    const int32_t lowBelow = Overwrite ? INT32_MIN : (Z + 1) * 65536;
+    int r = From;
+#ifdef __SSE2__
+    if (To <= col.Last - 3) {
+        const __m128i empty = _mm_set1_epi32(static_cast<int>(EmptyCell));
+        const __m128i head = _mm_set1_epi32(headBelow), lowest = _mm_set1_epi32(lowBelow);
+        const __m128i placedFirst = _mm_set1_epi32(placed.PlacedFirst - 1);
+        const __m128i placedLast = _mm_set1_epi32(placed.PlacedLast + 1);
+        const __m128i step = _mm_set_epi32(3, 2, 1, 0);
+        for (; r <= To; r += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(span + r));
+            const __m128i rows = _mm_add_epi32(_mm_set1_epi32(r), step);
+            const __m128i unplaced = _mm_or_si128(_mm_cmplt_epi32(rows, placedFirst),
+                                                  _mm_cmpgt_epi32(rows, placedLast));
+            const __m128i byHead = _mm_cmplt_epi32(v, head);
+            const __m128i byLow =
+                _mm_and_si128(unplaced, _mm_cmplt_epi32(_mm_slli_epi32(v, 16), lowest));
+            const __m128i ok =
+                _mm_andnot_si128(_mm_cmpeq_epi32(v, empty), _mm_or_si128(byHead, byLow));
+            const int bad = ~_mm_movemask_ps(_mm_castsi128_ps(ok)) & 15;
+            if (bad)
+                return std::min(r + __builtin_ctz(bad), To + 1);
+        }
+        return To + 1;
+    }
+#endif
+    for (; r <= To; ++r) {
+        const int32_t v = static_cast<int32_t>(span[r]);
+        const bool unplaced = r < placed.PlacedFirst || r > placed.PlacedLast;
+        if (span[r] == EmptyCell ||
+            !(v < headBelow || (unplaced && static_cast<int32_t>(span[r] << 16) < lowBelow)))
+            return r;
+    }
+    return To + 1;
+}
+
 // A column's segment every node of which would go in as nothing (each at
 // or below the top leaving its cell alone as LeavesCellAlone has it; one
 // above the top is refused and marks nothing) marks its rows and stages
@@ -545,55 +596,6 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E, int &StageFrom)
         TouchRow(C, last);
     }
     return true;
-}
-
-// Four rows at a time: a row leaves a node at Z alone when its span (read
-// as a signed number, the head's height in its upper half) lies below the
-// head's bound, or, not given a node in this cut, when its lowest node's
-// height (the span shifted up) lies below the lowest's bound.
-int CDexelModel::FirstNotAlone(int C, int From, int To, int Z) const
-{
-    const CColumn &col = FCols[C];
-    const uint32_t *span = &FSpans[col.Offset - col.First];
-    const CTouched &placed = FTouched[C];
-    // With Overwrite only a node above the head leaves the cell alone;
-    // without, one at or above the head, or at or above the lowest node in
-    // a row not given one. Z lies within +-30001, so the bounds fit.
-    const int32_t headBelow = (Overwrite ? Z : Z + 1) * 65536;
-    const int32_t lowBelow = Overwrite ? INT32_MIN : (Z + 1) * 65536;
-    int r = From;
-#ifdef __SSE2__
-    if (To <= col.Last - 3) {
-        const __m128i empty = _mm_set1_epi32(static_cast<int>(EmptyCell));
-        const __m128i head = _mm_set1_epi32(headBelow), lowest = _mm_set1_epi32(lowBelow);
-        const __m128i placedFirst = _mm_set1_epi32(placed.PlacedFirst - 1);
-        const __m128i placedLast = _mm_set1_epi32(placed.PlacedLast + 1);
-        const __m128i step = _mm_set_epi32(3, 2, 1, 0);
-        for (; r <= To; r += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(span + r));
-            const __m128i rows = _mm_add_epi32(_mm_set1_epi32(r), step);
-            const __m128i unplaced = _mm_or_si128(_mm_cmplt_epi32(rows, placedFirst),
-                                                  _mm_cmpgt_epi32(rows, placedLast));
-            const __m128i byHead = _mm_cmplt_epi32(v, head);
-            const __m128i byLow =
-                _mm_and_si128(unplaced, _mm_cmplt_epi32(_mm_slli_epi32(v, 16), lowest));
-            const __m128i ok =
-                _mm_andnot_si128(_mm_cmpeq_epi32(v, empty), _mm_or_si128(byHead, byLow));
-            const int bad = ~_mm_movemask_ps(_mm_castsi128_ps(ok)) & 15;
-            if (bad)
-                return std::min(r + __builtin_ctz(bad), To + 1);
-        }
-        return To + 1;
-    }
-#endif
-    for (; r <= To; ++r) {
-        const int32_t v = static_cast<int32_t>(span[r]);
-        const bool unplaced = r < placed.PlacedFirst || r > placed.PlacedLast;
-        if (span[r] == EmptyCell ||
-            !(v < headBelow || (unplaced && static_cast<int32_t>(span[r] << 16) < lowBelow)))
-            return r;
-    }
-    return To + 1;
 }
 
 // --- Stamps -----------------------------------------------------------------------
