@@ -386,7 +386,10 @@ void CDexelModel::CutCellAt(int C, int Cell, int Z)
 
 // New nodes below an older surface, or more than one pixel below the node
 // above them, take away everything above them.
-void CDexelModel::Settle(int C, int R)
+void CDexelModel::Settle(int C, int R) { SettleCell(C, R); }
+
+// Inlined into the settle and wall pass, which settles row after row.
+[[gnu::always_inline]] inline void CDexelModel::SettleCell(int C, int R)
 {
     const int cell = CellIndex(C, R);
     if (cell < 0 || FTable[cell] < 0)
@@ -462,7 +465,7 @@ void CDexelModel::ColumnFillRows(int C, int From, int To)
     const CTouched &t = FTouched[C];
     auto settle = [&](int R) {
         if (!FastCuts || (R >= t.PlacedFirst && R <= t.PlacedLast))
-            Settle(C, R);
+            SettleCell(C, R);
     };
     // Before the first row given nodes and past the last one every cell is
     // settled, so there the steps change nothing when each would change

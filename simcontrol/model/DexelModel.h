@@ -223,6 +223,7 @@ private:
     // Highest and lowest z of a cell from the summary; 0, 0 when empty.
     CCellRange Span(int C, int R) const;
     void ColumnFillRows(int C, int From, int To);
+    void SettleCell(int C, int R); // Settle, inlined into the pass
     void WallUnder(int C, int R, int From, int To, int Colour);
     bool FlatStampFast(const CGridPoint &P, double R);
     void RimPolygon(const CGridPoint &P, double R, CQuadCorner *Rim) const;
