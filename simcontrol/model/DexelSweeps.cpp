@@ -506,8 +506,8 @@ void CDexelModel::StageWallColumns(const CQuadCorner *Corners, int From, int To)
     if (To <= col.Last - 3) {
         const __m128i empty = _mm_set1_epi32(static_cast<int>(EmptyCell));
         const __m128i head = _mm_set1_epi32(headBelow), lowest = _mm_set1_epi32(lowBelow);
-        const __m128i placedFirst = _mm_set1_epi32(placed.PlacedFirst - 1);
-        const __m128i placedLast = _mm_set1_epi32(placed.PlacedLast + 1);
+        const __m128i placedFirst = _mm_set1_epi32(placed.PlacedFirst);
+        const __m128i placedLast = _mm_set1_epi32(placed.PlacedLast);
         const __m128i step = _mm_set_epi32(3, 2, 1, 0);
         for (; r <= To; r += 4) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(span + r));
