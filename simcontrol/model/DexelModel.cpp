@@ -149,10 +149,10 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
     if (placed == 1 || (!Settled && (placed == 2 || (placed == 0 && Overwrite))))
         PlaceRow(C, R);
     if (placed == 2)
-        MarkChanged(C);
+        MarkChanged(C, R);
     if (placed != 1)
         return placed >= 0;
-    MarkChanged(C);
+    MarkChanged(C, R);
     uint32_t &span = FSpans[cell];
     const int high = FTable[cell] == prev ? Z : static_cast<int16_t>(span >> 16);
     const int low = FNodes[prev].next < 0 ? Z : static_cast<int16_t>(span & 0xffff);
@@ -339,7 +339,7 @@ bool CDexelModel::InsertStageInOneWalk()
             grewTail = grewTail || at < 0;
     }
     if (changed)
-        MarkChanged(FStageC);
+        MarkChanged(FStageC, FStageR);
     if (stirred) {
         FColumnStirred[FStageC] = FCutSerial;
         PlaceRow(FStageC, FStageR);
@@ -379,7 +379,7 @@ void CDexelModel::CutCellAt(int C, int Cell, int Z)
     FFree = free;
     FInUse -= freed;
     FTable[Cell] = head;
-    MarkChanged(C);
+    MarkChanged(C, Cell - FCols[C].Offset + FCols[C].First);
     FSpans[Cell] = head < 0 ? EmptyCell
                             : PackSpan(nodes[head].z, static_cast<int16_t>(FSpans[Cell] & 0xffff));
 }
@@ -542,7 +542,7 @@ void CDexelModel::WallUnder(int C, int R, int From, int To, int Colour)
         return;
     FColumnStirred[C] = FCutSerial;
     PlaceRow(C, R);
-    MarkChanged(C);
+    MarkChanged(C, R);
     FSpans[cell] = PackSpan(static_cast<int16_t>(FSpans[cell] >> 16), From);
 }
 
@@ -593,9 +593,7 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FSpans.clear();
     FLead = 0;
     FStampRows.clear();
-    FColumnChange.clear();
     FColumnStirred.clear();
-    FChangeCount = 0;
     FQuiet.clear();
     FRowFilter = false;
     FCols.clear();
@@ -687,7 +685,6 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     }
     FTable.assign(FLead + cells, -1);
     FSpans.assign(FLead + cells, EmptyCell);
-    FColumnChange.assign(count + 1, 0);
     FColumnStirred.assign(count + 1, 0);
     FCutSerial = 1;
     FQuiet.assign(count + 1, CQuietColumn{});
