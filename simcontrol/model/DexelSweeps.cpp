@@ -309,13 +309,17 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E, int FromRow)
             return;
         if (E.NearZ == E.FarZ && steps > 0) {
             // A level run of rows: only those of the allowed ranges, with
-            // the shade the step-by-step walk gives them.
+            // the shade the step-by-step walk gives them. Each row takes one
+            // node, a stage of its own, which goes in as InsertNode puts it
+            // (one that would leave its cell alone only marks its row there
+            // too): so it goes in at once, the stage before it first.
             const int increment = ((E.FarShade - E.NearShade) * 256) / steps;
+            FlushCellStage();
             for (int k = 0; k < rows.Count; ++k)
                 for (int r = std::max(rows.From[k], E.NearRow);
                      r <= std::min(rows.To[k], E.FarRow); ++r)
-                    StageCellNode(C, r, E.NearZ,
-                                  (E.NearShade * 256 + (r - E.NearRow) * increment) / 256);
+                    InsertNode(C, r, E.NearZ,
+                               (E.NearShade * 256 + (r - E.NearRow) * increment) / 256, false);
             return;
         }
     }
