@@ -214,6 +214,7 @@ bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
     // first node was staged (nothing goes in until its stage does), so the
     // row's checks hold and only the height is tried.
     if (!FStage.empty() && C == FStageC && R == FStageR) {
+        SpellOutRun();
         if (Z > FTop)
             return true;
         if (Z >= FStageAloneFrom) {
@@ -247,8 +248,30 @@ bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
     return false;
 }
 
+void CDexelModel::SpellOutRun()
+{
+    const CStagedRun run = FStagedRun;
+    FStagedRun = CStagedRun{};
+    for (int z = run.From; z <= run.To; ++z)
+        FStage.push_back({run.Colour(z), z, false});
+}
+
 void CDexelModel::InsertCellStage()
 {
+    // The stage's one node and a run above it: rising heights, each once,
+    // go in as InsertStageInOneWalk puts them.
+    const CStagedRun run = FStagedRun;
+    if (run.From <= run.To && FStage.size() == 1 && FStage.front().Z >= -30000 &&
+        FInUse + static_cast<size_t>(run.To - run.From + 2) <= MaxNodes) {
+        FStagedRun = CStagedRun{};
+        const CStaged first = FStage.front();
+        FStage.clear();
+        InsertStageTopFirst(run.To - run.From + 2, true, false, [&](int K) {
+            return K == 0 ? first : CStaged{run.Colour(run.From + K - 1), run.From + K - 1, false};
+        });
+        return;
+    }
+    SpellOutRun();
     // A single node goes in as InsertNode puts it.
     if (FStage.size() == 1) {
         const CStaged n = FStage.front();
@@ -288,18 +311,30 @@ bool CDexelModel::InsertStageInOneWalk()
         repeats = repeats || z == before;
         before = z;
     }
+    InsertStageTopFirst(count, rising, repeats, [stage](int K) -> const CStaged & {
+        return stage[K];
+    });
+    return true;
+}
+
+template <typename TEntry>
+void CDexelModel::InsertStageTopFirst(int Count, bool Rising, bool Repeats, TEntry &&Entry)
+{
+    const int count = Count;
+    const bool rising = Rising, repeats = Repeats;
+    auto heightAt = [&Entry](int K) { return std::max(Entry(K).Z, -30000); };
     if (!FInsertAnywhere && !IsCuttable(FStageC, FStageR))
-        return true;
+        return;
     const int cell = CellIndex(FStageC, FStageR);
     if (cell < 0)
-        return true;
+        return;
     // Runs of equal heights, highest first.
     const int step = rising ? -1 : 1;
     int k = rising ? count - 1 : 0;
-    while (k >= 0 && k < count && stage[k].Z > FTop)
+    while (k >= 0 && k < count && Entry(k).Z > FTop)
         k += step;
     if (k < 0 || k >= count)
-        return true;
+        return;
     TouchRow(FStageC, FStageR);
     while (k >= 0 && k < count && !FInsertAnywhere && AboveHead(cell, heightAt(k)))
         k += step;
@@ -308,7 +343,7 @@ bool CDexelModel::InsertStageInOneWalk()
     // Each height once: every run is a single entry, new in its colour,
     // taking it over an old node unless it is a foot.
     while (!repeats && k >= 0 && k < count) {
-        const CStaged &n = stage[k];
+        const CStaged &n = Entry(k);
         k += step;
         const int placed = PlaceNode(cell, prev, at, std::max(n.Z, -30000), n.Colour,
                                      n.Foot ? -1 : n.Colour, false);
@@ -328,9 +363,9 @@ bool CDexelModel::InsertStageInOneWalk()
         k = end + step;
         int lastColour = -1;
         for (int n = to; n >= from && lastColour < 0; --n)
-            if (!stage[n].Foot)
-                lastColour = stage[n].Colour;
-        const int firstColour = stage[from].Colour;
+            if (!Entry(n).Foot)
+                lastColour = Entry(n).Colour;
+        const int firstColour = Entry(from).Colour;
         const int newColour = Overwrite && lastColour >= 0 ? lastColour : firstColour;
         const int placed = PlaceNode(cell, prev, at, z, newColour, lastColour, false);
         changed = changed || placed > 0;
@@ -346,12 +381,11 @@ bool CDexelModel::InsertStageInOneWalk()
     }
     const int head = FTable[cell];
     if (head < 0)
-        return true; // an empty cell and a full pool
+        return; // an empty cell and a full pool
     int low = static_cast<int16_t>(FSpans[cell] & 0xffff);
     if (grewTail || FSpans[cell] == EmptyCell)
         low = FNodes[prev].z;
     FSpans[cell] = PackSpan(FNodes[head].z, low);
-    return true;
 }
 
 void CDexelModel::CutCell(int C, int R, int Z)
@@ -600,6 +634,7 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FTouched.clear();
     FExtremes.clear();
     FStage.clear();
+    FStagedRun = CStagedRun{};
     FColumnCount = 0;
     FTop = 0;
     Rapid = false;

@@ -197,6 +197,11 @@ private:
     void InsertCellStage(); // FlushCellStage with a stage to put in
     void FreeNode(int Index);
     bool InsertStageInOneWalk();
+    // Puts in Count staged entries (Entry(k), in stage order) whose heights
+    // run one way, top first in one walk down the cell, as
+    // InsertStageInOneWalk does once it has checked them.
+    template <typename TEntry>
+    void InsertStageTopFirst(int Count, bool Rising, bool Repeats, TEntry &&Entry);
     // OverColour -1: an existing node keeps its colour.
     int PlaceNode(int Cell, int &Prev, int &At, int Z, int NewColour, int OverColour, bool Settled);
     // Cutting only takes material away: a cut puts no node above a cell's
@@ -471,6 +476,17 @@ private:
         bool Foot;
     };
     std::vector<CStaged> FStage;
+    // A wall's run up one row staged after the stage's nodes: heights
+    // From..To, shades ramping from Shade at height Base by Step a pixel
+    // (8.8 fixed point), none a foot. It stays a run while nothing else is
+    // staged into the cell, and goes in with the stage.
+    struct CStagedRun {
+        int From = 0, To = -1, Base = 0, Shade = 0, Step = 0;
+        int Colour(int Z) const { return (Shade + (Z - Base) * Step) / 256; }
+    };
+    CStagedRun FStagedRun;
+    // The run staged node by node, after the stage's node.
+    void SpellOutRun();
 };
 
 // Integer line stepper (Bresenham) from (X0, Y0) to (X1, Y1); Visit(x, y)

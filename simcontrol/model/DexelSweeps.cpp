@@ -364,10 +364,10 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E, int FromRow)
         // The stage holds this cell now, which stands as it did: the next
         // heights go in up to the first that StageCellNode would drop (the
         // top's, or one that leaves the cell alone and marks its row).
+        // They are held as a run (none is a foot: the foot is the lowest).
         const int last = std::min({E.NearZ + steps, FTop, FStageAloneFrom - 1});
-        for (int z = E.NearZ + 1; z <= last; ++z)
-            FStage.push_back(
-                {(E.NearShade * 256 + (z - E.NearZ) * increment) / 256, z, z == foot});
+        if (last > E.NearZ)
+            FStagedRun = {E.NearZ + 1, last, E.NearZ, E.NearShade * 256, increment};
         const int next = std::max(last, E.NearZ) + 1;
         if (next <= E.NearZ + steps && next <= FTop && next >= FStageAloneFrom)
             TouchRow(C, r);
