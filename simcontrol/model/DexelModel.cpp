@@ -214,7 +214,8 @@ bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
     // first node was staged (nothing goes in until its stage does), so the
     // row's checks hold and only the height is tried.
     if (!FStage.empty() && C == FStageC && R == FStageR) {
-        SpellOutRun();
+        if (FStagedRun.From <= FStagedRun.To) [[unlikely]]
+            SpellOutRun();
         if (Z > FTop)
             return true;
         if (Z >= FStageAloneFrom) {
@@ -256,22 +257,31 @@ void CDexelModel::SpellOutRun()
         FStage.push_back({run.Colour(z), z, false});
 }
 
+// The stage's one node and a run above it: rising heights, each once, go
+// in as InsertStageInOneWalk puts them. False (nothing done) for any other
+// stage, or when the pool might run short.
+bool CDexelModel::InsertNodeAndRun()
+{
+    const CStagedRun run = FStagedRun;
+    if (FStage.size() != 1 || FStage.front().Z < -30000 ||
+        FInUse + static_cast<size_t>(run.To - run.From + 2) > MaxNodes)
+        return false;
+    FStagedRun = CStagedRun{};
+    const CStaged first = FStage.front();
+    FStage.clear();
+    InsertStageTopFirst(run.To - run.From + 2, true, false, [&](int K) {
+        return K == 0 ? first : CStaged{run.Colour(run.From + K - 1), run.From + K - 1, false};
+    });
+    return true;
+}
+
 void CDexelModel::InsertCellStage()
 {
-    // The stage's one node and a run above it: rising heights, each once,
-    // go in as InsertStageInOneWalk puts them.
-    const CStagedRun run = FStagedRun;
-    if (run.From <= run.To && FStage.size() == 1 && FStage.front().Z >= -30000 &&
-        FInUse + static_cast<size_t>(run.To - run.From + 2) <= MaxNodes) {
-        FStagedRun = CStagedRun{};
-        const CStaged first = FStage.front();
-        FStage.clear();
-        InsertStageTopFirst(run.To - run.From + 2, true, false, [&](int K) {
-            return K == 0 ? first : CStaged{run.Colour(run.From + K - 1), run.From + K - 1, false};
-        });
-        return;
+    if (FStagedRun.From <= FStagedRun.To) {
+        if (InsertNodeAndRun())
+            return;
+        SpellOutRun();
     }
-    SpellOutRun();
     // A single node goes in as InsertNode puts it.
     if (FStage.size() == 1) {
         const CStaged n = FStage.front();

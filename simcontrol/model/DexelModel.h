@@ -485,8 +485,9 @@ private:
         int Colour(int Z) const { return (Shade + (Z - Base) * Step) / 256; }
     };
     CStagedRun FStagedRun;
-    // The run staged node by node, after the stage's node.
+    // The run staged node by node, after the stage's nodes.
     void SpellOutRun();
+    [[gnu::noinline]] bool InsertNodeAndRun();
 };
 
 // Integer line stepper (Bresenham) from (X0, Y0) to (X1, Y1); Visit(x, y)
