@@ -437,16 +437,24 @@ void CDexelModel::Settle(int C, int R)
         return;
     DexelNode *nodes = FNodes.data(); // cutting frees, never allocates
     int p = FTable[cell];
+    int pZ = nodes[p].z;
     bool pWas = nodes[p].settled;
     nodes[p].settled = 1;
+    // Each cut takes away everything above its node, so the lowest one
+    // leaves the cell as all of them in turn do (and frees the same nodes
+    // in the same order): it is made once, at the end.
+    int cutZ = INT_MIN;
     for (int n = nodes[p].next; n >= 0; n = nodes[n].next) {
+        const int nZ = nodes[n].z;
         const bool nWas = nodes[n].settled;
-        if (nodes[p].z - nodes[n].z > 1 || (pWas && !nWas))
-            CutCellAt(C, cell, nodes[n].z);
+        if (pZ - nZ > 1 || (pWas && !nWas))
+            cutZ = nZ;
         nodes[n].settled = 1;
-        p = n;
+        pZ = nZ;
         pWas = nWas;
     }
+    if (cutZ != INT_MIN)
+        CutCellAt(C, cell, cutZ);
 }
 
 CCellRange CDexelModel::CellRange(int C, int R) const
