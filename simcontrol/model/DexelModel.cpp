@@ -149,10 +149,10 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
     if (placed == 1 || (!Settled && (placed == 2 || (placed == 0 && Overwrite))))
         PlaceRow(C, R);
     if (placed == 2)
-        MarkChanged(C);
+        MarkChanged(C, R);
     if (placed != 1)
         return placed >= 0;
-    MarkChanged(C);
+    MarkChanged(C, R);
     uint32_t &span = FSpans[cell];
     const int high = FTable[cell] == prev ? Z : static_cast<int16_t>(span >> 16);
     const int low = FNodes[prev].next < 0 ? Z : static_cast<int16_t>(span & 0xffff);
@@ -214,6 +214,8 @@ bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
     // first node was staged (nothing goes in until its stage does), so the
     // row's checks hold and only the height is tried.
     if (!FStage.empty() && C == FStageC && R == FStageR) {
+        if (FStagedRun.From <= FStagedRun.To) [[unlikely]]
+            SpellOutRun();
         if (Z > FTop)
             return true;
         if (Z >= FStageAloneFrom) {
@@ -247,8 +249,39 @@ bool CDexelModel::StageCellNode(int C, int R, int Z, int Colour, bool Foot)
     return false;
 }
 
+void CDexelModel::SpellOutRun()
+{
+    const CStagedRun run = FStagedRun;
+    FStagedRun = CStagedRun{};
+    for (int z = run.From; z <= run.To; ++z)
+        FStage.push_back({run.Colour(z), z, false});
+}
+
+// The stage's one node and a run above it: rising heights, each once, go
+// in as InsertStageInOneWalk puts them. False (nothing done) for any other
+// stage, or when the pool might run short.
+bool CDexelModel::InsertNodeAndRun()
+{
+    const CStagedRun run = FStagedRun;
+    if (FStage.size() != 1 || FStage.front().Z < -30000 ||
+        FInUse + static_cast<size_t>(run.To - run.From + 2) > MaxNodes)
+        return false;
+    FStagedRun = CStagedRun{};
+    const CStaged first = FStage.front();
+    FStage.clear();
+    InsertStageTopFirst(run.To - run.From + 2, true, false, [&](int K) {
+        return K == 0 ? first : CStaged{run.Colour(run.From + K - 1), run.From + K - 1, false};
+    });
+    return true;
+}
+
 void CDexelModel::InsertCellStage()
 {
+    if (FStagedRun.From <= FStagedRun.To) {
+        if (InsertNodeAndRun())
+            return;
+        SpellOutRun();
+    }
     // A single node goes in as InsertNode puts it.
     if (FStage.size() == 1) {
         const CStaged n = FStage.front();
@@ -288,18 +321,30 @@ bool CDexelModel::InsertStageInOneWalk()
         repeats = repeats || z == before;
         before = z;
     }
+    InsertStageTopFirst(count, rising, repeats, [stage](int K) -> const CStaged & {
+        return stage[K];
+    });
+    return true;
+}
+
+template <typename TEntry>
+void CDexelModel::InsertStageTopFirst(int Count, bool Rising, bool Repeats, TEntry &&Entry)
+{
+    const int count = Count;
+    const bool rising = Rising, repeats = Repeats;
+    auto heightAt = [&Entry](int K) { return std::max(Entry(K).Z, -30000); };
     if (!FInsertAnywhere && !IsCuttable(FStageC, FStageR))
-        return true;
+        return;
     const int cell = CellIndex(FStageC, FStageR);
     if (cell < 0)
-        return true;
+        return;
     // Runs of equal heights, highest first.
     const int step = rising ? -1 : 1;
     int k = rising ? count - 1 : 0;
-    while (k >= 0 && k < count && stage[k].Z > FTop)
+    while (k >= 0 && k < count && Entry(k).Z > FTop)
         k += step;
     if (k < 0 || k >= count)
-        return true;
+        return;
     TouchRow(FStageC, FStageR);
     while (k >= 0 && k < count && !FInsertAnywhere && AboveHead(cell, heightAt(k)))
         k += step;
@@ -308,7 +353,7 @@ bool CDexelModel::InsertStageInOneWalk()
     // Each height once: every run is a single entry, new in its colour,
     // taking it over an old node unless it is a foot.
     while (!repeats && k >= 0 && k < count) {
-        const CStaged &n = stage[k];
+        const CStaged &n = Entry(k);
         k += step;
         const int placed = PlaceNode(cell, prev, at, std::max(n.Z, -30000), n.Colour,
                                      n.Foot ? -1 : n.Colour, false);
@@ -328,9 +373,9 @@ bool CDexelModel::InsertStageInOneWalk()
         k = end + step;
         int lastColour = -1;
         for (int n = to; n >= from && lastColour < 0; --n)
-            if (!stage[n].Foot)
-                lastColour = stage[n].Colour;
-        const int firstColour = stage[from].Colour;
+            if (!Entry(n).Foot)
+                lastColour = Entry(n).Colour;
+        const int firstColour = Entry(from).Colour;
         const int newColour = Overwrite && lastColour >= 0 ? lastColour : firstColour;
         const int placed = PlaceNode(cell, prev, at, z, newColour, lastColour, false);
         changed = changed || placed > 0;
@@ -339,19 +384,18 @@ bool CDexelModel::InsertStageInOneWalk()
             grewTail = grewTail || at < 0;
     }
     if (changed)
-        MarkChanged(FStageC);
+        MarkChanged(FStageC, FStageR);
     if (stirred) {
         FColumnStirred[FStageC] = FCutSerial;
         PlaceRow(FStageC, FStageR);
     }
     const int head = FTable[cell];
     if (head < 0)
-        return true; // an empty cell and a full pool
+        return; // an empty cell and a full pool
     int low = static_cast<int16_t>(FSpans[cell] & 0xffff);
     if (grewTail || FSpans[cell] == EmptyCell)
         low = FNodes[prev].z;
     FSpans[cell] = PackSpan(FNodes[head].z, low);
-    return true;
 }
 
 void CDexelModel::CutCell(int C, int R, int Z)
@@ -379,7 +423,7 @@ void CDexelModel::CutCellAt(int C, int Cell, int Z)
     FFree = free;
     FInUse -= freed;
     FTable[Cell] = head;
-    MarkChanged(C);
+    MarkChanged(C, Cell - FCols[C].Offset + FCols[C].First);
     FSpans[Cell] = head < 0 ? EmptyCell
                             : PackSpan(nodes[head].z, static_cast<int16_t>(FSpans[Cell] & 0xffff));
 }
@@ -396,16 +440,24 @@ void CDexelModel::Settle(int C, int R) { SettleCell(C, R); }
         return;
     DexelNode *nodes = FNodes.data(); // cutting frees, never allocates
     int p = FTable[cell];
+    int pZ = nodes[p].z;
     bool pWas = nodes[p].settled;
     nodes[p].settled = 1;
+    // Each cut takes away everything above its node, so the lowest one
+    // leaves the cell as all of them in turn do (and frees the same nodes
+    // in the same order): it is made once, at the end.
+    int cutZ = INT_MIN;
     for (int n = nodes[p].next; n >= 0; n = nodes[n].next) {
+        const int nZ = nodes[n].z;
         const bool nWas = nodes[n].settled;
-        if (nodes[p].z - nodes[n].z > 1 || (pWas && !nWas))
-            CutCellAt(C, cell, nodes[n].z);
+        if (pZ - nZ > 1 || (pWas && !nWas))
+            cutZ = nZ;
         nodes[n].settled = 1;
-        p = n;
+        pZ = nZ;
         pWas = nWas;
     }
+    if (cutZ != INT_MIN)
+        CutCellAt(C, cell, cutZ);
 }
 
 CCellRange CDexelModel::CellRange(int C, int R) const
@@ -545,7 +597,7 @@ void CDexelModel::WallUnder(int C, int R, int From, int To, int Colour)
         return;
     FColumnStirred[C] = FCutSerial;
     PlaceRow(C, R);
-    MarkChanged(C);
+    MarkChanged(C, R);
     FSpans[cell] = PackSpan(static_cast<int16_t>(FSpans[cell] >> 16), From);
 }
 
@@ -596,15 +648,14 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     FSpans.clear();
     FLead = 0;
     FStampRows.clear();
-    FColumnChange.clear();
     FColumnStirred.clear();
-    FChangeCount = 0;
     FQuiet.clear();
     FRowFilter = false;
     FCols.clear();
     FTouched.clear();
     FExtremes.clear();
     FStage.clear();
+    FStagedRun = CStagedRun{};
     FColumnCount = 0;
     FTop = 0;
     Rapid = false;
@@ -690,7 +741,6 @@ bool CDexelModel::BuildBillet(double LowX, double LowY, double HighX, double Hig
     }
     FTable.assign(FLead + cells, -1);
     FSpans.assign(FLead + cells, EmptyCell);
-    FColumnChange.assign(count + 1, 0);
     FColumnStirred.assign(count + 1, 0);
     FCutSerial = 1;
     FQuiet.assign(count + 1, CQuietColumn{});

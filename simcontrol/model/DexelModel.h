@@ -197,6 +197,11 @@ private:
     void InsertCellStage(); // FlushCellStage with a stage to put in
     void FreeNode(int Index);
     bool InsertStageInOneWalk();
+    // Puts in Count staged entries (Entry(k), in stage order) whose heights
+    // run one way, top first in one walk down the cell, as
+    // InsertStageInOneWalk does once it has checked them.
+    template <typename TEntry>
+    void InsertStageTopFirst(int Count, bool Rising, bool Repeats, TEntry &&Entry);
     // OverColour -1: an existing node keeps its colour.
     int PlaceNode(int Cell, int &Prev, int &At, int Z, int NewColour, int OverColour, bool Settled);
     // Cutting only takes material away: a cut puts no node above a cell's
@@ -332,13 +337,15 @@ private:
     std::vector<CEdgeExtremes> FWallSegments;
     bool FRowFilter = false;
     bool RowAllowed(int C, int R) const;
-    // Each column's count of changes (a node added, taken away or
-    // recoloured; between cuts every node is settled), and what cuts that
-    // left it alone found there: rows whose cells reach down to a height
-    // (flat stamps), rows whose heads stand at or below a height with the
-    // floor's colour at it (level sweeps), and rows over which the settle
-    // and wall pass changes nothing. All of it holds while the column does
-    // not change, so a later cut within those rows is passed over at once.
+    // What cuts that left a column alone found there: rows whose cells
+    // reach down to a height (flat stamps), rows whose heads stand at or
+    // below a height with the floor's colour at it (level sweeps), and rows
+    // over which the settle and wall pass changes nothing. The first two
+    // are facts of each cell, the last of each row and its two neighbours:
+    // a change of a cell (a node added, taken away or recoloured; between
+    // cuts every node is settled) takes out of them the rows it touches,
+    // the rest still holds, so a later cut within those rows is passed
+    // over at once.
     struct CQuietRows {
         int Z = 0, Colour = -1, Lo = 0, Hi = -1; // none while Lo > Hi
         void Join(int NewZ, int NewColour, int NewLo, int NewHi);
@@ -350,29 +357,35 @@ private:
                    (FloorColour < 0 || (Z == CutZ && Colour == FloorColour));
         }
     };
+    // Rows Lo..Hi less rows From..To: the longer part left of them.
+    static void LeaveOut(int &Lo, int &Hi, int From, int To)
+    {
+        if (Lo > Hi || To < Lo || From > Hi)
+            return;
+        if (From - Lo >= Hi - To)
+            Hi = From - 1;
+        else
+            Lo = To + 1;
+    }
     // The settle and wall pass of a cut whose rows in a column are Lo..Hi
     // runs from row Lo - 1 (never the border row First) to Hi + 1.
     static int FillFrom(int Lo, int First) { return std::max(Lo - 1, First + 1); }
     struct CQuietColumn {
-        uint64_t Change = 0;
         CQuietRows Reach, Heads;
         int FillLo = 0, FillHi = -1;
         void JoinFill(int Lo, int Hi);
     };
-    std::vector<uint64_t> FColumnChange;
     std::vector<CQuietColumn> FQuiet;
-    // The column's record, started afresh when the column changed since.
-    CQuietColumn &QuietRecord(int C)
+    CQuietColumn &QuietRecord(int C) { return FQuiet[C]; }
+    // The cell of row R in column C changed: its row leaves the cells'
+    // records, and with its neighbours the settle and wall pass's.
+    void MarkChanged(int C, int R)
     {
         CQuietColumn &q = FQuiet[C];
-        if (q.Change != FColumnChange[C]) {
-            q = CQuietColumn{};
-            q.Change = FColumnChange[C];
-        }
-        return q;
+        LeaveOut(q.Reach.Lo, q.Reach.Hi, R, R);
+        LeaveOut(q.Heads.Lo, q.Heads.Hi, R, R);
+        LeaveOut(q.FillLo, q.FillHi, R - 1, R + 1);
     }
-    uint64_t FChangeCount = 0;
-    void MarkChanged(int C) { FColumnChange[C] = ++FChangeCount; }
     bool PassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
     {
         return KnownToPassOver(C, Z, FloorColour, Lo, Hi) ||
@@ -383,8 +396,6 @@ private:
     bool KnownToPassOver(int C, int Z, int FloorColour, int Lo, int Hi) const
     {
         const CQuietColumn &q = FQuiet[C];
-        if (q.Change != FColumnChange[C])
-            return false;
         const CQuietRows &rows = FloorColour < 0 ? q.Reach : q.Heads;
         return rows.Holds(Z, FloorColour) && rows.Lo <= Lo && Hi <= rows.Hi &&
                q.FillLo <= FillFrom(Lo, FCols[C].First) && Hi + 1 <= q.FillHi;
@@ -470,6 +481,18 @@ private:
         bool Foot;
     };
     std::vector<CStaged> FStage;
+    // A wall's run up one row staged after the stage's nodes: heights
+    // From..To, shades ramping from Shade at height Base by Step a pixel
+    // (8.8 fixed point), none a foot. It stays a run while nothing else is
+    // staged into the cell, and goes in with the stage.
+    struct CStagedRun {
+        int From = 0, To = -1, Base = 0, Shade = 0, Step = 0;
+        int Colour(int Z) const { return (Shade + (Z - Base) * Step) / 256; }
+    };
+    CStagedRun FStagedRun;
+    // The run staged node by node, after the stage's nodes.
+    void SpellOutRun();
+    [[gnu::noinline]] bool InsertNodeAndRun();
 };
 
 // Integer line stepper (Bresenham) from (X0, Y0) to (X1, Y1); Visit(x, y)

@@ -309,13 +309,17 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E, int FromRow)
             return;
         if (E.NearZ == E.FarZ && steps > 0) {
             // A level run of rows: only those of the allowed ranges, with
-            // the shade the step-by-step walk gives them.
+            // the shade the step-by-step walk gives them. Each row takes one
+            // node, a stage of its own, which goes in as InsertNode puts it
+            // (one that would leave its cell alone only marks its row there
+            // too): so it goes in at once, the stage before it first.
             const int increment = ((E.FarShade - E.NearShade) * 256) / steps;
+            FlushCellStage();
             for (int k = 0; k < rows.Count; ++k)
                 for (int r = std::max(rows.From[k], E.NearRow);
                      r <= std::min(rows.To[k], E.FarRow); ++r)
-                    StageCellNode(C, r, E.NearZ,
-                                  (E.NearShade * 256 + (r - E.NearRow) * increment) / 256);
+                    InsertNode(C, r, E.NearZ,
+                               (E.NearShade * 256 + (r - E.NearRow) * increment) / 256, false);
             return;
         }
     }
@@ -360,10 +364,10 @@ void CDexelModel::StageSegment(int C, const CEdgeExtremes &E, int FromRow)
         // The stage holds this cell now, which stands as it did: the next
         // heights go in up to the first that StageCellNode would drop (the
         // top's, or one that leaves the cell alone and marks its row).
+        // They are held as a run (none is a foot: the foot is the lowest).
         const int last = std::min({E.NearZ + steps, FTop, FStageAloneFrom - 1});
-        for (int z = E.NearZ + 1; z <= last; ++z)
-            FStage.push_back(
-                {(E.NearShade * 256 + (z - E.NearZ) * increment) / 256, z, z == foot});
+        if (last > E.NearZ)
+            FStagedRun = {E.NearZ + 1, last, E.NearZ, E.NearShade * 256, increment};
         const int next = std::max(last, E.NearZ) + 1;
         if (next <= E.NearZ + steps && next <= FTop && next >= FStageAloneFrom)
             TouchRow(C, r);
