@@ -25,8 +25,9 @@ public:
         P.Y = Steps.Y;
         P.Z = Steps.Z;
     }
-    void LinearMove(int32_t X, int32_t Y, int32_t Z) override { Moves.push_back({Extended(X), Extended(Y), Extended(Z)}); }
-    void RapidMove(int32_t X, int32_t Y, int32_t Z) override { Moves.push_back({Extended(X), Extended(Y), Extended(Z)}); }
+    void LinearMove(int32_t X, int32_t Y, int32_t Z) override { Moves.push_back(Move(X, Y, Z)); }
+    void RapidMove(int32_t X, int32_t Y, int32_t Z) override { Moves.push_back(Move(X, Y, Z)); }
+    static TXYZ Move(Extended X, Extended Y, Extended Z) { return {X, Y, Z}; }
 
     bool Safe = true, EStop = false, Idle = true;
     TXYZ Steps;

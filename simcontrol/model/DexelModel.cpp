@@ -330,8 +330,6 @@ bool CDexelModel::InsertStageInOneWalk()
 template <typename TEntry>
 void CDexelModel::InsertStageTopFirst(int Count, bool Rising, bool Repeats, TEntry &&Entry)
 {
-    const int count = Count;
-    const bool rising = Rising, repeats = Repeats;
     auto heightAt = [&Entry](int K) { return std::max(Entry(K).Z, -30000); };
     if (!FInsertAnywhere && !IsCuttable(FStageC, FStageR))
         return;
@@ -339,33 +337,33 @@ void CDexelModel::InsertStageTopFirst(int Count, bool Rising, bool Repeats, TEnt
     if (cell < 0)
         return;
     // Runs of equal heights, highest first.
-    const int step = rising ? -1 : 1;
-    int k = rising ? count - 1 : 0;
-    while (k >= 0 && k < count && Entry(k).Z > FTop)
+    const int step = Rising ? -1 : 1;
+    int k = Rising ? Count - 1 : 0;
+    while (k >= 0 && k < Count && Entry(k).Z > FTop)
         k += step;
-    if (k < 0 || k >= count)
+    if (k < 0 || k >= Count)
         return;
     TouchRow(FStageC, FStageR);
-    while (k >= 0 && k < count && !FInsertAnywhere && AboveHead(cell, heightAt(k)))
+    while (k >= 0 && k < Count && !FInsertAnywhere && AboveHead(cell, heightAt(k)))
         k += step;
     int prev = -1, at = FTable[cell];
     bool grewTail = false, changed = false, stirred = false;
     // Each height once: every run is a single entry, new in its colour,
     // taking it over an old node unless it is a foot.
-    while (!repeats && k >= 0 && k < count) {
+    while (!Repeats && k >= 0 && k < Count) {
         const CStaged &n = Entry(k);
+        const int placed =
+            PlaceNode(cell, prev, at, heightAt(k), n.Colour, n.Foot ? -1 : n.Colour, false);
         k += step;
-        const int placed = PlaceNode(cell, prev, at, std::max(n.Z, -30000), n.Colour,
-                                     n.Foot ? -1 : n.Colour, false);
         changed = changed || placed > 0;
         stirred = stirred || placed > 0 || (placed == 0 && Overwrite);
         if (placed == 1)
             grewTail = grewTail || at < 0;
     }
-    while (k >= 0 && k < count) {
+    while (k >= 0 && k < Count) {
         const int z = heightAt(k);
         int end = k;
-        while (end + step >= 0 && end + step < count && heightAt(end + step) == z)
+        while (end + step >= 0 && end + step < Count && heightAt(end + step) == z)
             end += step;
         // In stage order the run is [from, to]: its first entry makes a new
         // node; with Overwrite the last entry that is no foot colours it.

@@ -376,7 +376,6 @@ private:
         void JoinFill(int Lo, int Hi);
     };
     std::vector<CQuietColumn> FQuiet;
-    CQuietColumn &QuietRecord(int C) { return FQuiet[C]; }
     // The cell of row R in column C changed: its row leaves the cells'
     // records, and with its neighbours the settle and wall pass's.
     void MarkChanged(int C, int R)

@@ -489,25 +489,26 @@ void CDexelModel::StageWallColumns(const CQuadCorner *Corners, int From, int To)
     }
 }
 
-// Four rows at a time: a row leaves a node at Z alone when its span (read
-// as a signed number, the head's height in its upper half) lies below the
-// head's bound, or, not given a node in this cut, when its lowest node's
-// height (the span shifted up) lies below the lowest's bound.
-// Inlined into OnlyTouches: called for each column of each facet.
+// Four rows at a time where SSE2 is there (else row by row, as
+// LeavesCellAlone): a row leaves a node at Z alone when its span (read as a
+// signed number, the head's height in its upper half) lies below the head's
+// bound, or, not given a node in this cut, when its lowest node's height
+// (the span shifted up) lies below the lowest's bound. Inlined into
+// OnlyTouches: called for each column of each facet.
 [[gnu::always_inline]] inline int CDexelModel::FirstNotAlone(int C, int From, int To,
                                                              int Z) const
 {
     const CColumn &col = FCols[C];
-    const uint32_t *span = &FSpans[col.Offset - col.First];
-    const CTouched &placed = FTouched[C];
-    // With Overwrite only a node above the head leaves the cell alone;
-    // without, one at or above the head, or at or above the lowest node in
-    // a row not given one. Z lies within +-30001, so the bounds fit.
-    const int32_t headBelow = (Overwrite ? Z : Z + 1) * 65536;
-    const int32_t lowBelow = Overwrite ? INT32_MIN : (Z + 1) * 65536;
     int r = From;
 #ifdef __SSE2__
     if (To <= col.Last - 3) {
+        const uint32_t *span = &FSpans[col.Offset - col.First];
+        const CTouched &placed = FTouched[C];
+        // With Overwrite only a node above the head leaves the cell alone;
+        // without, one at or above the head, or at or above the lowest node
+        // in a row not given one. Z lies within +-30001, so the bounds fit.
+        const int32_t headBelow = (Overwrite ? Z : Z + 1) * 65536;
+        const int32_t lowBelow = Overwrite ? INT32_MIN : (Z + 1) * 65536;
         const __m128i empty = _mm_set1_epi32(static_cast<int>(EmptyCell));
         const __m128i head = _mm_set1_epi32(headBelow), lowest = _mm_set1_epi32(lowBelow);
         const __m128i placedFirst = _mm_set1_epi32(placed.PlacedFirst);
@@ -530,13 +531,9 @@ void CDexelModel::StageWallColumns(const CQuadCorner *Corners, int From, int To)
         return To + 1;
     }
 #endif
-    for (; r <= To; ++r) {
-        const int32_t v = static_cast<int32_t>(span[r]);
-        const bool unplaced = r < placed.PlacedFirst || r > placed.PlacedLast;
-        if (span[r] == EmptyCell ||
-            !(v < headBelow || (unplaced && static_cast<int32_t>(span[r] << 16) < lowBelow)))
+    for (; r <= To; ++r)
+        if (!LeavesCellAloneAt(col.Offset + r - col.First, C, r, Z))
             return r;
-    }
     return To + 1;
 }
 
@@ -1032,7 +1029,7 @@ bool CDexelModel::FillLeavesAlone(int C, int From, int To) const
 // what earlier cuts found.
 bool CDexelModel::FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
 {
-    CQuietColumn &q = QuietRecord(C);
+    CQuietColumn &q = FQuiet[C];
     const int fillLo = FillFrom(Lo, FCols[C].First), fillHi = Hi + 1;
     const bool stamp = FloorColour < 0;
     CQuietRows &rows = stamp ? q.Reach : q.Heads;
@@ -1070,7 +1067,7 @@ bool CDexelModel::FindPassesOver(int C, int Z, int FloorColour, int Lo, int Hi)
 // alone: known from before while the column has not changed, or found now.
 bool CDexelModel::FillQuiet(int C, int From, int To)
 {
-    CQuietColumn &q = QuietRecord(C);
+    CQuietColumn &q = FQuiet[C];
     if (q.FillLo <= From && To <= q.FillHi)
         return true;
     if (!FillLeavesAlone(C, From, To))
