@@ -123,8 +123,8 @@ TEST(QueuedFrames, StatusRepliesPositionsAndOneDoneAfterBusy) {
 class TFarSideLoop : public TTestEventLoop {
 public:
     void Post(std::function<void()> Message) override {
-        ++Posted;
         TTestEventLoop::Post(std::move(Message));
+        ++Posted; // counted once it is there to be processed
     }
     void ProcessMessages() override {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

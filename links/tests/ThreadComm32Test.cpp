@@ -23,8 +23,8 @@ namespace {
 class TCountingLoop : public TPlainEventLoop {
 public:
     void Post(std::function<void()> Message) override {
-        ++Posted;
         TPlainEventLoop::Post(std::move(Message));
+        ++Posted; // counted once it is there to be processed
     }
     std::atomic<int> Posted{0};
 };
