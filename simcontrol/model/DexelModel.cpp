@@ -148,11 +148,10 @@ bool CDexelModel::InsertNode(int C, int R, int Z, int Colour, bool Settled, bool
     // A new node may leave a gap, an unsettled one is yet to be settled.
     if (placed == 1 || (!Settled && (placed == 2 || (placed == 0 && Overwrite))))
         PlaceRow(C, R);
-    if (placed == 2)
+    if (placed > 0)
         MarkChanged(C, R);
     if (placed != 1)
         return placed >= 0;
-    MarkChanged(C, R);
     uint32_t &span = FSpans[cell];
     const int high = FTable[cell] == prev ? Z : static_cast<int16_t>(span >> 16);
     const int low = FNodes[prev].next < 0 ? Z : static_cast<int16_t>(span & 0xffff);

@@ -551,16 +551,8 @@ bool CDexelModel::OnlyTouches(int C, const CEdgeExtremes &E, int &StageFrom)
         return true;
     const CColumn &col = FCols[C];
     int first = std::max(E.NearRow, col.First + 1), last = std::min(E.FarRow, col.Last - 1);
-    const uint32_t *span = &FSpans[col.Offset - col.First];
-    const CTouched &placed = FTouched[C];
     auto alone = [&](int R, int Z) {
-        if (span[R] == EmptyCell)
-            return false;
-        const int high = static_cast<int16_t>(span[R] >> 16);
-        if (Z > high || (!Overwrite && Z == high))
-            return true;
-        return !Overwrite && Z >= static_cast<int16_t>(span[R] & 0xffff) &&
-               (R < placed.PlacedFirst || R > placed.PlacedLast);
+        return LeavesCellAloneAt(col.Offset + R - col.First, C, R, Z);
     };
     const int low = std::min(E.NearZ, E.FarZ), high = std::max(E.NearZ, E.FarZ);
     if (high > FTop) {
