@@ -121,6 +121,18 @@ bool TWork_piece_offset::SelectOffset(const std::string &Name, bool Simulation)
 bool TWork_piece_offset::ReadAxes(const TIniFile &Ini, const std::string &Name,
                                   TPoint3D &Values) const
 {
+    const std::string problems = AxesProblems(Ini, Name, Values);
+    if (problems.empty())
+        return true;
+    ShowToolingMessage(FFilename + problems, mtError, mbOK);
+    return false;
+}
+
+// Empty when every axis of section Name reads; else one line per axis that
+// does not.
+std::string TWork_piece_offset::AxesProblems(const TIniFile &Ini, const std::string &Name,
+                                             TPoint3D &Values) const
+{
     double *axes[3] = {&Values.X, &Values.Y, &Values.Z};
     std::string problems;
     for (int a = 0; a < 3; ++a) {
@@ -131,10 +143,7 @@ bool TWork_piece_offset::ReadAxes(const TIniFile &Ini, const std::string &Name,
         problems += "\n[" + Name + "] \"" + AxisKeys[a] + "\" = \"" + text + "\"" +
                     Tr(" is not a number; this offset is not used");
     }
-    if (problems.empty())
-        return true;
-    ShowToolingMessage(FFilename + problems, mtError, mbOK);
-    return false;
+    return problems;
 }
 
 bool TWork_piece_offset::LoadOffset(const std::string &Name)
@@ -176,6 +185,26 @@ bool TWork_piece_offset::SelectByCode(int N)
         if (FWindowOpen)
             SelectNode(name);
         return true;
+    }
+    return false;
+}
+
+bool TWork_piece_offset::MachineOffsetOfCode(int N, TPoint3D &Values) const
+{
+    if (N == 0) {
+        Values = FM;
+        return true;
+    }
+    if (!IsWorkOffsetCode(N))
+        return false;
+    const std::string code = "G" + IntToStr(N);
+    TIniFile ini(FFilename);
+    for (const auto &name : ReadNames()) {
+        if (UpperCase(name) != code)
+            continue;
+        // Selecting an offset of another type leaves the machine offset.
+        const bool machine = SameText(ini.ReadString(name, TypeKey, MachineType), MachineType);
+        return machine && AxesProblems(ini, name, Values).empty();
     }
     return false;
 }

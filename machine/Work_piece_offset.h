@@ -109,6 +109,10 @@ public:
     // becomes the current machine offset. False when none is found or its
     // values do not read.
     bool SelectByCode(int N);
+    // The machine offset (mm) that SelectByCode(N) would make current, or
+    // the current one for N 0; nothing is selected or shown. False when
+    // SelectByCode would leave the machine offset as it is.
+    bool MachineOffsetOfCode(int N, TPoint3D &Values) const;
     // Values of section Name into the current sets (see SimUseWorkOffset).
     // False, with a message naming the file, the section and the key, when a
     // value is not a number: the current sets then stay as they were.
@@ -158,6 +162,8 @@ public:
 
 private:
     bool ReadAxes(const TIniFile &Ini, const std::string &Name, TPoint3D &Values) const;
+    std::string AxesProblems(const TIniFile &Ini, const std::string &Name,
+                             TPoint3D &Values) const;
     void FillTree(bool SelectCurrent);
     double ToDisplay(double Mm) const;
     double ToMm(double Display) const;

@@ -5,6 +5,7 @@
 #include "engine/chain/Vectors.h"
 #include "engine/core/data_types.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -70,6 +71,18 @@ bool IsDwell(const TCNC_Groups &G)
     return ProgramsGroup(G, gNonModal, 4);
 }
 
+// G92: the words are the coordinates the tool's position takes, in G90 and
+// G91 alike; nothing moves.
+bool SetsPosition(const TCNC_Groups &G)
+{
+    return ProgramsGroup(G, gNonModal, 92);
+}
+
+TToolEnd EndOf(const TAxisPosition &P)
+{
+    return {P.X, P.Y, P.Z};
+}
+
 // The axis words of these blocks name no end point: a dwell's X is its time,
 // G68's X and Y the centre of rotation, G51's X, Y, Z the centre of scaling,
 // G28's the intermediate point (the tool ends at the reference point). The
@@ -111,6 +124,7 @@ bool TCNC_ABS::MakeAbsolute(TCNC_Groups &Groups)
     // point either.
     if (Groups.GroupSet[gKeyword]) {
         FCarriedStale = true;
+        Groups.ToolEnd = EndOf(FPosition);
         return false;
     }
     RestoreUnexchangedMotion(Groups);
@@ -119,9 +133,12 @@ bool TCNC_ABS::MakeAbsolute(TCNC_Groups &Groups)
     const bool Skipped = IsSkippedBlock(Groups, BlockSkip);
     const double PolarRadius = FPolarRadius;
     const double PolarAngle = FPolarAngle;
+    if (!Skipped)
+        ChangeWorkOffset(Groups);
     RestoreCarriedAxes(Groups);
-    // A dwell's time is never made absolute, nor a polar radius.
-    if (!IsDwell(Groups)) {
+    // A dwell's time is never made absolute, nor a polar radius, nor the
+    // coordinates G92 gives the position.
+    if (!IsDwell(Groups) && !SetsPosition(Groups)) {
         MakeIncrementalAbsolute(Groups);
         ApplyPolar(Groups);
     }
@@ -135,16 +152,27 @@ bool TCNC_ABS::MakeAbsolute(TCNC_Groups &Groups)
         RestorePosition(Groups);
         FPolarRadius = PolarRadius;
         FPolarAngle = PolarAngle;
+        Groups.ToolEnd = EndOf(FPosition);
         return true;
     }
-    if (NamesNoEndPoint(Groups)) {
+    if (ProgramsGroup(Groups, gScaling, 51))
+        RememberScaling(Groups);
+    if (IsCycleBlock(Groups)) {
+        if (DrillsAHole(Groups))
+            RememberCycleEnd(Groups);
+    } else if (NamesNoEndPoint(Groups)) {
         FCarriedStale = true;
         if (ProgramsGroup(Groups, gNonModal, 28))
             RememberReferencePoint(Groups);
+    } else if (SetsPosition(Groups)) {
+        Remember(Groups);
     } else if (!ProgramsNonModalCode(Groups)) {
         ResolveArc(Groups);
         Remember(Groups);
     }
+    if (!IsCycleBlock(Groups))
+        FInitialLevel = FPosition.Z;
+    Groups.ToolEnd = EndOf(FPosition);
     if (Groups.WordSet[wM]) {
         switch (Round(Groups.Words[wM], -1)) {
         case 70:
@@ -174,6 +202,43 @@ void TCNC_ABS::Rewind()
     FPlane = 17;
     FExchangedFrom = 0;
     FCarriedStale = false;
+    FInitialLevel = 0;
+    FWorkOffset = 0;
+}
+
+// A cycle block leaves the tool above its last hole at the return level:
+// G91 repeats step on by the programmed increment, G90 repeats drill the
+// same hole. Its Z word is the hole bottom, its X, Y (G91 with K) the first
+// hole: the next block's unprogrammed axes start from where the tool is.
+void TCNC_ABS::RememberCycleEnd(const TCNC_Groups &G)
+{
+    const int Further = std::max(CycleRepeats(G), 1) - 1;
+    FPosition.X = G.Words[wX] + Further * G.Words[wIncX];
+    FPosition.Y = G.Words[wY] + Further * G.Words[wIncY];
+    FPosition.Z = CycleReturnLevel(G, FInitialLevel);
+    FPosition.A = G.Words[wA];
+    FPosition.B = G.Words[wB];
+    FPosition.C = G.Words[wC];
+    FCarriedStale = true;
+}
+
+// G54 to G59 change the frame, not the tool's place: the machine position
+// (program position + offset) stays, so the position is carried into the
+// new frame, and incremental moves and arcs start from there.
+void TCNC_ABS::ChangeWorkOffset(const TCNC_Groups &G)
+{
+    const int Code = G.Groups[gWorkOffset];
+    if (!ProgramsWorkOffset(G) || Code == FWorkOffset || !WorkOffsetOf)
+        return;
+    TAxisPosition From, To;
+    if (!WorkOffsetOf(FWorkOffset, From) || !WorkOffsetOf(Code, To))
+        return;
+    FPosition.X += From.X - To.X;
+    FPosition.Y += From.Y - To.Y;
+    FPosition.Z += From.Z - To.Z;
+    FInitialLevel += From.Z - To.Z;
+    FWorkOffset = Code;
+    FCarriedStale = true;
 }
 
 // The record carries the last block's words on: after a block whose axis
@@ -226,8 +291,8 @@ void TCNC_ABS::MakeIncrementalAbsolute(TCNC_Groups &G) const
         if (G.WordSet[wY])
             G.Words[wY] += FPosition.Y;
     }
-    // Inside a canned cycle Z is the hole depth and stays as programmed.
-    if (G.WordSet[wZ] && !InCannedCycle(G))
+    // In a cycle block Z is the hole depth and stays as programmed.
+    if (G.WordSet[wZ] && !IsCycleBlock(G))
         G.Words[wZ] += FPosition.Z;
     if (G.WordSet[wA])
         G.Words[wA] += FPosition.A;
@@ -324,7 +389,45 @@ void TCNC_ABS::ResolveArc(TCNC_Groups &G)
                          Mess().Translate("Cannot rotate arcs in current plane"));
         return;
     }
+    if (ScalesArcUnevenly(G))
+        return;
     WriteArc(G, Motion);
+}
+
+// G51 scales later moves by I, J, K (1 when not given), as the move
+// calculator does, in single precision.
+void TCNC_ABS::RememberScaling(const TCNC_Groups &G)
+{
+    const int Factors[3] = {wI, wJ, wK};
+    for (int Axis = 0; Axis < 3; ++Axis) {
+        const int W = Factors[Axis];
+        const bool Given = G.WordSet[W] && G.Words[W] != NoValue;
+        FScale[Axis] = Given ? static_cast<float>(G.Words[W]) : 1.0f;
+    }
+}
+
+// An arc scaled by two factors is an ellipse, which no arc record can
+// carry: its start would not lie on the circle of its record. The control
+// refuses it.
+bool TCNC_ABS::ScalesArcUnevenly(TCNC_Groups &G)
+{
+    if (G.Groups[gScaling] != 51)
+        return false;
+    const TPlaneWords Axes = PlaneWordsOf(FPlane);
+    const float First = FScale[Axes.First - wX], Second = FScale[Axes.Second - wX];
+    if (First == Second)
+        return false;
+    G.WordSet[wArcUnresolved] = true;
+    const char Letters[] = "XYZ";
+    const std::string Factors = std::string(1, Letters[Axes.First - wX]) + " " +
+                                FloatToStr(First, 7) + " " +
+                                std::string(1, Letters[Axes.Second - wX]) + " " +
+                                FloatToStr(Second, 7);
+    if (OnErrorEvent)
+        OnErrorEvent(this, G.LineNumber, Mess().Translate("Scaling error"),
+                     Mess().Translate("Cannot scale an arc by different factors") + " (" +
+                         Factors + ")");
+    return true;
 }
 
 // The centre lies on the perpendicular through the chord's midpoint: to the

@@ -8,6 +8,8 @@
 #include "engine/core/Base_cnc.h"
 #include "platform/NumberText.h"
 
+#include <functional>
+
 namespace orv {
 
 class TCNC_Groups;
@@ -28,14 +30,20 @@ public:
 
     // Makes Groups absolute (see above). A block with a bracket keyword is
     // left unchanged and gives false; every other block gives true.
+    // Every block leaves with its ToolEnd: where the tool stands after it.
+    // After a canned-cycle block that is the last hole's X, Y at the return
+    // level; after G92 the programmed values; after G54 to G59 the position
+    // seen from the new work offset.
     // Writes word 33/34 (incremental X/Y as programmed under G91, else 0),
     // for arcs I, J, K (absolute centre), word 36 (sweep, degrees, positive
     // clockwise) and word 37 (radius, with its present flag). Arc failures
     // go to OnErrorEvent with the block's LineNumber: message 33 "Invalid
     // Radius" or 34 "Bad ARC End Point" with detail message 35 "Radius"
     // (also shown when ShowErrorDialogueBox), or "Cannot rotate arcs in
-    // current plane" / "Rotation error" (never shown); the block then
-    // carries the wArcUnresolved mark.
+    // current plane" / "Rotation error" (never shown), or, while G51 scales
+    // the two axes of the arc's plane by different factors, "Cannot scale an
+    // arc by different factors (X 2 Y 1)" / "Scaling error" (never shown);
+    // the block then carries the wArcUnresolved mark.
     bool MakeAbsolute(TCNC_Groups &Groups);
 
     // The program starts again from its first line: the remembered position,
@@ -52,6 +60,12 @@ public:
     // engine keeps it in step with the offsets.
     TAxisPosition ReferencePoint;
 
+    // The offset of work offset Code (54 to 59), or of the offset in use
+    // when Code is 0, in mm (machine = program + offset; A, B, C unused);
+    // false when it has none that reads. The engine asks its work offsets.
+    // Unset, a change of work offset leaves the position as it is.
+    std::function<bool(int Code, TAxisPosition &Offset)> WorkOffsetOf;
+
     const TAxisPosition &Position() const { return FPosition; }
     int Plane() const { return FPlane; }
 
@@ -64,11 +78,15 @@ private:
     void RestoreCarriedAxes(TCNC_Groups &G);
     void RememberReferencePoint(const TCNC_Groups &G);
     void Remember(const TCNC_Groups &G);
+    void RememberCycleEnd(const TCNC_Groups &G);
+    void ChangeWorkOffset(const TCNC_Groups &G);
     void ResolveArc(TCNC_Groups &G);
     bool CentreFromRadius(TCNC_Groups &G, int Motion);
     bool CentreFromOffsets(TCNC_Groups &G);
     void WriteArc(TCNC_Groups &G, int Motion);
     void ReportArcError(TCNC_Groups &G, int Message);
+    void RememberScaling(const TCNC_Groups &G);
+    bool ScalesArcUnevenly(TCNC_Groups &G);
 
     TAxisPosition FPosition;
     int FPlane = 17;
@@ -76,6 +94,9 @@ private:
     double FPolarAngle = 0;
     int FExchangedFrom = 0; // motion code programmed before a G18 exchange, 0 none
     bool FCarriedStale = false; // the last block's axis words named no end point
+    double FInitialLevel = 0;   // Z after the last block that was no cycle block (G98)
+    int FWorkOffset = 0;        // work offset of the position (54 to 59), 0 the one in use
+    float FScale[3] = {1, 1, 1}; // G51 factors of X, Y, Z (I, J, K of the G51 block)
 
     // Working values of the arc being resolved, in the plane's two axes.
     Extended FStartFirst = 0, FStartSecond = 0;

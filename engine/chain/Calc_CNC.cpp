@@ -99,7 +99,7 @@ std::vector<int> EventCodesOf(const TCNC_Groups &G)
         Codes.push_back(MotionMessage);
     else if (G.WordSet[wQuestion])
         Codes.push_back(MotionQuestion);
-    if (G.GroupSet[gWorkOffset] && G.Groups[gWorkOffset] >= 54 && G.Groups[gWorkOffset] <= 59)
+    if (ProgramsWorkOffset(G))
         Codes.push_back(G.Groups[gWorkOffset]);
     return Codes;
 }
@@ -176,6 +176,11 @@ bool TCalc_CNC::Calculate(TCNC_Groups &Groups)
     ApplyMirror(Rec, Groups);
     ApplyRotation(Rec, Groups);
     ApplyScaling(Rec, Groups);
+    if (ProgramsGroup(Groups, gNonModal, 92)) {
+        Rec.I = FLastEnd.X;
+        Rec.J = FLastEnd.Y;
+        Rec.K = FLastEnd.Z;
+    }
     Remember(Groups);
 
     // An arc that failed its checks has no valid centre, and a value beyond
@@ -208,6 +213,7 @@ void TCalc_CNC::Rewind()
 {
     FLastX = FLastY = FLastZ = 0;
     FLastA = FLastB = FLastC = 0;
+    FLastEnd = {};
 }
 
 void TCalc_CNC::FillHeader(TCNC_data &Rec, const TCNC_Groups &G) const
@@ -476,6 +482,7 @@ void TCalc_CNC::Remember(const TCNC_Groups &G)
     FLastA = G.Words[wA];
     FLastB = G.Words[wB];
     FLastC = G.Words[wC];
+    FLastEnd = G.ToolEnd;
 }
 
 void TCalc_CNC::Push(TCNC_data &&Rec)

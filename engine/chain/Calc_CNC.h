@@ -29,7 +29,10 @@ public:
     // the words concerned and is queued as "nothing to do". A block
     // that combines a move with G94/G95, G54-G59, "!" or "?" gives two (or
     // more) records: the event records first, then the move, so that no move
-    // is dropped. Groups is a scratch copy: mirror, rotation and scaling
+    // is dropped. A G92 record (motion 92) carries the programmed X, Y, Z
+    // and, in I, J, K, where the tool stood before it in the coordinates
+    // before it (mm), so that the machine keeps the tool where it is.
+    // Groups is a scratch copy: mirror, rotation and scaling
     // write the transformed end point back into it. While records are still
     // queued it first waits, serving messages, until they are taken.
     bool Calculate(TCNC_Groups &Groups);
@@ -71,6 +74,7 @@ private:
     bool FResult = false;
 
     double FLastX = 0, FLastY = 0, FLastZ = 0, FLastA = 0, FLastB = 0, FLastC = 0;
+    TToolEnd FLastEnd; // where the last block left the tool
     double FRotationX = 0, FRotationY = 0;
     double FRotationAngle = 0; // degrees: minus the programmed R
     float FScaleX = 1, FScaleY = 1, FScaleZ = 1;

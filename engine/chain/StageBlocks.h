@@ -91,6 +91,47 @@ inline double WordValue(const TCNC_Groups &Block, int Word)
     return static_cast<double>(Block.Words[Word]);
 }
 
+// The block programs G54 to G59 (group 14): a change of work offset.
+inline bool ProgramsWorkOffset(const TCNC_Groups &Block)
+{
+    const int Code = Block.Groups[gWorkOffset];
+    return Block.GroupSet[gWorkOffset] && Code >= 54 && Code <= 59;
+}
+
+// A block of an active canned cycle (group 9 not G80). A motion code (G00
+// to G03) cancels the cycle for its own block only: that block is a plain
+// move, and the cycle drills again at the next block that gives a hole.
+inline bool IsCycleBlock(const TCNC_Groups &Block)
+{
+    return Block.Groups[gCannedCycle] != 80 && !Block.GroupSet[gMotion];
+}
+
+// A cycle block drills only when it gives a hole position, depth or R
+// level; a line with only an M, S, F or a comment passes as it is.
+inline bool DrillsAHole(const TCNC_Groups &Block)
+{
+    return ProgramsXYZ(Block) || Block.WordSet[wR];
+}
+
+// How many times a cycle block drills: K to the nearest integer when the
+// block programs it, else once (a count below 1 is refused by the cycle
+// expansion).
+inline int CycleRepeats(const TCNC_Groups &Block)
+{
+    return Block.WordSet[wK] ? Round(Block.Words[wK]) : 1;
+}
+
+// Where a cycle leaves the tool after each hole, mm: the initial level (the
+// Z the tool stood at before the cycle) for G98; R for G99, counted from
+// the initial level in G91.
+inline double CycleReturnLevel(const TCNC_Groups &Block, double InitialLevel)
+{
+    if (Block.Groups[gReturnLevel] != 99)
+        return InitialLevel;
+    const double R = WordValue(Block, wR);
+    return IsIncremental(Block) ? R + InitialLevel : R;
+}
+
 // Pulls a block into Data through Pull, an event that either assigns a whole
 // record to Data or leaves it alone (a stopped stage): Data is then a new,
 // empty record, as if it had been made fresh for the pull. The mark in the

@@ -40,6 +40,7 @@ void TCNC_Groups::Clear(Extended Value)
     Level = 0;
     MoveLength = 0;
     CornerAngle = 0;
+    ToolEnd = {};
 }
 
 void TCNC_Groups::AssignTo(TPersistent &Dest) const

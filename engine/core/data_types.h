@@ -86,6 +86,16 @@ enum TGroupIndex : int {
 void CopyRecordBytes(void *To, const void *From, size_t Size);
 void ZeroRecordBytes(void *To, size_t Size);
 
+// Where the tool stands when a block is done (program millimetres, the
+// frame of the block's work offset and G92). The absolute stage is its one
+// owner and writes it into every block; a later stage that needs where a
+// block leaves the tool asks this, not the block's words: a canned cycle's
+// Z word is the hole bottom while the tool ends at the return level, and
+// G28, G92 and a change of work offset end where their words do not say.
+struct TToolEnd {
+    double X = 0, Y = 0, Z = 0;
+};
+
 // One parsed NC block. Values carry modal state from block to block; the set
 // flags say what this block programmed. Copied by assignment or Assign.
 class TCNC_Groups : public TPersistent {
@@ -139,6 +149,7 @@ public:
         Level = 0;
         MoveLength = 0;
         CornerAngle = 0;
+        ToolEnd = {};
     }
 
     // Every group Round(Value) (NoGCode when Value is NoValue), every word
@@ -159,6 +170,7 @@ public:
     int32_t Level = 0;
     double MoveLength = 0;
     double CornerAngle = 0;
+    TToolEnd ToolEnd;
 
 protected:
     // Only into a TCNC_Groups itself (not a subclass); else EConvertError
@@ -183,12 +195,13 @@ private:
         Level = Other.Level;
         MoveLength = Other.MoveLength;
         CornerAngle = Other.CornerAngle;
+        ToolEnd = Other.ToolEnd;
     }
 };
 
 // Every field of TCNC_Groups must be copied above: a field added to the
 // record changes its size and stops the build here until it is.
-static_assert(sizeof(void *) != 8 || sizeof(TCNC_Groups) == 928,
+static_assert(sizeof(void *) != 8 || sizeof(TCNC_Groups) == 960,
               "TCNC_Groups changed: copy the new field in CopyValues, then update this size");
 
 // One executable move or event for the sinks and the machine.

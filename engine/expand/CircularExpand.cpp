@@ -82,11 +82,13 @@ bool TCircularExpand::Expand(const TCNC_Groups &Block)
     return true;
 }
 
+// The next arc starts where this block leaves the tool, which is not always
+// where its words point (a canned cycle ends at its return level).
 void TCircularExpand::Remember(const TCNC_Groups &Block)
 {
-    FX = WordValue(Block, wX);
-    FY = WordValue(Block, wY);
-    FZ = WordValue(Block, wZ);
+    FX = Block.ToolEnd.X;
+    FY = Block.ToolEnd.Y;
+    FZ = Block.ToolEnd.Z;
 }
 
 // Points on the circle from the start (the remembered position) stepping by

@@ -19,6 +19,10 @@ constexpr int msgNoMovement = 43;
 constexpr int msgArcStartOrEnd = 44;
 constexpr int msgZeroOffset = 46;
 
+// Degrees: a compensated arc's sweep closer than this to the programmed one
+// keeps the programmed value.
+constexpr double SweepTolerance = 1e-7;
+
 TPoint2D operator+(const TPoint2D &A, const TPoint2D &B) { return {A.X + B.X, A.Y + B.Y}; }
 TPoint2D operator-(const TPoint2D &A, const TPoint2D &B) { return {A.X - B.X, A.Y - B.Y}; }
 TPoint2D operator*(const TPoint2D &V, double S) { return {V.X * S, V.Y * S}; }
@@ -642,19 +646,42 @@ void TCutter_comp::EmitStraight(const TCNC_Groups &Template, const TPoint2D &P, 
     FCompensated[AxisIndex(FPlane.Second)] = P.Y;
 }
 
-// An arc keeps its centre, sweep and direction; it ends at P on its offset
-// circle and its radius word grows or shrinks by the offset (sign kept).
+// An arc keeps its centre and direction; it ends at P on its offset circle
+// and its radius word grows or shrinks by the offset (sign kept). Its sweep
+// is the turn from where the join left the tool to P: a join that moved
+// the start or the end along the offset circle changes it.
 void TCutter_comp::EmitArc(const TCNC_Groups &Arc, const TPoint2D &P, const TArcShape &Shape)
 {
+    const TPoint2D Start = {FCompensated[AxisIndex(FPlane.First)],
+                            FCompensated[AxisIndex(FPlane.Second)]};
     FOutput.push_back(Arc);
     TCNC_Groups &Out = FOutput.back();
     SetPlanePoint(Out, P);
+    Out.Words[wSweep] = SweepBetween(Start, P, Shape, WordValue(Arc, wSweep));
     const Extended Radius = Arc.Words[wRadius];
     Out.Words[wRadius] = Radius >= 0 ? Radius - Shape.M : Radius + Shape.M;
     Out.WordSet[wRadius] = true;
     Out.GeneratedMark = false;
     FCompensated[AxisIndex(FPlane.First)] = P.X;
     FCompensated[AxisIndex(FPlane.Second)] = P.Y;
+}
+
+// Degrees turned about the arc's centre from Start to End in the arc's
+// direction (positive clockwise), taking the number of turns nearest to
+// the programmed sweep, so that a full circle stays one.
+double TCutter_comp::SweepBetween(const TPoint2D &Start, const TPoint2D &End,
+                                  const TArcShape &Shape, double Programmed)
+{
+    const double From = AngleDegrees(Start.X - Shape.Centre.X, Start.Y - Shape.Centre.Y);
+    const double To = AngleDegrees(End.X - Shape.Centre.X, End.Y - Shape.Centre.Y);
+    double Turn = Shape.Clockwise ? From - To : To - From;
+    Turn -= 360 * std::floor(Turn / 360); // 0 to 360
+    const double Turns = std::round((std::fabs(Programmed) - Turn) / 360);
+    if (Turns > 0)
+        Turn += 360 * Turns;
+    if (std::fabs(Turn - std::fabs(Programmed)) < SweepTolerance)
+        return Programmed;
+    return Shape.Clockwise ? Turn : -Turn;
 }
 
 void TCutter_comp::ReportComp(const TCNC_Groups &Block, int Message)

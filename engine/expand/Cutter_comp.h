@@ -110,6 +110,8 @@ private:
     void Remember(const TCNC_Groups &Block);
 
     void EmitStraight(const TCNC_Groups &Template, const TPoint2D &P, int Mark, bool Inserted);
+    static double SweepBetween(const TPoint2D &Start, const TPoint2D &End,
+                               const TArcShape &Shape, double Programmed);
     void EmitArc(const TCNC_Groups &Arc, const TPoint2D &P, const TArcShape &Shape);
     void ReportComp(const TCNC_Groups &Block, int Message);
 

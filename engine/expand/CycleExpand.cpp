@@ -21,13 +21,6 @@ struct TStepWord {
     int Kind;
 };
 
-// A block inside an active cycle drills only when it gives a hole position
-// or depth; a line with only an M, S, F or a comment passes as it is.
-bool DrillsAHole(const TCNC_Groups &Block)
-{
-    return ProgramsXYZ(Block) || Block.WordSet[wR];
-}
-
 double RetractDistance(const std::string &Value)
 {
     double Retract = 1;
@@ -72,11 +65,7 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
 {
     if (IsEndOfProgram(Working))
         return true;
-    // A motion code cancels the cycle for this block only; the cycle stays
-    // active for the blocks that follow.
-    if (Working.GroupSet[gMotion])
-        Working.Groups[gCannedCycle] = 80;
-    if (Working.Groups[gCannedCycle] != 80) {
+    if (IsCycleBlock(Working)) {
         if (DrillsAHole(Working)) {
             ExpandCycle(Working);
             return false;
@@ -84,18 +73,16 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
         PassOn(Working);
         return true;
     }
+    // A motion code cancels the cycle for this block only; the cycle stays
+    // active for the blocks that follow.
+    Working.Groups[gCannedCycle] = 80;
+    // The initial level is where the tool stands after the last block that
+    // was no cycle block (after a G28, the reference point).
+    FInitialLevel = FToolZ = Working.ToolEnd.Z;
     if (ProgramsGroup(Working, gNonModal, 28)) {
         ReferenceReturn(Working);
         return false;
     }
-    // The initial level is where the tool stands: after a cycle the block's
-    // Z word still holds the cycle's depth, so a block without Z keeps the
-    // height the cycle left the tool at.
-    if (Working.WordSet[wZ] || !FCycleRan)
-        FToolZ = WordValue(Working, wZ);
-    if (Working.WordSet[wZ])
-        FCycleRan = false;
-    FInitialLevel = FToolZ;
     PassOn(Working);
     return true;
 }
@@ -137,11 +124,13 @@ void TCycleExpand::ExpandCycle(const TCNC_Groups &Block)
     const bool Incremental = IsIncremental(Block);
     if (Block.WordSet[wZ])
         FHoleBottom = Incremental ? R + FInitialLevel + WordValue(Block, wZ) : WordValue(Block, wZ);
-    const bool ToRLevel = Block.Groups[gReturnLevel] == 99;
-    FReturnLevel = !ToRLevel ? FInitialLevel : (Incremental ? R + FInitialLevel : R);
-    const int Repeats = Block.WordSet[wK] ? Round(Block.Words[wK]) : 1;
+    FReturnLevel = CycleReturnLevel(Block, FInitialLevel);
+    const int Repeats = CycleRepeats(Block);
+    if (Repeats < 1) {
+        RefuseRepeats(Block);
+        return;
+    }
     FOverflow = false;
-    FCycleRan = true;
     for (int Repeat = 1; Repeat <= Repeats; ++Repeat) {
         // G91 repeats step on by the programmed increment; in G90 the same
         // hole is drilled again.
@@ -152,6 +141,14 @@ void TCycleExpand::ExpandCycle(const TCNC_Groups &Block)
             if (!ApplyStep(Step, Hole))
                 return;
     }
+}
+
+// A cycle that drills no hole is no cycle the programmer meant: the run
+// stops at the block rather than go on as if the holes were there.
+void TCycleExpand::RefuseRepeats(const TCNC_Groups &Block)
+{
+    ReportError(Block.LineNumber, "K" + FloatToStr(static_cast<double>(Block.Words[wK])),
+                "The repeat count K of a canned cycle must be 1 or more");
 }
 
 // The steps of the cycle's section in file order; unknown keys do nothing.

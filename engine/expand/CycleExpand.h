@@ -33,7 +33,9 @@ public:
     // waits (Data unchanged when nothing comes). Reports, each with the line
     // of the cycle block: "Cycle expansion exceeds limits" / "Check
     // parameters and units are correct" when one block would need more than
-    // MaximumBlocks; a missing "cycles.ini" (file name / "File not found.")
+    // MaximumBlocks; "K<value>" / "The repeat count K of a canned cycle
+    // must be 1 or more" for a cycle block whose K rounds below 1 (nothing
+    // is drilled); a missing "cycles.ini" (file name / "File not found.")
     // or a cycle without its section ("cycles.ini [81]" / "Canned cycle not
     // defined"), each once until ClearPending.
     void GetNext(TCNC_Groups &Data);
@@ -76,6 +78,7 @@ private:
     void PassOn(TCNC_Groups &Block);
     void ReferenceReturn(const TCNC_Groups &Block);
     void ExpandCycle(const TCNC_Groups &Block);
+    void RefuseRepeats(const TCNC_Groups &Block);
     bool ReadSteps(const TCNC_Groups &Block, std::vector<TStep> &Steps);
     void ReportOnce(const TCNC_Groups &Block, const std::string &Key, const std::string &Detail,
                     const std::string &Message);
@@ -95,11 +98,10 @@ private:
     TRecordQueue<TCNC_Groups> FBuffer;
     std::set<std::string> FReported; // missing file or sections already reported
     bool FOverflow = false;          // this cycle block filled the buffer
-    double FInitialLevel = 0;        // Z of the last block that was no cycle block (G98)
+    double FInitialLevel = 0;        // Z the last block that was no cycle block left (G98)
     double FHoleBottom = 0;          // kept until a cycle block programs Z again
     double FReturnLevel = 0;         // of the cycle block being expanded
     double FToolZ = 0;               // Z the tool stands at after the last block
-    bool FCycleRan = false;          // a cycle moved the tool since the last Z word
 };
 
 } // namespace orv

@@ -138,6 +138,13 @@ void TBaseForm::CreateStages()
     FABS->ShowErrorDialogueBox = false;
     FABS->OnErrorEvent = onError;
     FABS->OnNextNotify = [this](TObject *Sender) { CNC_ABSNextNotify(Sender); };
+    FABS->WorkOffsetOf = [this](int Code, TAxisPosition &Offset) {
+        TPoint3D values;
+        if (!FWorkOffsets || !FWorkOffsets->MachineOffsetOfCode(Code, values))
+            return false;
+        Offset = TAxisPosition{values.X, values.Y, values.Z};
+        return true;
+    };
     FMetric = std::make_unique<TCNC_Metric>(this);
     FMetric->MetricUnits = false;
     FMetric->ShowErrorDialogueBox = false;

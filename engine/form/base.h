@@ -352,6 +352,7 @@ private:
     void ForgetRunState();
     void AttachMachineToOffsets();
     void SelectWorkOffsetByCode(const TCNC_data &Data);
+    void SetPositionByCode(const TCNC_data &Data);
     bool FanucScreenIsSource() const;
     void ReadSettings(TDIniFile &Settings);
     void WireSink(int Slot);
@@ -466,6 +467,9 @@ private:
     bool FModalPending = false;
     int32_t FPendingGroups[26] = {};
     TCNC_data FData;
+    // Shift of the program's coordinates set by G92 blocks since the last
+    // rewind, mm (X, Y, Z): the machine works with the work offset plus it.
+    double FPositionShift[3] = {0, 0, 0};
     TCompiledRecord FCompiledRecord{};
     double FReplayPosition[3] = {0, 0, 0};
 

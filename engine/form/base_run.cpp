@@ -294,6 +294,8 @@ void TBaseForm::CycleRewind()
     for (int slot = SlotCount - 1; slot >= 0; --slot)
         if (FOutputs[slot])
             FOutputs[slot]->Rewind();
+    for (double &axis : FPositionShift)
+        axis = 0;
     ResetWorkShift();
     DDEIdle();
     FHost.ResetCycleTime();
@@ -706,6 +708,7 @@ void TBaseForm::ShowBlockEvents(TCNC_data &Data)
         break;
     }
     SelectWorkOffsetByCode(Data);
+    SetPositionByCode(Data);
     bool changed = false;
     if (!Data.BlockDelete) {
         switch (Data.MCode) {

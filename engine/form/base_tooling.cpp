@@ -200,15 +200,34 @@ void TBaseForm::Work_piece_offset1WorkDataChanged(TObject *Sender, const std::st
     FHost.SetStatusText(2, 1, FWorkOffsets->CurrentMOffset(), false);
 }
 
-// The shift the machine works with is the current machine offset's (mm);
-// nothing else may leave another shift in the converter.
+// The shift the machine works with is the current machine offset's (mm)
+// plus what G92 blocks of the run have set; nothing else may leave another
+// shift in the converter.
 void TBaseForm::ResetWorkShift()
 {
     if (!FConvertor || !FWorkOffsets)
         return;
-    FConvertor->OffsetX = FWorkOffsets->MX();
-    FConvertor->OffsetY = FWorkOffsets->MY();
-    FConvertor->OffsetZ = FWorkOffsets->MZ();
+    FConvertor->OffsetX = FWorkOffsets->MX() + FPositionShift[0];
+    FConvertor->OffsetY = FWorkOffsets->MY() + FPositionShift[1];
+    FConvertor->OffsetZ = FWorkOffsets->MZ() + FPositionShift[2];
+}
+
+// G92: the tool stays where it is and the programmed values become its
+// coordinates, so every later block (in any work offset, until a rewind)
+// is shifted by where it stood less those values. The record carries where
+// it stood in I, J, K.
+void TBaseForm::SetPositionByCode(const TCNC_data &Data)
+{
+    if (Data.Motion != 92 || (Data.BlockDelete && FBlockSkip))
+        return;
+    const double stood[3] = {Data.I, Data.J, Data.K};
+    const double named[3] = {Data.X, Data.Y, Data.Z};
+    for (int axis = 0; axis < 3; ++axis)
+        if (named[axis] != NoValue && stood[axis] != NoValue)
+            FPositionShift[axis] += stood[axis] - named[axis];
+    ResetWorkShift();
+    if (FMachine)
+        FMachine->ForcePositionReport = true;
 }
 
 // Only the record that programs G54 to G59 selects; every later record

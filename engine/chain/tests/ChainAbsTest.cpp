@@ -187,8 +187,9 @@ TEST_F(ChainAbs, KeywordBlocksAndNonModalCodes)
     G.Groups[gAbsInc] = 90;
 
     // The X of these blocks is no end point: the position stays (G28: the
-    // axis ends at the reference point), and the next block, which leaves
-    // X out, starts from there, not from the X word carried on.
+    // axis ends at the reference point; G92: the tool stays, and X50 is what
+    // its position is called now), and the next block, which leaves X out,
+    // starts from there, not from the X word carried on.
     Abs.ReferencePoint.X = -40;
     struct TCase {
         const char *Name;
@@ -203,7 +204,10 @@ TEST_F(ChainAbs, KeywordBlocksAndNonModalCodes)
          [](TCNC_Groups &G) { SetG(G, gRotation, 68), SetWords(G, {{wX, 50}, {wR, 5}}); }, 5},
         {"scaling centre",
          [](TCNC_Groups &G) { SetG(G, gScaling, 51), SetWords(G, {{wX, 50}, {wI, 2}}); }, 5},
-        {"set position", [](TCNC_Groups &G) { SetG(G, gNonModal, 92), SetWord(G, wX, 50); }, 5},
+        {"set position", [](TCNC_Groups &G) { SetG(G, gNonModal, 92), SetWord(G, wX, 50); }, 50},
+        {"set position in G91",
+         [](TCNC_Groups &G) { SetG(G, gAbsInc, 91), SetG(G, gNonModal, 92), SetWord(G, wX, 50); },
+         50},
         {"reference return",
          [](TCNC_Groups &G) { SetG(G, gNonModal, 28), SetWord(G, wX, 50); }, -40},
     };
@@ -214,8 +218,6 @@ TEST_F(ChainAbs, KeywordBlocksAndNonModalCodes)
         Run(Rapid(5, 5));
         EXPECT_TRUE(Run(C.Line));
         EXPECT_EQ(Abs.Position().X, C.After);
-        if (std::string(C.Name) == "set position")
-            continue; // the position is now called X50
         Run([](TCNC_Groups &G) { SetWord(G, wY, 8); });
         EXPECT_EQ(Word(wX), C.After);
         EXPECT_EQ(Abs.Position().X, C.After);
@@ -463,6 +465,89 @@ TEST_F(ChainAbs, ArcsOutsideG17CannotBeRotated)
     EXPECT_TRUE(Script.Log().empty()); // never shown in a box
     Run(Arc(2, {{wX, 20}, {wY, 0}, {wR, 5}}, 17));
     EXPECT_EQ(Reports.size(), 1u);
+}
+
+// G51 with two factors in the arc's plane would make an ellipse that no arc
+// record carries (its start off its circle): the arc is refused with the
+// factors named. Equal factors in the plane, or a third one out of it, pass.
+TEST_F(ChainAbs, ArcsScaledByDifferentFactorsInTheirPlaneAreRefused)
+{
+    struct TCase {
+        const char *Name;
+        double I, J, K;
+        int Plane;
+        TWords End;
+        const char *Factors; // empty: the arc resolves
+    };
+    const TCase Cases[] = {
+        {"G17, X 2 Y 1", 2, 1, 1, 17, {{wX, 10}, {wY, 0}, {wR, 5}}, "(X 2 Y 1)"},
+        {"G17, X 2 Y 2, Z 1 out of the plane", 2, 2, 1, 17, {{wX, 10}, {wY, 0}, {wR, 5}}, ""},
+        {"G18, X 2 Z 1", 2, 2, 1, 18, {{wX, 10}, {wZ, 0}, {wR, 5}}, "(X 2 Z 1)"},
+        {"G19, Y 1.5 Z 1.5", 1, 1.5, 1.5, 19, {{wY, 10}, {wZ, 0}, {wR, 5}}, ""},
+    };
+    for (const TCase &c : Cases) {
+        SCOPED_TRACE(c.Name);
+        Reports.clear();
+        Run(Rapid(0, 0));
+        Run([&](TCNC_Groups &G) {
+            SetG(G, gScaling, 51);
+            SetWords(G, {{wI, c.I}, {wJ, c.J}, {wK, c.K}});
+        });
+        Run([&](TCNC_Groups &G) { SetG(G, gMotion, 0), SetWords(G, {{wX, 0}, {wY, 0}, {wZ, 0}}); });
+        Run(Arc(2, c.End, c.Plane));
+        if (*c.Factors == 0) {
+            EXPECT_TRUE(Reports.empty());
+            EXPECT_FALSE(G.WordSet[wArcUnresolved]);
+        } else {
+            ASSERT_EQ(Reports.size(), 1u);
+            EXPECT_EQ(Reports[0].Line, LineNumber);
+            EXPECT_EQ(Reports[0].Detail, "Scaling error");
+            EXPECT_EQ(Reports[0].Message,
+                      std::string("Cannot scale an arc by different factors ") + c.Factors);
+            EXPECT_TRUE(G.WordSet[wArcUnresolved]);
+        }
+        Run([&](TCNC_Groups &G) { SetG(G, gScaling, 50); });
+        Run(Arc(2, c.End, c.Plane));
+        EXPECT_FALSE(G.WordSet[wArcUnresolved]) << "G50 scales nothing";
+    }
+}
+
+// G54 to G59 move the frame, not the tool: the position is carried into
+// the new frame (machine = program + offset). An offset the engine cannot
+// read leaves the frame, and the position, as they are; so does a rewind's
+// fresh start from the offset in use.
+TEST_F(ChainAbs, AChangeOfWorkOffsetCarriesThePositionIntoTheNewFrame)
+{
+    Abs.WorkOffsetOf = [](int Code, TAxisPosition &Offset) {
+        switch (Code) {
+        case 0: Offset = {}; return true;
+        case 54: Offset = {150, 100, -80}; return true;
+        case 55: Offset = {60, 40, -85.5}; return true;
+        default: return false; // G56: no such offset
+        }
+    };
+    auto WorkOffset = [](int Code) {
+        return [=](TCNC_Groups &G) { SetG(G, gWorkOffset, Code); };
+    };
+    auto Incremental = [](double X) {
+        return [=](TCNC_Groups &G) { SetG(G, gAbsInc, 91), SetWords(G, {{wX, X}}); };
+    };
+    const TLine Zero = [](TCNC_Groups &G) {
+        SetG(G, gMotion, 0), SetWords(G, {{wX, 0}, {wY, 0}, {wZ, 0}});
+    };
+    RunAll({WorkOffset(54), Zero, WorkOffset(55)});
+    EXPECT_EQ(Word(wX), 90);
+    EXPECT_EQ(Word(wY), 60);
+    EXPECT_DOUBLE_EQ(G.ToolEnd.Z, 5.5);
+    Run(Incremental(10));
+    EXPECT_EQ(Word(wX), 100);
+    RunAll({WorkOffset(56), Incremental(1)});
+    EXPECT_EQ(Word(wX), 101) << "an offset that does not read changes nothing";
+    RunAll({WorkOffset(55), WorkOffset(54), Incremental(1)});
+    EXPECT_EQ(Word(wX), 12);
+    Abs.Rewind();
+    RunAll({WorkOffset(54), Incremental(1)});
+    EXPECT_EQ(Word(wX), -149) << "from the offset in use (none) into G54";
 }
 
 TEST_F(ChainAbs, RewindForgetsThePositionReached)

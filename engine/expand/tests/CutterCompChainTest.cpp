@@ -153,5 +153,69 @@ TEST(CutterCompChain, CompensationOffsetsInThePlaneInUse)
     }
 }
 
+// Degrees turned about (Cx, Cy) from (Fx, Fy) to (Tx, Ty), clockwise or
+// counter-clockwise, 0 to 360.
+double TurnAbout(double Cx, double Cy, double Fx, double Fy, double Tx, double Ty, bool Clockwise)
+{
+    const double From = std::atan2(Fy - Cy, Fx - Cx) * 180 / std::numbers::pi;
+    const double To = std::atan2(Ty - Cy, Tx - Cx) * 180 / std::numbers::pi;
+    const double Turn = Clockwise ? From - To : To - From;
+    return Turn - 360 * std::floor(Turn / 360);
+}
+
+// A compensated arc runs from where the join left the tool to its own end,
+// both on its offset circle: its sweep is the turn between the two about
+// its centre, also where the join moved its start (a straight move meeting
+// the offset circle before the arc's offset start) or its end. A tool of
+// 3 mm: the joins meet the offset circles (the G41 clockwise arc starts
+// 1 mm early and turns 133.9 degrees where 144.5 are programmed).
+TEST(CutterCompChain, CompensatedArcsSweepFromWhereTheJoinLeftTheTool)
+{
+    struct TContour {
+        const char *Name;
+        std::vector<std::string> Program;
+    };
+    const TContour Contours[] = {
+        {"G41, a straight move into a clockwise arc it cuts into",
+         {"G21 G90 G17 G00 X-20 Y0 Z0", "G41 G01 X0 Y0 F100", "G01 X20 Y0",
+          "G02 X40 Y0 R10.5", "G01 X60 Y0", "G40 G01 X80 Y0", "M30"}},
+        {"G42, a counter-clockwise arc out into a straight move",
+         {"G21 G90 G17 G00 X-20 Y0 Z0", "G42 G01 X0 Y0 F100", "G01 X20 Y0",
+          "G03 X40 Y0 R10.5", "G01 X60 Y0", "G40 G01 X80 Y0", "M30"}},
+        {"G41, two arcs meeting at a corner",
+         {"G21 G90 G17 G00 X-20 Y0 Z0", "G41 G01 X0 Y0 F100", "G01 X20 Y0",
+          "G03 X40 Y0 R12", "G03 X60 Y0 R12", "G01 X80 Y0", "G40 G01 X100 Y0", "M30"}},
+        {"G42, two arcs with moves round the corner between them",
+         {"G21 G90 G17 G00 X-20 Y0 Z0", "G42 G01 X0 Y0 F100", "G01 X20 Y0",
+          "G03 X40 Y0 R12", "G03 X60 Y0 R12", "G01 X80 Y0", "G40 G01 X100 Y0", "M30"}},
+    };
+    for (const TContour &C : Contours) {
+        SCOPED_TRACE(C.Name);
+        TExpandChain Chain(C.Program, 3);
+        const auto Records = Chain.RunAll();
+        EXPECT_TRUE(Chain.Errors.empty());
+        double X = 0, Y = 0;
+        int Arcs = 0;
+        for (const TCNC_data &R : Records) {
+            if (R.Motion < 0 || R.Motion > 3)
+                continue;
+            if (R.Motion >= 2) {
+                ++Arcs;
+                SCOPED_TRACE("arc of line " + std::to_string(R.LineNumber));
+                const double Radius = std::fabs(static_cast<double>(R.Radius));
+                EXPECT_NEAR(std::hypot(X - R.I, Y - R.J), Radius, 1e-6) << "start on the circle";
+                EXPECT_NEAR(std::hypot(R.X - R.I, R.Y - R.J), Radius, 1e-6) << "end on the circle";
+                const double Turn = TurnAbout(R.I, R.J, X, Y, R.X, R.Y, R.Motion == 2);
+                EXPECT_NEAR(static_cast<double>(R.Sweep), R.Motion == 2 ? Turn : -Turn, 1e-6);
+            }
+            if (R.X != NoValue)
+                X = R.X;
+            if (R.Y != NoValue)
+                Y = R.Y;
+        }
+        EXPECT_GE(Arcs, 1);
+    }
+}
+
 } // namespace
 } // namespace orv

@@ -62,7 +62,8 @@ TEST(CutterCompNcrun, CyclesAndArcsGiveTheirRecordsXncAndGnc)
 
 TEST(CutterCompNcrun, BadProgramsStopWithTheMessageTheyName)
 {
-    for (const char *Name : {"bad_comp_on_arc", "bad_cycle_limits"}) {
+    for (const char *Name :
+         {"bad_comp_on_arc", "bad_cycle_limits", "bad_cycle_repeats", "bad_scaled_arc"}) {
         SCOPED_TRACE(Name);
         test::TTempDir Temp;
         const auto Result = RunProgram(Temp, std::string(Name) + ".fnc");

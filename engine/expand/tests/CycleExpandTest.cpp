@@ -190,6 +190,36 @@ TEST(CycleExpand, ExpansionBeyondTheBufferStopsWithTheMessagePair)
     }
 }
 
+// A repeat count below 1 drills nothing the programmer meant: the block is
+// refused with K named (the engine stops the run at it). One repeat is the
+// smallest count that drills.
+TEST(CycleExpand, RepeatCountBelowOneIsRefusedNamingK)
+{
+    struct TCase {
+        double K;
+        const char *Detail; // empty: the hole is drilled once
+    };
+    const TCase Cases[] = {{-3, "K-3"}, {0.4, "K0.4"}, {1, ""}};
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.K);
+        TCycleRig Rig;
+        Rig.StartAbove();
+        Rig.Feed.Block().G(gReturnLevel, 98).G(gCannedCycle, 81).X(10).Z(-5).W(wR, 2).W(wK, Case.K);
+        const auto Out = Rig.Run();
+        if (*Case.Detail == 0) {
+            EXPECT_TRUE(Rig.Errors.Reports.empty());
+            EXPECT_EQ(DescribeAll(Out, 1), "G0 X10 Y0 Z20; G1 X10 Y0 Z-5; G0 X10 Y0 Z20");
+            continue;
+        }
+        EXPECT_EQ(Out.size(), 1u) << "no hole";
+        ASSERT_EQ(Rig.Errors.Reports.size(), 1u);
+        EXPECT_EQ(Rig.Errors.Reports[0].Line, 2);
+        EXPECT_EQ(Rig.Errors.Reports[0].Detail, Case.Detail);
+        EXPECT_EQ(Rig.Errors.Reports[0].Message,
+                  "The repeat count K of a canned cycle must be 1 or more");
+    }
+}
+
 TEST(CycleExpand, MotionCodeInterruptsTheCycleForItsBlockOnly)
 {
     TCycleRig Rig;
@@ -368,15 +398,17 @@ TEST(CycleExpandFiles, EditsOfTheFileApplyFromTheNextCycleBlock)
 namespace orv {
 namespace {
 
-// After a cycle the block record's Z still holds the cycle's depth; a block
-// that programs no Z leaves the tool where the cycle left it, and that is
-// the initial level the next G98 cycle returns to.
+// The initial level is where the last block that was no cycle block left
+// the tool, as the absolute stage says (ToolEnd): after a G99 cycle a block
+// that programs no Z stays at the R level, and that is the level the next
+// G98 cycle returns to.
 TEST(CycleExpand, InitialLevelAfterACycleIsWhereTheToolStands)
 {
     test::TCycleRig Rig;
     Rig.StartAbove();
     Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 81).X(10).Y(10).Z(-5).W(wR, 2);
-    Rig.Feed.Block().G(gCannedCycle, 80).G(gMotion, 0).X(0).Y(0); // record Z is still -5
+    Rig.Feed.Block().G(gCannedCycle, 80).G(gMotion, 0).X(0).Y(0);
+    Rig.Feed.Current().Words[wZ] = 2; // the absolute stage carries the R level on
     Rig.Feed.Block().G(gReturnLevel, 98).G(gCannedCycle, 81).X(20).Y(10).Z(-5).W(wR, 2);
     Rig.Feed.Block().G(gCannedCycle, 80).G(gMotion, 0).Z(30);
     Rig.Feed.Block().G(gCannedCycle, 81).X(30).Y(10).Z(-5).W(wR, 2);

@@ -113,10 +113,13 @@ public:
 
 private:
     // The open block joins the program; its values become the modal state.
+    // It ends where its words point, as the absolute stage says of a move.
     void Flush()
     {
         if (!FOpen)
             return;
+        FCurrent.ToolEnd = {WordValue(FCurrent, wX), WordValue(FCurrent, wY),
+                            WordValue(FCurrent, wZ)};
         FBlocks.push_back(FCurrent);
         FModal = FCurrent;
         FOpen = false;
