@@ -165,12 +165,13 @@ bool TCNC_ABS::MakeAbsolute(TCNC_Groups &Groups)
         if (ProgramsGroup(Groups, gNonModal, 28))
             RememberReferencePoint(Groups);
     } else if (SetsPosition(Groups)) {
+        RememberPositionShift(Groups);
         Remember(Groups);
     } else if (!ProgramsNonModalCode(Groups)) {
         ResolveArc(Groups);
         Remember(Groups);
     }
-    if (!IsCycleBlock(Groups))
+    if (!InActiveCycle(Groups))
         FInitialLevel = FPosition.Z;
     Groups.ToolEnd = EndOf(FPosition);
     if (Groups.WordSet[wM]) {
@@ -204,6 +205,7 @@ void TCNC_ABS::Rewind()
     FCarriedStale = false;
     FInitialLevel = 0;
     FWorkOffset = 0;
+    FPositionShift = {};
 }
 
 // A cycle block leaves the tool above its last hole at the return level:
@@ -256,15 +258,35 @@ void TCNC_ABS::RestoreCarriedAxes(TCNC_Groups &G)
     }
 }
 
-// G28: the axes it names end at the reference point.
+// G28: the axes it names end at the machine's reference point, seen from
+// the frame of this block (its work offset and the G92 shift), whatever
+// offsets the machine works with while the block is read ahead.
 void TCNC_ABS::RememberReferencePoint(const TCNC_Groups &G)
 {
+    TAxisPosition Offset;
+    if (!WorkOffsetOf || !WorkOffsetOf(FWorkOffset, Offset))
+        Offset = {};
     if (G.WordSet[wX])
-        FPosition.X = ReferencePoint.X;
+        FPosition.X = ReferencePoint.X - Offset.X - FPositionShift.X;
     if (G.WordSet[wY])
-        FPosition.Y = ReferencePoint.Y;
+        FPosition.Y = ReferencePoint.Y - Offset.Y - FPositionShift.Y;
     if (G.WordSet[wZ])
-        FPosition.Z = ReferencePoint.Z;
+        FPosition.Z = ReferencePoint.Z - Offset.Z - FPositionShift.Z;
+}
+
+// G92 keeps the tool where it stands and gives it the programmed
+// coordinates: the frame moves by where it stood less the values set, in
+// every work offset, until the rewind (as the machine shifts it).
+void TCNC_ABS::RememberPositionShift(const TCNC_Groups &G)
+{
+    if (G.WordSet[wX])
+        FPositionShift.X += FPosition.X - G.Words[wX];
+    if (G.WordSet[wY])
+        FPositionShift.Y += FPosition.Y - G.Words[wY];
+    if (!G.WordSet[wZ])
+        return;
+    FPositionShift.Z += FPosition.Z - G.Words[wZ];
+    FInitialLevel += G.Words[wZ] - FPosition.Z;
 }
 
 // In G18 the arc direction is exchanged in the block passed on; a later

@@ -32,8 +32,10 @@ public:
     // left unchanged and gives false; every other block gives true.
     // Every block leaves with its ToolEnd: where the tool stands after it.
     // After a canned-cycle block that is the last hole's X, Y at the return
-    // level; after G92 the programmed values; after G54 to G59 the position
-    // seen from the new work offset.
+    // level; after G92 the programmed values; after G28 the reference point
+    // (for the axes it names) seen from the block's work offset and G92
+    // shift; after G54 to G59 the position seen from the new work offset.
+    // A G04, G28 or G92 block while a cycle is active is no hole.
     // Writes word 33/34 (incremental X/Y as programmed under G91, else 0),
     // for arcs I, J, K (absolute centre), word 36 (sweep, degrees, positive
     // clockwise) and word 37 (radius, with its present flag). Arc failures
@@ -55,9 +57,10 @@ public:
     // skipped block neither moves the remembered position nor sets mirrors.
     bool BlockSkip = false;
 
-    // Where a G28 leaves the axes it names, in program millimetres (the
-    // machine's reference point less the work offset and tool length); the
-    // engine keeps it in step with the offsets.
+    // The machine's reference point, mm, less the tool length in Z: where a
+    // G28 leaves the axes it names, before the work offset and the G92
+    // shift in force at that block are taken off (the stage does that, as
+    // it reads the block; the engine keeps this in step with the tool).
     TAxisPosition ReferencePoint;
 
     // The offset of work offset Code (54 to 59), or of the offset in use
@@ -77,6 +80,7 @@ private:
     void RestorePosition(TCNC_Groups &G) const;
     void RestoreCarriedAxes(TCNC_Groups &G);
     void RememberReferencePoint(const TCNC_Groups &G);
+    void RememberPositionShift(const TCNC_Groups &G);
     void Remember(const TCNC_Groups &G);
     void RememberCycleEnd(const TCNC_Groups &G);
     void ChangeWorkOffset(const TCNC_Groups &G);
@@ -94,8 +98,9 @@ private:
     double FPolarAngle = 0;
     int FExchangedFrom = 0; // motion code programmed before a G18 exchange, 0 none
     bool FCarriedStale = false; // the last block's axis words named no end point
-    double FInitialLevel = 0;   // Z after the last block that was no cycle block (G98)
+    double FInitialLevel = 0;   // Z after the last block with no cycle active (G98)
     int FWorkOffset = 0;        // work offset of the position (54 to 59), 0 the one in use
+    TAxisPosition FPositionShift; // what G92 blocks set since the rewind (X, Y, Z), mm
     float FScale[3] = {1, 1, 1}; // G51 factors of X, Y, Z (I, J, K of the G51 block)
 
     // Working values of the arc being resolved, in the plane's two axes.

@@ -98,12 +98,28 @@ inline bool ProgramsWorkOffset(const TCNC_Groups &Block)
     return Block.GroupSet[gWorkOffset] && Code >= 54 && Code <= 59;
 }
 
-// A block of an active canned cycle (group 9 not G80). A motion code (G00
-// to G03) cancels the cycle for its own block only: that block is a plain
-// move, and the cycle drills again at the next block that gives a hole.
-inline bool IsCycleBlock(const TCNC_Groups &Block)
+// The block programs a one-shot code of group 0 (G04, G28, G92).
+inline bool ProgramsOneShotCode(const TCNC_Groups &Block)
+{
+    return Block.GroupSet[gNonModal] && Block.Groups[gNonModal] != 0;
+}
+
+// A canned cycle is active (group 9 not G80) and the block programs no
+// motion code (G00 to G03), which cancels the cycle for its own block only:
+// that block is a plain move, and the cycle drills again at the next block
+// that gives a hole. The cycle's initial level holds through these blocks.
+inline bool InActiveCycle(const TCNC_Groups &Block)
 {
     return Block.Groups[gCannedCycle] != 80 && !Block.GroupSet[gMotion];
+}
+
+// A block of an active canned cycle. A one-shot code of group 0 does its
+// own function instead of a hole (its X, Y, Z are a dwell time, an
+// intermediate point, the coordinates set) and the cycle stays for the
+// blocks after it.
+inline bool IsCycleBlock(const TCNC_Groups &Block)
+{
+    return InActiveCycle(Block) && !ProgramsOneShotCode(Block);
 }
 
 // A cycle block drills only when it gives a hole position, depth or R

@@ -70,21 +70,36 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
             ExpandCycle(Working);
             return false;
         }
+        KeepInitialLevel(Working);
         PassOn(Working);
         return true;
     }
-    // A motion code cancels the cycle for this block only; the cycle stays
-    // active for the blocks that follow.
+    // The initial level is where the tool stands after the last block with
+    // no cycle active (after a G28, the reference point).
+    if (InActiveCycle(Working))
+        KeepInitialLevel(Working);
+    else
+        FInitialLevel = FToolZ = Working.ToolEnd.Z;
+    // A motion code or a one-shot code cancels the cycle for this block
+    // only; the cycle stays active for the blocks that follow.
     Working.Groups[gCannedCycle] = 80;
-    // The initial level is where the tool stands after the last block that
-    // was no cycle block (after a G28, the reference point).
-    FInitialLevel = FToolZ = Working.ToolEnd.Z;
     if (ProgramsGroup(Working, gNonModal, 28)) {
         ReferenceReturn(Working);
         return false;
     }
     PassOn(Working);
     return true;
+}
+
+// A block of an active cycle that drills no hole keeps the cycle's initial
+// level: a G92 or a change of work offset in it moves the frame, and the
+// level with it (the tool stands still, so its Z changes by the shift); the
+// return of a G28 moves the tool, not the level.
+void TCycleExpand::KeepInitialLevel(const TCNC_Groups &Block)
+{
+    if (!ProgramsGroup(Block, gNonModal, 28))
+        FInitialLevel += Block.ToolEnd.Z - FToolZ;
+    FToolZ = Block.ToolEnd.Z;
 }
 
 // Texts of earlier stages (the chord text of arc expansion) do not travel on.

@@ -1,7 +1,8 @@
 #pragma once
 // TCycleExpand: turns every block of an active canned cycle (G73, G74, G76,
 // G81 to G87, G89) into the plain moves, dwells and spindle commands that
-// make up the cycle, and a G28 reference return into its two moves. What a
+// make up the cycle, and a G28 reference return into its two moves. A block
+// with G04, G28 or G92 while a cycle is active does that, not a hole. What a
 // cycle does is read from "cycles.ini" beside the program (one section per
 // G number, one step per key), so cycles change without a new program.
 // It pulls from arc expansion through its owner and hands blocks to cutter
@@ -76,6 +77,7 @@ private:
     // when what it makes waits in the buffer.
     bool Expand(TCNC_Groups &Working);
     void PassOn(TCNC_Groups &Block);
+    void KeepInitialLevel(const TCNC_Groups &Block);
     void ReferenceReturn(const TCNC_Groups &Block);
     void ExpandCycle(const TCNC_Groups &Block);
     void RefuseRepeats(const TCNC_Groups &Block);
@@ -98,7 +100,7 @@ private:
     TRecordQueue<TCNC_Groups> FBuffer;
     std::set<std::string> FReported; // missing file or sections already reported
     bool FOverflow = false;          // this cycle block filled the buffer
-    double FInitialLevel = 0;        // Z the last block that was no cycle block left (G98)
+    double FInitialLevel = 0;        // Z the last block with no cycle active left (G98)
     double FHoleBottom = 0;          // kept until a cycle block programs Z again
     double FReturnLevel = 0;         // of the cycle block being expanded
     double FToolZ = 0;               // Z the tool stands at after the last block

@@ -862,16 +862,18 @@ void TBaseForm::OptimiseNextNotify(TObject *, TCNC_Groups &Data)
     Data = FGroups; // Data is a plain record of the optimiser's window
 }
 
-// The machine's reference point ([Home], machine mm) in program
-// coordinates: where a G28 leaves the tool for the blocks after it.
+// The machine's reference point ([Home], machine mm) less the tool length:
+// the absolute stage takes off the work offset and G92 shift of the G28
+// block itself (the machine's own offsets belong to blocks handed out
+// before it).
 void TBaseForm::KeepReferencePoint()
 {
     if (!FMachineData || !FConvertor)
         return;
     const THomeData &home = FMachineData->Home;
-    FABS->ReferencePoint.X = home.X - FConvertor->OffsetX;
-    FABS->ReferencePoint.Y = home.Y - FConvertor->OffsetY;
-    FABS->ReferencePoint.Z = home.Z - FConvertor->OffsetZ - FConvertor->ToolLength;
+    FABS->ReferencePoint.X = home.X;
+    FABS->ReferencePoint.Y = home.Y;
+    FABS->ReferencePoint.Z = home.Z - FConvertor->ToolLength;
 }
 
 // The source's next line; a source that fails by throwing (a stream that

@@ -550,6 +550,43 @@ TEST_F(ChainAbs, AChangeOfWorkOffsetCarriesThePositionIntoTheNewFrame)
     EXPECT_EQ(Word(wX), -149) << "from the offset in use (none) into G54";
 }
 
+// G28 ends at the machine's reference point (less the tool length) seen
+// from the frame of its own block: its work offset and what the G92 blocks
+// since the rewind have set.
+TEST_F(ChainAbs, AReferenceReturnEndsAtTheReferencePointOfItsFrame)
+{
+    Abs.WorkOffsetOf = [](int Code, TAxisPosition &Offset) {
+        Offset = Code == 55 ? TAxisPosition{60, 40, -85.5} : TAxisPosition{};
+        return Code == 0 || Code == 55;
+    };
+    Abs.ReferencePoint = {0, 0, -25.5};
+    const TLine Home = [](TCNC_Groups &G) {
+        SetG(G, gAbsInc, 91), SetG(G, gNonModal, 28), SetWords(G, {{wX, 0}, {wY, 0}, {wZ, 0}});
+    };
+    auto SetPosition = [](double X, double Y) {
+        return [=](TCNC_Groups &G) {
+            SetG(G, gAbsInc, 90), SetG(G, gNonModal, 92), SetWords(G, {{wX, X}, {wY, Y}});
+        };
+    };
+    auto ToolEndIs = [this](double X, double Y, double Z) {
+        EXPECT_DOUBLE_EQ(G.ToolEnd.X, X);
+        EXPECT_DOUBLE_EQ(G.ToolEnd.Y, Y);
+        EXPECT_DOUBLE_EQ(G.ToolEnd.Z, Z);
+    };
+    RunAll({[](TCNC_Groups &G) { SetG(G, gWorkOffset, 55); }, Home});
+    ToolEndIs(-60, -40, 60);
+    Abs.Rewind();
+    G = StartBlock();
+    RunAll({Rapid(10, 10), SetPosition(0, 0), Home});
+    ToolEndIs(-10, -10, -25.5);
+    RunAll({SetPosition(5, 0), Home});
+    ToolEndIs(5, 0, -25.5); // G92 at the reference point names it X5 Y0
+    Abs.Rewind();
+    G = StartBlock();
+    Run(Home);
+    ToolEndIs(0, 0, -25.5);
+}
+
 TEST_F(ChainAbs, RewindForgetsThePositionReached)
 {
     const std::vector<TLine> Program = {

@@ -232,6 +232,36 @@ TEST(CycleExpand, MotionCodeInterruptsTheCycleForItsBlockOnly)
               "G0 X0 Y0 Z-5; G0 X5 Y5 Z2; G1 X5 Y5 Z-5; G0 X5 Y5 Z2");
 }
 
+// A block with a one-shot code of group 0 inside an active cycle does its
+// own function, not a hole (its X and Z are a dwell time, an intermediate
+// point, the coordinates set); the cycle drills on at the next hole with
+// the depth and R level it had.
+TEST(CycleExpand, OneShotCodeInterruptsTheCycleForItsBlockOnly)
+{
+    const struct {
+        const char *Name;
+        int Code;
+        std::vector<int> Passed; // group 0 of the blocks the line gives
+    } Cases[] = {{"dwell", 4, {4}}, {"reference return", 28, {28, 28}}, {"set position", 92, {92}}};
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TCycleRig Rig;
+        Rig.StartAbove();
+        Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 81).X(10).Y(10).Z(-5).W(wR, 2);
+        Rig.Feed.Block().G(gNonModal, Case.Code).X(1).Z(30);
+        Rig.Feed.Block().X(20);
+        const auto Out = Rig.Run();
+        const size_t Passed = Case.Passed.size();
+        ASSERT_EQ(Out.size(), 1u + 3u + Passed + 3u);
+        for (size_t Index = 0; Index < Passed; ++Index) {
+            EXPECT_EQ(Out[4 + Index].LineNumber, 3);
+            EXPECT_EQ(Out[4 + Index].Groups[gNonModal], Case.Passed[Index]);
+            EXPECT_EQ(Out[4 + Index].Groups[gCannedCycle], 80) << "no cycle in this block";
+        }
+        EXPECT_EQ(DescribeAll(Out, 4 + Passed), "G0 X20 Y10 Z2; G1 X20 Y10 Z-5; G0 X20 Y10 Z2");
+    }
+}
+
 // A line with no hole position inside an active cycle (an M code, a comment)
 // drills nothing: repeated with its M05 the cycle would feed a stopped drill.
 TEST(CycleExpand, BlockWithoutAHolePositionDrillsNothing)

@@ -1,7 +1,9 @@
 // Where the tool is after the blocks that change it without saying so in
 // their words: a canned cycle (it ends at the return level of its last
-// hole, not at the hole bottom of its Z word), G92 and a change of work
-// offset. Programs as shops write them run through the whole engine (the
+// hole, not at the hole bottom of its Z word), G92, G28 (the reference
+// point seen from the frame of its own block) and a change of work offset;
+// and a G04, G28 or G92 while a cycle is active, which does its own
+// function instead of a hole. Programs as shops write them run through the whole engine (the
 // editor source, every stage, the run loop), with the shipped cycles and
 // work offsets (G54 X150 Y100 Z-80, G55 X60 Y40 Z-85.5); each lists the
 // moves the controller makes, every one with the position it ends at (the
@@ -56,7 +58,8 @@ bool ShippedOffset(int Code, double (&Offset)[3])
 // Every record that moves the tool or sets its position, as
 // "G<motion> X Y Z" with the whole position (program coordinates) it ends
 // at; an arc adds its centre "I J" (to 0.01 mm: a half circle by R puts it
-// a micron off), the return leg of G28 is "G28 home". A record names only
+// a micron off), the return leg of G28 is "G28 home", a dwell "G4 P<ms>"
+// (it moves nothing). A record names only
 // the axes its block programs: the others stay where the tool is, which a
 // change of work offset carries into the new frame.
 std::vector<std::string> Moves(const std::vector<TCNC_data> &Records)
@@ -71,6 +74,8 @@ std::vector<std::string> Moves(const std::vector<TCNC_data> &Records)
                 at[axis] += frame[axis] - offset[axis];
             std::copy(offset, offset + 3, frame);
         }
+        if (r.Motion == 4)
+            moves.push_back("G4 P" + Num(r.X));
         if (!IsPositionRecord(r))
             continue;
         const double end[3] = {r.X, r.Y, r.Z};
@@ -98,28 +103,47 @@ public:
         Folder.Write("cycles.ini", test::ReadFile(std::string(ORV_DATA_DIR) + "/cycles.ini"));
         Folder.Write("Tarnwick.MOL", test::ReadFile(std::string(ORV_DATA_DIR) + "/Tarnwick.MOL"));
         ProgramPath = Load("shop.fnc", Program);
-        // The machine's X, Y after every move that names one of them:
-        // the record's program values plus the shift the machine works with
-        // as the record is handed out.
+        // The machine's position after every move: the record's program
+        // values plus the shift the machine works with as the record is
+        // handed out (in Z also the tool length); MachineXY only after the
+        // moves that name X or Y. The return leg of G28 takes the axes its
+        // intermediate point named to the reference point, machine X0 Y0 Z0.
         Engine->OnHandOut = [this](const TCNC_data &Data) {
             Records.push_back(Data);
             Lines.push_back(RecordLine(Data));
-            const bool moves = IsPositionRecord(Data) && Data.Motion != 92;
-            if (!moves || (Data.X == NoValue && Data.Y == NoValue))
+            if (!IsPositionRecord(Data) || Data.Motion == 92)
                 return;
+            const double named[3] = {Data.X, Data.Y, Data.Z};
+            if (Data.Motion == 28 && std::count(named, named + 3, NoValue) == 3) {
+                for (int axis = 0; axis < 3; ++axis)
+                    machineAt[axis] = referenced[axis] ? 0 : machineAt[axis];
+                MachineXYZ.push_back("home");
+                return;
+            }
             const TConvert &shift = *Engine->Convertor();
-            machineAt[0] = Data.X != NoValue ? Data.X + shift.OffsetX : machineAt[0];
-            machineAt[1] = Data.Y != NoValue ? Data.Y + shift.OffsetY : machineAt[1];
-            MachineXY.push_back("X" + Num(machineAt[0]) + " Y" + Num(machineAt[1]));
+            const double offset[3] = {shift.OffsetX, shift.OffsetY,
+                                      shift.OffsetZ + shift.ToolLength};
+            for (int axis = 0; axis < 3; ++axis) {
+                if (named[axis] != NoValue)
+                    machineAt[axis] = named[axis] + offset[axis];
+                if (Data.Motion == 28)
+                    referenced[axis] = named[axis] != NoValue;
+            }
+            const std::string xy = "X" + Num(machineAt[0]) + " Y" + Num(machineAt[1]);
+            if (Data.X != NoValue || Data.Y != NoValue)
+                MachineXY.push_back(xy);
+            MachineXYZ.push_back(xy + " Z" + Num(machineAt[2]));
         };
         Host.ClickButton(TMainButton::Output2D);
         Start();
     }
     std::string ProgramPath;
     std::vector<std::string> MachineXY;
+    std::vector<std::string> MachineXYZ;
 
 private:
-    double machineAt[2] = {0, 0};
+    double machineAt[3] = {0, 0, 0};
+    bool referenced[3] = {false, false, false};
 };
 
 struct TShopCase {
@@ -162,12 +186,12 @@ const std::vector<TShopCase> &ShopCases()
         {"G99 tapping, G80, G91 G28 Z0 goes home from the R level (not down to Z-12)",
          "G21 G90 G17\nG00 X0 Y0 Z20 S500 M03\nG99 G84 X10 Y10 Z-12 R2 F100\nG80\n"
          "G91 G28 Z0\nM30\n",
-         {"G0 X0 Y0 Z20", "G0 X10 Y10 Z2", "G1 X10 Y10 Z-12", "G0 X10 Y10 Z-12",
+         {"G0 X0 Y0 Z20", "G0 X10 Y10 Z2", "G1 X10 Y10 Z-12", "G4 P0", "G0 X10 Y10 Z-12",
           "G1 X10 Y10 Z2", "G0 X10 Y10 Z2", "G28 X10 Y10 Z2", "G28 home"}},
         {"G98 tapping, G80, G91 G28 Z0 goes home from the initial level",
          "G21 G90 G17\nG00 X0 Y0 Z20 S500 M03\nG98 G84 X10 Y10 Z-12 R2 F100\nG80\n"
          "G91 G28 Z0\nM30\n",
-         {"G0 X0 Y0 Z20", "G0 X10 Y10 Z20", "G1 X10 Y10 Z-12", "G0 X10 Y10 Z-12",
+         {"G0 X0 Y0 Z20", "G0 X10 Y10 Z20", "G1 X10 Y10 Z-12", "G4 P0", "G0 X10 Y10 Z-12",
           "G1 X10 Y10 Z20", "G0 X10 Y10 Z20", "G28 X10 Y10 Z20", "G28 home"}},
         {"G92 then a G91 move ends in the new frame (X5, not X15)",
          "G21 G90 G17\nG00 X10 Y10 Z0\nG92 X0 Y0\nG91 G01 X5 F100\nM30\n",
@@ -187,6 +211,57 @@ const std::vector<TShopCase> &ShopCases()
         {"back to G54, a G91 move starts where the tool stands",
          "G21 G90 G17\nG54 G00 X0 Y0 Z0\nG55\nG91 G01 X10 F100\nG54\nG00 Y5\nM30\n",
          {"G0 X0 Y0 Z0", "G1 X100 Y60 Z5.5", "G0 X10 Y5 Z0"}},
+        // The reference point in program coordinates (machine X0 Y0 Z0,
+        // tool length 25.5): X-60 Y-40 Z60 in G55, X-10 Y-10 Z-25.5 after
+        // G92 X0 Y0 at X10 Y10 with no work offset.
+        {"G55 then G91 G28 Z0 ends at the reference point seen from G55 (not from the "
+         "offsets in use when the block was read)",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z0\nG55\nG91 G28 Z0\nG00 Z-10\nM30\n",
+         {"G0 X0 Y0 Z0", "G28 X90 Y60 Z5.5", "G28 home", "G0 X90 Y60 Z50"}},
+        {"G55 then G90 G28 through X10 Y10 of G55, a G91 move from the reference point",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z0\nG55\nG90 G28 X10 Y10\nG91 G00 X10 Y-5\nM30\n",
+         {"G0 X0 Y0 Z0", "G28 X10 Y10 Z5.5", "G28 home", "G0 X-50 Y-45 Z5.5"}},
+        {"G92 then G91 G28 X0 Y0 ends at the reference point seen from the G92 frame",
+         "G21 G90 G17\nG00 X10 Y10 Z0\nG92 X0 Y0\nG91 G28 X0 Y0\nG00 X5 Y5\nM30\n",
+         {"G0 X10 Y10 Z0", "G92 X0 Y0 Z0", "G28 X0 Y0 Z0", "G28 home", "G0 X-5 Y-5 Z0"}},
+        // A block with G04, G28 or G92 while a cycle is active does its own
+        // function, not a hole; the cycle drills on at the next block.
+        {"G99 drilling, a G04 block dwells once (no hole), the next block drills and G98 "
+         "returns to the initial level the cycle had",
+         "G21 G90 G17\nG00 X0 Y0 Z20\nG99 G81 X10 Y10 Z-5 R2 F100\nG04 X1\nG98 X20\nG80\n"
+         "G91 G00 Z5\nM30\n",
+         {"G0 X0 Y0 Z20", "G0 X10 Y10 Z2", "G1 X10 Y10 Z-5", "G0 X10 Y10 Z2", "G4 P1000",
+          "G0 X20 Y10 Z20", "G1 X20 Y10 Z-5", "G0 X20 Y10 Z20", "G0 X20 Y10 Z25"}},
+        {"G91 K2 drilling, a G04 block, the next hole steps on from the last hole",
+         "G21 G90 G17\nG00 X0 Y0 Z10\nG91 G98 G81 X10 Y5 Z-8 R-7 K2 F100\nG04 X0.5\nX5\n"
+         "G80\nM30\n",
+         {"G0 X0 Y0 Z10", "G0 X10 Y5 Z10", "G1 X10 Y5 Z-5", "G0 X10 Y5 Z10", "G0 X20 Y10 Z10",
+          "G1 X20 Y10 Z-5", "G0 X20 Y10 Z10", "G4 P500", "G0 X25 Y10 Z10", "G1 X25 Y10 Z-5",
+          "G0 X25 Y10 Z10"}},
+        {"G98 drilling, G91 G28 Z0 goes home (no hole), the next block drills from the "
+         "initial level the cycle had",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z20\nG98 G81 X10 Y10 Z-5 R2 F100\nG91 G28 Z0\n"
+         "G90 X20\nG80\nG91 G00 Z5\nM30\n",
+         {"G0 X0 Y0 Z20", "G0 X10 Y10 Z20", "G1 X10 Y10 Z-5", "G0 X10 Y10 Z20",
+          "G28 X10 Y10 Z20", "G28 home", "G0 X20 Y10 Z20", "G1 X20 Y10 Z-5", "G0 X20 Y10 Z20",
+          "G0 X20 Y10 Z25"}},
+        {"G99 drilling, G92 sets the position (no hole), the next hole is in the new frame",
+         "G21 G90 G17\nG00 X0 Y0 Z20\nG99 G81 X10 Y10 Z-5 R2 F100\nG92 X0 Y0\nX20\nG80\n"
+         "G91 G00 X5\nM30\n",
+         {"G0 X0 Y0 Z20", "G0 X10 Y10 Z2", "G1 X10 Y10 Z-5", "G0 X10 Y10 Z2", "G92 X0 Y0 Z2",
+          "G0 X20 Y0 Z2", "G1 X20 Y0 Z-5", "G0 X20 Y0 Z2", "G0 X25 Y0 Z2"}},
+        {"G98 drilling, G92 Z0 at the initial level makes it Z0",
+         "G21 G90 G17\nG00 X0 Y0 Z20\nG98 G81 X10 Y10 Z-5 R2 F100\nG92 Z0\nX20 Z-25\nG80\n"
+         "G91 G00 Z5\nM30\n",
+         {"G0 X0 Y0 Z20", "G0 X10 Y10 Z20", "G1 X10 Y10 Z-5", "G0 X10 Y10 Z20",
+          "G92 X10 Y10 Z0", "G0 X20 Y10 Z0", "G1 X20 Y10 Z-25", "G0 X20 Y10 Z0",
+          "G0 X20 Y10 Z5"}},
+        {"G98 drilling, G55 carries the initial level into the new frame (Z20 of G54 is "
+         "Z25.5)",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z20\nG98 G81 X10 Y10 Z-5 R2 F100\nG55\nX20\nG80\n"
+         "M30\n",
+         {"G0 X0 Y0 Z20", "G0 X10 Y10 Z20", "G1 X10 Y10 Z-5", "G0 X10 Y10 Z20",
+          "G0 X20 Y70 Z25.5", "G1 X20 Y70 Z-5", "G0 X20 Y70 Z25.5"}},
     };
     return cases;
 }
@@ -231,6 +306,35 @@ TEST(FormToolPosition, G92KeepsTheMachineWhereTheToolStands)
     EXPECT_EQ(run.MachineXY, (std::vector<std::string>{"X10 Y10", "X15 Y10", "X15 Y10"}));
     EXPECT_DOUBLE_EQ(run.Engine->Convertor()->OffsetX, 0);
     EXPECT_DOUBLE_EQ(run.Engine->Convertor()->OffsetY, 0);
+}
+
+// G28 goes through its intermediate point in the frame of its own block
+// (the work offset and G92 in force there) and then to the machine's
+// reference point; the next move starts from there, however far ahead the
+// engine read the G28 while the machine still worked with other offsets.
+TEST(FormToolPosition, ReferenceReturnGoesThroughTheFrameOfItsBlock)
+{
+    const struct {
+        const char *Name;
+        const char *Program;
+        std::vector<std::string> Machine;
+    } cases[] = {
+        {"G55, G91 G28 Z0, G91 Z-10",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z0\nG55\nG91 G28 Z0\nG00 Z-10\nM30\n",
+         {"X150 Y100 Z-54.5", "X150 Y100 Z-54.5", "home", "X150 Y100 Z-10"}},
+        {"G55, G90 G28 X10 Y10, G91 X10 Y-5",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z0\nG55\nG90 G28 X10 Y10\nG91 G00 X10 Y-5\nM30\n",
+         {"X150 Y100 Z-54.5", "X70 Y50 Z-54.5", "home", "X10 Y-5 Z-54.5"}},
+        {"G92, G91 G28 X0 Y0, G91 X5 Y5",
+         "G21 G90 G17\nG00 X10 Y10 Z0\nG92 X0 Y0\nG91 G28 X0 Y0\nG00 X5 Y5\nM30\n",
+         {"X10 Y10 Z25.5", "X10 Y10 Z25.5", "home", "X5 Y5 Z25.5"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShopRun run(c.Program);
+        EXPECT_EQ(run.MessageTexts(), std::vector<std::string>{});
+        EXPECT_EQ(run.MachineXYZ, c.Machine);
+    }
 }
 
 // ncrun drives the same engine form: over the same settings it prints the
