@@ -192,11 +192,13 @@ void TEditorInput::ForgetRunText()
     }
 }
 
+// In the window of the current level: after a return the caller's, not the
+// window the last line was read from.
 void TEditorInput::GotoLine(int &Line)
 {
     if (Line <= 0)
         return;
-    TEditorWindow &editor = CurrentEditor();
+    TEditorWindow &editor = *FEditors[std::min(FLevelIndex, (int)FEditors.size() - 1)];
     editor.SetCaretLine(Line);
     editor.RunLine = Line;
     editor.RunCharPos = editor.LineStart(std::min(Line, editor.LineCount() - 1));

@@ -231,10 +231,8 @@ void TBaseForm::ReturnFromSubprogram(bool LevelEnded)
         FSubPrograms.erase(FSubPrograms.begin() + (level - 1), FSubPrograms.end());
         FSource->RewindLevel(level);
         FSource->DecLevel();
-        if (toBlock && !GoToBlock(level - 1, block)) {
-            ClearCallWords(FGroups);
-            return;
-        }
+        if (toBlock)
+            GoToBlock(level - 1, block);
     } else {
         --entry.Repeats;
         FSource->RewindLevel(level);

@@ -3,7 +3,9 @@
 // and what a run does when a call cannot be served.
 
 #include "engine/chain/MDIInput.h"
+#include "engine/form/EditorInput.h"
 #include "engine/form/tests/FormEngine.h"
+#include "engine/form/tests/MemoryEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -211,10 +213,23 @@ struct TSourceRun {
     TCycleState State = csStopped;
 };
 
-TSourceRun RunFrom(uint8_t Kind, const std::string &Program)
+// The editor source as the main window makes it: editor windows, one a
+// level (the headless host's reads the files themselves).
+void UseEditorWindows(TEngineRun &Run)
+{
+    Run.Host.EditorInput = [] {
+        return std::make_unique<TEditorInput>(nullptr,
+                                              [] { return std::make_unique<test::TMemoryEditor>(); });
+    };
+}
+
+// Kind skEditor with Windows: the editor source over editor windows.
+TSourceRun RunFrom(uint8_t Kind, const std::string &Program, bool Windows = false)
 {
     TMDIInput mdi; // outlives the engine, which holds it while it is the source
     TEngineRun run;
+    if (Windows)
+        UseEditorWindows(run);
     if (Kind == skMDI) {
         run.Load("main.fnc", "M30\n");
         mdi.TextChanged(Program);
@@ -255,12 +270,18 @@ TEST(FormJumps, EverySourceJumpsToTheBlockThatCarriesTheLabel)
         {"label in lower case", "G00 X1\nGOTO 30\nG00 X5\nn30 g00 x3\nM30\n", {1, 3}},
         {"N300 is not N30", "G00 X1\nGOTO 30\nN300 G00 X5\nN30 G00 X3\nM30\n", {1, 3}},
     };
-    const std::pair<uint8_t, const char *> sources[] = {
-        {skEditor, "editor"}, {skFile, "file"}, {skMDI, "MDI"}};
+    const struct {
+        uint8_t Kind;
+        bool Windows;
+        const char *Name;
+    } sources[] = {{skEditor, false, "headless editor"},
+                   {skEditor, true, "editor windows'"},
+                   {skFile, false, "file"},
+                   {skMDI, false, "MDI"}};
     for (const auto &c : cases)
         for (const auto &source : sources) {
-            SCOPED_TRACE(std::string(c.Name) + " from the " + source.second + " source");
-            TSourceRun r = RunFrom(source.first, c.Program);
+            SCOPED_TRACE(std::string(c.Name) + " from the " + source.Name + " source");
+            TSourceRun r = RunFrom(source.Kind, c.Program, source.Windows);
             EXPECT_EQ(r.Xs, c.Xs);
             EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();
         }
@@ -279,8 +300,10 @@ TEST(FormJumps, AJumpToAMissingLabelStopsInEverySource)
 }
 
 void RunWithSub(TEngineRun &Run, const std::string &SubFile, const std::string &Sub,
-                const std::string &Main)
+                const std::string &Main, bool Windows = false)
 {
+    if (Windows)
+        UseEditorWindows(Run);
     Run.Folder.Write(SubFile, Sub);
     Run.Load("main.fnc", Main);
     Run.CompiledInto("main.xnc");
@@ -352,13 +375,14 @@ TEST(FormCalls, M99WithPReturnsToTheCallersBlock)
         {"the caller has no such block", "G00 X1\nM98 P1234\n(N30)\nG00 X5\nM30\n", {},
          "Block N30 Not found"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TEngineRun run;
-        RunWithSub(run, "1234.fnc", "G00 X11\nM99 P30\n", c.Main);
-        EXPECT_EQ(run.Xs(), c.Xs);
-        ExpectEndOrStop(run, c.Message);
-    }
+    for (const auto &c : cases)
+        for (bool windows : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (windows ? " in editor windows" : " headless"));
+            TEngineRun run;
+            RunWithSub(run, "1234.fnc", "G00 X11\nM99 P30\n", c.Main, windows);
+            EXPECT_EQ(run.Xs(), c.Xs);
+            ExpectEndOrStop(run, c.Message);
+        }
 }
 
 } // namespace
