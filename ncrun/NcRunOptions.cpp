@@ -38,6 +38,8 @@ bool TakeOption(int Argc, const char *const *Argv, int &Index, TNcRunOptions &Op
     std::string value;
     if (arg == "--compiled")
         return Options.Compiled = true;
+    if (arg == "--file-input")
+        return Options.FileInput = true;
     if (arg == "--single-step")
         return Options.SingleStep = true;
     if (arg == "--machine")
@@ -101,6 +103,10 @@ bool ParseNcRunOptions(int Argc, const char *const *Argv, TNcRunOptions &Options
             return false;
         }
         Options.Program = arg;
+    }
+    if (Options.FileInput && (Options.Compiled || Options.Fanuc21 || !Options.MdiFile.empty())) {
+        Error = "--file-input reads PROGRAM as text: no --compiled, --mdi or --fanuc21";
+        return false;
     }
     if (Options.VR && (Options.Link || !Options.MdiFile.empty() || Options.Fanuc21)) {
         Error = "--vr runs the VR machine alone: no --link, --mdi or --fanuc21";

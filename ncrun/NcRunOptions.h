@@ -1,7 +1,7 @@
 #pragma once
 // Command line of ncrun, the headless test driver that runs one program
 // through the engine form with no window:
-//   ncrun [--settings DIR] [--compiled] [--xnc FILE] [--gnc FILE]
+//   ncrun [--settings DIR] [--compiled | --file-input] [--xnc FILE] [--gnc FILE]
 //         [--search LINE] [--answers FILE] [--single-step] [--block-skip]
 //         [--2d] [--bm2 FILE] [--2d-list FILE] [--sim FILE | --3d-grid FILE]
 //         [--machine [--link]] PROGRAM
@@ -16,6 +16,7 @@ struct TNcRunOptions {
     std::string Program;
     std::string SettingsDir; // empty: a fresh temporary copy of the default data
     bool Compiled = false;   // PROGRAM is an ".XNC" to replay
+    bool FileInput = false;  // PROGRAM runs from the file source, not the editor's
     std::string XncFile;     // compiled output into this file
     std::string GncFile;     // post output into this file
     bool Search = false;

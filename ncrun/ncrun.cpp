@@ -5,6 +5,8 @@
 // search target), 1 it stopped on an error or showed an error message, 2
 // bad arguments (an answers file that is no file, an answer no button of
 // its message takes).
+// --file-input: PROGRAM runs from the file source (read from disk line by
+// line, as the main window's File Input runs it) instead of the editor's.
 // --machine: the run goes to the simulated machine on a test clock; every
 // block the machine gets is printed ("M ...", steps) and the final position
 // at the end ("POS ...", steps then mm).
@@ -93,9 +95,9 @@ namespace fs = std::filesystem;
 constexpr int MachineTimeLimitMs = 60 * 60 * 1000;
 
 const char *Usage =
-    "usage: ncrun [--settings DIR] [--compiled] [--xnc FILE] [--gnc FILE] [--search LINE]\n"
-    "             [--answers FILE] [--single-step] [--block-skip] [--2d] [--bm2 FILE]\n"
-    "             [--2d-list FILE] [--sim FILE | --3d-grid FILE] [--3d FILE.bmp]\n"
+    "usage: ncrun [--settings DIR] [--compiled | --file-input] [--xnc FILE] [--gnc FILE]\n"
+    "             [--search LINE] [--answers FILE] [--single-step] [--block-skip] [--2d]\n"
+    "             [--bm2 FILE] [--2d-list FILE] [--sim FILE | --3d-grid FILE] [--3d FILE.bmp]\n"
     "             [--machine [--link] | --vr]\n"
     "             PROGRAM\n"
     "       ncrun [--settings DIR] --machine --mdi FILE\n"
@@ -550,7 +552,9 @@ bool TNcRun::LoadProgram()
         return false;
     }
     FEngine->SetProgramFile(FProgram);
-    FEngine->SelectSource(FOptions.Compiled ? skCompiled : skEditor);
+    FEngine->SelectSource(FOptions.Compiled    ? skCompiled
+                          : FOptions.FileInput ? skFile
+                                               : skEditor);
     std::string name = FProgram;
     if (!FEngine->Source() || !FEngine->Source()->LoadFile(name)) {
         std::fprintf(stderr, "%s: %s\n", Mess().MessageText(37).c_str(), FProgram.c_str());

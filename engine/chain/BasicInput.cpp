@@ -10,7 +10,16 @@ namespace orv {
 
 namespace {
 
-bool IsNumberChar(char C) { return std::isdigit((unsigned char)C) || C == '+' || C == '-' || C == '.'; }
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+size_t SkipBlanks(const std::string &Line, size_t At)
+{
+    while (At < Line.size() && IsBlank(Line[At]))
+        ++At;
+    return At;
+}
+
+bool IsLabelNumberChar(char C) { return std::isdigit((unsigned char)C) || C == '.'; }
 
 bool SameNumber(const std::string &A, const std::string &B)
 {
@@ -20,19 +29,24 @@ bool SameNumber(const std::string &A, const std::string &B)
 
 } // namespace
 
+// A label is the block's own sequence number: the first word of the line,
+// after the block-delete mark and blanks. A letter and number further on
+// are some other word or text ("#2=TAN30", "(SEE N30 BELOW)").
 bool LineCarriesLabel(const std::string &Line, const std::string &Label)
 {
     if (Label.empty())
         return false;
-    size_t at = Line.find(Label[0]);
-    if (at == std::string::npos)
-        at = Line.find((char)std::tolower((unsigned char)Label[0]));
-    if (at == std::string::npos)
+    size_t at = SkipBlanks(Line, 0);
+    if (at < Line.size() && Line[at] == '/')
+        at = SkipBlanks(Line, at + 1);
+    if (at >= Line.size() ||
+        std::toupper((unsigned char)Line[at]) != std::toupper((unsigned char)Label[0]))
         return false;
-    size_t end = at + 1;
-    while (end < Line.size() && IsNumberChar(Line[end]))
+    size_t start = SkipBlanks(Line, at + 1);
+    size_t end = start;
+    while (end < Line.size() && IsLabelNumberChar(Line[end]))
         ++end;
-    return SameNumber(Line.substr(at + 1, end - at - 1), Label.substr(1));
+    return end > start && SameNumber(Line.substr(start, end - start), Label.substr(1));
 }
 
 TBasicInput::~TBasicInput() = default;

@@ -52,8 +52,10 @@ struct TOpenDialogSettings {
     std::string InitialDir;
 };
 
-// True when the line carries the label ("N120"): the label's letter (either
-// case), then a number ("+", "-", "." and digits) equal to the label's.
+// True when the line carries the label ("N120") as its own first word: after
+// blanks and an optional block-delete "/", the label's letter (either case)
+// and a number equal to the label's. The same letter later in the line (in a
+// comment, inside "TAN30") is no label.
 bool LineCarriesLabel(const std::string &Line, const std::string &Label);
 
 class TBasicInput : public TObject {

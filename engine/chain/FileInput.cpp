@@ -62,6 +62,33 @@ std::string Tr(const char *Text)
     return Mess().Translate(Text);
 }
 
+// One line of F: bytes of 32 and above are kept, CR, TAB and the other
+// control characters dropped; a zero byte sets ZeroByte and drops the rest.
+// The line ends at LF, CR, CR LF or the end of the file (AtEnd set when a
+// read found the file shorter than it was); Last is the byte read last.
+// False when a read fails.
+bool ReadLineBytes(TInputFile &F, std::string &Line, bool &ZeroByte, bool &AtEnd,
+                   uint8_t &Last)
+{
+    for (;;) {
+        uint8_t Byte = LF;
+        const TInputFile::TRead Read = F.ReadByte(Byte);
+        if (Read == TInputFile::TRead::Failed)
+            return false;
+        if (Read == TInputFile::TRead::End)
+            AtEnd = true; // shorter than it was when opened
+        Last = Byte;
+        if (Byte == 0)
+            ZeroByte = true;
+        if (Byte >= 32 && !ZeroByte)
+            Line += static_cast<char>(Byte);
+        if (Byte == CR && !AtEnd)
+            F.SkipByte(LF); // CR LF ends one line
+        if (Byte == LF || Byte == CR || AtEnd || F.Position() >= F.Size())
+            return true;
+    }
+}
+
 int PositionResult(int64_t Position)
 {
     return Position > INT_MAX ? INT_MAX : static_cast<int>(Position);
@@ -180,27 +207,11 @@ int TFileInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
         return EndResult();
     }
     bool ZeroByte = false;
-    for (;;) {
-        uint8_t Byte = LF;
-        const TInputFile::TRead Read = W.File->ReadByte(Byte);
-        if (Read == TInputFile::TRead::Failed) {
-            W.AtEnd = true;
-            FLastError = Tr("Error reading file ") + W.FileName;
-            W.SetPanel(1, FLastError);
-            return ReadLineFailed;
-        }
-        if (Read == TInputFile::TRead::End)
-            W.AtEnd = true; // shorter than it was when opened
-        LastChar = Byte;
-        if (Byte == 0)
-            ZeroByte = true;
-        if (Byte >= 32 && !ZeroByte)
-            Line += static_cast<char>(Byte);
-        if (Byte == CR && !W.AtEnd)
-            W.File->SkipByte(LF); // CR LF ends one line
-        if (Byte == LF || Byte == CR || W.AtEnd ||
-            W.File->Position() >= W.File->Size())
-            break;
+    if (!ReadLineBytes(*W.File, Line, ZeroByte, W.AtEnd, LastChar)) {
+        W.AtEnd = true;
+        FLastError = Tr("Error reading file ") + W.FileName;
+        W.SetPanel(1, FLastError);
+        return ReadLineFailed;
     }
     ++W.LineCount;
     LineNumber = W.LineCount;
@@ -219,6 +230,46 @@ int TFileInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
         return ReadLineFailed;
     }
     return PositionResult(W.File->Position());
+}
+
+// The line is skipped to from the start, so line numbers count on from it.
+void TFileInput::GotoLine(int &Line)
+{
+    TFileInputForm &W = *Windows[FLevelIndex];
+    ResetToStart(W);
+    if (!W.File)
+        return;
+    std::string text;
+    while (W.LineCount < Line && !W.AtEnd && W.File->Position() < W.File->Size()) {
+        bool zeroByte = false;
+        text.clear();
+        if (!ReadLineBytes(*W.File, text, zeroByte, W.AtEnd, LastChar))
+            break;
+        ++W.LineCount;
+    }
+    W.SetPosition(W.File->Position());
+}
+
+// The level's file is read afresh for the label, so the run's place in it
+// stays where it is.
+int TFileInput::FindLabel(const std::string &Text)
+{
+    const TFileInputForm &W = *Windows[FLevelIndex];
+    std::unique_ptr<TInputFile> file = W.FileName.empty() ? nullptr : OpenFile(W.FileName);
+    if (!file)
+        return -1;
+    std::string line;
+    bool atEnd = false;
+    uint8_t last = 0;
+    for (int index = 0; !atEnd && file->Position() < file->Size(); ++index) {
+        bool zeroByte = false;
+        line.clear();
+        if (!ReadLineBytes(*file, line, zeroByte, atEnd, last))
+            return -1;
+        if (!zeroByte && LineCarriesLabel(line, Text))
+            return index;
+    }
+    return -1;
 }
 
 int TFileInput::EndResult() const

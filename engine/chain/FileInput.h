@@ -86,6 +86,11 @@ public:
     // line gives EndOfMainProgram (EndOfLevel in a nested level); a read
     // error gives ReadLineFailed with LastError(), then the end.
     int ReadLine(std::string &Line, int &LineNumber, int &Level) override;
+    // Continues at the line of index Line (from 0) of the current level.
+    void GotoLine(int &Line) override;
+    // Index (from 0) of the first line of the current level's file that
+    // carries the label ("N120"), -1 when none.
+    int FindLabel(const std::string &Text) override;
     uint8_t GetState() override;
     bool PushLevel(int Level) override;
     void PopLevel() override;

@@ -208,6 +208,14 @@ int TMDIInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     return position;
 }
 
+void TMDIInput::GotoLine(int &Line)
+{
+    if (Line < 0)
+        return;
+    FReadPos = LineOffset(Line);
+    FLineCount = Line;
+}
+
 int TMDIInput::FindLabel(const std::string &Text)
 {
     std::vector<std::string> lines = SplitLines();

@@ -82,6 +82,8 @@ public:
     // (a final line without a line end is still run); -1 again on every read
     // after that until Rewind, a stop or an edit starts a new pass.
     int ReadLine(std::string &Line, int &LineNumber, int &Level) override;
+    // Continues at memo line Line (from 0), also after the end was reported.
+    void GotoLine(int &Line) override;
     // Index (from 0) of the first line carrying the label, -1 when none.
     int FindLabel(const std::string &Text) override;
     void GetLine(int Index, std::string &Text) override;

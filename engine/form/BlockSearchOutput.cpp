@@ -19,6 +19,7 @@ bool TBlockSearchOutput::Initialise()
     TBasicOutput::Initialise();
     Reset();
     FTarget = 0;
+    FTargetLevel = 0;
     ShowState();
     if (FView)
         FView->Show();
@@ -37,11 +38,12 @@ void TBlockSearchOutput::Reset()
     FReached = false;
 }
 
-void TBlockSearchOutput::SetTarget(int Line)
+void TBlockSearchOutput::SetTarget(int Line, int Level)
 {
     if (FReached)
         return;
     FTarget = Line;
+    FTargetLevel = Level;
     Reset();
     ShowState();
 }
@@ -107,8 +109,10 @@ void TBlockSearchOutput::Execute(TCNC_data &Data)
     ShowState();
     bool isEnd = Data.Motion == EndOfProgramCode;
     // A target line that gives no record of its own (a comment, a line of
-    // M codes only) is reached by the first record after it.
-    bool atTarget = !isEnd && Data.LineNumber >= FTarget;
+    // M codes only) is reached by the first record after it. Line numbers
+    // count within each program, so a sub-program's line of the same number
+    // is not the target.
+    bool atTarget = !isEnd && Data.Level == FTargetLevel && Data.LineNumber >= FTarget;
     if (!isEnd && !Stopped && !atTarget)
         NotifyNext();
     if (atTarget && !FReached) {

@@ -25,13 +25,16 @@ public:
     bool Initialise() override;
     void Start() override;
     // Collects the record's state; asks for the next record while the
-    // record's line is before the target; the first record at or after the
-    // target line stops the search and fires OnReached.
+    // record is not yet at the target; the first record of the target's
+    // level at or after its line stops the search and fires OnReached.
     void Execute(TCNC_data &Data) override;
 
-    // Target line (a program line number); ignored once reached.
-    void SetTarget(int Line);
+    // Target: line Line (counted from 1) of the program at nesting level
+    // Level (0 the main program, 1 a sub-program it calls, ...); lines of
+    // other levels with the same number pass. Ignored once reached.
+    void SetTarget(int Line, int Level = 0);
     int Target() const { return FTarget; }
+    int TargetLevel() const { return FTargetLevel; }
     bool Reached() const { return FReached; }
 
     // Collected state.
@@ -62,6 +65,7 @@ private:
     int32_t FMotion = -1, FM = -1, FS = 0, FT = 0, FLine = -1;
     std::vector<std::string> FMCodes;
     int FTarget = 0;
+    int FTargetLevel = 0;
     bool FReached = false;
 };
 

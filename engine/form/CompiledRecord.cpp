@@ -68,21 +68,41 @@ long double PlaneDistance(const TPlaneAxes &A, const double P[3], const double C
     return std::hypot((long double)P[A.First] - C[A.First], (long double)P[A.Second] - C[A.Second]);
 }
 
+bool IsPlane(int32_t Plane) { return Plane == 17 || Plane == 18 || Plane == 19; }
+
 bool FitsPlane(const TPlaneAxes &A, const double S[3], const double E[3], const double C[3],
                bool NeedThird)
 {
-    bool sameRadius = std::fabs(PlaneDistance(A, S, C) - PlaneDistance(A, E, C)) <= 0.01L;
+    long double radius = PlaneDistance(A, S, C);
+    bool sameRadius = radius > 1e-6L && std::fabs(radius - PlaneDistance(A, E, C)) <= 0.01L;
     bool thirdIsStart = std::fabs(C[A.Third] - S[A.Third]) <= 1e-6;
     return sameRadius && (thirdIsStart || !NeedThird);
 }
 
-const TPlaneAxes &ChoosePlane(const double S[3], const double E[3], const double C[3])
+// The plane of an arc from its points alone; null when none or more than
+// one fits.
+const TPlaneAxes *TellPlane(const double S[3], const double E[3], const double C[3])
 {
-    for (bool needThird : {true, false})
+    for (bool needThird : {true, false}) {
+        const TPlaneAxes *found = nullptr;
+        int fits = 0;
         for (const auto &a : PlaneAxes)
-            if (FitsPlane(a, S, E, C, needThird))
-                return a;
-    return PlaneAxes[0];
+            if (FitsPlane(a, S, E, C, needThird)) {
+                found = &a;
+                ++fits;
+            }
+        if (fits > 0)
+            return fits == 1 ? found : nullptr;
+    }
+    return nullptr;
+}
+
+const TPlaneAxes *AxesOf(int32_t Plane)
+{
+    for (const auto &a : PlaneAxes)
+        if (a.Plane == Plane)
+            return &a;
+    return nullptr;
 }
 
 } // namespace
@@ -127,6 +147,9 @@ void PackCompiledRecord(const TCNC_data &Data, TCompiledRecord &Rec)
     PutReal(Rec, xnc::CornerAngle, Data.CornerAngle);
     Rec[xnc::LookAhead] = Data.LookAhead ? 1 : 0;
     Rec[xnc::BlockDelete] = Data.BlockDelete ? 1 : 0;
+    bool isArc = Data.Motion == 2 || Data.Motion == 3;
+    if (isArc && IsPlane(Data.Plane))
+        Rec[xnc::Plane] = static_cast<uint8_t>(Data.Plane);
 }
 
 void CopyCompiledRecord(const TCompiledRecord &Rec, TCNC_data &Data)
@@ -160,16 +183,24 @@ std::string CompiledRecordFault(const TCompiledRecord &Rec)
     for (int flag : {xnc::LookAhead, xnc::BlockDelete})
         if (Rec[flag] > 1)
             return "flag byte " + std::to_string(flag) + " is " + std::to_string(Rec[flag]);
-    if (!IsZeroRange(Rec, 20, 24) || !IsZeroRange(Rec, 114, CompiledRecordSize))
+    if (Rec[xnc::Plane] != 0 && !IsPlane(Rec[xnc::Plane]))
+        return "plane byte " + std::to_string(xnc::Plane) + " is " +
+               std::to_string(Rec[xnc::Plane]);
+    if (!IsZeroRange(Rec, 20, 24) || !IsZeroRange(Rec, xnc::Plane + 1, CompiledRecordSize))
         return "unused bytes are not zero";
     return {};
 }
 
-TArcShape ArcShapeFromPoints(int32_t Motion, const double Start[3], const double End[3],
-                             const double Centre[3])
+TArcShape ArcShapeFromPoints(int32_t Motion, int32_t Plane, const double Start[3],
+                             const double End[3], const double Centre[3])
 {
-    const TPlaneAxes &a = ChoosePlane(Start, End, Centre);
+    const TPlaneAxes *axes = IsPlane(Plane) ? AxesOf(Plane) : TellPlane(Start, End, Centre);
     TArcShape shape;
+    if (!axes) {
+        shape.Plane = 0;
+        return shape;
+    }
+    const TPlaneAxes &a = *axes;
     shape.Plane = a.Plane;
     shape.Radius = PlaneDistance(a, End, Centre);
     long double start = AngleOf((long double)Start[a.First] - Centre[a.First],

@@ -3,6 +3,8 @@
 // header, one record per move record of the run. Packing from and copying
 // into a TCNC_data, a check that a record read back is one the writer can
 // have made, and the arc data a replay has to work out itself.
+// Byte 114 of an arc record holds its plane (17, 18, 19); files written
+// before the plane was recorded hold 0 there and still read.
 
 #include <array>
 #include <cstdint>
@@ -35,9 +37,11 @@ constexpr int MoveLength = 96;
 constexpr int CornerAngle = 104;
 constexpr int LookAhead = 112;
 constexpr int BlockDelete = 113;
+constexpr int Plane = 114; // arcs: 17, 18 or 19; 0 on other records and in older files
 } // namespace xnc
 
-// Fills Rec from Data; the unused bytes (20 to 23, 114 to 119) are zero.
+// Fills Rec from Data; an arc's plane goes into byte 114; the unused bytes
+// (20 to 23, 115 to 119) are zero.
 void PackCompiledRecord(const TCNC_data &Data, TCompiledRecord &Rec);
 
 // Copies what the engine takes over from a record into Data: the five
@@ -54,19 +58,23 @@ void SetRecordInt(TCompiledRecord &Rec, int Offset, int32_t Value);
 // with it ("motion code 77", "X is not a number", "flag byte 113 is 7").
 std::string CompiledRecordFault(const TCompiledRecord &Rec);
 
-// A replayed arc: the file carries no sweep, radius or plane, so they are
-// worked out from the start point (the end of the move before), the end
-// point and the centre. Plane: the one in which start and end lie at the
-// same distance from the centre and the centre's third coordinate is the
-// start's (17 first, then 18, 19); radius: the distance from the centre to
-// the end in that plane; sweep: degrees, positive for a clockwise arc
-// (motion 2), a full circle when start and end meet.
+// A replayed arc: the file carries no sweep or radius, so they are worked
+// out in the arc's plane from the start point (the end of the move before),
+// the end point and the centre. Plane: the record's (17, 18, 19); a record
+// without one (0, an older file) takes the one plane in which start and end
+// lie at the same distance from the centre (more than none) with the
+// centre's third coordinate the start's, else the one plane with the same
+// distances. When none or more than one plane fits (a full circle or a half
+// circle whose points lie on one line), the plane cannot be told and the
+// shape's Plane is 0. Radius: the distance from the centre to the end in the
+// plane; sweep: degrees, positive for a clockwise arc (motion 2), a full
+// circle when start and end meet.
 struct TArcShape {
     int32_t Plane = 17;
     long double Sweep = 0;
     long double Radius = 0;
 };
-TArcShape ArcShapeFromPoints(int32_t Motion, const double Start[3], const double End[3],
-                             const double Centre[3]);
+TArcShape ArcShapeFromPoints(int32_t Motion, int32_t Plane, const double Start[3],
+                             const double End[3], const double Centre[3]);
 
 } // namespace orv

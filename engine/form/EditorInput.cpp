@@ -39,7 +39,7 @@ std::unique_ptr<TEditorWindow> TEditorInput::MakeEditor()
         if (OnChange)
             OnChange(Sender);
     });
-    editor->SetLineSelectChanged(OnLineSelectChanged);
+    editor->SetLineSelectChanged(LineSelectOf((int)FEditors.size()));
     editor->SetUnits(FUnits);
     editor->SetBillet(FBillet);
     editor->SetMachineName(FMachineName);
@@ -68,8 +68,17 @@ void TEditorInput::SetCycleState(TCycleState State)
 
 void TEditorInput::SetLineSelectChanged(TLineChangeNotifyEvent Event)
 {
-    TBasicInput::SetLineSelectChanged(Event);
-    CurrentEditor().SetLineSelectChanged(std::move(Event));
+    TBasicInput::SetLineSelectChanged(std::move(Event));
+    CurrentEditor().SetLineSelectChanged(LineSelectOf(FCurrent));
+}
+
+TLineChangeNotifyEvent TEditorInput::LineSelectOf(int Level)
+{
+    return [this, Level](TObject *Sender, int Line) {
+        FSelectedLevel = Level;
+        if (OnLineSelectChanged)
+            OnLineSelectChanged(Sender, Line);
+    };
 }
 
 void TEditorInput::NewFile()
@@ -112,6 +121,7 @@ void TEditorInput::Rewind()
     }
     FCurrent = 0;
     FLevelIndex = 0;
+    FSelectedLevel = 0;
     TEditorWindow &editor = *FEditors[0];
     editor.RunCharPos = 0;
     editor.RunLine = 0;
@@ -182,11 +192,13 @@ void TEditorInput::ForgetRunText()
     }
 }
 
+// In the window of the current level: after a return the caller's, not the
+// window the last line was read from.
 void TEditorInput::GotoLine(int &Line)
 {
     if (Line <= 0)
         return;
-    TEditorWindow &editor = CurrentEditor();
+    TEditorWindow &editor = *FEditors[std::min(FLevelIndex, (int)FEditors.size() - 1)];
     editor.SetCaretLine(Line);
     editor.RunLine = Line;
     editor.RunCharPos = editor.LineStart(std::min(Line, editor.LineCount() - 1));
@@ -194,30 +206,12 @@ void TEditorInput::GotoLine(int &Line)
 
 int TEditorInput::FindLabel(const std::string &Text)
 {
-    if (Text.empty())
-        return -1;
     // The program of the current level: a GOTO in a sub-program jumps
     // within it.
     const TEditorWindow &editor = *FEditors[std::min(FLevelIndex, (int)FEditors.size() - 1)];
-    const std::string lowerLetter = LowerCase(Text.substr(0, 1));
-    long double wanted = 0;
-    if (!TryStrToFloat(Text.substr(1), wanted))
-        return -1;
-    for (int i = 0; i < editor.LineCount(); ++i) {
-        const std::string line = editor.LineText(i);
-        size_t at = line.find(Text[0]);
-        if (at == std::string::npos)
-            at = line.find(lowerLetter);
-        if (at == std::string::npos)
-            continue;
-        size_t end = at + 1;
-        while (end < line.size() && (line[end] == '+' || line[end] == '-' || line[end] == '.' ||
-                                     (line[end] >= '0' && line[end] <= '9')))
-            ++end;
-        long double number = 0;
-        if (TryStrToFloat(line.substr(at + 1, end - at - 1), number) && number == wanted)
+    for (int i = 0; i < editor.LineCount(); ++i)
+        if (LineCarriesLabel(editor.LineText(i), Text))
             return i;
-    }
     return -1;
 }
 

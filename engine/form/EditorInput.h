@@ -67,6 +67,9 @@ public:
     std::function<void(TObject *Sender)> OnChange;
 
     int LevelIndex() const { return FLevelIndex; }
+    // The level of the window in which the operator last picked a line
+    // (0 the main program's): a block search aims at that program's line.
+    int SelectedLevel() const { return FSelectedLevel; }
     int EditorCount() const { return (int)FEditors.size(); }
     TEditorWindow &Editor(int Level) const { return *FEditors.at(Level); }
     TEditorWindow &CurrentEditor() const { return *FEditors.at(FCurrent); }
@@ -74,6 +77,8 @@ public:
 
 private:
     std::unique_ptr<TEditorWindow> MakeEditor();
+    // The window of Level hands the operator's line on with its level.
+    TLineChangeNotifyEvent LineSelectOf(int Level);
     void SelectLine(TEditorWindow &Window, int Line);
     // The text's length; asked of the window once a run while it runs.
     int RunTextLength(TEditorWindow &Window) const;
@@ -84,6 +89,7 @@ private:
     std::vector<std::unique_ptr<TEditorWindow>> FEditors;
     int FCurrent = 0;
     int FLevelIndex = 0;
+    int FSelectedLevel = 0;
     bool FReadStarted = false;
     TUnits FUnits = Metric;
     TBilletSize FBillet;

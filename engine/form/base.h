@@ -387,6 +387,7 @@ private:
     bool TakeNextMove();
     bool TakeCompiledMove();
     void ReplayArcShape();
+    void RefuseReplayedArc(const double End[3], const double Centre[3]);
     void WaitWhilePaused();
     void HandToOutputs();
     void AfterHandOut(int EndMark);
@@ -405,6 +406,8 @@ private:
     bool JumpInProgram();
     void CallSubprogram();
     std::string ResolveSubprogramFile(TSubProgram &Entry);
+    std::string RunCountFault() const;
+    bool GoToBlock(int Level, int32_t Block);
     void ReturnFromSubprogram(bool LevelEnded);
     void RegisterSubprogram(const std::string &Text);
     void SubprogramMessage(const std::string &Text);

@@ -13,6 +13,7 @@
 #include "engine/chain/BasicInput.h"
 #include "engine/chain/BasicOutput.h"
 #include "engine/form/BlockSearchOutput.h"
+#include "engine/form/CompiledInput.h"
 #include "engine/form/EngineRequests.h"
 #include "engine/form/FanucScreen.h"
 #include "engine/core/CNCLineParser.h"
@@ -610,8 +611,10 @@ bool TBaseForm::TakeCompiledMove()
     return true;
 }
 
-// The compiled file carries no sweep, radius or plane: a replayed arc gets
-// its own from its start (the end of the move before), end and centre.
+// The compiled file carries no sweep or radius: a replayed arc gets its own
+// from its plane, its start (the end of the move before), end and centre.
+// An arc of an older file whose plane its points cannot tell is refused:
+// the run stops with a message before it moves.
 void TBaseForm::ReplayArcShape()
 {
     int32_t motion = FData.Motion;
@@ -630,13 +633,35 @@ void TBaseForm::ReplayArcShape()
             end[axis] = FReplayPosition[axis];
     if (isArc) {
         double centre[3] = {FData.I, FData.J, FData.K};
-        TArcShape shape = ArcShapeFromPoints(motion, FReplayPosition, end, centre);
+        TArcShape shape = ArcShapeFromPoints(motion, FCompiledRecord[xnc::Plane],
+                                             FReplayPosition, end, centre);
+        if (shape.Plane == 0)
+            return RefuseReplayedArc(end, centre);
         FData.Plane = shape.Plane;
         FData.Sweep = shape.Sweep;
         FData.Radius = shape.Radius;
     }
     for (int axis = 0; axis < 3; ++axis)
         FReplayPosition[axis] = end[axis];
+}
+
+void TBaseForm::RefuseReplayedArc(const double End[3], const double Centre[3])
+{
+    auto point = [](const double P[3]) {
+        return "(" + FloatToStr(P[0], 6) + ", " + FloatToStr(P[1], 6) + ", " +
+               FloatToStr(P[2], 6) + ")";
+    };
+    auto *compiled = dynamic_cast<TCompiledInput *>(FSource);
+    int record = compiled ? compiled->RecordCount() : 0;
+    FM_ParserErrorEvent(this, record,
+                        "Record " + IntToStr(record) + ": G0" + IntToStr(FData.Motion) +
+                            Translate(" arc from ") + point(FReplayPosition) +
+                            Translate(" to ") + point(End) + Translate(" about ") +
+                            point(Centre) +
+                            Translate(" lies in more than one plane; the file does not say "
+                                      "which. Compile the program again"),
+                        Mess().MessageText(21));
+    FData.Motion = EndOfProgramCode;
 }
 
 void TBaseForm::HandToOutputs()
@@ -908,8 +933,10 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
     int position = EndOfMainProgram;
     if (FSource && !FProgramEndRead)
         position = ReadSourceLine(line, lineNumber, level, readError);
+    // The file is open; what failed is this line (a zero byte in it, a
+    // read that broke off), which is not run.
     if (position == ReadLineFailed) {
-        FM_ParserErrorEvent(this, lineNumber, readError, Mess().MessageText(37));
+        FM_ParserErrorEvent(this, lineNumber, readError, Mess().Translate("Line not run"));
         return;
     }
     if (line.empty())

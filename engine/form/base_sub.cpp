@@ -9,11 +9,14 @@
 #include "engine/chain/Calc_CNC.h"
 #include "engine/expand/Optimise.h"
 #include "engine/form/CompiledInput.h"
+#include "engine/form/EditorInput.h"
 #include "engine/form/FanucScreen.h"
 #include "engine/core/Mess.h"
 #include "platform/NumberText.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+
+#include <cmath>
 
 namespace orv {
 
@@ -79,6 +82,11 @@ void TBaseForm::CallSubprogram()
         CycleStop();
         return;
     }
+    std::string countFault = RunCountFault();
+    if (!countFault.empty()) {
+        ClearCallWords(FGroups);
+        return SubprogramMessage(countFault);
+    }
     if (level == (int)FSubPrograms.size())
         FSubPrograms.push_back(TSubProgram{});
     TSubProgram &entry = FSubPrograms[level];
@@ -106,6 +114,24 @@ void TBaseForm::CallSubprogram()
     ClearCallWords(FGroups);
 }
 
+// The run count of an M98 is written either before the program number
+// ("P41012") or as L ("P1012 L4"), not both; L is a whole number of runs.
+// Empty when the block's count is usable, else the message that refuses it.
+std::string TBaseForm::RunCountFault() const
+{
+    if (!FGroups.WordSet[wL])
+        return {};
+    const long double runs = FGroups.Words[wL];
+    const std::string block =
+        "M98 P" + FloatToStr(FGroups.Words[wP]) + " L" + FloatToStr(runs) + ": ";
+    if (runs < 1 || runs > 9999 || runs != std::floor(runs))
+        return block + Translate("L, the number of runs, must be a whole number from 1 to 9999");
+    if (FGroups.Words[wP] > 9999)
+        return block + Translate("the number of runs is given twice, before the program number "
+                                 "and as L");
+    return {};
+}
+
 std::string TBaseForm::ResolveSubprogramFile(TSubProgram &Entry)
 {
     std::string text = FloatToStr(FGroups.Words[wP]);
@@ -117,6 +143,8 @@ std::string TBaseForm::ResolveSubprogramFile(TSubProgram &Entry)
             count = 1;
         Entry.Repeats = count - 1;
     }
+    if (FGroups.WordSet[wL])
+        Entry.Repeats = Round(FGroups.Words[wL]) - 1;
     number = PadNumber(number);
     std::string folder = ExtractFilePath(FProgramFile);
     std::string ext = ExtractFileExt(FProgramFile);
@@ -141,13 +169,14 @@ bool TBaseForm::EndsProgram(const TCNC_Groups &Groups) const
     return Groups.GroupSet[gMCode] && (Groups.Groups[gMCode] == 30 || Groups.Groups[gMCode] == 2);
 }
 
-// M99 in the main program of the editor and Fanuc sources: back to the
-// start, or to the block "N" + P; GOTO in a sub-program: to its block
-// "N" + P. False when the run stopped.
+// M99 or GOTO in the main program: back to the start, or to the block
+// "N" + P; GOTO in a sub-program: to its block "N" + P. Every source that
+// runs text finds its labels (the editor, the file, the MDI memo, the
+// Fanuc memories). False when the run stopped.
 bool TBaseForm::JumpInProgram()
 {
-    bool jumpSource =
-        FSourceKind == skEditor || FSourceKind == skFanuc21 || FSourceKind == skFanuc0M;
+    bool jumpSource = FSourceKind == skEditor || FSourceKind == skFile || FSourceKind == skMDI ||
+                      FSourceKind == skFanuc21 || FSourceKind == skFanuc0M;
     if (!IsWordSet(FGroups, wM, 99) || !jumpSource || !FSource)
         return true;
     const int level = FGroups.Level;
@@ -158,17 +187,28 @@ bool TBaseForm::JumpInProgram()
         FSource->Rewind();
         return true;
     }
-    int32_t n = hasP ? Round(FGroups.Words[wP]) : 0;
-    int index = hasP ? FSource->FindLabel("N" + IntToStr(n)) : -1;
-    if (index == -1) {
+    if (!hasP) {
         CycleStop();
-        ShowMessage(Translate("Block N") + IntToStr(n) + Translate(" Not found"));
+        ShowMessage(Translate("Block N") + "0" + Translate(" Not found"));
         return false;
     }
-    if (index == 0 && level == 0)
+    return GoToBlock(level, Round(FGroups.Words[wP]));
+}
+
+// The source's current level goes on at its block N<Block>. False (the run
+// stopped with "Block N... Not found") when no line carries that label.
+bool TBaseForm::GoToBlock(int Level, int32_t Block)
+{
+    int index = FSource->FindLabel("N" + IntToStr(Block));
+    if (index == -1) {
+        CycleStop();
+        ShowMessage(Translate("Block N") + IntToStr(Block) + Translate(" Not found"));
+        return false;
+    }
+    if (index == 0 && Level == 0)
         FSource->Rewind();
     else if (index == 0)
-        FSource->RewindLevel(level);
+        FSource->RewindLevel(Level);
     else
         FSource->GotoLine(index);
     return true;
@@ -185,9 +225,14 @@ void TBaseForm::ReturnFromSubprogram(bool LevelEnded)
         return;
     TSubProgram &entry = FSubPrograms[level - 1];
     if (entry.Repeats <= 0) {
+        // M99 P<n>: the caller goes on at its block N<n>, not after the call.
+        const bool toBlock = !LevelEnded && FGroups.WordSet[wP] && FGroups.Words[wP] > 0;
+        const int32_t block = toBlock ? Round(FGroups.Words[wP]) : 0;
         FSubPrograms.erase(FSubPrograms.begin() + (level - 1), FSubPrograms.end());
         FSource->RewindLevel(level);
         FSource->DecLevel();
+        if (toBlock)
+            GoToBlock(level - 1, block);
     } else {
         --entry.Repeats;
         FSource->RewindLevel(level);
@@ -281,10 +326,15 @@ void TBaseForm::FM_ParserErrorEvent(TObject *, int Error_pos, const std::string 
 
 void TBaseForm::Calc_CNCErrorEvent(TObject *, int, const std::string &, const std::string &) {}
 
+// The operator's line is one of the main program unless it was picked in
+// a sub-program's editor window.
 void TBaseForm::BlockSearchLineSelected(TObject *, int SelectedLine)
 {
-    if (auto *search = dynamic_cast<TBlockSearchOutput *>(FOutputs[slotBlockSearch].get()))
-        search->SetTarget(SelectedLine);
+    auto *search = dynamic_cast<TBlockSearchOutput *>(FOutputs[slotBlockSearch].get());
+    if (!search)
+        return;
+    auto *editor = dynamic_cast<TEditorInput *>(FSource);
+    search->SetTarget(SelectedLine, editor ? editor->SelectedLevel() : 0);
 }
 
 void TBaseForm::BlockSearchReached(TObject *)

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         if (move.Motion == 2 || move.Motion == 3) {
             double end[3] = {move.X, move.Y, move.Z};
             double centre[3] = {move.I, move.J, move.K};
-            orv::ArcShapeFromPoints(move.Motion, position, end, centre);
+            orv::ArcShapeFromPoints(move.Motion, rec[orv::xnc::Plane], position, end, centre);
         }
         if (move.Motion == orv::EndOfProgramCode)
             break;

@@ -164,6 +164,9 @@ TEST_F(NcrunBadInputTest, ALineWithAZeroByteIsRefused)
     TNcrunResult r = Run(Program("nul.fnc", text));
     EXPECT_EQ(r.Status, 1) << r.Err;
     EXPECT_NE(r.Err.find("Line 1 holds a zero byte and is not run"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(" : Line not run"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("Error trying to open file"), std::string::npos)
+        << "the file opened; its line was refused: " << r.Err;
     EXPECT_EQ(MovesToX(r.Out, "1.0000"), 0) << r.Out;
     EXPECT_EQ(MovesToX(r.Out, "6.0000"), 0) << r.Out;
 }

@@ -188,6 +188,19 @@ TEST_F(NcrunMachineTest, MdiLinesRunOnceDespiteTheLookAhead)
     EXPECT_EQ(value.find_first_not_of("1\r"), std::string::npos) << value;
 }
 
+// Typed into the panel's MDI page, an IF and GOTO loop runs until its test
+// fails, and the block a GOTO jumps over does not run.
+TEST_F(NcrunMachineTest, MdiLinesJumpToTheirLabels)
+{
+    std::string mdi = Temp.Write("loop.mdi", "G21 G90\r\n#1=0\r\n(LOOP N10 REPEATS)\r\n"
+                                             "N10 #1=#1+1\r\n#2=#1*10\r\nG00 X#2 Y10\r\n"
+                                             "IF [#1 LT 3] THEN GOTO 10\r\nGOTO 30\r\n"
+                                             "G00 X90\r\nN30 G00 X5");
+    TMachineRun r = test::RunNcrun(Temp, "--machine --mdi '" + mdi + "'");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(test::MovesX(r.Out), (std::vector<double>{10, 20, 30, 5})) << r.Out;
+}
+
 TEST_F(NcrunMachineTest, MdiWithoutTheMachineOrWithAProgramIsRefused)
 {
     std::string mdi = Temp.Write("lines.mdi", "G00 X1\r\n");

@@ -37,6 +37,16 @@ TEST(NcrunOptions, ReadsEveryOption)
     EXPECT_TRUE(o.BlockSkip);
 }
 
+TEST(NcrunOptions, TheFileInputReadsTheProgram)
+{
+    TNcRunOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--file-input", "--search", "5", "p.fnc"}, o, error)) << error;
+    EXPECT_TRUE(o.FileInput);
+    EXPECT_FALSE(o.Compiled);
+    EXPECT_EQ(o.Program, "p.fnc");
+}
+
 TEST(NcrunOptions, TheMachineLink)
 {
     TNcRunOptions o;
@@ -99,6 +109,10 @@ TEST(NcrunOptions, RefusesBadArguments)
         {"sim with the 3D window", {"--sim", "s.bmp", "--3d", "w.bmp", "a"},
          "--sim and --3d or --3d-grid share the 3D button: name one of them"},
         {"3D window without its file", {"a", "--3d"}, "missing value after --3d"},
+        {"file input of a compiled file", {"--file-input", "--compiled", "a.xnc"},
+         "--file-input reads PROGRAM as text: no --compiled, --mdi or --fanuc21"},
+        {"file input with mdi", {"--file-input", "--machine", "--mdi", "m.txt"},
+         "--file-input reads PROGRAM as text: no --compiled, --mdi or --fanuc21"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -293,5 +293,52 @@ TEST_F(NcrunProgramsTest, SingleBlockOnTheMachineRunsToTheEnd)
     EXPECT_NE(r.Out.find("POS X100000 Y44000 "), std::string::npos) << r.Out;
 }
 
+// The file source (the main window's File Input) reads the program from
+// disk line by line; its jumps land where the editor source's do, with the
+// same records, and a label is never a letter and number in a comment or
+// inside another word.
+TEST_F(NcrunProgramsTest, TheFileInputJumpsAsTheEditorDoes)
+{
+    struct TCase {
+        const char *Name;
+        const char *Program;
+        std::vector<double> Xs;
+    } cases[] = {
+        {"IF and GOTO loop behind a header comment",
+         "G21 G90\n#1=0\n(LOOP N10 REPEATS)\nG00 X0\nN10 #1=#1+1\nG00 X#1\n"
+         "IF [#1 LT 3] THEN GOTO 10\nM30\n",
+         {0, 1, 2, 3}},
+        {"GOTO past a comment naming the label",
+         "G21 G90\nG00 X1\nGOTO 30\n(SEE N30 BELOW)\nG00 X5\nN30 G00 X3\nM30\n", {1, 3}},
+        {"TAN30 is no label", "G21 G90\nG00 X1\nGOTO 30\n#2=TAN30\nG00 X5\nN30 G00 X3\nM30\n",
+         {1, 3}},
+        {"M99 P in the main program", "G21 G90\nG00 X1\nM99 P30\nG00 X5\nN30 G00 X3\nM30\n",
+         {1, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TNcrunResult editor = Run(c.Program);
+        test::TNcrunResult file = Run(c.Program, "--file-input");
+        EXPECT_EQ(file.Status, 0) << file.Err;
+        EXPECT_EQ(file.Err, "");
+        EXPECT_EQ(test::MovesX(file.Out), c.Xs) << file.Out;
+        EXPECT_EQ(file.Out, editor.Out);
+    }
+}
+
+// "--search 5": line 4 calls a sub-program of six lines; the search stops
+// at the main program's line 5, not at the sub-program's.
+TEST_F(NcrunProgramsTest, BlockSearchAimsAtALineOfTheMainProgram)
+{
+    test::TNcrunResult r =
+        Run("G21 G90\nG00 X1\nG00 X2\nM98 P1234\nG00 X5\nG00 X6\nM30\n", "--search 5",
+            {{"1234.fnc", "G00 X11\nG00 X12\nG00 X13\nG00 X14\nG00 X15\nM99\n"}});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::vector<double> xs = test::MovesX(r.Out);
+    ASSERT_FALSE(xs.empty()) << r.Out;
+    EXPECT_EQ(xs.back(), 5) << r.Out;
+    EXPECT_EQ(xs, (std::vector<double>{1, 2, 11, 12, 13, 14, 15, 5})) << r.Out;
+}
+
 } // namespace
 } // namespace orv

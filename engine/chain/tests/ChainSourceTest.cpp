@@ -137,6 +137,41 @@ TEST(ChainFileSource, LinesAndTheEnd)
     }
 }
 
+// A jump finds its label by the lines the run reads (CR, LF and CR LF ends
+// alike) without moving the run's place, and goes on at that line with the
+// line numbers counting on from it.
+TEST(ChainFileSource, LabelsAndJumps)
+{
+    TTempDir Dir;
+    TFileInput Input;
+    std::string Name =
+        Dir.Write("JUMP.FNC", "G0 X1\r(SEE N30)\r\n#2=TAN30\nN3 X3\r / N30 X30\nn40 X40\nM30\n");
+    ASSERT_TRUE(Input.LoadFile(Name));
+    auto readOne = [&Input] {
+        TRead r{"", 0, 0};
+        int level = -1;
+        r.Result = Input.ReadLine(r.Line, r.Number, level);
+        return r;
+    };
+    EXPECT_EQ(readOne().Line, "G0 X1");
+    EXPECT_EQ(Input.FindLabel("N30"), 4);
+    EXPECT_EQ(Input.FindLabel("N40"), 5);
+    EXPECT_EQ(Input.FindLabel("N3"), 3);
+    EXPECT_EQ(Input.FindLabel("N2"), -1);
+    EXPECT_EQ(readOne().Line, "(SEE N30)") << "finding a label keeps the run's place";
+    int line = 4;
+    Input.GotoLine(line);
+    std::vector<TRead> rest = ReadAll(Input);
+    ASSERT_EQ(rest.size(), 4u);
+    EXPECT_EQ(rest[0].Line, " / N30 X30");
+    EXPECT_EQ(rest[0].Number, 5);
+    EXPECT_EQ(rest[2].Line, "M30");
+    EXPECT_EQ(rest[3].Result, EndOfMainProgram);
+    line = 0;
+    Input.GotoLine(line);
+    EXPECT_EQ(ReadAll(Input).front().Line, "G0 X1");
+}
+
 // A zero byte is no part of a program: the line that holds one is refused
 // whole, neither the text before it nor the text after it runs; the reader
 // goes on with the next line.

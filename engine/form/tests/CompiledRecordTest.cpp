@@ -75,7 +75,8 @@ TEST(CompiledRecord, PacksEveryFieldAtItsOffset)
     EXPECT_EQ(RealAt(rec, 104), 90.0);
     EXPECT_EQ(rec[112], 0);
     EXPECT_EQ(rec[113], 1);
-    for (int i = 114; i < 120; ++i)
+    EXPECT_EQ(rec[114], 17) << "the arc's plane";
+    for (int i = 115; i < 120; ++i)
         EXPECT_EQ(rec[i], 0) << "byte " << i;
 }
 
@@ -156,32 +157,71 @@ TEST(CompiledRecord, FaultsOfRecordsReadBack)
     }
 }
 
-TEST(CompiledRecord, ArcShapeFromItsPoints)
+// Plane 0 is a record of an older file, which names no plane: the points
+// tell it, or the shape says it cannot be told (plane 0).
+TEST(CompiledRecord, ArcShapeFromItsPlaneAndPoints)
 {
     struct TCase {
         const char *Name;
-        int Motion;
+        int Motion, RecordPlane;
         double Start[3], End[3], Centre[3];
         int Plane;
         double Sweep, Radius;
     } cases[] = {
-        {"XY clockwise quarter", 2, {0, 10, 0}, {10, 0, 0}, {0, 0, 0}, 17, 90, 10},
-        {"XY counter-clockwise three quarters", 3, {0, 10, 0}, {10, 0, 0}, {0, 0, 0}, 17, -270, 10},
-        {"XY half circle", 2, {0, 0, 5}, {10, 0, 5}, {5, 0, 5}, 17, 180, 5},
-        {"XY full circle clockwise", 2, {0, 0, 0}, {0, 0, 0}, {5, 0, 0}, 17, 360, 5},
-        {"XY full circle counter-clockwise", 3, {0, 0, 0}, {0, 0, 0}, {5, 0, 0}, 17, -360, 5},
-        {"helix keeps XY", 3, {10, 0, 0}, {0, 10, -3}, {0, 0, 0}, 17, -90, 10},
-        {"XZ plane", 2, {0, 4, 0}, {5, 4, 5}, {5, 4, 0}, 18, 90, 5},
-        {"XZ quarter", 3, {10, 2, 0}, {0, 2, 10}, {0, 2, 0}, 18, -90, 10},
-        {"YZ plane", 2, {7, 0, 10}, {7, 10, 0}, {7, 0, 0}, 19, 90, 10},
+        {"XY clockwise quarter", 2, 17, {0, 10, 0}, {10, 0, 0}, {0, 0, 0}, 17, 90, 10},
+        {"XY counter-clockwise three quarters", 3, 17, {0, 10, 0}, {10, 0, 0}, {0, 0, 0}, 17,
+         -270, 10},
+        {"XY half circle", 2, 17, {0, 0, 5}, {10, 0, 5}, {5, 0, 5}, 17, 180, 5},
+        {"XY full circle clockwise", 2, 17, {0, 0, 0}, {0, 0, 0}, {5, 0, 0}, 17, 360, 5},
+        {"XY full circle counter-clockwise", 3, 17, {0, 0, 0}, {0, 0, 0}, {5, 0, 0}, 17, -360, 5},
+        {"helix keeps XY", 3, 17, {10, 0, 0}, {0, 10, -3}, {0, 0, 0}, 17, -90, 10},
+        {"XZ quarter", 3, 18, {10, 2, 0}, {0, 2, 10}, {0, 2, 0}, 18, -90, 10},
+        {"XZ full circle", 2, 18, {10, 0, 0}, {10, 0, 0}, {0, 0, 0}, 18, 360, 10},
+        {"XZ half circle on one line", 3, 18, {10, 0, 0}, {-10, 0, 0}, {0, 0, 0}, 18, -180, 10},
+        {"YZ full circle", 3, 19, {0, 10, 0}, {0, 10, 0}, {0, 0, 0}, 19, -360, 10},
+        {"YZ plane", 2, 19, {7, 0, 10}, {7, 10, 0}, {7, 0, 0}, 19, 90, 10},
+        {"older file: XY quarter", 2, 0, {0, 10, 0}, {10, 0, 0}, {0, 0, 0}, 17, 90, 10},
+        {"older file: helix", 3, 0, {10, 0, 0}, {0, 10, -3}, {0, 0, 0}, 17, -90, 10},
+        {"older file: XZ quarter", 2, 0, {0, 4, 0}, {5, 4, 5}, {5, 4, 0}, 18, 90, 5},
+        {"older file: YZ quarter", 2, 0, {7, 0, 10}, {7, 10, 0}, {7, 0, 0}, 19, 90, 10},
+        {"older file: full circle", 2, 0, {10, 0, 0}, {10, 0, 0}, {0, 0, 0}, 0, 0, 0},
+        {"older file: half circle on one line", 3, 0, {10, 0, 0}, {-10, 0, 0}, {0, 0, 0}, 0, 0,
+         0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        TArcShape s = ArcShapeFromPoints(c.Motion, c.Start, c.End, c.Centre);
+        TArcShape s = ArcShapeFromPoints(c.Motion, c.RecordPlane, c.Start, c.End, c.Centre);
         EXPECT_EQ(s.Plane, c.Plane);
         EXPECT_NEAR((double)s.Sweep, c.Sweep, 1e-9);
         EXPECT_NEAR((double)s.Radius, c.Radius, 1e-9);
     }
+}
+
+// The writer puts an arc's plane into byte 114, which older files leave 0;
+// anything else there is no record of this format.
+TEST(CompiledRecord, AnArcCarriesItsPlane)
+{
+    struct TCase {
+        int Motion, Plane;
+        uint8_t Byte;
+    } cases[] = {{2, 18, 18}, {3, 19, 19}, {2, 17, 17}, {1, 18, 0}, {0, 19, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Motion) + " in G" + std::to_string(c.Plane));
+        TCNC_data data = SampleMove();
+        data.Motion = c.Motion;
+        data.Plane = c.Plane;
+        TCompiledRecord rec;
+        PackCompiledRecord(data, rec);
+        EXPECT_EQ(rec[xnc::Plane], c.Byte);
+        EXPECT_EQ(CompiledRecordFault(rec), "");
+    }
+    TCompiledRecord rec;
+    PackCompiledRecord(SampleMove(), rec);
+    rec[xnc::Plane] = 20;
+    EXPECT_EQ(CompiledRecordFault(rec), "plane byte 114 is 20");
+    rec[xnc::Plane] = 0;
+    rec[115] = 1;
+    EXPECT_EQ(CompiledRecordFault(rec), "unused bytes are not zero");
 }
 
 } // namespace

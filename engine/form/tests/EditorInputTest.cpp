@@ -105,6 +105,23 @@ TEST_F(EditorInputTest, FindsLabelsByTheirNumber)
     EXPECT_EQ(Input.FindLabel("N200"), 1);
 }
 
+// A line picked in a sub-program's window is a line of that sub-program.
+TEST_F(EditorInputTest, APickedLineComesWithItsWindowsLevel)
+{
+    std::vector<int> picked;
+    Input.SetLineSelectChanged([&](TObject *, int Line) { picked.push_back(Line); });
+    ASSERT_TRUE(Input.PushLevel(0));
+    ASSERT_EQ(Windows.size(), 2u);
+    Windows[1]->LineSelect(nullptr, 5);
+    EXPECT_EQ(Input.SelectedLevel(), 1);
+    Windows[0]->LineSelect(nullptr, 7);
+    EXPECT_EQ(Input.SelectedLevel(), 0);
+    Windows[1]->LineSelect(nullptr, 2);
+    Input.Rewind();
+    EXPECT_EQ(Input.SelectedLevel(), 0) << "the sub-program's window is gone";
+    EXPECT_EQ(picked, (std::vector<int>{5, 7, 2}));
+}
+
 TEST_F(EditorInputTest, RunningLocksTextAndMenu)
 {
     Input.SetCycleState(csRunning);

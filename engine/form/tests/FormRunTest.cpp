@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <ios>
+#include <iterator>
 
 namespace orv {
 namespace {
@@ -509,6 +511,103 @@ TEST(FormRun, CompiledReplayCarriesEachArcsOwnShape)
         EXPECT_NEAR((double)r.Sweep, (double)w.Sweep, 1e-6);
         EXPECT_NEAR((double)r.Radius, std::fabs((double)w.Radius), 1e-6);
     }
+}
+
+// Compiles Program into a file of Run's folder and gives the file's path.
+std::string Compile(TEngineRun &Run, const std::string &Program)
+{
+    Run.Load("arcs.fnc", Program);
+    Run.CompiledInto("arcs.xnc");
+    Run.Start();
+    return Run.Folder.File("arcs.xnc");
+}
+
+// Replays the compiled file Path in a fresh engine.
+std::unique_ptr<TEngineRun> Replay(const std::string &Path)
+{
+    auto replay = std::make_unique<TEngineRun>();
+    std::string name = replay->Folder.File("replay.xnc");
+    std::filesystem::copy_file(Path, name);
+    replay->Engine->SetProgramFile(name);
+    replay->Engine->SelectSource(skCompiled);
+    EXPECT_TRUE(replay->Engine->Source()->LoadFile(name));
+    replay->Engine->CompiledProgramLoaded(name);
+    replay->CompiledInto("again.xnc");
+    replay->Start();
+    return replay;
+}
+
+bool IsArc(const TCNC_data &D) { return D.Motion == 2 || D.Motion == 3; }
+
+// Full circles and half circles whose start, end and centre lie on one line
+// fit more than one plane by their points: the file says which.
+TEST(FormRun, CompiledReplayKeepsThePlaneOfCircles)
+{
+    struct TCase {
+        const char *Name;
+        const char *Program;
+        int Plane;
+    } cases[] = {
+        {"G18 full circle", "G21 G90 G00 X10 Y0 Z0\nG18 G02 X10 Z0 I-10 K0 F100\n", 18},
+        {"G19 full circle", "G21 G90 G00 X0 Y10 Z0\nG19 G03 Y10 Z0 J-10 K0 F100\n", 19},
+        {"G18 half circle", "G21 G90 G00 X10 Y0 Z0\nG18 G02 X-10 Z0 I-10 K0 F100\n", 18},
+        {"G19 half circle", "G21 G90 G00 X0 Y10 Z0\nG19 G02 Y-10 Z0 J-10 K0 F100\n", 19},
+        {"G17 full circle", "G21 G90 G00 X10 Y0 Z0\nG17 G03 X10 Y0 I-10 J0 F100\n", 17},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEngineRun writer;
+        std::unique_ptr<TEngineRun> replay = Replay(Compile(writer, c.Program));
+        ASSERT_EQ(replay->Records.size(), writer.Records.size());
+        int arcs = 0;
+        for (size_t i = 0; i < writer.Records.size(); ++i) {
+            const TCNC_data &w = writer.Records[i];
+            const TCNC_data &r = replay->Records[i];
+            if (!IsArc(w))
+                continue;
+            SCOPED_TRACE(i);
+            ++arcs;
+            EXPECT_EQ(w.Plane, c.Plane);
+            EXPECT_EQ(r.Plane, c.Plane);
+            EXPECT_NEAR((double)r.Sweep, (double)w.Sweep, 1e-6);
+            EXPECT_NEAR((double)r.Radius, std::fabs((double)w.Radius), 1e-6);
+        }
+        EXPECT_GT(arcs, 0);
+    }
+}
+
+// A file written before records named their plane (byte 114 zero): an arc
+// whose points tell its plane still replays; a full circle, whose points
+// fit two planes, stops the run with a message before it moves.
+TEST(FormRun, AnOlderCompiledFileReplaysOnlyArcsWhosePlaneItsPointsTell)
+{
+    auto olderFile = [](const std::string &Path) {
+        std::ifstream in(Path, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        for (size_t at = xnc::Plane; at < bytes.size(); at += CompiledRecordSize)
+            bytes[at] = 0;
+        std::ofstream(Path, std::ios::binary | std::ios::trunc) << bytes;
+        return Path;
+    };
+    TEngineRun quarter;
+    auto told = Replay(olderFile(Compile(quarter, "G21 G90 G00 X10 Y0 Z0\n"
+                                                  "G18 G03 X0 Z10 I-10 K0 F100\nM30\n")));
+    ASSERT_EQ(told->Records.size(), quarter.Records.size());
+    EXPECT_EQ(told->Records[1].Plane, 18);
+    EXPECT_NEAR((double)told->Records[1].Sweep, (double)quarter.Records[1].Sweep, 1e-6);
+
+    TEngineRun circle;
+    auto refused = Replay(olderFile(Compile(circle, "G21 G90 G00 X10 Y0 Z0\n"
+                                                    "G18 G02 X10 Z0 I-10 K0 F100\n"
+                                                    "G00 Z20\nM30\n")));
+    EXPECT_EQ(refused->Engine->RunState(), csStopped);
+    for (const TCNC_data &r : refused->Records)
+        EXPECT_FALSE(IsArc(r) || (r.Motion == 0 && r.Z == 20)) << "nothing moves after it";
+    EXPECT_EQ(refused->Host.StatusText(2, 4),
+              "Line #2 : Record 2: G03 arc from (10, 0, 0) to (10, 0, 0) about (0, 0, 0) lies "
+              "in more than one plane; the file does not say which. Compile the program again "
+              ": Sorry File not recognised");
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // returns and M99 P jumps, "SUBPROGRAM" registrations, GOTO and IF loops,
 // and what a run does when a call cannot be served.
 
+#include "engine/chain/MDIInput.h"
+#include "engine/form/EditorInput.h"
 #include "engine/form/tests/FormEngine.h"
+#include "engine/form/tests/MemoryEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,186 @@ TEST_F(FormSubprogramTest, NewCallEntryStartsWithoutRepeats)
     R.Folder.Write("5678.fnc", "G00 X56\nM99\n");
     Run("M98 P35678\nM98 P1234\nG00 X2\n");
     EXPECT_EQ(R.Xs(), (TXs{56, 56, 56, 11, 2}));
+}
+
+// What a program gives when it runs from a source of Kind: the editor and
+// file sources read it from a file, the MDI source from the panel's memo.
+struct TSourceRun {
+    TXs Xs;
+    std::vector<std::string> Messages;
+    TCycleState State = csStopped;
+};
+
+// The editor source as the main window makes it: editor windows, one a
+// level (the headless host's reads the files themselves).
+void UseEditorWindows(TEngineRun &Run)
+{
+    Run.Host.EditorInput = [] {
+        return std::make_unique<TEditorInput>(nullptr,
+                                              [] { return std::make_unique<test::TMemoryEditor>(); });
+    };
+}
+
+// Kind skEditor with Windows: the editor source over editor windows.
+TSourceRun RunFrom(uint8_t Kind, const std::string &Program, bool Windows = false)
+{
+    TMDIInput mdi; // outlives the engine, which holds it while it is the source
+    TEngineRun run;
+    if (Windows)
+        UseEditorWindows(run);
+    if (Kind == skMDI) {
+        run.Load("main.fnc", "M30\n");
+        mdi.TextChanged(Program);
+        TBasicInput *input = &mdi;
+        run.Engine->MDISourceChanged(nullptr, input, true);
+    } else {
+        run.Load("main.fnc", Program, Kind);
+    }
+    run.CompiledInto("main.xnc");
+    run.Start();
+    return {run.Xs(), run.MessageTexts(), run.Engine->RunState()};
+}
+
+// Jumps as shops write them, in every source that runs text: a label is the
+// block's own N word at the start of its line, never the same letter and
+// number in a comment or inside another word.
+TEST(FormJumps, EverySourceJumpsToTheBlockThatCarriesTheLabel)
+{
+    struct TCase {
+        const char *Name;
+        const char *Program;
+        TXs Xs;
+    } cases[] = {
+        {"IF and GOTO count to three",
+         "#1=0\nN10 #1=#1+1\nG00 X#1\nIF [#1 LT 3] THEN GOTO 10\nG00 X9\nM30\n", {1, 2, 3, 9}},
+        {"GOTO skips the lines before its label",
+         "G00 X1\nGOTO 30\nG00 X5\nN30 G00 X3\nM30\n", {1, 3}},
+        {"M99 P in the main program", "G00 X1\nM99 P30\nG00 X5\nN30 G00 X3\nM30\n", {1, 3}},
+        {"the label named in a comment before it",
+         "G00 X1\nGOTO 30\n(SEE N30 BELOW)\nG00 X5\nN30 G00 X3\nM30\n", {1, 3}},
+        {"a header comment names the loop's label",
+         "#1=0\n(LOOP N10 REPEATS)\nG00 X0\nN10 #1=#1+1\nG00 X#1\n"
+         "IF [#1 LT 3] THEN GOTO 10\nM30\n",
+         {0, 1, 2, 3}},
+        {"TAN30 is no label", "G00 X1\nGOTO 30\n#2=TAN30\nG00 X5\nN30 G00 X3\nM30\n", {1, 3}},
+        {"block-delete mark and blanks before the label",
+         "G00 X1\nGOTO 30\nG00 X5\n / N30 G00 X3\nM30\n", {1, 3}},
+        {"label in lower case", "G00 X1\nGOTO 30\nG00 X5\nn30 g00 x3\nM30\n", {1, 3}},
+        {"N300 is not N30", "G00 X1\nGOTO 30\nN300 G00 X5\nN30 G00 X3\nM30\n", {1, 3}},
+    };
+    const struct {
+        uint8_t Kind;
+        bool Windows;
+        const char *Name;
+    } sources[] = {{skEditor, false, "headless editor"},
+                   {skEditor, true, "editor windows'"},
+                   {skFile, false, "file"},
+                   {skMDI, false, "MDI"}};
+    for (const auto &c : cases)
+        for (const auto &source : sources) {
+            SCOPED_TRACE(std::string(c.Name) + " from the " + source.Name + " source");
+            TSourceRun r = RunFrom(source.Kind, c.Program, source.Windows);
+            EXPECT_EQ(r.Xs, c.Xs);
+            EXPECT_TRUE(r.Messages.empty()) << r.Messages.front();
+        }
+}
+
+TEST(FormJumps, AJumpToAMissingLabelStopsInEverySource)
+{
+    for (uint8_t kind : {skEditor, skFile, skMDI}) {
+        SCOPED_TRACE(int(kind));
+        // The only N40 is in a comment: no block carries it.
+        TSourceRun r = RunFrom(kind, "G00 X1\nGOTO 40\n(N40)\nG00 X5\nN30 G00 X3\nM30\n");
+        EXPECT_TRUE(r.Xs.empty()) << "the GOTO is read ahead of the move before it";
+        EXPECT_EQ(r.Messages, (std::vector<std::string>{"Block N40 Not found"}));
+        EXPECT_EQ(r.State, csStopped);
+    }
+}
+
+void RunWithSub(TEngineRun &Run, const std::string &SubFile, const std::string &Sub,
+                const std::string &Main, bool Windows = false)
+{
+    if (Windows)
+        UseEditorWindows(Run);
+    Run.Folder.Write(SubFile, Sub);
+    Run.Load("main.fnc", Main);
+    Run.CompiledInto("main.xnc");
+    Run.Start();
+}
+
+// Without a message the run went to its end with every call returned;
+// with one it stopped with that message alone. (A block is read ahead of
+// the moves before it: a refused one stops the run before they go out.)
+void ExpectEndOrStop(const TEngineRun &Run, const char *Message)
+{
+    if (Message) {
+        EXPECT_EQ(Run.MessageTexts(), (std::vector<std::string>{Message}));
+        EXPECT_EQ(Run.Engine->RunState(), csStopped);
+        return;
+    }
+    EXPECT_TRUE(Run.MessageTexts().empty());
+    EXPECT_GE(Run.Ended, 1);
+    EXPECT_TRUE(Run.Engine->SubPrograms().empty());
+}
+
+// "M98 P1012 L4": the run count as L, as most programs write it; the count
+// before the program number stays; both at once, or a count that is no
+// whole number of runs, are refused before anything runs.
+TEST(FormCalls, LIsTheRunCountOfACall)
+{
+    struct TCase {
+        const char *Call;
+        TXs Xs;
+        const char *Message;
+    } cases[] = {
+        {"M98 P1012 L4", {1, 11, 11, 11, 11, 2}, nullptr},
+        {"M98 P1012 L1", {1, 11, 2}, nullptr},
+        {"M98 P21012", {1, 11, 11, 2}, nullptr},
+        {"M98 L3 P1012", {1, 11, 11, 11, 2}, nullptr},
+        {"M98 P1012 L0", {},
+         "M98 P1012 L0: L, the number of runs, must be a whole number from 1 to 9999"},
+        {"M98 P1012 L2.5", {},
+         "M98 P1012 L2.5: L, the number of runs, must be a whole number from 1 to 9999"},
+        {"M98 P21012 L4", {},
+         "M98 P21012 L4: the number of runs is given twice, before the program number and as L"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Call);
+        TEngineRun run;
+        RunWithSub(run, "1012.fnc", "G00 X11\nM99\n",
+                   std::string("G00 X1\n") + c.Call + "\nG00 X2\nM30\n");
+        EXPECT_EQ(run.Xs(), c.Xs);
+        ExpectEndOrStop(run, c.Message);
+    }
+}
+
+// "M99 P30" in a sub-program: the caller goes on at its block N30, after
+// the last run; a label further back makes a loop; a missing one stops.
+TEST(FormCalls, M99WithPReturnsToTheCallersBlock)
+{
+    struct TCase {
+        const char *Name;
+        const char *Main;
+        TXs Xs;
+        const char *Message;
+    } cases[] = {
+        {"forward", "G00 X1\nM98 P1234\nG00 X5\nN30 G00 X3\nM30\n", {1, 11, 3}, nullptr},
+        {"after the last of two runs", "G00 X1\nM98 P21234\nG00 X5\nN30 G00 X3\nM30\n",
+         {1, 11, 11, 3}, nullptr},
+        {"back to a loop's start",
+         "#1=0\nN30 #1=#1+1\nG00 X#1\nIF [#1 GE 3] THEN GOTO 40\nM98 P1234\nN40 G00 X9\nM30\n",
+         {1, 11, 2, 11, 3, 9}, nullptr},
+        {"the caller has no such block", "G00 X1\nM98 P1234\n(N30)\nG00 X5\nM30\n", {},
+         "Block N30 Not found"},
+    };
+    for (const auto &c : cases)
+        for (bool windows : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (windows ? " in editor windows" : " headless"));
+            TEngineRun run;
+            RunWithSub(run, "1234.fnc", "G00 X11\nM99 P30\n", c.Main, windows);
+            EXPECT_EQ(run.Xs(), c.Xs);
+            ExpectEndOrStop(run, c.Message);
+        }
 }
 
 } // namespace

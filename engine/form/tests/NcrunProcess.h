@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #ifndef ORV_NCRUN
 #error "ORV_NCRUN names the ncrun executable"
@@ -59,6 +61,23 @@ inline TNcrunResult RunNcrun(const TTempDir &Temp, const std::string &Args,
     r.Out = ReadFile(out);
     r.Err = ReadFile(err);
     return r;
+}
+
+// X of the move records (motions 0 to 3) in ncrun's output that name one,
+// in order; machine blocks and the final position are no records.
+inline std::vector<double> MovesX(const std::string &Out)
+{
+    std::vector<double> xs;
+    std::istringstream lines(Out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string number, motion, x;
+        words >> number >> motion >> x;
+        bool move = motion == "0" || motion == "1" || motion == "2" || motion == "3";
+        if (number != "M" && number != "POS" && move && x != "-")
+            xs.push_back(std::atof(x.c_str()));
+    }
+    return xs;
 }
 
 } // namespace orv::test

@@ -94,6 +94,45 @@ TEST_F(SearchBlockTest, TargetLineWithoutARecordIsReachedByTheNextOne)
     EXPECT_EQ(Search->Line(), 4);
 }
 
+TCNC_data InLevel(TCNC_data D, int Level)
+{
+    D.Level = Level;
+    return D;
+}
+
+// Line 4 of the main program calls a sub-program of six lines: its line 5
+// passes; the main program's line 5 is the target, unless the target was
+// picked in the sub-program.
+TEST_F(SearchBlockTest, ASubProgramsLineOfTheSameNumberIsNotTheTarget)
+{
+    std::vector<TCNC_data> run;
+    for (int line = 1; line <= 3; ++line)
+        run.push_back(OnLine(Move(0, line), line));
+    for (int line = 1; line <= 6; ++line)
+        run.push_back(InLevel(OnLine(Move(0, 10 + line), line), 1));
+    for (int line = 5; line <= 6; ++line)
+        run.push_back(OnLine(Move(0, line), line));
+    struct TCase {
+        const char *Name;
+        int Level;
+        int Taken;
+        double X;
+    } cases[] = {
+        {"main program", 0, 10, 5},
+        {"sub-program", 1, 8, 15},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Search->Initialise();
+        Reached = 0;
+        Search->SetTarget(5, c.Level);
+        EXPECT_EQ(Feed(run), c.Taken);
+        EXPECT_EQ(Reached, 1);
+        EXPECT_EQ(Search->X(), c.X);
+        EXPECT_EQ(Search->Line(), 5);
+    }
+}
+
 TEST_F(SearchBlockTest, TargetBeyondTheProgramRunsToTheEndWithoutFiring)
 {
     Search->SetTarget(50);

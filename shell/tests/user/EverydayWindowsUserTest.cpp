@@ -189,6 +189,41 @@ TEST_F(EverydayWindows, TheFileAndCompiledSourcesShowTheirProgressInTheMdiArea)
     ChooseMenu({"File", "Source", "Editor"});
 }
 
+// File > Source > File, a program opened and run: its IF and GOTO loop
+// runs three times and the GOTO jumps over line 9, behind a header comment
+// that names the loop's label, as the editor source runs it.
+TEST_F(EverydayWindows, TheFileSourceRunsTheJumpsOfItsProgram)
+{
+    const std::string program = Dir.Write("loop.fnc", "G21 G90 G17\n"
+                                                      "G00 X0 Y0 Z5\n"
+                                                      "#1=0\n"
+                                                      "(LOOP N10 REPEATS)\n"
+                                                      "N10 #1=#1+1\n"
+                                                      "G01 X#1 F500\n"
+                                                      "IF [#1 LT 3] THEN GOTO 10\n"
+                                                      "GOTO 30\n"
+                                                      "G01 Y50\n"
+                                                      "N30 G01 Y10\n"
+                                                      "M30\n");
+    Start();
+    ChooseMenu({"File", "Source", "File"});
+    FileAnswers = {program};
+    ChooseMenu({"File", "Open..."});
+    ASSERT_NE(MdiChild("File Input"), nullptr) << ShownWindows();
+    EXPECT_TRUE(MdiChild("File Input")->windowTitle().endsWith("loop.fnc"))
+        << MdiChild("File Input")->windowTitle().toStdString();
+    ClickToolbarButton("2D Simulation");
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([this] { return Drew(10); }, 600000)) << "the run did not reach N30";
+    const auto &elements = Output2D()->Window()->Elements();
+    EXPECT_EQ(std::count_if(elements.begin(), elements.end(),
+                            [](const TDD_Type &E) { return E.LineNumber == 6; }),
+              3)
+        << "the loop's move ran three times";
+    EXPECT_FALSE(Drew(9)) << "the GOTO jumped over line 9";
+    EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
+}
+
 // The operator's sequence that once stopped a valid arc with "Bad ARC End
 // Point": a run stopped with Escape, the units to inch and back, the demo
 // opened again without a rewind, Start and Escape, Start. Each run goes

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -334,6 +335,41 @@ TEST_F(OperatorWindows, WhileTheMDIBlocksRunTheMemoTakesNoKeysAndEachBlockRunsOn
     Type("M05");
     EXPECT_TRUE(memo->toPlainText().endsWith("X60\nM05"));
     EXPECT_TRUE(Unexpected.empty());
+}
+
+// An IF and GOTO loop typed into the MDI page runs until its test fails,
+// and the block a GOTO jumps over does not run: the last block moves to X30
+// (the loop's third pass), never to X90.
+TEST_F(OperatorWindows, AnMDILoopRunsUntilItsTestFails)
+{
+    Start();
+    TControlPanelStdForm *panel = OpenAndHome();
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    ChoosePage(*panel, pgMDI);
+    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeMDI; }, 1000));
+    auto *memo = panel->OverRidePanel->findChild<TMDIMemo *>();
+    ASSERT_NE(memo, nullptr);
+    Click(memo->viewport());
+    const char *lines[] = {"G21 G90",     "#1=0",     "(LOOP N10 REPEATS)",
+                           "N10 #1=#1+1", "#2=#1*10", "G00 X#2",
+                           "IF [#1 LT 3] THEN GOTO 10", "GOTO 30", "G00 X90",
+                           "N30 G00 X#2"};
+    for (const char *line : lines) {
+        if (line != lines[0])
+            Key(Qt::Key_Return);
+        Type(line);
+    }
+    double highest = -1e9;
+    auto sample = [&] { highest = std::max(highest, panel->ProgValues[0]->text().toDouble()); };
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return sample(), memo->isReadOnly(); }, 5000)) << "no run";
+    ASSERT_TRUE(WaitFor([&] { return sample(), !memo->isReadOnly(); }, 60000))
+        << "the blocks did not end";
+    EXPECT_TRUE(WaitFor([&] { return sample(), panel->ProgValues[0]->text() == "30.000"; }, 5000))
+        << "the loop ran three times and its last pass set #2: X "
+        << panel->ProgValues[0]->text().toStdString();
+    EXPECT_LE(highest, 30) << "the block after GOTO 30 ran";
+    EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
 }
 
 // A block of the MDI page the parser refuses ends the run as a Stop does:
