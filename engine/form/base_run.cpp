@@ -30,6 +30,8 @@
 #include "machine/BasicMachine.h"
 #include "platform/NumberText.h"
 #include "platform/EventLoop.h"
+#include "platform/FrameGate.h"
+#include "platform/ModalWindow.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "machine/Machine_Tooling.h"
@@ -105,6 +107,9 @@ void TBaseForm::RestoreScreenSaver()
 
 void TBaseForm::CycleStart()
 {
+    // An emergency stop held on the panel: nothing starts until it is let out.
+    if (FPanel && FPanel->Estop())
+        return;
     // Every output released during the pause: the run goes on only into
     // outputs the operator chooses now, as at any start.
     if (FRunState == csPaused) {
@@ -146,7 +151,9 @@ void TBaseForm::CycleStart()
 }
 
 // Starts the outputs in slot order; their first requests only mark them as
-// waiting, and the loop runs once every output has started.
+// waiting, and the loop runs once every output has started, from the event
+// loop's first turn: input that came with the start is served before the
+// first move.
 void TBaseForm::StartOutputs()
 {
     FPulling = true;
@@ -158,7 +165,8 @@ void TBaseForm::StartOutputs()
         output->Start();
     }
     FPulling = false;
-    PullLoop();
+    PostContinuation();
+    DriveRun();
 }
 
 bool TBaseForm::CheckOutputs()
@@ -178,8 +186,11 @@ bool TBaseForm::CheckOutputs()
         return false;
     }
     std::vector<TMainButton> chosen;
-    if (!FHost.ChooseOutputs(chosen) || chosen.empty())
-        return false;
+    {
+        TModalWindowScope modal; // the operator's Start waits in it
+        if (!FHost.ChooseOutputs(chosen) || chosen.empty())
+            return false;
+    }
     for (TMainButton b : chosen)
         FHost.ClickButton(b);
     return true;
@@ -193,6 +204,7 @@ bool TBaseForm::ConfirmRealMachineRun()
     if (!settings.ReadBool("Default Settings", "Warn ON Play", true))
         return true;
     bool dontShowAgain = false;
+    TModalWindowScope modal; // the operator's Start waits in it
     const bool run = FHost.ConfirmMachineRun(dontShowAgain);
     if (dontShowAgain)
         settings.WriteBool("Default Settings", "Warn ON Play", false);
@@ -333,6 +345,7 @@ void TBaseForm::ForgetRunState()
 
 void TBaseForm::ForgetReadAhead()
 {
+    FHeld = THeldRecord();
     if (FMachine)
         FMachine->ForgetInterruptedMove();
     FCalc->ClearQueue();
@@ -455,7 +468,11 @@ void TBaseForm::NextNotify(TObject *Sender)
 }
 
 // One move per completed rendezvous; a request that arrives while a move is
-// being handed out is served by the next turn of this loop.
+// being handed out is served by the next turn of this loop. After a slice
+// of moves the loop hands the event loop a message to go on with and
+// returns: input is served between two moves, never between the take of a
+// move and its hand-out, and whichever loop turns next (the one that
+// started the run, or a modal window's own) carries the run on.
 void TBaseForm::PullLoop()
 {
     if (FPulling) {
@@ -479,10 +496,47 @@ void TBaseForm::PullLoop()
             break;
         ClearWaiting();
         HandOut();
+        if (FCallPending && SliceDue()) {
+            PostContinuation();
+            break;
+        }
     } while (FCallPending);
     FPulling = false;
     // Outputs released while it pulled go now that it is over.
     BuryOutput(nullptr);
+    DriveRun();
+}
+
+void TBaseForm::PostContinuation()
+{
+    if (FContinuePosted)
+        return;
+    FContinuePosted = true;
+    std::weak_ptr<int> alive = FAlive;
+    EventLoop().Post([this, alive] {
+        if (!alive.lock())
+            return;
+        FContinuePosted = false;
+        PullLoop();
+    });
+}
+
+// The call that began a stretch of the run (a Start, a consumer's request
+// from a timer) serves the event loop while the run goes on by itself, as
+// the whole run once did inside it; the run does not depend on it: a modal
+// window opened meanwhile turns its own loop, which carries the run on.
+void TBaseForm::DriveRun()
+{
+    if (FDriving || !FContinuePosted)
+        return;
+    FDriving = true;
+    std::weak_ptr<int> alive = FAlive;
+    while (FContinuePosted) {
+        EventLoop().ProcessMessages();
+        if (!alive.lock())
+            return; // the engine went while the loop was served
+    }
+    FDriving = false;
 }
 
 // --- The run's screen -----------------------------------------------------
@@ -524,8 +578,55 @@ void TBaseForm::HandOut()
         if (FRunState == csStopped)
             return;
     }
-    if (!TakeNextMove())
+    if (FHeld.Held && !HeldOwedToAnyone())
+        FHeld = THeldRecord();
+    if (FHeld.Held)
+        MarkWaitingNotOwed(); // they have it: they wait for the next one
+    else if (!TakeHeldMove())
         return;
+    const bool isEnd = FData.Motion == EndOfProgramCode;
+    if (FRunState == csStopped && !isEnd)
+        return; // stopped while it waited: kept for the next start
+    bool compiledM30 = FSourceKind == skCompiled && RecordInt(FCompiledRecord, xnc::MCode) == 30;
+    if (FData.MCode == 30 || compiledM30 || isEnd)
+        FEndMark = 30;
+    if (!FHeld.EventsShown) {
+        FHeld.EventsShown = true;
+        ShowBlockEvents(FData);
+    }
+    if (!FHeld.ToolReady) {
+        // A tool change refused or cancelled: the block is not done, and
+        // the next start asks for its tool again.
+        if (!ChangeToolForRun(FData)) {
+            CycleStop();
+            return;
+        }
+        FHeld.ToolReady = true;
+    }
+    HandToOutputs(isEnd);
+    HandToMachine(isEnd);
+    if (FHeld.Machine)
+        return; // a stop came while the outputs had it
+    for (bool owed : FHeld.Outputs)
+        if (owed)
+            return;
+    FHeld = THeldRecord();
+    AfterHandOut(FEndMark);
+}
+
+// Takes the next move and holds it for every output and the machine; in
+// single block the run waits with it before any of them has it. False when
+// the chain gave none (the run stopped without an end record).
+bool TBaseForm::TakeHeldMove()
+{
+    if (!TakeNextMove())
+        return false;
+    FHeld = THeldRecord();
+    FHeld.Held = true;
+    FHeld.Source = FSource;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        FHeld.Outputs[slot] = FOutputs[slot] != nullptr;
+    FHeld.Machine = true;
     if (FData.Motion == -4 || FData.Motion == -5) {
         SetSingleStep(FData.Motion == -4);
         FHost.ShowExecuteMode(FSingleStep);
@@ -537,18 +638,30 @@ void TBaseForm::HandOut()
         SetCycleState(csPaused);
         WaitWhilePaused();
     }
-    bool compiledM30 = FSourceKind == skCompiled && RecordInt(FCompiledRecord, xnc::MCode) == 30;
-    if (FData.MCode == 30 || compiledM30 || FData.Motion == EndOfProgramCode)
-        FEndMark = 30;
-    ShowBlockEvents(FData);
-    ChangeToolForRun(FData);
-    ServeSlice(); // many blocks to a turn of the event loop
-    HandToOutputs();
-    if (FMachineInRun && MachineInRunMode() && FData.Motion != EndOfProgramCode) {
-        TMachineCall call(*this);
-        FMachine->ProcessCNCData(FData);
-    }
-    AfterHandOut(FEndMark);
+    return true;
+}
+
+// A held move still goes to an output that is there and to a machine in
+// the run; a source changed meanwhile has other moves.
+bool TBaseForm::HeldOwedToAnyone() const
+{
+    if (FHeld.Source != FSource)
+        return false;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (FHeld.Outputs[slot] && FOutputs[slot])
+            return true;
+    return FHeld.Machine && FMachineInRun && MachineInRunMode();
+}
+
+void TBaseForm::MarkWaitingNotOwed()
+{
+    static const int bySlot[SlotCount] = {cn2D, cnSimulation, cnCompiled,
+                                          cnPost, cnOpenGL,     cnBlockSearch};
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (!FHeld.Outputs[slot] && ConsumerExpected(bySlot[slot]))
+            FWaiting[bySlot[slot]] = true;
+    if (!FHeld.Machine && ConsumerExpected(cnMachineLink))
+        FWaiting[cnMachineLink] = true;
 }
 
 bool TBaseForm::TakeNextMove()
@@ -583,8 +696,9 @@ bool TBaseForm::TakeNextMove()
     if (!delivered && FRunState != csStopped) {
         FData.Motion = EndOfProgramCode;
         SetCycleState(csStopped);
+        return true;
     }
-    return true;
+    return delivered;
 }
 
 bool TBaseForm::TakeCompiledMove()
@@ -598,7 +712,6 @@ bool TBaseForm::TakeCompiledMove()
         SetRecordInt(FCompiledRecord, xnc::Motion, EndOfProgramCode);
         SetRecordInt(FCompiledRecord, xnc::MCode, NoMoveCode);
     }
-    ServeSlice();
     CopyCompiledRecord(FCompiledRecord, FData);
     if (FData.MCode == 30 || FData.MCode == 2)
         FProgramEndRead = true;
@@ -637,22 +750,38 @@ void TBaseForm::ReplayArcShape()
         FReplayPosition[axis] = end[axis];
 }
 
-void TBaseForm::HandToOutputs()
+// The held move to each output still owed it, in slot order; a stop that
+// comes while one has it (an output that serves messages) keeps it for the
+// rest. The end record goes out once the run has stopped.
+void TBaseForm::HandToOutputs(bool IsEnd)
 {
-    bool announced = false;
     for (int slot = 0; slot < SlotCount; ++slot) {
+        if (!FHeld.Outputs[slot])
+            continue;
         TBasicOutput *output = FOutputs[slot].get();
-        if (!output)
+        if (!IsEnd && FRunState == csStopped)
+            return;
+        FHeld.Outputs[slot] = false;
+        // An output before may have taken the end record for itself (a
+        // stopped run): the outputs after it have nothing to do.
+        if (!output || (IsEnd && FData.Motion != EndOfProgramCode))
             continue;
-        bool isEnd = FData.Motion == EndOfProgramCode;
-        bool stopped = FRunState == csStopped;
-        if (isEnd != stopped)
-            continue;
-        if (!announced && OnHandOut)
+        if (!FHeld.Announced && OnHandOut)
             OnHandOut(FData);
-        announced = true;
+        FHeld.Announced = true;
         output->Execute(FData);
     }
+}
+
+void TBaseForm::HandToMachine(bool IsEnd)
+{
+    if (!FHeld.Machine || (!IsEnd && FRunState == csStopped))
+        return;
+    FHeld.Machine = false;
+    if (IsEnd || !FMachineInRun || !MachineInRunMode())
+        return;
+    TMachineCall call(*this);
+    FMachine->ProcessCNCData(FData);
 }
 
 void TBaseForm::CloseCompiledOutput()
