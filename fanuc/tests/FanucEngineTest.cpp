@@ -89,10 +89,11 @@ protected:
         Engine.reset();
         Mess.reset();
     }
-    // Runs prog.fnc from the station's memory; the machine's Z at the end (mm).
-    double RunZ()
+    // Loads File into the station's memory, homes the machine and goes to
+    // automatic mode.
+    void LoadHomeAndAuto(const fs::path &File)
     {
-        std::string name = (Folder / "prog.fnc").string();
+        std::string name = File.string();
         EXPECT_TRUE(Engine->Source()->LoadFile(name));
         Engine->PanelCommand(2);
         Loop.Advance(100);
@@ -100,6 +101,11 @@ protected:
         Loop.Advance(200);
         Engine->PanelCommand(3);
         Loop.Advance(100);
+    }
+    // Runs prog.fnc from the station's memory; the machine's Z at the end (mm).
+    double RunZ()
+    {
+        LoadHomeAndAuto(Folder / "prog.fnc");
         Engine->PanelCommand(21);
         for (int i = 0; i < 6000 && Engine->RunState() != csStopped; ++i)
             Loop.Advance(100);
@@ -184,14 +190,7 @@ TEST_F(FanucEngine, EStopStopsTheRunAndTheMachineAtOnce)
         Loop.Advance(400);
         std::ofstream(Folder / "long.fnc", std::ios::binary)
             << "G00 X10. Y5.\r\nG01 X100. F100\r\nG01 Y40.\r\nM30\r\n";
-        std::string name = (Folder / "long.fnc").string();
-        ASSERT_TRUE(Engine->Source()->LoadFile(name));
-        Engine->PanelCommand(2);
-        Loop.Advance(100);
-        Engine->PanelCommand(19);
-        Loop.Advance(200);
-        Engine->PanelCommand(3);
-        Loop.Advance(100);
+        LoadHomeAndAuto(Folder / "long.fnc");
         auto *mill = dynamic_cast<TDummyLinkMill *>(Engine->Machine());
         ASSERT_NE(mill, nullptr);
         auto x = [&] { // in the program's coordinates

@@ -20,16 +20,18 @@
 namespace orv {
 namespace {
 
-// A raster as a CAM system writes it: Rows passes along X, stepping over
-// in Y at the end of each.
-std::string Raster(int Rows)
+// A raster as a CAM system writes it: after Head, Rows passes along X
+// Width mm long, stepping over in Y at the end of each, at Feed; then Tail.
+std::string Raster(int Rows, int Width = 100, int Feed = 600,
+                   const char *Head = "G21 G17 G90 G94\nG00 Z5\nG00 X0 Y0\nG01 Z-1 F200\n",
+                   const char *Tail = "G00 Z5\nM30\n")
 {
     std::ostringstream p;
-    p << "G21 G17 G90 G94\nG00 Z5\nG00 X0 Y0\nG01 Z-1 F200\n";
+    p << Head;
     for (int r = 0; r < Rows; ++r)
-        p << "G01 X" << (r % 2 ? 0 : 100) << " Y" << r * 0.5 << " F600\nY" << (r + 1) * 0.5
-          << "\n";
-    return p.str() + "G00 Z5\nM30\n";
+        p << "G01 X" << (r % 2 ? 0 : Width) << " Y" << r * 0.5 << " F" << Feed << "\nY"
+          << (r + 1) * 0.5 << "\n";
+    return p.str() + Tail;
 }
 
 // A spiral of half circles cut with the cutter offset to the right (G42),
@@ -338,14 +340,10 @@ public:
     int Ended = 0;
 };
 
+// Within the bench mill's travel, under G54.
 std::string MillRaster(int Rows)
 {
-    std::ostringstream p;
-    p << "G21 G17 G90\nG54\nG00 X0 Y0 Z-1\n";
-    for (int r = 0; r < Rows; ++r)
-        p << "G01 X" << (r % 2 ? 0 : 20) << " Y" << r * 0.5 << " F3000\nY" << (r + 1) * 0.5
-          << "\n";
-    return p.str() + "G00 Z0\nM30\n";
+    return Raster(Rows, 20, 3000, "G21 G17 G90\nG54\nG00 X0 Y0 Z-1\n", "G00 Z0\nM30\n");
 }
 
 // Escape as the engine hands the machine a block, then Start: the machine
