@@ -395,7 +395,7 @@ private:
     bool TakeNextMove();
     bool TakeCompiledMove();
     void ReplayArcShape();
-    void WaitWhilePaused();
+    void ResumeRun();
     void HandToOutputs(bool IsEnd);
     void AfterHandOut(int EndMark);
     void CloseCompiledOutput();
@@ -499,6 +499,8 @@ private:
     // the call that started the stretch serves the loop while one waits.
     bool FContinuePosted = false;
     bool FDriving = false;
+    // Moves wait for the run to be resumed (a pause came before them).
+    bool FResumePending = false;
     // The record taken from the chain until every consumer has it: a stop
     // between the take and the last hand-out keeps it, and the next start
     // hands it to those still owed it before anything else is taken.

@@ -127,10 +127,12 @@ void TBaseForm::CycleStart()
         if (FMachine)
             FMachine->SetFeedrate(Round(FSavedFeed));
         SetCycleState(csRunning);
+        ResumeRun();
         return;
     }
     if (FRunState != csStopped || !CheckOutputs())
         return;
+    FResumePending = false;
     // The screen saver is saved once, as the run leaves the stopped state,
     // so a pause and resume cannot save the switched-off state over it.
     SaveScreenSaver();
@@ -251,6 +253,7 @@ void TBaseForm::CyclePause()
         if (FMachine)
             FMachine->SetFeedrate(Round(FSavedFeed));
         SetCycleState(csRunning);
+        ResumeRun();
         return;
     }
     if (FRunState != csRunning)
@@ -442,29 +445,29 @@ bool TBaseForm::HasConsumer(const TConsumerSet &Expected) const
 
 void TBaseForm::ClearWaiting() { FWaiting.fill(false); }
 
-// Sleeps in the event loop until the operator starts or stops the run
-// again (a button, a panel key, a remote input: each comes as a message),
-// so a paused run leaves the core idle.
-void TBaseForm::WaitWhilePaused()
-{
-    while (FRunState == csPaused)
-        EventLoop().WaitForMessages();
-}
-
+// A request that comes while the run is paused is kept (its consumer
+// waits); the run goes on from the event loop once it is resumed, so no
+// caller waits inside its own call for the operator.
 void TBaseForm::NextNotify(TObject *Sender)
 {
     if (FRunState == csStopped) {
         CycleStop();
         return;
     }
-    if (FRunState == csPaused && !FPulling) {
-        SetCycleState(csPaused);
-        WaitWhilePaused();
-    }
     int consumer = ConsumerOf(Sender);
     if (consumer >= 0)
         FWaiting[consumer] = true;
     PullLoop();
+}
+
+// The run goes on after a pause: the moves waiting for it are handed out
+// from the event loop.
+void TBaseForm::ResumeRun()
+{
+    if (!FResumePending)
+        return;
+    FResumePending = false;
+    PostContinuation();
 }
 
 // One move per completed rendezvous; a request that arrives while a move is
@@ -494,6 +497,10 @@ void TBaseForm::PullLoop()
         }
         if (!RendezvousComplete(expected))
             break;
+        if (FRunState == csPaused) {
+            FResumePending = true; // a pause came with the move before
+            break;
+        }
         ClearWaiting();
         HandOut();
         if (FCallPending && SliceDue()) {
@@ -531,8 +538,13 @@ void TBaseForm::DriveRun()
         return;
     FDriving = true;
     std::weak_ptr<int> alive = FAlive;
-    while (FContinuePosted) {
-        EventLoop().ProcessMessages();
+    for (;;) {
+        if (FContinuePosted)
+            EventLoop().ProcessMessages();
+        else if (FResumePending && FRunState == csPaused)
+            EventLoop().WaitForMessages(); // a paused run sleeps until a command
+        else
+            break;
         if (!alive.lock())
             return; // the engine went while the loop was served
     }
@@ -570,14 +582,6 @@ void TBaseForm::ShowQueuedRunState()
 
 void TBaseForm::HandOut()
 {
-    // A pause that came while the move before was handed out holds the run
-    // here, before the chain is asked: the chain gives nothing while the run
-    // is paused, and the empty move taken then would end the program.
-    if (FRunState == csPaused) {
-        WaitWhilePaused();
-        if (FRunState == csStopped)
-            return;
-    }
     if (FHeld.Held && !HeldOwedToAnyone())
         FHeld = THeldRecord();
     if (FHeld.Held)
@@ -586,7 +590,15 @@ void TBaseForm::HandOut()
         return;
     const bool isEnd = FData.Motion == EndOfProgramCode;
     if (FRunState == csStopped && !isEnd)
-        return; // stopped while it waited: kept for the next start
+        return; // kept for the next start
+    if (FRunState == csPaused) {
+        // Single block: the move waits for the next start, its consumers
+        // with it.
+        for (int c = 0; c < ConsumerCount; ++c)
+            FWaiting[c] = ConsumerExpected(c);
+        FResumePending = true;
+        return;
+    }
     bool compiledM30 = FSourceKind == skCompiled && RecordInt(FCompiledRecord, xnc::MCode) == 30;
     if (FData.MCode == 30 || compiledM30 || isEnd)
         FEndMark = 30;
@@ -633,11 +645,8 @@ bool TBaseForm::TakeHeldMove()
     }
     // Single block: the move waits in the paused state for the next start.
     // The end record does not wait: the run is already stopped.
-    bool hold = FSingleStep || FRunState == csPaused;
-    if (hold && FRunState != csStopped) {
+    if (FSingleStep && FRunState == csRunning)
         SetCycleState(csPaused);
-        WaitWhilePaused();
-    }
     return true;
 }
 
