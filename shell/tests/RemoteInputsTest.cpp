@@ -15,11 +15,32 @@
 #include <functional>
 #include <memory>
 
+#include <atomic>
+#include <cerrno>
+
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
+
+// A device without parity, as some USB adapters are: its driver refuses a
+// line that asks for one. Only while a test says so.
+namespace {
+std::atomic<bool> DeviceHasNoParity{false};
+}
+
+extern "C" int tcsetattr(int Fd, int Actions, const struct termios *T)
+{
+    using TReal = int (*)(int, int, const struct termios *);
+    static const TReal real = reinterpret_cast<TReal>(::dlsym(RTLD_NEXT, "tcsetattr"));
+    if (DeviceHasNoParity && (T->c_cflag & PARENB)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return real(Fd, Actions, T);
+}
 
 namespace orv {
 namespace {
@@ -327,6 +348,32 @@ TEST_F(CimLine, ARefusedApplyOfTheSettingsIsReportedOnce)
         EXPECT_EQ(Rig.Folder.Messages.Log()[0].Text.rfind("Baud Rate Number unsupported\nCOM2", 0),
                   0u);
     }
+}
+
+// The device refuses the even parity of [RS232]: the operator is told it
+// is the parity the port does not take, not its rate. Without parity the
+// same device takes the line.
+TEST_F(CimLine, AParityTheDeviceRefusesIsReportedAsTheParity)
+{
+    TCommPortDriverVisual &line = Rig.Inputs->RS232InputDialog;
+    ASSERT_TRUE(line.Connected());
+    struct TNoParity {
+        TNoParity() { DeviceHasNoParity = true; }
+        ~TNoParity() { DeviceHasNoParity = false; }
+    } device;
+    TIniFile settings(line.ini_name);
+    settings.WriteInteger("RS232", "Parity", ptEVEN);
+    Rig.Folder.Messages.ClearLog();
+    line.LoadSettings();
+    ASSERT_EQ(Rig.Folder.Messages.Log().size(), 1u);
+    const std::string &text = Rig.Folder.Messages.Log()[0].Text;
+    EXPECT_EQ(text.rfind("Parity unsupported\nCOM2", 0), 0u) << text;
+    EXPECT_NE(text.find("the parity E is not supported"), std::string::npos) << text;
+
+    settings.WriteInteger("RS232", "Parity", ptNONE);
+    Rig.Folder.Messages.ClearLog();
+    line.LoadSettings();
+    EXPECT_TRUE(Rig.Folder.Messages.Log().empty());
 }
 
 TEST_F(CimLine, AnOverlongLineAnswersErrorOnceAndIsDroppedToItsEnd)
