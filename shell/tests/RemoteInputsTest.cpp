@@ -53,6 +53,20 @@ protected:
     TPty Pty{true};
     TRemoteRig Rig{{{"CIM RS232 Input", "TRUE"}, {"Com Port", "3"}}, {{"COM2", Pty.Slave}}};
 
+    // Sends Line whole, then serves the loop, a poll of the port at a time,
+    // until a reply line has come.
+    std::string ReplyLine(const std::string &Line)
+    {
+        const int poll = Rig.Inputs->RS232InputDialog.Driver().ComPortPollingDelay();
+        EXPECT_TRUE(Pty.Write(Line));
+        EXPECT_TRUE(Pty.AwaitDelivered());
+        std::string got;
+        for (int i = 0; i < 200 && got.find('\n') == std::string::npos; ++i) {
+            Rig.Folder.Loop.Advance(poll);
+            got += Pty.ReadWithin(2);
+        }
+        return got;
+    }
     // Sends Bytes, then serves the loop until Expected has come back (or a
     // bounded number of turns has passed); returns all that came back.
     std::string Exchange(const std::string &Bytes, const std::string &Expected = "\n")
@@ -228,16 +242,7 @@ TEST_F(CimLine, RefusalsWhileTheirBoxStandsAreAnsweredAndCountedWithoutMoreBoxes
     test::TBoxLeftOpen box;
     TMessageServiceScope scope(box);
     const int poll = Rig.Inputs->RS232InputDialog.Driver().ComPortPollingDelay();
-    auto reply = [&](const std::string &Line) {
-        EXPECT_TRUE(Pty.Write(Line));
-        EXPECT_TRUE(Pty.AwaitDelivered());
-        std::string got;
-        for (int i = 0; i < 200 && got.find('\n') == std::string::npos; ++i) {
-            Rig.Folder.Loop.Advance(poll);
-            got += Pty.ReadWithin(2);
-        }
-        return got;
-    };
+    auto reply = [&](const std::string &Line) { return ReplyLine(Line); };
     int answered = 0;
     std::string afterFlood;
     box.WhileOpen = [&] {
@@ -272,16 +277,7 @@ TEST_F(CimLine, WhenItsBoxClosesALogLineCountsTheRefusalsItStoodOver)
     std::vector<std::string> log;
     Rig.Inputs->OnLog = [&](const std::string &Line) { log.push_back(Line); };
     const int poll = Rig.Inputs->RS232InputDialog.Driver().ComPortPollingDelay();
-    auto send = [&](const std::string &Line) {
-        EXPECT_TRUE(Pty.Write(Line));
-        EXPECT_TRUE(Pty.AwaitDelivered());
-        std::string got;
-        for (int i = 0; i < 200 && got.find('\n') == std::string::npos; ++i) {
-            Rig.Folder.Loop.Advance(poll);
-            got += Pty.ReadWithin(2);
-        }
-        EXPECT_EQ(got, "ERROR\r\n");
-    };
+    auto send = [&](const std::string &Line) { EXPECT_EQ(ReplyLine(Line), "ERROR\r\n"); };
     box.WhileOpen = [&] {
         for (const char *name : {"nf1", "nf2", "nf3"})
             send("$$MACHINE FROM " + std::string(name) + "\r");
