@@ -27,6 +27,18 @@ char ParityLetter(TComPortParity P) {
     return letters[P];
 }
 
+// What the operator is told of a line the device would not take: the
+// setting it refused, the rate when it cannot be told.
+std::string RefusalText(TLineSetting Refused) {
+    switch (Refused) {
+    case TLineSetting::Parity: return Tr("Parity unsupported");
+    case TLineSetting::DataBits: return Tr("Data Bits unsupported");
+    case TLineSetting::StopBits: return Tr("Stop Bits unsupported");
+    case TLineSetting::Handshake: return Tr("Handshaking unsupported");
+    default: return Tr("Baud Rate Number unsupported");
+    }
+}
+
 // A stalled line is a matter of real time, whatever clock the program runs on.
 int64_t SteadyNowMs() {
     using namespace std::chrono;
@@ -99,7 +111,7 @@ bool TCommPortDriver::ApplySettings() {
     s.XoffLimit = 1;
     std::string error;
     if (!FPort.Apply(s, error)) {
-        MessageDlg("", Tr("Baud Rate Number unsupported") + "\n" + PortName() + " " + error, mtError,
+        MessageDlg("", RefusalText(FPort.Refused()) + "\n" + PortName() + " " + error, mtError,
                    mbOK);
         return false;
     }

@@ -401,9 +401,14 @@ void TBasicMachine::ProcessCNCData(const TCNC_data &Data) {
         Convertor->ToMachine(c, Block);
     LookAhead = c.LookAhead;
     EventLoop().ProcessMessages();
-    if (CycleState == csStopped)
-        return; // stopped while messages were served: start nothing
     OpenBlock();
+    if (CycleState == csStopped) {
+        // Stopped while messages were served: nothing of the block has
+        // run, and the next start runs all of it.
+        FBlockOpen = false;
+        FInterrupted = true;
+        return;
+    }
     if (ProcessBlock(Block))
         BlockDone();
 }

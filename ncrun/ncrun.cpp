@@ -112,6 +112,14 @@ void RestartPausedRun(TBaseForm *Engine)
         Engine->CycleStart();
 }
 
+// The machine's clock moved on by Ms while the run goes: a run paused
+// meanwhile (single block) is started again as the loop's own turns do.
+void AdvanceRun(TTestEventLoop &Loop, TBaseForm *Engine, int Ms)
+{
+    Loop.Advance(Ms);
+    RestartPausedRun(Engine);
+}
+
 class TNcRunLoop : public TPlainEventLoop {
 public:
     TBaseForm *Engine = nullptr;
@@ -731,7 +739,7 @@ void TNcRun::RunOnMachine(TTestEventLoop &Loop)
     }
     FEngine->PanelCommand(21);
     for (int i = 0; i < MachineTimeLimitMs / 100 && FEngine->RunState() != csStopped; ++i)
-        Loop.Advance(100);
+        AdvanceRun(Loop, FEngine.get(), 100);
     if (FEngine->RunState() == csStopped)
         return;
     std::fprintf(stderr, "ncrun: the run had not ended after %d minutes of machine time; stopped\n",
@@ -773,7 +781,7 @@ void TNcRun::RunOnVR(TTestEventLoop &Loop)
         FEngine->PanelCommand(3);
         FEngine->PanelCommand(21);
         for (int i = 0; i < MachineTimeLimitMs / 100 && FEngine->RunState() != csStopped; ++i)
-            Loop.Advance(100);
+            AdvanceRun(Loop, FEngine.get(), 100);
     }
     if (FEngine->RunState() != csStopped)
         FEngine->CycleStop();
@@ -825,7 +833,7 @@ bool TNcRun::RunFanucStation(TTestEventLoop &Loop)
     if (!worked)
         std::fprintf(stderr, "ncrun: %s\n", error.c_str());
     for (int i = 0; i < MachineTimeLimitMs / 100 && FEngine->RunState() != csStopped; ++i)
-        Loop.Advance(100);
+        AdvanceRun(Loop, FEngine.get(), 100);
     Loop.Advance(1000);
     if (!FOptions.ScreenFile.empty()) {
         std::ofstream screen(FOptions.ScreenFile, std::ios::binary);

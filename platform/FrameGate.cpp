@@ -19,7 +19,7 @@ TSlices &Slices()
 
 } // namespace
 
-bool ServeSlice()
+bool SliceDue()
 {
     TEventLoop &loop = EventLoop();
     TSlices &s = Slices();
@@ -28,9 +28,17 @@ bool ServeSlice()
                                : !s.Served || loop.NowMs() - s.ServedAt >= SliceMs;
     if (!due)
         return false;
-    loop.ProcessMessages();
     s.Served = true;
     s.ServedAt = loop.NowMs();
+    return true;
+}
+
+bool ServeSlice()
+{
+    if (!SliceDue())
+        return false;
+    EventLoop().ProcessMessages();
+    Slices().ServedAt = EventLoop().NowMs();
     return true;
 }
 

@@ -23,6 +23,11 @@ constexpr int FrameMs = 16;
 // when messages are served, every SliceSteps-th step ends a slice instead.
 // True when it served.
 bool ServeSlice();
+// The same count without serving: true when a slice has passed since it
+// last said so. A loop that hands the event loop a message to go on with
+// (so that any loop turning, a modal window's own among them, carries it
+// on) asks this after each step and stops there when it is true.
+bool SliceDue();
 // Steps per slice on a test clock (1, the default: every step).
 void SetSliceSteps(int Steps);
 

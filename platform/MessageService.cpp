@@ -1,5 +1,6 @@
 #include "platform/MessageService.h"
 
+#include "platform/ModalWindow.h"
 #include "platform/NumberText.h"
 
 #include <cstdio>
@@ -29,6 +30,30 @@ public:
 
 THeadlessMessages gHeadless;
 TMessageService *gService = &gHeadless;
+
+// Every request of the installed service counts as a modal window while
+// it is answered.
+class TModalCounting : public TMessageService {
+public:
+    int Show(const TMessageRequest &Request) override
+    {
+        TModalWindowScope modal;
+        return gService->Show(Request);
+    }
+    bool InputQuery(const std::string &Caption, const std::string &Prompt,
+                    std::string &Value) override
+    {
+        TModalWindowScope modal;
+        return gService->InputQuery(Caption, Prompt, Value);
+    }
+    std::optional<std::string> ChooseFile(const TFileRequest &Request) override
+    {
+        TModalWindowScope modal;
+        return gService->ChooseFile(Request);
+    }
+};
+
+TModalCounting gCounting;
 
 int ResultByName(const std::string &Text)
 {
@@ -63,7 +88,7 @@ int DefaultAnswer(const TMessageRequest &Request)
     return mrOk;
 }
 
-TMessageService &Messages() { return *gService; }
+TMessageService &Messages() { return gCounting; }
 
 void SetMessageService(TMessageService *Service) { gService = Service ? Service : &gHeadless; }
 
@@ -118,7 +143,7 @@ std::optional<std::string> TScriptedMessages::ChooseFile(const TFileRequest &Req
     return a;
 }
 
-TMessageServiceScope::TMessageServiceScope(TMessageService &Service) : FPrevious(&Messages())
+TMessageServiceScope::TMessageServiceScope(TMessageService &Service) : FPrevious(gService)
 {
     SetMessageService(&Service);
 }

@@ -140,7 +140,42 @@ void TSerialPort::Close() {
     FHandle = -1;
 }
 
+// The device refused the settings as a whole: each line setting in turn is
+// put back to the plainest one (no parity, 8 data bits, 1 stop bit, no
+// handshaking); the one whose change the device then takes is the one it
+// refused. The line is left as it was before.
+TLineSetting TSerialPort::RefusedSetting(const TSerialSettings &S, const termios &Before) {
+    struct TPlain {
+        TLineSetting Setting;
+        void (*Make)(TSerialSettings &);
+    } const plain[] = {
+        {TLineSetting::Parity, [](TSerialSettings &P) { P.Parity = 'N'; }},
+        {TLineSetting::DataBits, [](TSerialSettings &P) { P.DataBits = 8; }},
+        {TLineSetting::StopBits, [](TSerialSettings &P) { P.StopBits = 1; }},
+        {TLineSetting::Handshake, [](TSerialSettings &P) { P.RtsCts = P.XonXoff = false; }},
+    };
+    TLineSetting refused = TLineSetting::None;
+    for (const TPlain &p : plain) {
+        TSerialSettings tried = S;
+        p.Make(tried);
+        termios t = Before;
+        LineFlags(tried, t);
+        speed_t code;
+        if (FixedRate(S.Baud, code)) {
+            ::cfsetispeed(&t, code);
+            ::cfsetospeed(&t, code);
+        }
+        if (::tcsetattr(FHandle, TCSANOW, &t) == 0) {
+            refused = p.Setting;
+            break;
+        }
+    }
+    ::tcsetattr(FHandle, TCSANOW, &Before);
+    return refused;
+}
+
 bool TSerialPort::Apply(const TSerialSettings &S, std::string &Error) {
+    FRefused = TLineSetting::None;
     if (FHandle < 0) {
         Error = "the port is not open";
         return false;
@@ -154,6 +189,7 @@ bool TSerialPort::Apply(const TSerialSettings &S, std::string &Error) {
         Error = FDevice + ": " + SystemText(errno);
         return false;
     }
+    const termios t0 = t;
     LineFlags(S, t);
     speed_t code;
     bool fixed = FixedRate(S.Baud, code);
@@ -163,10 +199,14 @@ bool TSerialPort::Apply(const TSerialSettings &S, std::string &Error) {
     }
     if (::tcsetattr(FHandle, TCSANOW, &t) != 0) {
         Error = FDevice + ": " + SystemText(errno);
+        FRefused = RefusedSetting(S, t0);
+        if (FRefused == TLineSetting::Parity)
+            Error = FDevice + ": the parity " + std::string(1, S.Parity) + " is not supported";
         return false;
     }
     if (!fixed && !SetCustomBaud(FHandle, S.Baud)) {
         Error = FDevice + ": the rate " + IntToStr(S.Baud) + " is not supported";
+        FRefused = TLineSetting::Rate;
         return false;
     }
     ::tcflush(FHandle, TCIOFLUSH);

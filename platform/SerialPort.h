@@ -30,6 +30,10 @@ struct TSerialSettings {
 // given, so they are checked here.
 void LineFlags(const TSerialSettings &S, termios &T);
 
+// The line setting a device refused (None: it refused them all, or a
+// failure that is no setting's, such as a device gone).
+enum class TLineSetting { None, Rate, DataBits, Parity, StopBits, Handshake };
+
 class TSerialPort {
 public:
     TSerialPort() = default;
@@ -46,7 +50,9 @@ public:
 
     // Raw mode with the given settings; a rate the device refuses, or a
     // data size outside 5..8, fails with Error and leaves the line as it was.
+    // Refused() then names the setting the device would not take.
     bool Apply(const TSerialSettings &Settings, std::string &Error);
+    TLineSetting Refused() const { return FRefused; }
 
     // Reads what is waiting, at most Size bytes; 0 when nothing is, -1 on a
     // device error (the other end gone, the device removed).
@@ -75,6 +81,8 @@ public:
 
 private:
     int FHandle = -1;
+    TLineSetting FRefused = TLineSetting::None;
+    TLineSetting RefusedSetting(const TSerialSettings &S, const termios &Before);
     std::string FDevice;
 };
 

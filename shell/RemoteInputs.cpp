@@ -9,11 +9,13 @@
 #include "machine/Read_Machinedata_file.h"
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
+#include "platform/ModalWindow.h"
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
 #include "shell/simple_server_one.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace orv {
@@ -165,7 +167,7 @@ void TRemoteInputs::Post(std::function<void()> Work)
 bool TRemoteInputs::RunActive() const
 {
     const TBaseForm *engine = FWindow.Engine();
-    return FServing || (engine && engine->RunState() != csStopped);
+    return FServing || ModalWindowOpen() || (engine && engine->RunState() != csStopped);
 }
 
 // The open may ask the operator first (unsaved alterations, a large file)
@@ -183,25 +185,55 @@ void TRemoteInputs::Serve(const std::function<void()> &Work)
 }
 
 // Boxes of refused requests do not hold requests back, so a flood of them
-// would stack box on box, each in the loop of the one before.
-void TRemoteInputs::ShowRefusal(TRefusalBox &Box, std::function<void()> Show, bool Posted)
+// would stack box on box, each in the loop of the one before. Such a box
+// only reports: requests that come while it stands are served as ever.
+void TRemoteInputs::ShowRefusal(TRefusalBox &Box, const std::string &What,
+                                std::function<void()> Show, bool Posted)
 {
     if (Box.Up) {
         ++Box.Unshown;
+        ++Box.UnshownNow;
+        Box.Last = What;
         return;
     }
     Box.Up = true;
-    auto show = [&Box, Show = std::move(Show)] {
+    Box.UnshownNow = 0;
+    const char *channel = &Box == &FCimBox ? "CIM RS232" : "DDE";
+    auto show = [this, &Box, channel, Show = std::move(Show)] {
         struct TDown {
-            bool &Up;
-            ~TDown() { Up = false; }
-        } down{Box.Up};
+            TRemoteInputs &Inputs;
+            TRefusalBox &Box;
+            const char *Channel;
+            ~TDown()
+            {
+                Box.Up = false;
+                Inputs.LogUnshown(Box, Channel);
+            }
+        } down{*this, Box, channel};
+        TReportBoxScope report;
         Show();
     };
     if (Posted)
         Post(show);
     else
         show();
+}
+
+void TRemoteInputs::LogUnshown(TRefusalBox &Box, const char *Channel)
+{
+    if (Box.UnshownNow == 0)
+        return;
+    Log(std::string(Channel) + ": " + IntToStr(Box.UnshownNow) +
+        Tr(" more requests were refused while the box stood; the last: ") + Box.Last);
+    Box.UnshownNow = 0;
+}
+
+void TRemoteInputs::Log(const std::string &Line)
+{
+    if (OnLog)
+        OnLog(Line);
+    else
+        std::fprintf(stderr, "%s\n", Line.c_str());
 }
 
 // --- CIM RS232 command line ---
@@ -248,12 +280,20 @@ void TRemoteInputs::CimRequest(const std::string &Name)
     if (!ResolveInFolder(FncFolder(), name, file)) {
         CimReply("ERROR\r\n");
         ShowRefusal(
-            FCimBox, [name] { ShowMessage(Tr("RS232 cim file not found.") + "\r\n" + name); },
-            true);
+            FCimBox, name,
+            [name] { ShowMessage(Tr("RS232 cim file not found.") + "\r\n" + name); }, true);
         return;
     }
     FServing = true; // from now: the request waits in the loop
-    Post([this, file] { Serve([&] { CimOpen(file); }); });
+    Post([this, file] {
+        // A box the operator opened meanwhile holds it back as a run does.
+        if (ModalWindowOpen()) {
+            FServing = false;
+            CimReply("ERROR\r\n");
+            return;
+        }
+        Serve([&] { CimOpen(file); });
+    });
 }
 
 // EXEC and the start follow a successful open only.
@@ -375,7 +415,10 @@ bool TRemoteInputs::WMCopyData(uint32_t Identifier, const std::string &Data,
     FServing = true;
     Post([this, file, Answer = std::move(Answer)]() mutable {
         bool opened = false;
-        Serve([&] { opened = FWindow.OpenProgramFile(0, file); });
+        if (ModalWindowOpen())
+            FServing = false; // a box the operator opened meanwhile: refused
+        else
+            Serve([&] { opened = FWindow.OpenProgramFile(0, file); });
         if (Answer)
             Answer(opened);
     });
@@ -453,7 +496,7 @@ bool TRemoteInputs::DDEMCode(int Code)
     DDESend("ERROR ");
     engine->DDEDevice.State = 3;
     ShowRefusal(
-        FDDEBox,
+        FDDEBox, "M" + std::to_string(Code),
         [Code] {
             MessageDlg(Tr("DDE Input Error"),
                        Tr("Machine not ready, unable to carry out the required M Code (M") +
@@ -472,7 +515,7 @@ void TRemoteInputs::DDELoadFile()
         DDESend(DDEErrorText(d));
         d.State = 3;
         ShowRefusal(
-            FDDEBox,
+            FDDEBox, d.FileName,
             [Argument = d.Argument] {
                 MessageDlg(Tr("DDE File Download Error"), Tr("Unable to find file,") + Argument,
                            mtError, mbOK);

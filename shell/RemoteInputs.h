@@ -18,6 +18,9 @@
 // every other request is refused, so only the program confirmed runs. A
 // refused request shows at most one box per channel at a time; the
 // refusals that come while it is posted or stands are answered and counted.
+// While a modal window of the operator stands (a run button's question, a
+// tool change, an editor, any dialog), every open and Start from outside
+// is refused as during a run.
 
 #include "engine/chain/EngineHost.h"
 #include "engine/core/data_types.h"
@@ -132,10 +135,14 @@ public:
     TDDEServer *DDEServer() const;
 
     // The refusal box of a channel: posted or standing, and the refusals
-    // answered meanwhile without a box of their own.
+    // answered meanwhile without a box of their own (all told, and since
+    // this box came up, with the last one's name). When the box closes a
+    // log line says how many more were refused and names the last.
     struct TRefusalBox {
         bool Up = false;
         int Unshown = 0;
+        int UnshownNow = 0;
+        std::string Last;
     };
     const TRefusalBox &CimBox() const { return FCimBox; }
     const TRefusalBox &DDEBox() const { return FDDEBox; }
@@ -150,6 +157,10 @@ public:
     // Input" is on, the Keplin console's table read afresh from its file
     // and its port opened (without the file: an empty table, the port shut).
     void MachineDataApplied();
+
+    // A line for the operator's log (the refusals a box stood over); the
+    // window layer shows it, else it goes to standard error.
+    std::function<void(const std::string &Line)> OnLog;
 
     // The window that shows the server (set by the window layer).
     std::function<void(TDDEServer &Server)> OnShowDDEServer;
@@ -168,8 +179,11 @@ private:
     // every other request is refused.
     void Serve(const std::function<void()> &Work);
     // Box (posted when Posted, else shown now) unless the channel's box is
-    // up; then the refusal is only counted.
-    void ShowRefusal(TRefusalBox &Box, std::function<void()> Show, bool Posted);
+    // up; then the refusal of What is only counted.
+    void ShowRefusal(TRefusalBox &Box, const std::string &What, std::function<void()> Show,
+                     bool Posted);
+    void LogUnshown(TRefusalBox &Box, const char *Channel);
+    void Log(const std::string &Line);
     void CimOpen(std::string File);
     void DDERefuse(const std::string &Text);
     void CimRequest(const std::string &Name);

@@ -271,7 +271,10 @@ public:
     // The main window's Tooling button: shows (Show) or closes the "Machine
     // Tooling" window of the changer.
     void ShowMachineTooling(bool Show);
-    void ChangeToolForRun(const TCNC_data &Data);
+    // The tool of an M06 block into the spindle before the block is handed
+    // out; false when it is not there (refused, cancelled, not put in): the
+    // block must not run with the tool before.
+    bool ChangeToolForRun(const TCNC_data &Data);
     bool WaitForToolInChanger(int Tool, TCycleState StateAtAsk);
     // The main window's Offsets button: down opens the "Work Piece Offsets"
     // window with the machine attached, up closes it.
@@ -383,13 +386,19 @@ private:
     void ClearWaiting();
     void WireEditorInput(TEditorInput &Editor);
     void PullLoop();
+    void PostContinuation();
+    void DriveRun();
     void HandOut();
+    bool TakeHeldMove();
+    bool HeldOwedToAnyone() const;
+    void MarkWaitingNotOwed();
+    void HandToMachine(bool IsEnd);
     bool TakeNextMove();
     bool TakeCompiledMove();
     void ReplayArcShape();
     void RefuseReplayedArc(const double End[3], const double Centre[3]);
-    void WaitWhilePaused();
-    void HandToOutputs();
+    void ResumeRun();
+    void HandToOutputs(bool IsEnd);
     void AfterHandOut(int EndMark);
     void CloseCompiledOutput();
     void StartOutputs();
@@ -492,6 +501,26 @@ private:
     std::array<bool, ConsumerCount> FWaiting{};
     bool FPulling = false;
     bool FCallPending = false;
+    // The run goes on by a message to the event loop after each slice of
+    // blocks, which any loop that turns carries on (a modal window's too);
+    // the call that started the stretch serves the loop while one waits.
+    bool FContinuePosted = false;
+    bool FDriving = false;
+    // Moves wait for the run to be resumed (a pause came before them).
+    bool FResumePending = false;
+    // The record taken from the chain until every consumer has it: a stop
+    // between the take and the last hand-out keeps it, and the next start
+    // hands it to those still owed it before anything else is taken.
+    struct THeldRecord {
+        bool Held = false;
+        bool Announced = false;  // OnHandOut has seen it
+        bool EventsShown = false; // its block events are shown
+        bool ToolReady = false;   // its tool is in the spindle
+        std::array<bool, SlotCount> Outputs{};
+        bool Machine = false;
+        const TBasicInput *Source = nullptr;
+    };
+    THeldRecord FHeld;
     int FEndMark = 0;
     // An M30 or M02 has been read: the program ends there, and every
     // further pull reads the end of the program instead of the next line.

@@ -20,6 +20,7 @@
 #include "machine/Work_piece_offset.h"
 #include "platform/NumberText.h"
 #include "platform/EventLoop.h"
+#include "platform/ModalWindow.h"
 #include "platform/MessageService.h"
 
 #include <algorithm>
@@ -635,6 +636,7 @@ int TBaseForm::CheckSettingsPassword()
 
 void TBaseForm::SetupClick()
 {
+    TModalWindowScope modal; // the password and the editor are the operator's
     int answer = CheckSettingsPassword();
     if (answer != 1 && answer != 7) {
         ShowMessage(Translate("Password Incorrect !") + "\n" +

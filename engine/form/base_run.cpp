@@ -31,6 +31,8 @@
 #include "machine/BasicMachine.h"
 #include "platform/NumberText.h"
 #include "platform/EventLoop.h"
+#include "platform/FrameGate.h"
+#include "platform/ModalWindow.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "machine/Machine_Tooling.h"
@@ -106,6 +108,9 @@ void TBaseForm::RestoreScreenSaver()
 
 void TBaseForm::CycleStart()
 {
+    // An emergency stop held on the panel: nothing starts until it is let out.
+    if (FPanel && FPanel->Estop())
+        return;
     // Every output released during the pause: the run goes on only into
     // outputs the operator chooses now, as at any start.
     if (FRunState == csPaused) {
@@ -123,10 +128,12 @@ void TBaseForm::CycleStart()
         if (FMachine)
             FMachine->SetFeedrate(Round(FSavedFeed));
         SetCycleState(csRunning);
+        ResumeRun();
         return;
     }
     if (FRunState != csStopped || !CheckOutputs())
         return;
+    FResumePending = false;
     // The screen saver is saved once, as the run leaves the stopped state,
     // so a pause and resume cannot save the switched-off state over it.
     SaveScreenSaver();
@@ -147,7 +154,9 @@ void TBaseForm::CycleStart()
 }
 
 // Starts the outputs in slot order; their first requests only mark them as
-// waiting, and the loop runs once every output has started.
+// waiting, and the loop runs once every output has started, from the event
+// loop's first turn: input that came with the start is served before the
+// first move.
 void TBaseForm::StartOutputs()
 {
     FPulling = true;
@@ -159,7 +168,8 @@ void TBaseForm::StartOutputs()
         output->Start();
     }
     FPulling = false;
-    PullLoop();
+    PostContinuation();
+    DriveRun();
 }
 
 bool TBaseForm::CheckOutputs()
@@ -179,8 +189,11 @@ bool TBaseForm::CheckOutputs()
         return false;
     }
     std::vector<TMainButton> chosen;
-    if (!FHost.ChooseOutputs(chosen) || chosen.empty())
-        return false;
+    {
+        TModalWindowScope modal; // the operator's Start waits in it
+        if (!FHost.ChooseOutputs(chosen) || chosen.empty())
+            return false;
+    }
     for (TMainButton b : chosen)
         FHost.ClickButton(b);
     return true;
@@ -194,6 +207,7 @@ bool TBaseForm::ConfirmRealMachineRun()
     if (!settings.ReadBool("Default Settings", "Warn ON Play", true))
         return true;
     bool dontShowAgain = false;
+    TModalWindowScope modal; // the operator's Start waits in it
     const bool run = FHost.ConfirmMachineRun(dontShowAgain);
     if (dontShowAgain)
         settings.WriteBool("Default Settings", "Warn ON Play", false);
@@ -240,6 +254,7 @@ void TBaseForm::CyclePause()
         if (FMachine)
             FMachine->SetFeedrate(Round(FSavedFeed));
         SetCycleState(csRunning);
+        ResumeRun();
         return;
     }
     if (FRunState != csRunning)
@@ -336,6 +351,7 @@ void TBaseForm::ForgetRunState()
 
 void TBaseForm::ForgetReadAhead()
 {
+    FHeld = THeldRecord();
     if (FMachine)
         FMachine->ForgetInterruptedMove();
     FCalc->ClearQueue();
@@ -432,24 +448,14 @@ bool TBaseForm::HasConsumer(const TConsumerSet &Expected) const
 
 void TBaseForm::ClearWaiting() { FWaiting.fill(false); }
 
-// Sleeps in the event loop until the operator starts or stops the run
-// again (a button, a panel key, a remote input: each comes as a message),
-// so a paused run leaves the core idle.
-void TBaseForm::WaitWhilePaused()
-{
-    while (FRunState == csPaused)
-        EventLoop().WaitForMessages();
-}
-
+// A request that comes while the run is paused is kept (its consumer
+// waits); the run goes on from the event loop once it is resumed, so no
+// caller waits inside its own call for the operator.
 void TBaseForm::NextNotify(TObject *Sender)
 {
     if (FRunState == csStopped) {
         CycleStop();
         return;
-    }
-    if (FRunState == csPaused && !FPulling) {
-        SetCycleState(csPaused);
-        WaitWhilePaused();
     }
     int consumer = ConsumerOf(Sender);
     if (consumer >= 0)
@@ -457,8 +463,22 @@ void TBaseForm::NextNotify(TObject *Sender)
     PullLoop();
 }
 
+// The run goes on after a pause: the moves waiting for it are handed out
+// from the event loop.
+void TBaseForm::ResumeRun()
+{
+    if (!FResumePending)
+        return;
+    FResumePending = false;
+    PostContinuation();
+}
+
 // One move per completed rendezvous; a request that arrives while a move is
-// being handed out is served by the next turn of this loop.
+// being handed out is served by the next turn of this loop. After a slice
+// of moves the loop hands the event loop a message to go on with and
+// returns: input is served between two moves, never between the take of a
+// move and its hand-out, and whichever loop turns next (the one that
+// started the run, or a modal window's own) carries the run on.
 void TBaseForm::PullLoop()
 {
     if (FPulling) {
@@ -480,12 +500,58 @@ void TBaseForm::PullLoop()
         }
         if (!RendezvousComplete(expected))
             break;
+        if (FRunState == csPaused) {
+            FResumePending = true; // a pause came with the move before
+            break;
+        }
         ClearWaiting();
         HandOut();
+        if (FCallPending && SliceDue()) {
+            PostContinuation();
+            break;
+        }
     } while (FCallPending);
     FPulling = false;
     // Outputs released while it pulled go now that it is over.
     BuryOutput(nullptr);
+    DriveRun();
+}
+
+void TBaseForm::PostContinuation()
+{
+    if (FContinuePosted)
+        return;
+    FContinuePosted = true;
+    std::weak_ptr<int> alive = FAlive;
+    EventLoop().Post([this, alive] {
+        if (!alive.lock())
+            return;
+        FContinuePosted = false;
+        PullLoop();
+    });
+}
+
+// The call that began a stretch of the run (a Start, a consumer's request
+// from a timer) serves the event loop while the run goes on by itself, as
+// the whole run once did inside it; the run does not depend on it: a modal
+// window opened meanwhile turns its own loop, which carries the run on.
+void TBaseForm::DriveRun()
+{
+    if (FDriving || !FContinuePosted)
+        return;
+    FDriving = true;
+    std::weak_ptr<int> alive = FAlive;
+    for (;;) {
+        if (FContinuePosted)
+            EventLoop().ProcessMessages();
+        else if (FResumePending && FRunState == csPaused)
+            EventLoop().WaitForMessages(); // a paused run sleeps until a command
+        else
+            break;
+        if (!alive.lock())
+            return; // the engine went while the loop was served
+    }
+    FDriving = false;
 }
 
 // --- The run's screen -----------------------------------------------------
@@ -519,39 +585,95 @@ void TBaseForm::ShowQueuedRunState()
 
 void TBaseForm::HandOut()
 {
-    // A pause that came while the move before was handed out holds the run
-    // here, before the chain is asked: the chain gives nothing while the run
-    // is paused, and the empty move taken then would end the program.
-    if (FRunState == csPaused) {
-        WaitWhilePaused();
-        if (FRunState == csStopped)
-            return;
-    }
-    if (!TakeNextMove())
+    if (FHeld.Held && !HeldOwedToAnyone())
+        FHeld = THeldRecord();
+    if (FHeld.Held)
+        MarkWaitingNotOwed(); // they have it: they wait for the next one
+    else if (!TakeHeldMove())
         return;
+    const bool isEnd = FData.Motion == EndOfProgramCode;
+    if (FRunState == csStopped && !isEnd)
+        return; // kept for the next start
+    if (FRunState == csPaused) {
+        // Single block: the move waits for the next start, its consumers
+        // with it.
+        for (int c = 0; c < ConsumerCount; ++c)
+            FWaiting[c] = ConsumerExpected(c);
+        FResumePending = true;
+        return;
+    }
+    bool compiledM30 = FSourceKind == skCompiled && RecordInt(FCompiledRecord, xnc::MCode) == 30;
+    if (FData.MCode == 30 || compiledM30 || isEnd)
+        FEndMark = 30;
+    if (!FHeld.EventsShown) {
+        FHeld.EventsShown = true;
+        ShowBlockEvents(FData);
+    }
+    if (!FHeld.ToolReady) {
+        // A tool change refused or cancelled: the block is not done, and
+        // the next start asks for its tool again.
+        if (!ChangeToolForRun(FData)) {
+            CycleStop();
+            return;
+        }
+        FHeld.ToolReady = true;
+    }
+    HandToOutputs(isEnd);
+    HandToMachine(isEnd);
+    if (FHeld.Machine)
+        return; // a stop came while the outputs had it
+    for (bool owed : FHeld.Outputs)
+        if (owed)
+            return;
+    FHeld = THeldRecord();
+    AfterHandOut(FEndMark);
+}
+
+// Takes the next move and holds it for every output and the machine; in
+// single block the run waits with it before any of them has it. False when
+// the chain gave none (the run stopped without an end record).
+bool TBaseForm::TakeHeldMove()
+{
+    if (!TakeNextMove())
+        return false;
+    FHeld = THeldRecord();
+    FHeld.Held = true;
+    FHeld.Source = FSource;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        FHeld.Outputs[slot] = FOutputs[slot] != nullptr;
+    FHeld.Machine = true;
     if (FData.Motion == -4 || FData.Motion == -5) {
         SetSingleStep(FData.Motion == -4);
         FHost.ShowExecuteMode(FSingleStep);
     }
     // Single block: the move waits in the paused state for the next start.
     // The end record does not wait: the run is already stopped.
-    bool hold = FSingleStep || FRunState == csPaused;
-    if (hold && FRunState != csStopped) {
+    if (FSingleStep && FRunState == csRunning)
         SetCycleState(csPaused);
-        WaitWhilePaused();
-    }
-    bool compiledM30 = FSourceKind == skCompiled && RecordInt(FCompiledRecord, xnc::MCode) == 30;
-    if (FData.MCode == 30 || compiledM30 || FData.Motion == EndOfProgramCode)
-        FEndMark = 30;
-    ShowBlockEvents(FData);
-    ChangeToolForRun(FData);
-    ServeSlice(); // many blocks to a turn of the event loop
-    HandToOutputs();
-    if (FMachineInRun && MachineInRunMode() && FData.Motion != EndOfProgramCode) {
-        TMachineCall call(*this);
-        FMachine->ProcessCNCData(FData);
-    }
-    AfterHandOut(FEndMark);
+    return true;
+}
+
+// A held move still goes to an output that is there and to a machine in
+// the run; a source changed meanwhile has other moves.
+bool TBaseForm::HeldOwedToAnyone() const
+{
+    if (FHeld.Source != FSource)
+        return false;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (FHeld.Outputs[slot] && FOutputs[slot])
+            return true;
+    return FHeld.Machine && FMachineInRun && MachineInRunMode();
+}
+
+void TBaseForm::MarkWaitingNotOwed()
+{
+    static const int bySlot[SlotCount] = {cn2D, cnSimulation, cnCompiled,
+                                          cnPost, cnOpenGL,     cnBlockSearch};
+    for (int slot = 0; slot < SlotCount; ++slot)
+        if (!FHeld.Outputs[slot] && ConsumerExpected(bySlot[slot]))
+            FWaiting[bySlot[slot]] = true;
+    if (!FHeld.Machine && ConsumerExpected(cnMachineLink))
+        FWaiting[cnMachineLink] = true;
 }
 
 bool TBaseForm::TakeNextMove()
@@ -586,8 +708,9 @@ bool TBaseForm::TakeNextMove()
     if (!delivered && FRunState != csStopped) {
         FData.Motion = EndOfProgramCode;
         SetCycleState(csStopped);
+        return true;
     }
-    return true;
+    return delivered;
 }
 
 bool TBaseForm::TakeCompiledMove()
@@ -601,7 +724,6 @@ bool TBaseForm::TakeCompiledMove()
         SetRecordInt(FCompiledRecord, xnc::Motion, EndOfProgramCode);
         SetRecordInt(FCompiledRecord, xnc::MCode, NoMoveCode);
     }
-    ServeSlice();
     CopyCompiledRecord(FCompiledRecord, FData);
     if (FData.MCode == 30 || FData.MCode == 2)
         FProgramEndRead = true;
@@ -664,22 +786,38 @@ void TBaseForm::RefuseReplayedArc(const double End[3], const double Centre[3])
     FData.Motion = EndOfProgramCode;
 }
 
-void TBaseForm::HandToOutputs()
+// The held move to each output still owed it, in slot order; a stop that
+// comes while one has it (an output that serves messages) keeps it for the
+// rest. The end record goes out once the run has stopped.
+void TBaseForm::HandToOutputs(bool IsEnd)
 {
-    bool announced = false;
     for (int slot = 0; slot < SlotCount; ++slot) {
+        if (!FHeld.Outputs[slot])
+            continue;
         TBasicOutput *output = FOutputs[slot].get();
-        if (!output)
+        if (!IsEnd && FRunState == csStopped)
+            return;
+        FHeld.Outputs[slot] = false;
+        // An output before may have taken the end record for itself (a
+        // stopped run): the outputs after it have nothing to do.
+        if (!output || (IsEnd && FData.Motion != EndOfProgramCode))
             continue;
-        bool isEnd = FData.Motion == EndOfProgramCode;
-        bool stopped = FRunState == csStopped;
-        if (isEnd != stopped)
-            continue;
-        if (!announced && OnHandOut)
+        if (!FHeld.Announced && OnHandOut)
             OnHandOut(FData);
-        announced = true;
+        FHeld.Announced = true;
         output->Execute(FData);
     }
+}
+
+void TBaseForm::HandToMachine(bool IsEnd)
+{
+    if (!FHeld.Machine || (!IsEnd && FRunState == csStopped))
+        return;
+    FHeld.Machine = false;
+    if (IsEnd || !FMachineInRun || !MachineInRunMode())
+        return;
+    TMachineCall call(*this);
+    FMachine->ProcessCNCData(FData);
 }
 
 void TBaseForm::CloseCompiledOutput()

@@ -289,6 +289,7 @@ void TBaseForm::CompiledProgramLoaded(const std::string &FileName)
     if (FSourceKind != skCompiled || !FSource)
         return;
     FSource->Rewind();
+    FHeld = THeldRecord(); // a move kept from the file before
     FSubIdentityCount = 0;
     FProgramEndRead = false;
     FCalc->ClearQueue();

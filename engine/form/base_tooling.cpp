@@ -269,29 +269,30 @@ void TBaseForm::ShowMachineTooling(bool Show)
 // diameter cutter compensation offsets by are the new tool's. A position
 // without a tool is asked for first (messages 40 and 41): on Yes the run
 // waits while the operator puts the tool in through "Machine Tooling"; on
-// No, or when the wait ends without the tool, the tool in the spindle stays.
+// No, or when the wait ends without the tool, the block does not run.
 // A skipped block-delete line changes nothing.
-void TBaseForm::ChangeToolForRun(const TCNC_data &Data)
+bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
 {
     const bool skipped = Data.BlockDelete && FBlockSkip;
     if (Data.MCode != 6 || Data.Tool <= 0 || skipped || !FTooling)
-        return;
+        return true;
     // A block search only reads the program up to its target: it changes nothing.
     if (FHost.ButtonDown(TMainButton::BlockSearch))
-        return;
+        return true;
     if (Data.Tool == FTooling->CurrentTool() || FRunState == csStopped)
-        return;
+        return true;
     if (!FTooling->HasTool(Data.Tool)) {
         const std::string text = Mess().MessageText(MessageNoValidTool) + IntToStr(Data.Tool) +
                                  "\n" + Mess().MessageText(MessageEditToolingNow);
         const TCycleState stateAtAsk = FRunState;
         if (MessageDlg("", text, mtInformation, mbYesNo) != mrYes)
-            return;
+            return false;
         OutputNeedsToolPage(this);
         if (!WaitForToolInChanger(Data.Tool, stateAtAsk))
-            return;
+            return false;
     }
-    FTooling->RequestToolChange(Data.Tool, true);
+    // The machine's prompt cancelled stops the run (a machine error).
+    return FTooling->RequestToolChange(Data.Tool, true) && FRunState != csStopped;
 }
 
 // Sleeps in the event loop until the position holds a tool; a stop or

@@ -74,6 +74,7 @@ orv_test(engine_relay_tests
         ${ORV_FORM_DIR}/tests/FormMachineRunTest.cpp
         ${ORV_FORM_DIR}/tests/FormSetupTest.cpp
         ${ORV_FORM_DIR}/tests/FormMDISourceTest.cpp
+        ${ORV_FORM_DIR}/tests/FormInterruptTest.cpp
     DEPS orv_engine_form)
 
 # The operator windows on the engine form: the standard control panel with

@@ -1093,8 +1093,15 @@ void TFanucScreen::EstopClick()
         return ShowHelpPopup(hcEstop, 0, 1001);
     EstopPicture = EstopReleased ? 0 : 1;
     EstopReleased = !EstopReleased;
-    if (EstopReleased)
+    // The panel holds the emergency state: the status line shows it and no
+    // cycle starts until the button is let out, which resets the control.
+    FPanel->SetEstop(!EstopReleased);
+    if (EstopReleased) {
         ResetControl();
+    } else {
+        SendCommand(22); // the run and the machine stop at once, as Stop does
+        ShowStatusItem(11);
+    }
     Changed();
 }
 

@@ -134,7 +134,7 @@ TEST_F(Fanuc21Form, CrtShowsWhatTheKeysDo)
     EXPECT_EQ(Form->ShownText("XRObig"), "12.500");
     Click(Form->Estop());
     Click(Form->Estop());
-    EXPECT_EQ(Sent, (std::vector<int>{28, 32}));
+    EXPECT_EQ(Sent, (std::vector<int>{22, 28, 32}));
     EXPECT_EQ(Form->ShownText("StatDisp3"), "-RES");
     EXPECT_EQ(Form->ShownText("StatDisp4"), "ET-");
     Click(Form->KeypadKeys()[42]); // HELP

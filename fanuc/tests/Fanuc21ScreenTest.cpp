@@ -144,13 +144,17 @@ TEST_F(StationTest, PresetWithoutAnAxisIsAFormatError)
     EXPECT_EQ(s.ErrorText, "FORMAT ERROR");
 }
 
-TEST_F(StationTest, EstopReleaseRewindsAndUpdatesTheBillet)
+// Pressed, the emergency stop stops the run (the Stop command) and the
+// status shows the emergency state; let out, it resets the control.
+TEST_F(StationTest, EstopStopsAndItsReleaseRewindsAndUpdatesTheBillet)
 {
     TFanucScreen &s = Make();
     Keys("ESTOP");
-    EXPECT_TRUE(Sent.empty());
+    EXPECT_EQ(Sent, std::vector<int>{22});
+    EXPECT_EQ(s.Text("StatDisp3"), "--EM");
+    EXPECT_EQ(s.Text("StatDisp4"), "G--");
     Keys("ESTOP");
-    EXPECT_EQ(Sent, (std::vector<int>{28, 32}));
+    EXPECT_EQ(Sent, (std::vector<int>{22, 28, 32}));
     EXPECT_EQ(s.Text("StatDisp3"), "-RES");
     EXPECT_EQ(s.Text("StatDisp4"), "ET-");
 }

@@ -10,6 +10,7 @@
 #include "engine/form/HeadlessHost.h"
 #include "engine/form/base.h"
 #include "fanuc/FanucOffsets.h"
+#include "fanuc/fanuc0m/FanucOMScreen.h"
 #include "fanuc/fanuc21/Fanuc21Screen.h"
 #include "fanuc/tests/FanucTestFolder.h"
 #include "machine/DummyLinkMill.h"
@@ -47,7 +48,11 @@ class TStationHost : public THeadlessHost {
 public:
     std::unique_ptr<orv::TFanucScreen> CreateFanucScreen(TBaseForm &, int Kind) override
     {
-        auto station = std::make_unique<TFanucScreen>();
+        std::unique_ptr<TFanucScreen> station;
+        if (Kind == skFanuc0M)
+            station = std::make_unique<TFanucScreenOM>();
+        else
+            station = std::make_unique<TFanucScreen>();
         Station = station.get();
         return station;
     }
@@ -84,10 +89,11 @@ protected:
         Engine.reset();
         Mess.reset();
     }
-    // Runs prog.fnc from the station's memory; the machine's Z at the end (mm).
-    double RunZ()
+    // Loads File into the station's memory, homes the machine and goes to
+    // automatic mode.
+    void LoadHomeAndAuto(const fs::path &File)
     {
-        std::string name = (Folder / "prog.fnc").string();
+        std::string name = File.string();
         EXPECT_TRUE(Engine->Source()->LoadFile(name));
         Engine->PanelCommand(2);
         Loop.Advance(100);
@@ -95,6 +101,11 @@ protected:
         Loop.Advance(200);
         Engine->PanelCommand(3);
         Loop.Advance(100);
+    }
+    // Runs prog.fnc from the station's memory; the machine's Z at the end (mm).
+    double RunZ()
+    {
+        LoadHomeAndAuto(Folder / "prog.fnc");
         Engine->PanelCommand(21);
         for (int i = 0; i < 6000 && Engine->RunState() != csStopped; ++i)
             Loop.Advance(100);
@@ -160,6 +171,61 @@ TEST_F(FanucEngine, WorkShiftPageFollowsTheWorkOffset)
     EXPECT_EQ(Messages.Log()[0].Text,
               "To alter work offsets use normal OFFSETS button\rThis page is shown for reference only");
     EXPECT_EQ(s.WorkShiftPage->Cells[2], FloatToUnitsText(false, offsets.MZ()));
+}
+
+// Both stations, AUTO, CYCLE START, the emergency stop pressed during a
+// G01: the run and the axes stop at once, the status shows the emergency
+// state and CYCLE START does nothing until the button is let out; letting
+// it out resets the control, and the next start runs the program from its
+// top to its end.
+TEST_F(FanucEngine, EStopStopsTheRunAndTheMachineAtOnce)
+{
+    for (uint8_t kind : {skFanuc21, skFanuc0M}) {
+        SCOPED_TRACE(int(kind));
+        Engine->SelectSource(kind);
+        ASSERT_NE(Host.Station, nullptr);
+        TFanucScreen &s = *Host.Station;
+        for (int i = 0; i < 5; ++i)
+            s.KnobStep(true); // 100 %
+        Loop.Advance(400);
+        std::ofstream(Folder / "long.fnc", std::ios::binary)
+            << "G00 X10. Y5.\r\nG01 X100. F100\r\nG01 Y40.\r\nM30\r\n";
+        LoadHomeAndAuto(Folder / "long.fnc");
+        auto *mill = dynamic_cast<TDummyLinkMill *>(Engine->Machine());
+        ASSERT_NE(mill, nullptr);
+        auto x = [&] { // in the program's coordinates
+            TXYZ p = mill->Current;
+            mill->Convertor->PositionFromSteps(p);
+            return double(p.X) - Engine->WorkOffsets()->MX();
+        };
+        Engine->PanelCommand(21);
+        for (int i = 0; i < 6000 && x() < 30; ++i)
+            Loop.Advance(100);
+        ASSERT_GE(x(), 30) << "into the G01";
+        ASSERT_EQ(Engine->RunState(), csRunning);
+
+        s.EstopClick();
+        EXPECT_FALSE(s.EstopReleased);
+        EXPECT_EQ(Engine->RunState(), csStopped);
+        const double stoppedAt = x();
+        Loop.Advance(2000);
+        EXPECT_EQ(x(), stoppedAt) << "the axes stopped";
+        EXPECT_EQ(s.Text("StatDisp3"), "--EM");
+        Engine->PanelCommand(21); // CYCLE START with the button pressed
+        Loop.Advance(2000);
+        EXPECT_EQ(Engine->RunState(), csStopped);
+        EXPECT_EQ(x(), stoppedAt);
+
+        s.EstopClick();
+        EXPECT_TRUE(s.EstopReleased);
+        EXPECT_NE(s.Text("StatDisp3"), "--EM");
+        Engine->PanelCommand(21);
+        for (int i = 0; i < 6000 && Engine->RunState() != csStopped; ++i)
+            Loop.Advance(100);
+        EXPECT_NEAR(x(), 100, 0.01) << "the program ran to its end";
+        Engine->PanelCommand(39);
+        Loop.Advance(100);
+    }
 }
 
 } // namespace

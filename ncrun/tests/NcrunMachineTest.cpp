@@ -124,37 +124,37 @@ TEST_F(NcrunMachineTest, G55LoadsItsOffsetFromTheFileAndShiftsTheBlocks)
 }
 
 // "M06 T29": the changer has no tool 29, so the 2D output asks message 40
-// and 41. No: the run goes on with tool 1. Yes: the machine-tooling window
-// is wanted, which ncrun does not have, so the run stops there. The first
-// answer is the manual changer's question for tool 1 as the machine starts.
+// and 41. No: the block is not done and the run stops there, tool 1 in the
+// spindle. Yes: the machine-tooling window is wanted, which ncrun does not
+// have, so the run stops there too. The first answer is the manual
+// changer's question for tool 1 as the machine starts.
 TEST_F(NcrunMachineTest, MissingToolAsksWhetherToEditTheTooling)
 {
     struct TCase {
         const char *Name;
         const char *Answer;
-        int Status;
-        bool RunsOn;
+        bool WantsWindow;
     };
     const TCase cases[] = {
-        {"No: the run goes on with tool 1", "No", 0, true},
-        {"Yes: no tooling window, the run stops", "Yes", 1, false},
+        {"No: the run stops before the block", "No", false},
+        {"Yes: no tooling window, the run stops", "Yes", true},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TMachineRun r = Run("G21 G17 G90\nG54\nG00 X10 Y10 Z-1\nM06 T29\nG01 X40 F300\nM30\n",
                             "--2d", std::string("OK\n") + c.Answer + "\n");
-        EXPECT_EQ(r.Status, c.Status) << r.Err;
+        EXPECT_EQ(r.Status, 1) << r.Err;
         EXPECT_NE(r.Err.find("Change the tool in the machine to Tool Number 1\n"),
                   std::string::npos)
             << r.Err;
         EXPECT_NE(r.Err.find("Failed to Find a valid Tool-29\nEdit Tooling Now\n"),
                   std::string::npos)
             << r.Err;
-        bool stopped = r.Err.find("no Machine Tooling window") != std::string::npos;
-        EXPECT_EQ(stopped, !c.RunsOn) << r.Err;
-        // Tool 1's length offset stays: Z -1 - 80 + 41.2 = -39.8 mm.
-        EXPECT_EQ(HasBlock(MachineBlocks(r.Out), "M B1 X76000 Y44000 Z15920 "), c.RunsOn)
-            << r.Out;
+        bool wanted = r.Err.find("no Machine Tooling window") != std::string::npos;
+        EXPECT_EQ(wanted, c.WantsWindow) << r.Err;
+        // The move after the tool change never runs with tool 1's length
+        // offset (Z -1 - 80 + 41.2 = -39.8 mm).
+        EXPECT_FALSE(HasBlock(MachineBlocks(r.Out), "M B1 X76000 Y44000 Z15920 ")) << r.Out;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/ModalWindow.h"
+
 #include <QDialog>
 
 namespace orv {
@@ -24,6 +26,7 @@ void SetModalScript(TModalScript Script_) {
 }
 
 int RunModal(QDialog &Dialog) {
+    TModalWindowScope modal;
     if (Preparer())
         Preparer()(Dialog);
     if (Script()) {

@@ -1,5 +1,7 @@
 #include "platform/ui/QtMessageService.h"
 
+#include "platform/ModalWindow.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +17,13 @@
 #include <set>
 
 namespace orv {
+
+TQtMessageService::TQtMessageService(QWidget *Parent) : FParent(Parent)
+{
+    SetModalWindowProbe([] { return QApplication::activeModalWidget() != nullptr; });
+}
+
+TQtMessageService::~TQtMessageService() { SetModalWindowProbe(nullptr); }
 
 namespace {
 

@@ -12,7 +12,10 @@ namespace orv {
 
 class TQtMessageService : public TMessageService {
 public:
-    explicit TQtMessageService(QWidget *Parent = nullptr) : FParent(Parent) {}
+    // While it is the program's service, a modal dialog that Qt shows (by
+    // whatever means) counts for ModalWindowOpen.
+    explicit TQtMessageService(QWidget *Parent = nullptr);
+    ~TQtMessageService() override;
     void SetParent(QWidget *Parent) { FParent = Parent; }
 
     int Show(const TMessageRequest &Request) override;

@@ -4,6 +4,8 @@
 // remote request waits for the operator.
 
 #include "machine/BasicMachine.h"
+#include "machine/Read_Machinedata_file.h"
+#include "machine/SettingsPassword.h"
 #include "shell/tests/RemoteRig.h"
 #include "shell/tests/RunWatch.h"
 
@@ -13,11 +15,32 @@
 #include <functional>
 #include <memory>
 
+#include <atomic>
+#include <cerrno>
+
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
+
+// A device without parity, as some USB adapters are: its driver refuses a
+// line that asks for one. Only while a test says so.
+namespace {
+std::atomic<bool> DeviceHasNoParity{false};
+}
+
+extern "C" int tcsetattr(int Fd, int Actions, const struct termios *T)
+{
+    using TReal = int (*)(int, int, const struct termios *);
+    static const TReal real = reinterpret_cast<TReal>(::dlsym(RTLD_NEXT, "tcsetattr"));
+    if (DeviceHasNoParity && (T->c_cflag & PARENB)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return real(Fd, Actions, T);
+}
 
 namespace orv {
 namespace {
@@ -30,6 +53,20 @@ protected:
     TPty Pty{true};
     TRemoteRig Rig{{{"CIM RS232 Input", "TRUE"}, {"Com Port", "3"}}, {{"COM2", Pty.Slave}}};
 
+    // Sends Line whole, then serves the loop, a poll of the port at a time,
+    // until a reply line has come.
+    std::string ReplyLine(const std::string &Line)
+    {
+        const int poll = Rig.Inputs->RS232InputDialog.Driver().ComPortPollingDelay();
+        EXPECT_TRUE(Pty.Write(Line));
+        EXPECT_TRUE(Pty.AwaitDelivered());
+        std::string got;
+        for (int i = 0; i < 200 && got.find('\n') == std::string::npos; ++i) {
+            Rig.Folder.Loop.Advance(poll);
+            got += Pty.ReadWithin(2);
+        }
+        return got;
+    }
     // Sends Bytes, then serves the loop until Expected has come back (or a
     // bounded number of turns has passed); returns all that came back.
     std::string Exchange(const std::string &Bytes, const std::string &Expected = "\n")
@@ -205,16 +242,7 @@ TEST_F(CimLine, RefusalsWhileTheirBoxStandsAreAnsweredAndCountedWithoutMoreBoxes
     test::TBoxLeftOpen box;
     TMessageServiceScope scope(box);
     const int poll = Rig.Inputs->RS232InputDialog.Driver().ComPortPollingDelay();
-    auto reply = [&](const std::string &Line) {
-        EXPECT_TRUE(Pty.Write(Line));
-        EXPECT_TRUE(Pty.AwaitDelivered());
-        std::string got;
-        for (int i = 0; i < 200 && got.find('\n') == std::string::npos; ++i) {
-            Rig.Folder.Loop.Advance(poll);
-            got += Pty.ReadWithin(2);
-        }
-        return got;
-    };
+    auto reply = [&](const std::string &Line) { return ReplyLine(Line); };
     int answered = 0;
     std::string afterFlood;
     box.WhileOpen = [&] {
@@ -238,6 +266,35 @@ TEST_F(CimLine, RefusalsWhileTheirBoxStandsAreAnsweredAndCountedWithoutMoreBoxes
     EXPECT_EQ(reply("$$MACHINE FROM nothing2\r"), "ERROR\r\n");
     Rig.Folder.Loop.Advance(poll);
     EXPECT_EQ(box.Log().size(), 2u);
+}
+
+// The refusals a box stood over are not lost on the operator: when it
+// closes, one log line says how many more there were and names the last.
+TEST_F(CimLine, WhenItsBoxClosesALogLineCountsTheRefusalsItStoodOver)
+{
+    test::TBoxLeftOpen box;
+    TMessageServiceScope scope(box);
+    std::vector<std::string> log;
+    Rig.Inputs->OnLog = [&](const std::string &Line) { log.push_back(Line); };
+    const int poll = Rig.Inputs->RS232InputDialog.Driver().ComPortPollingDelay();
+    auto send = [&](const std::string &Line) { EXPECT_EQ(ReplyLine(Line), "ERROR\r\n"); };
+    box.WhileOpen = [&] {
+        for (const char *name : {"nf1", "nf2", "nf3"})
+            send("$$MACHINE FROM " + std::string(name) + "\r");
+        EXPECT_TRUE(log.empty()) << "nothing while the box stands";
+    };
+    send("$$MACHINE FROM nothing\r");
+    for (int i = 0; i < 100 && box.Log().empty(); ++i)
+        Rig.Folder.Loop.Advance(poll);
+    ASSERT_EQ(box.Log().size(), 1u);
+    EXPECT_EQ(log, std::vector<std::string>{"CIM RS232: 3 more requests were refused while the "
+                                            "box stood; the last: nf3.FNC"});
+    // A box that stood over none leaves no line.
+    log.clear();
+    send("$$MACHINE FROM nothing2\r");
+    Rig.Folder.Loop.Advance(poll);
+    EXPECT_EQ(box.Log().size(), 2u);
+    EXPECT_TRUE(log.empty());
 }
 
 // A name without extension takes ".FNC" in whatever letter case the file
@@ -287,6 +344,32 @@ TEST_F(CimLine, ARefusedApplyOfTheSettingsIsReportedOnce)
         EXPECT_EQ(Rig.Folder.Messages.Log()[0].Text.rfind("Baud Rate Number unsupported\nCOM2", 0),
                   0u);
     }
+}
+
+// The device refuses the even parity of [RS232]: the operator is told it
+// is the parity the port does not take, not its rate. Without parity the
+// same device takes the line.
+TEST_F(CimLine, AParityTheDeviceRefusesIsReportedAsTheParity)
+{
+    TCommPortDriverVisual &line = Rig.Inputs->RS232InputDialog;
+    ASSERT_TRUE(line.Connected());
+    struct TNoParity {
+        TNoParity() { DeviceHasNoParity = true; }
+        ~TNoParity() { DeviceHasNoParity = false; }
+    } device;
+    TIniFile settings(line.ini_name);
+    settings.WriteInteger("RS232", "Parity", ptEVEN);
+    Rig.Folder.Messages.ClearLog();
+    line.LoadSettings();
+    ASSERT_EQ(Rig.Folder.Messages.Log().size(), 1u);
+    const std::string &text = Rig.Folder.Messages.Log()[0].Text;
+    EXPECT_EQ(text.rfind("Parity unsupported\nCOM2", 0), 0u) << text;
+    EXPECT_NE(text.find("the parity E is not supported"), std::string::npos) << text;
+
+    settings.WriteInteger("RS232", "Parity", ptNONE);
+    Rig.Folder.Messages.ClearLog();
+    line.LoadSettings();
+    EXPECT_TRUE(Rig.Folder.Messages.Log().empty());
 }
 
 TEST_F(CimLine, AnOverlongLineAnswersErrorOnceAndIsDroppedToItsEnd)
@@ -640,6 +723,95 @@ TEST_F(RemoteRequests, ARequestWhileARemoteStartWaitsInABoxIsRefused)
         // Once the Start has run or been refused, requests are served again.
         EXPECT_EQ(CopyDataReply("abcother.FNC"), "1");
     }
+}
+
+// The operator's own windows: the output choice and the real-machine
+// warning of the Start button, the machine's tool change prompt, the
+// machine parameter editor, any other box (Help > About). While one
+// stands, an open or a Start from outside (copy-data, the CIM line, DDE)
+// is refused as during a run; once it is gone they are served again.
+TEST_F(RemoteRequests, ARequestWhileAnOperatorsWindowStandsIsRefused)
+{
+    test::TBoxLeftOpen box;
+    TMessageServiceScope scope(box);
+    std::string program = Rig.Program;
+    ASSERT_TRUE(Rig.Remote.OpenProgramFile(0, program));
+    struct TAnswers {
+        std::string CopyData, Cim;
+        bool Sent = false;
+    };
+    auto ask = [&](TAnswers &Got) {
+        Got.Sent = true;
+        Got.CopyData = CopyDataReply("abcother.FNC");
+        Got.Cim = CimReply("$$MACHINE FROM other\r");
+        Rig.Inputs->DDECommand(3, "DoCommand 5 other.FNC");
+        Rig.Inputs->DDECommand(3, "DoCommand 3 other.FNC");
+    };
+    auto machine = [&](bool Real) {
+        Rig.Engine->MakeSimulatedMachine(); // its own tool prompt, answered OK
+        Rig.Engine->Machine()->MarkAllHomed();
+        Rig.Engine->Machine()->SetMachineMode(modeAuto);
+        Rig.Engine->Machine()->IsRealMachine = Real;
+    };
+    struct TCase {
+        const char *Window;
+        std::function<void(TAnswers &)> Open; // opens it; it sends while it stands
+    } cases[] = {
+        {"output choice",
+         [&](TAnswers &Got) {
+             Rig.Host.SetButtonDown(TMainButton::Output2D, false);
+             Rig.Engine->Set2DOutput(false);
+             Rig.Host.OfferedOutputs = {TMainButton::Output2D};
+             Rig.Host.WhileBox = [&] { ask(Got); };
+             Rig.Host.ClickButton(TMainButton::Start);
+         }},
+        {"machine warning",
+         [&](TAnswers &Got) {
+             machine(true);
+             Rig.Host.RunPressed = false; // "Stop"
+             Rig.Host.WhileBox = [&] { ask(Got); };
+             Rig.Host.ClickButton(TMainButton::Start);
+         }},
+        {"tool change prompt",
+         [&](TAnswers &Got) {
+             machine(false);
+             box.WhileOpen = [&] { ask(Got); };
+             Rig.Engine->Machine()->ToolChange(2);
+         }},
+        {"machine parameter editor",
+         [&](TAnswers &Got) {
+             SetPasswordDialog([](int) { return 1; });
+             TRead_Machinedata_file::EditorWindow = [&](TRead_Machinedata_file &, bool) {
+                 ask(Got);
+             };
+             Rig.Engine->SetupClick();
+             TRead_Machinedata_file::EditorWindow = nullptr;
+             SetPasswordDialog(nullptr);
+         }},
+        {"About box",
+         [&](TAnswers &Got) {
+             box.WhileOpen = [&] { ask(Got); };
+             MessageDlg("About", "Orvellan\nTarnwick", mtInformation, mbOK);
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Window);
+        Rig.Remote.Opened.clear();
+        Rig.Host.Clicks.clear();
+        TAnswers got;
+        c.Open(got);
+        RunOut();
+        EXPECT_EQ(Rig.Engine->RunState(), csStopped);
+        Rig.Engine->FreeMachine();
+        ASSERT_TRUE(got.Sent) << "the window stood";
+        EXPECT_EQ(got.CopyData, "0");
+        EXPECT_EQ(got.Cim, "ERROR\r\n");
+        EXPECT_TRUE(Rig.Remote.Opened.empty()) << Rig.Remote.Opened.front();
+        EXPECT_EQ(Rig.Engine->ProgramFile(), Rig.Program);
+        EXPECT_LE(Rig.Starts(), 1) << "only the operator's own Start";
+    }
+    EXPECT_EQ(CopyDataReply("abcother.FNC"), "1");
+    EXPECT_EQ(Rig.Engine->ProgramFile(), Other);
 }
 
 // The editor asks before it loads: "Save alterations?" over unsaved text,

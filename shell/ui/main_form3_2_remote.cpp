@@ -66,6 +66,9 @@ void TMainForm::CreateRemoteInputs()
     FRemote->RS232InputDialog.Dialog = Rs232Dialog(this);
     FRemote->OnShowDDEServer = [this](TDDEServer &) { ShowDDEWindow(); };
     FRemote->OnDDEServerFreed = [this] { delete FDDEWindow.data(); };
+    // The operator reads what the remote channels refused where the run's
+    // own messages stand.
+    FRemote->OnLog = [this](const std::string &Line) { SetStatusText(2, 4, Line, false); };
     connect(MenuItem("DDEConnection"), &QAction::triggered, this,
             [this] { FRemote->ShowDDEServer(); });
     connect(MenuItem("CIMSettings"), &QAction::triggered, this,

@@ -293,7 +293,8 @@ TEST(FormRun, APausedRunSleepsUntilTheOperatorStartsItAgain)
     ASSERT_GE(paused.Ms, 0) << "never paused";
     ASSERT_GE(started.Ms, 0) << "never started again";
     EXPECT_EQ(started.Ms - paused.Ms, 2000);
-    EXPECT_EQ(started.Serves - paused.Serves, 0) << "the pause served messages in a loop";
+    // One turn finds the run paused; then it sleeps.
+    EXPECT_LE(started.Serves - paused.Serves, 1) << "the pause served messages in a loop";
     EXPECT_EQ(started.Waits - paused.Waits, 1);
     EXPECT_EQ(run.Ended, 1);
     EXPECT_EQ(run.Engine->RunState(), csStopped);

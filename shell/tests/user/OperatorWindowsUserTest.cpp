@@ -235,7 +235,9 @@ TEST_F(OperatorWindows, TheMachineButtonHomesAndRunsTheDemoOnTheMachine)
         << "the run did not end; cycle: " << panel->CycleState1->text().toStdString();
     EXPECT_EQ(ToolChangeAsked.back(), "Change the tool in the machine to Tool Number 4");
     EXPECT_FALSE(ToolbarButton("startbutton")->isEnabled()) << "Rewind comes before a new Start";
-    // The machine stands where the demo ends: over the second hole, Z up.
+    // The machine stands where the demo ends: over the second hole, Z up
+    // (shown once its next position report has come).
+    WaitFor([&] { return panel->ProgValues[2]->text() == "5.000"; }, 1000);
     EXPECT_EQ(panel->ProgValues[0]->text().toStdString(), "55.000");
     EXPECT_EQ(panel->ProgValues[1]->text().toStdString(), "40.000");
     EXPECT_EQ(panel->ProgValues[2]->text().toStdString(), "5.000");

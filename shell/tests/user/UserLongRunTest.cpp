@@ -119,7 +119,7 @@ TEST_F(UserLongRun, ALongProgramRunsToItsEndShowingItsLastBlockOncePerFrame)
 
 // Escape in the middle of a run served many blocks to a slice stops it at
 // once; the editor's running line shows the last block handed out; Start
-// goes on from there to the end.
+// goes on from there to the end, and no move is left out.
 TEST_F(UserLongRun, EscapeBetweenSlicesStopsTheRunAndStartGoesOn)
 {
     SetSliceSteps(25);
@@ -131,11 +131,43 @@ TEST_F(UserLongRun, EscapeBetweenSlicesStopsTheRunAndStartGoesOn)
     const size_t stoppedAt = Drawn();
     EXPECT_GT(stoppedAt, 0u);
     EXPECT_LT(stoppedAt, size_t(Moves / 2)) << "stopped within a slice of the Escape";
-    EXPECT_EQ(CaretLine(), FirstMoveLine + int(stoppedAt) - 1) << "the line of the last block drawn";
+    EXPECT_EQ(CaretLine() + 1, LastDrawnLine()) << "the line of the last block drawn";
 
     ClickToolbarButton("startbutton");
     Serve();
     EXPECT_EQ(LastDrawnLine(), ArcLine) << "the run went on to the end";
+    EXPECT_EQ(Drawn(), size_t(Moves + 2)) << "every move drawn once across the stop";
+}
+
+// Help > About chosen during the run: while the box stands (its loop
+// turning), the run goes on and the 2D view draws; once it is answered the
+// run goes to its end. The run does not wait for the loop it started in.
+TEST_F(UserLongRun, AWindowOpenedDuringTheRunDoesNotHoldIt)
+{
+    SetSliceSteps(5);
+    OpenLongProgram();
+    size_t atOpen = 0, atClose = 0;
+    TCycleState stateAtClose = csStopped;
+    bool shown = false;
+    WhenModal([&](QWidget &Box) {
+        shown = true;
+        atOpen = Drawn();
+        for (int turn = 0; turn < 100; ++turn)
+            Loop.ProcessMessages(); // the operator reads the box
+        atClose = Drawn();
+        stateAtClose = Form().Engine()->RunState();
+        Answer(Box, "OK");
+    });
+    At(100, [this] { ChooseMenu({"Help", "About..."}); });
+    ClickToolbarButton("startbutton");
+    WaitFor([this] { return Form().Engine()->RunState() == csStopped; }, 60000);
+    ASSERT_TRUE(shown) << "the About box came during the run";
+    EXPECT_GT(atOpen, 0u);
+    EXPECT_LT(atOpen, size_t(Moves));
+    EXPECT_GE(atClose, atOpen + 100) << "moves drawn while the box stood";
+    EXPECT_EQ(stateAtClose, csRunning);
+    EXPECT_EQ(LastDrawnLine(), ArcLine) << "the run went on to its end";
+    EXPECT_TRUE(Unexpected.empty());
 }
 
 // Single block with slices of many blocks: every Start hands out one block,
