@@ -38,18 +38,6 @@
 namespace orv::test {
 namespace {
 
-std::string BytesOf(const std::string &Name)
-{
-    std::ifstream in(Name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void PutBytes(const std::string &Name, const std::string &Bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(Name).parent_path());
-    std::ofstream(Name, std::ios::binary) << Bytes;
-}
-
 std::string BoxText(QWidget &Box)
 {
     auto *box = qobject_cast<QMessageBox *>(&Box);
@@ -65,13 +53,7 @@ std::string SizeName(QSize Size)
 
 class EverydayWork : public TarnwickUser {
 protected:
-    TEditorForm *Editor() const
-    {
-        for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList())
-            if (auto *editor = qobject_cast<TEditorForm *>(sub->widget()))
-                return editor;
-        return nullptr;
-    }
+    TEditorForm *Editor() const { return MainEditor(*this); }
     void OpenProgram(const std::string &Name)
     {
         FileAnswers = {Name};
@@ -84,14 +66,6 @@ protected:
         QTextCursor cursor(editor.RichEdit()->document()->findBlockByNumber(Line));
         cursor.movePosition(QTextCursor::EndOfBlock);
         Click(editor.RichEdit()->viewport(), editor.RichEdit()->cursorRect(cursor).center());
-    }
-    // The push button of Window whose text reads Text, clicked.
-    void ClickButton(QWidget &Window, const QString &Text)
-    {
-        for (QAbstractButton *b : Window.findChildren<QAbstractButton *>())
-            if (b->isVisible() && PlainCaption(b->text()) == Text)
-                return Click(b);
-        ADD_FAILURE() << "no button " << Text.toStdString();
     }
     // Field's whole text typed over, as a user does: selected by keys.
     void TypeInto(QWidget *Field, const QString &Text)
@@ -127,8 +101,8 @@ TEST_F(EverydayWork, AFailedSaveKeepsTheEditsAndNothingIsOpenedOverThem)
     namespace fs = std::filesystem;
     const std::string other = Dir.File("jobs/other.fnc");
     const std::string lockedBytes = "%\nO5001 (LOCKED)\nN10 G00 X1\nM30\n%\n";
-    PutBytes(other, "%\nO5000 (OTHER)\nN10 G00 X5\nM30\n%\n");
-    PutBytes(Dir.File("jobs/other.prj"), "[Data]\nFilename=" + other + "\n");
+    WriteBytes(other, "%\nO5000 (OTHER)\nN10 G00 X5\nM30\n%\n");
+    WriteBytes(Dir.File("jobs/other.prj"), "[Data]\nFilename=" + other + "\n");
     const struct {
         const char *Name, *Folder, *Reason;
         std::function<void(const std::string &File)> Spoil;
@@ -143,7 +117,7 @@ TEST_F(EverydayWork, AFailedSaveKeepsTheEditsAndNothingIsOpenedOverThem)
     for (const auto &cause : causes) {
         SCOPED_TRACE(cause.Name);
         const std::string locked = Dir.File(cause.Folder + std::string("/locked.fnc"));
-        PutBytes(locked, lockedBytes);
+        WriteBytes(locked, lockedBytes);
         Start({"programs/demo.fnc"}, QSize(1024, 768));
         OpenProgram(other); // ReOpen lists it
         OpenProgram(locked);
@@ -201,12 +175,12 @@ TEST_F(EverydayWork, AFailedSaveKeepsTheEditsAndNothingIsOpenedOverThem)
             Unexpected.clear();
         }
         if (fs::exists(locked)) {
-            EXPECT_EQ(BytesOf(locked), lockedBytes);
+            EXPECT_EQ(FileBytes(locked), lockedBytes);
             // The mark lifted, Yes saves and the other program opens.
             fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
             WhenModal([&](QWidget &Box) { Answer(Box, "Yes"); });
             OpenProgram(other);
-            EXPECT_EQ(BytesOf(locked), "%\nO5001 (LOCKED)\n" + edited + "\nM30\n%\n");
+            EXPECT_EQ(FileBytes(locked), "%\nO5001 (LOCKED)\n" + edited + "\nM30\n%\n");
             EXPECT_EQ(editor->LineText(1), "O5000 (OTHER)");
             EXPECT_EQ(Form().Engine()->ProgramFile(), other);
         } else {
