@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -519,6 +520,39 @@ TEST_F(EverydayWork, OpenGLChosenAfterTheStandard3DOpensItsWindow)
         EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
         EndProgram();
     }
+}
+
+
+// --- Go to line ---------------------------------------------------------------------
+
+// Editor > Search > Goto Line Number... takes the number as typed: one past
+// the program's end is refused with a message naming the range, the dialog
+// stays, and a line within it is gone to.
+TEST_F(EverydayWork, GotoLineTakesTheNumberAsTyped)
+{
+    Start({"programs/demo.fnc"}, QSize(1024, 768));
+    const std::string last = std::to_string(Editor()->RichEdit()->LineCount() + 1);
+    std::string said;
+    bool stayed = false;
+    WhenModal([&](QWidget &Request) {
+        ExpectWindowFits(&Request);
+        auto *field = Request.findChild<QSpinBox *>("number");
+        ASSERT_NE(field, nullptr);
+        TypeInto(field, "250");
+        WhenModal([&](QWidget &Box) {
+            said = BoxText(Box);
+            Answer(Box, "OK");
+        });
+        ClickButton(Request, "OK");
+        stayed = Request.isVisible();
+        TypeInto(field, "15");
+        ClickButton(Request, "OK");
+    });
+    ChooseMenu({"Editor", "Search", "Goto Line Number..."});
+    EXPECT_EQ(said, "Enter Line number: 250 is out of range 1 - " + last);
+    EXPECT_TRUE(stayed) << "the dialog stays to put the number right";
+    EXPECT_EQ(Editor()->RichEdit()->textCursor().blockNumber(), 14) << "line 15 is gone to";
+    EXPECT_TRUE(Unexpected.empty());
 }
 
 } // namespace
