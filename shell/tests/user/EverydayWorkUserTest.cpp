@@ -18,6 +18,7 @@
 #include "shell/ui/main_form3_2.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -553,6 +554,40 @@ TEST_F(EverydayWork, GotoLineTakesTheNumberAsTyped)
     EXPECT_TRUE(stayed) << "the dialog stays to put the number right";
     EXPECT_EQ(Editor()->RichEdit()->textCursor().blockNumber(), 14) << "line 15 is gone to";
     EXPECT_TRUE(Unexpected.empty());
+}
+
+
+// --- Change Password ----------------------------------------------------------------
+
+// "Change Password" (from the machine editor, behind the settings password)
+// shows its labels without their "&": each marks the hot key that takes
+// the user to its field.
+TEST_F(EverydayWork, ChangePasswordLabelsLeadToTheirFields)
+{
+    Start({"programs/demo.fnc"}, QSize(1024, 768));
+    std::vector<std::string> reached;
+    bool changed = false;
+    WhenModal([&](QWidget &Password) {
+        Type("orvellan");
+        Answer(Password, "OK");
+    });
+    WhenModal([&](QWidget &Editor) {
+        WhenModal([&](QWidget &Change) {
+            ExpectWindowFits(&Change);
+            for (int key : {Qt::Key_N, Qt::Key_F, Qt::Key_O}) {
+                Key(key, Qt::AltModifier);
+                QWidget *focus = QApplication::focusWidget();
+                reached.push_back(focus ? focus->objectName().toStdString() : "");
+            }
+            changed = true;
+            Answer(Change, "Cancel");
+        });
+        ClickButton(Editor, "Change Password");
+        Answer(Editor, "OK");
+    });
+    ChooseMenu({"Setup", "Setup Machine Parameters..."});
+    ASSERT_TRUE(WaitFor([&] { return changed; }, 2000)) << ShownWindows();
+    EXPECT_EQ(reached, (std::vector<std::string>{"NewPassEdit", "ConfirmPassword", "OldPassword"}));
 }
 
 } // namespace
