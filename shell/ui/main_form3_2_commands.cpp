@@ -139,8 +139,15 @@ void TMainForm::BuildMenus() {
 void TMainForm::BuildFileMenu() {
     QMenu *file = NewMenu(nullptr, "File", "File");
     NewItem(file, "FileNew", "New...", [this] {
-        if (FEngine && FEngine->Source())
-            FEngine->Source()->NewFile();
+        if (!FEngine || !FEngine->Source())
+            return;
+        FEngine->Source()->NewFile();
+        // The new program has no file yet: no path stays on show for it, and
+        // a Save As names it.
+        if (FEngine->RunState() == csStopped) {
+            FEngine->SetProgramFile("");
+            SetStatusPanel(2, 3, "");
+        }
     });
     NewItem(file, "FileOpen", "Open...", [this] { FileOpenClick(); });
     NewItem(file, "FileOpenProject", "Open Project...", [this] { OpenProject1Click(); });

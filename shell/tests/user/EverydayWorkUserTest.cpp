@@ -590,5 +590,27 @@ TEST_F(EverydayWork, ChangePasswordLabelsLeadToTheirFields)
     EXPECT_EQ(reached, (std::vector<std::string>{"NewPassEdit", "ConfirmPassword", "OldPassword"}));
 }
 
+
+// --- A new program ------------------------------------------------------------------
+
+// File > New leaves no old path in the "File:" panel: the new program has
+// no file until Save As names it.
+TEST_F(EverydayWork, ANewProgramShowsNoOldPath)
+{
+    Start({"programs/demo.fnc"}, QSize(1024, 768));
+    ASSERT_EQ(Form().StatusPanelText(2, 3), Dir.File("programs/demo.fnc"));
+    ChooseMenu({"File", "New..."});
+    EXPECT_EQ(Editor()->windowTitle().toStdString(), "Editor - New File");
+    EXPECT_EQ(Form().StatusPanelText(2, 3), "");
+    EXPECT_EQ(Form().Engine()->ProgramFile(), "");
+    ClickLineEnd(0);
+    Type("G00 X5");
+    FileAnswers = {Dir.File("new.fnc")};
+    ChooseMenu({"File", "Save As..."});
+    EXPECT_EQ(FileBytes(Dir.File("new.fnc")).substr(0, 6), "G00 X5");
+    EXPECT_EQ(Form().Engine()->ProgramFile(), Dir.File("new.fnc"));
+    EXPECT_TRUE(Unexpected.empty());
+}
+
 } // namespace
 } // namespace orv::test
