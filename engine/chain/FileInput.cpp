@@ -179,7 +179,7 @@ bool TFileInput::OpenInCurrentLevel(const std::string &FileName)
     W.FileName = FileName;
     W.SetCaption(Tr("File Input - ") + FileName);
     W.SetMaximum(W.File->Size());
-    W.SetPosition(0);
+    ClearProgress();
     return true;
 }
 
@@ -301,12 +301,19 @@ void TFileInput::ResetToStart(TFileInputForm &W)
     W.AtEnd = false;
 }
 
+// The window keeps showing where the run got to (the end's own rewind
+// leaves "Done" to be read); the next line read, a program opened or
+// ClearProgress show the new state.
 void TFileInput::Rewind()
 {
     Windows.resize(1);
     FLevelIndex = 0;
-    TFileInputForm &W = *Windows[0];
-    ResetToStart(W);
+    ResetToStart(*Windows[0]);
+}
+
+void TFileInput::ClearProgress()
+{
+    TFileInputForm &W = *Windows[FLevelIndex];
     W.SetPosition(0);
     W.SetPanel(0, "");
     W.SetPanel(1, "");

@@ -78,6 +78,8 @@ public:
     // opened give false.
     bool LoadFile(std::string &FileName) override;
     void Rewind() override;
+    // Empties the window's progress: position 0, no line shown.
+    void ClearProgress();
     // Next line of the current level without TAB or other control
     // characters; a line ends at LF, CR, CR LF or the end of the file. A
     // line that holds a zero byte gives ReadLineFailed with LastError()

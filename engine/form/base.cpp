@@ -37,6 +37,9 @@
 #include "machine/Work_piece_offset.h"
 #include "machine/convert.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace orv {
 
 namespace {
@@ -450,17 +453,60 @@ std::unique_ptr<TBasicOutput> TBaseForm::MakeBlockSearchOutput()
 
 void TBaseForm::SwitchOutput(int Slot, bool On, std::unique_ptr<TBasicOutput> (TBaseForm::*Make)())
 {
+    const bool pressed = !FOutputs[Slot];
     ReleaseOutput(Slot);
     if (!On) {
         OutputGone();
         return;
     }
+    if (pressed && TakeBackReleased(Slot))
+        return;
     FOutputs[Slot] = (this->*Make)();
     if (!FOutputs[Slot])
         return;
     WireSink(Slot);
     if (Slot == slot2D)
         WireHiliteTo2D();
+    JoinRun(Slot);
+}
+
+// An output pressed again in the pause that released it comes back as it
+// was, with its window, its picture and the tool where it left it: one
+// window, not a second one that knows nothing of the run.
+bool TBaseForm::TakeBackReleased(int Slot)
+{
+    TBasicOutput *released = std::exchange(FReleased[Slot], nullptr);
+    if (FRunState == csStopped)
+        return false;
+    const auto buried = std::find_if(FBuried.begin(), FBuried.end(),
+                                     [released](const auto &O) { return O.get() == released; });
+    if (!released || buried == FBuried.end())
+        return false;
+    FOutputs[Slot] = std::move(*buried);
+    FBuried.erase(buried);
+    FOutputs[Slot]->OnNextNotify = [this](TObject *Sender) { NextNotify(Sender); };
+    if (Slot == slot2D)
+        WireHiliteTo2D();
+    // It had asked for the record the run holds, or asks when the one it
+    // is drawing is done: the run waits for it as before.
+    if (const int consumer = ConsumerOf(FOutputs[Slot].get()); consumer >= 0)
+        FWaiting[consumer] = true;
+    return true;
+}
+
+// An output made while a run is paused takes part from the next record on:
+// started as at a Start, its first request counts for the record the run
+// holds (it never waits inside this call: the pause is served elsewhere).
+void TBaseForm::JoinRun(int Slot)
+{
+    if (FRunState == csStopped)
+        return;
+    TBasicOutput &output = *FOutputs[Slot];
+    output.FileName = FProgramFile;
+    output.SetCycleState(FRunState);
+    const bool pulling = std::exchange(FPulling, true);
+    output.Start();
+    FPulling = pulling;
 }
 
 void TBaseForm::WireSink(int Slot)
@@ -500,6 +546,7 @@ void TBaseForm::ReleaseOutput(int Slot)
     if (auto *post = dynamic_cast<TCNC_to_Generic *>(output.get()))
         post->CloseFile();
     output->OnNextNotify = nullptr;
+    FReleased[Slot] = output.get();
     BuryOutput(std::move(output));
 }
 
@@ -529,6 +576,7 @@ void TBaseForm::FreeBuriedOutputs()
     if (FPulling)
         return;
     FBuried.clear();
+    FReleased.fill(nullptr);
 }
 
 // Raises the output's button as the operator would; the main window's

@@ -374,6 +374,8 @@ private:
     void OutputFileError(const std::string &Text);
     void BuryOutput(std::unique_ptr<TBasicOutput> Output);
     void FreeBuriedOutputs();
+    bool TakeBackReleased(int Slot);
+    void JoinRun(int Slot);
     void CreateSource(uint8_t Kind);
     void WireSource();
 
@@ -491,6 +493,8 @@ private:
     uint8_t FSourceKind = skNone;
     std::array<std::unique_ptr<TBasicOutput>, SlotCount> FOutputs;
     std::vector<std::unique_ptr<TBasicOutput>> FBuried;
+    // The output last released from each slot, while it lies in FBuried.
+    std::array<TBasicOutput *, SlotCount> FReleased{};
     bool FBuryPosted = false;
 
     bool FInch = false;

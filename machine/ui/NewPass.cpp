@@ -44,6 +44,10 @@ TNewPassword::TNewPassword(QWidget *Parent, std::string SettingsFile)
     OKButton->setDefault(true);
     CancelButton = new QPushButton("Cancel", this);
     CancelButton->setObjectName("CancelButton");
+    // Each label's "&" marks the hot key of its field, not a character.
+    OldLabel->setBuddy(OldPassword);
+    NewLabel->setBuddy(NewPassEdit);
+    ConfirmLabel->setBuddy(ConfirmPassword);
     auto *grid = new QGridLayout(this);
     grid->addWidget(OldLabel, 0, 0);
     grid->addWidget(OldPassword, 0, 1);

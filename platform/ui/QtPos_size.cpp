@@ -17,21 +17,24 @@ TQtPos_size::TQtPos_size(QWidget *Window, const std::string &ClassName, TPosBord
     if (QScreen *s = QGuiApplication::primaryScreen())
         screen = s->size();
     const TPosBounds b = FPos.Loaded(Owner(), screen.width(), screen.height());
+    FShown = FWindow->isVisible();
+    FWindow->installEventFilter(this);
     if (FPos.PositionStored()) {
         FWindow->setGeometry(b.Left, b.Top, b.Width, b.Height);
-        return;
+    } else {
+        // Never placed before: its stored size, if any, and a place at its
+        // first show (a top-level window over the middle of its main window).
+        FWindow->resize(b.Width, b.Height);
+        FCentreAtShow = FWindow->isWindow();
     }
-    // Never placed before: its stored size, if any, and a place at its
-    // first show (a top-level window over the middle of its main window).
-    FWindow->resize(b.Width, b.Height);
-    if (FWindow->isWindow())
-        FWindow->installEventFilter(this);
+    FLoaded = FWindow->geometry();
 }
 
 bool TQtPos_size::eventFilter(QObject *Watched, QEvent *Event) {
     if (Watched == FWindow && Event->type() == QEvent::Show) {
         FWindow->removeEventFilter(this);
-        if (!FWindow->testAttribute(Qt::WA_Moved))
+        FShown = true;
+        if (FCentreAtShow && !FWindow->testAttribute(Qt::WA_Moved))
             CentreOnMainWindow();
     }
     return QObject::eventFilter(Watched, Event);
@@ -57,8 +60,12 @@ void TQtPos_size::CentreOnMainWindow() {
     FWindow->move(frame.topLeft());
 }
 
+// A window never shown nor placed keeps the place it had: the place it was
+// made at (the screen's corner) is no place the operator chose.
 TQtPos_size::~TQtPos_size() {
     const QRect g = FWindow->geometry();
+    if (!FShown && g == FLoaded)
+        return;
     FPos.SavePosition(Owner(), TPosBounds{g.left(), g.top(), g.width(), g.height()});
 }
 

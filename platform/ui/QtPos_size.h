@@ -2,10 +2,11 @@
 // Puts a TPos_size on a Qt window: places the window at once from its
 // stored bounds (a top-level window never placed before opens over the
 // middle of its main window) and writes its last bounds back when the
-// keeper is destroyed with the window.
+// keeper is destroyed with the window, if the window was ever shown.
 #include "platform/Pos_size.h"
 
 #include <QObject>
+#include <QRect>
 
 class QWidget;
 
@@ -32,6 +33,9 @@ private:
     std::string FClassName;
     TPosBorder FBorder;
     TPos_size FPos;
+    QRect FLoaded; // as placed from the stored bounds
+    bool FShown = false;
+    bool FCentreAtShow = false;
 };
 
 } // namespace orv

@@ -444,7 +444,9 @@ TEST_F(EditorFormTest, FailedSaveKeepsTheModifiedFlag)
     std::string name;
     Editor->SaveFileAs(name);
     EXPECT_TRUE(name.empty());
-    EXPECT_EQ(MessageTexts().back(), Mess().MessageText(6));
+    EXPECT_EQ(MessageTexts().back(), Mess().MessageText(6) + "\"" +
+                                         Folder.File("no/such/folder/p.fnc") +
+                                         "\": No such file or directory");
     EXPECT_TRUE(Editor->RichEdit()->Modified());
     EXPECT_EQ(Editor->windowTitle().toStdString(), "Editor - New File");
 }
@@ -465,7 +467,8 @@ TEST_F(EditorFormTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag)
         test::TFileSizeLimit limit(old.size());
         Editor->SaveFile();
     }
-    EXPECT_EQ(MessageTexts().back(), Mess().MessageText(6));
+    EXPECT_EQ(MessageTexts().back(),
+              Mess().MessageText(6) + "\"" + Folder.File("prog.fnc") + "\": File too large");
     EXPECT_EQ(Folder.Read("prog.fnc"), old);
     EXPECT_TRUE(Editor->RichEdit()->Modified());
     Editor->SaveFile();

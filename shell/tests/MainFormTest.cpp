@@ -490,17 +490,20 @@ TEST_F(MainForm, CloseKeepsTheSettingsForTheNextStart) {
     TIniFile(Dir.File("Tarnwick.ini")).WriteString("Default Settings", "NFM", "1");
     Start({});
     Form().setGeometry(30, 40, 700, 450);
-    // The billet dialog: X size 0 is not written back.
+    // The billet dialog: X size 0 is refused, 80 taken.
     Answer = [](QDialog &D) {
         auto *x = D.findChild<QLineEdit *>("X");
         auto *yp = D.findChild<QLineEdit *>("Yp");
         x->setText("0");
         yp->setText("12.5");
         D.findChild<QPushButton *>("OK")->click();
+        EXPECT_NE(D.result(), QDialog::Accepted);
+        x->setText("80");
+        D.findChild<QPushButton *>("OK")->click();
         return D.result();
     };
     Form().MenuItem("BilletSize")->trigger();
-    EXPECT_DOUBLE_EQ(Form().Billet().XSize, 0);
+    EXPECT_DOUBLE_EQ(Form().Billet().XSize, 80);
     std::string name = ProgramFile;
     Form().MenuItem("FileOpen")->trigger(); // cancelled: no answer
     Messages.Answer(ProgramFile);
@@ -520,7 +523,7 @@ TEST_F(MainForm, CloseKeepsTheSettingsForTheNextStart) {
     Form().close();
     App.reset();
 
-    EXPECT_EQ(Setting("Default Settings", "Billet X"), "<none>");
+    EXPECT_EQ(Setting("Default Settings", "Billet X"), "80");
     EXPECT_EQ(Setting("Default Settings", "Billet Y Pos"), "12.5");
     EXPECT_EQ(Setting("Default Settings", "Machine Offset"), "G54");
     EXPECT_EQ(Setting("Data", "Expanded Cycles"), "1");

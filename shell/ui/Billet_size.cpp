@@ -1,5 +1,7 @@
 #include "shell/ui/Billet_size.h"
 
+#include "engine/core/Mess.h"
+#include "platform/MessageService.h"
 #include "platform/ui/QtPos_size.h"
 #include "shell/ShellSettings.h"
 #include "shell/ui/TranslatedText.h"
@@ -8,6 +10,9 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+#include <iterator>
 
 namespace orv {
 
@@ -52,8 +57,24 @@ void TB_Size::showEvent(QShowEvent *Event) {
 }
 
 void TB_Size::OKClick() {
+    double read[5];
+    std::copy(std::begin(Values), std::end(Values), std::begin(read));
     for (int i = 0; i < 5; ++i)
-        BilletTextToMM(FEdits[i]->text().toStdString(), FInch, Values[i]);
+        BilletTextToMM(FEdits[i]->text().toStdString(), FInch, read[i]);
+    // A billet of no size draws nothing and cuts nothing: the dialog stays
+    // with the size to put right.
+    for (int i = 0; i < 3; ++i) {
+        if (read[i] > 0)
+            continue;
+        MessageDlg(Mess().Translate("Billet Size"),
+                   Mess().Translate(Labels[i]) + ": \"" + FEdits[i]->text().trimmed().toStdString() +
+                       "\": " + Mess().Translate("a billet size must be above 0"),
+                   mtError, mbOK);
+        FEdits[i]->setFocus();
+        FEdits[i]->selectAll();
+        return;
+    }
+    std::copy(std::begin(read), std::end(read), std::begin(Values));
     accept();
 }
 

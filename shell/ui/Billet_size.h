@@ -21,7 +21,9 @@ public:
     // Shows the values in the edits (done by the show).
     void FormShow();
     QLineEdit *Edit(int Index) const { return FEdits[Index]; }
-    // OK: each edit that holds a number is stored; the others keep their value.
+    // OK: each edit that holds a number is stored; the others keep their
+    // value. A size of 0 or below is refused with a message and the dialog
+    // stays open.
     void OKClick();
 
 protected:

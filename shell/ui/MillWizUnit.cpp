@@ -29,6 +29,29 @@ namespace {
 
 bool IsSet(const TCNC_Groups &G, int Word) { return G.Words[Word] != NoValue; }
 
+// The range a whole-number field's word allows: a canned cycle's repeats
+// K, a sub-program call's repeats and id (P = repeats x 10000 + id), a
+// tool. Set after the field's first value, so that a value out of range
+// in the block shows as it stands and is refused at OK.
+void LimitField(TRealEdit *Field, int Min, int Max)
+{
+    Field->Min = Min;
+    Field->Max = Max;
+}
+
+// The caption of the row that holds Field, without its trailing colon.
+QString RowCaption(QWidget *Page, QWidget *Field)
+{
+    for (QFormLayout *form : Page->findChildren<QFormLayout *>())
+        if (auto *label = qobject_cast<QLabel *>(form->labelForField(Field))) {
+            QString caption = label->text().trimmed();
+            while (caption.endsWith(':'))
+                caption.chop(1);
+            return caption.trimmed();
+        }
+    return Field->objectName();
+}
+
 // Field captions by word.
 const std::map<int, const char *> Captions = {
     {wX, "X : "}, {wY, "Y : "}, {wZ, "Z : "}, {wP, "Dwell Time - P (ms)"},
@@ -112,6 +135,18 @@ void TMillWizForm::AcceptIfNumbers()
         field->selectAll();
         return;
     }
+    for (TRealEdit *field : FPage->findChildren<TRealEdit *>()) {
+        if (!field->isEnabled() || field->InLimits())
+            continue;
+        MessageDlg(Mess().Translate("Milling Wizard"),
+                   RowCaption(FPage, field).toStdString() + ": \"" + field->text().toStdString() +
+                       "\" " + Mess().Translate("is out of range") + " " +
+                       FloatToStr(field->Min) + " - " + FloatToStr(field->Max),
+                   mtError, mbOK);
+        field->setFocus();
+        field->selectAll();
+        return;
+    }
     accept();
 }
 
@@ -147,6 +182,8 @@ void TMillWizForm::AddWordField(QFormLayout *Form, int Word, const QString &Capt
         edit->SetValueI(Round(FModel.Block.Words[Word], 1));
     else
         edit->SetValueR(FModel.Block.Words[Word]);
+    if (whole)
+        LimitField(edit, 1, 9999);
     edit->setModified(false);
     // The field keeps what is typed: a half-typed "-" or an empty field
     // leaves the word as it was until it reads as a number again.
@@ -306,6 +343,7 @@ void TMillWizForm::AddOptions(QFormLayout *Form)
         tool->SetEditType(etInt);
         tool->SetPosOnly(true);
         tool->SetValueI(Round(FModel.Block.Words[wT], 1));
+        tool->Min = 1;
         connect(tool, &QLineEdit::textEdited, this, [this, tool] {
             if (tool->HoldsNumber())
                 FModel.Enter(wT, tool->ValueI());
@@ -329,6 +367,8 @@ void TMillWizForm::AddOptions(QFormLayout *Form)
         id->setObjectName("EditP2SP");
         id->SetEditType(etInt);
         id->SetValueI(proposed);
+        LimitField(repeats, 1, 999);
+        LimitField(id, 1, 9999);
         auto *file = new QLineEdit(page);
         file->setObjectName("EditP3SP");
         auto update = [this, repeats, id, file] {

@@ -54,13 +54,21 @@ void TRealEdit::keyPressEvent(QKeyEvent *Event)
     Event->ignore();
 }
 
+// What is typed is not rewritten to a limit: "10" typed into a field of
+// minimum 5 would read "5" after its first digit and "50" after the second.
 void TRealEdit::keyReleaseEvent(QKeyEvent *Event)
 {
     QLineEdit::keyReleaseEvent(Event);
-    const bool modified = isModified();
-    ApplyLimits();
-    if (modified && OnChange)
+    if (isModified() && OnChange)
         OnChange();
+}
+
+bool TRealEdit::InLimits() const
+{
+    long double value = 0;
+    if (!TryStrToFloat(text().toStdString(), value))
+        return false;
+    return !(Max != 0 && value > Max) && !(Min != 0 && value < Min);
 }
 
 void TRealEdit::ApplyLimits()

@@ -1,7 +1,8 @@
 #pragma once
 // A one-line numeric edit for the wizard's fields: only digits, one
 // decimal separator (reals only) and a leading "-" (unless positive only)
-// get in; the value is kept within Min and Max when either is set.
+// get in. A value given by the program is kept within Min and Max when
+// either is set; a typed one stays as typed, for its form to refuse.
 
 #include <QLineEdit>
 
@@ -33,6 +34,8 @@ public:
     // True when the text reads as a number of the field's type (a lone "-"
     // or an empty field, half typed, does not).
     bool HoldsNumber() const;
+    // True when the value lies within Min and Max (those set).
+    bool InLimits() const;
     void SetValueI(int Value);
 
     // True when the character may go in at the caret.

@@ -1,6 +1,8 @@
 #include "shell/ui/ask_for_token_form.h"
 
+#include "engine/core/Mess.h"
 #include "localise/ui/LxQtTranslator.h"
+#include "platform/MessageService.h"
 #include "platform/ui/QtPos_size.h"
 
 #include <QDialogButtonBox>
@@ -10,7 +12,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
+#include <string>
 
 namespace orv {
 
@@ -30,7 +34,7 @@ TGet_token_form::TGet_token_form(QWidget *Parent) : QDialog(Parent)
     buttons->button(QDialogButtonBox::Ok)->setText("OK");
     buttons->button(QDialogButtonBox::Cancel)
         ->setText("Cancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OkClick(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(description);
     layout->addWidget(Token);
@@ -48,9 +52,29 @@ void TGet_token_form::Load(const TRequestValues &Values)
     Token->setText(QString::fromLatin1(Values.Token.c_str()));
     Token->setVisible(!Values.NumberShown);
     number->setVisible(Values.NumberShown);
-    if (Values.Maximum != 0 || Values.Minimum != 0)
-        number->setRange(Values.Minimum, Values.Maximum);
-    number->setValue(Values.Number);
+    // The field takes any number as it is typed ("25" on the way to 250
+    // passes a limit of 30); OK refuses one outside the limits.
+    FMinimum = Values.Minimum;
+    FMaximum = Values.Maximum;
+    const bool limited = FMinimum != 0 || FMaximum != 0;
+    number->setValue(limited ? std::clamp(Values.Number, FMinimum, FMaximum) : Values.Number);
+}
+
+void TGet_token_form::OkClick()
+{
+    const int value = number->value();
+    const bool limited = FMinimum != 0 || FMaximum != 0;
+    if (number->isVisible() && limited && (value < FMinimum || value > FMaximum)) {
+        MessageDlg(windowTitle().toStdString(),
+                   description->text().toStdString() + ": " + std::to_string(value) + " " +
+                       Mess().Translate("is out of range") + " " + std::to_string(FMinimum) + " - " +
+                       std::to_string(FMaximum),
+                   mtError, mbOK);
+        number->setFocus();
+        number->selectAll();
+        return;
+    }
+    accept();
 }
 
 void TGet_token_form::Store(TRequestValues &Values) const

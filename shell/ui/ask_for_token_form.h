@@ -22,6 +22,10 @@ public:
     QLabel *description;
     QLineEdit *Token;
     QSpinBox *number;
+
+private:
+    void OkClick();
+    int FMinimum = 0, FMaximum = 0; // both 0: any number
 };
 
 } // namespace orv

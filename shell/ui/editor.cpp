@@ -601,7 +601,8 @@ void TEditorForm::NewFile()
 
 bool TEditorForm::LoadFromFile(const std::string &FileName)
 {
-    CheckSaveChanges(false);
+    if (!CheckSaveChanges(false))
+        return false;
     bool loaded = false;
     std::string bytes, refused;
     if (!FileExists(FileName)) {
@@ -647,18 +648,35 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
     return loaded;
 }
 
+// A file marked read-only is not replaced, not even by a user whom the
+// system would let: the mark is the shop's way of keeping a program as it is.
 bool TEditorForm::WriteFile(const std::string &FileName)
 {
-    return static_cast<bool>(SaveFileReplacing(FileName, ProgramBytesOf(FRichEdit->Text(), FLayout)));
+    std::error_code error;
+    const auto rights = std::filesystem::status(FileName, error).permissions();
+    const auto writable = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                          std::filesystem::perms::others_write;
+    TSaveResult saved;
+    if (!error && std::filesystem::is_regular_file(FileName, error) &&
+        (rights & writable) == std::filesystem::perms::none)
+        saved = {TSaveStep::Create, "the file is marked read-only"};
+    else
+        saved = SaveFileReplacing(FileName, ProgramBytesOf(FRichEdit->Text(), FLayout));
+    if (!saved)
+        MessageDlg(Mess().Translate(TMess::DialogCaption(mtError)),
+                   Mess().MessageText(MessageSaveProblem) + "\"" + FileName + "\": " + saved.Reason,
+                   mtError, mbOK);
+    return static_cast<bool>(saved);
 }
 
 void TEditorForm::SaveFile()
 {
-    if (FFileName.empty() || !WriteFile(FFileName)) {
+    if (FFileName.empty()) {
         Mess().ShowMessageByIndex(MessageSaveProblem, mtError, mbOK);
         return;
     }
-    FRichEdit->SetModified(false);
+    if (WriteFile(FFileName))
+        FRichEdit->SetModified(false);
 }
 
 void TEditorForm::SaveFileAs(std::string &FileName)
@@ -675,7 +693,6 @@ void TEditorForm::SaveFileAs(std::string &FileName)
         return;
     }
     if (!WriteFile(*chosen)) {
-        Mess().ShowMessageByIndex(MessageSaveProblem, mtError, mbOK);
         FileName.clear();
         return;
     }
@@ -693,16 +710,17 @@ bool TEditorForm::CheckSaveChanges(bool AllowCancel)
     const int answer = AskSaveAlterations(AllowCancel);
     if (answer == mrCancel)
         return false;
-    if (answer == mrYes) {
-        if (FFileName.empty()) {
-            std::string name;
-            SaveFileAs(name);
-            return !name.empty() || !AllowCancel;
-        }
-        SaveFile();
-        return !FRichEdit->Modified() || !AllowCancel;
+    if (answer != mrYes)
+        return true;
+    // A save that did not happen (refused, failed, its name not given)
+    // keeps the text: what asked goes no further.
+    if (FFileName.empty()) {
+        std::string name;
+        SaveFileAs(name);
+        return !name.empty();
     }
-    return true;
+    SaveFile();
+    return !FRichEdit->Modified();
 }
 
 bool TEditorForm::CloseQuery()
@@ -957,6 +975,11 @@ void TEditorForm::ColourWholeText()
     }
     FRichEdit->SetSelection(start, 0);
     FRichEdit->SetModified(modified);
+    // The pass's "Press ESC" gives way to the caret's place again.
+    if (!FBulkUpdate) {
+        FLineCount = FRichEdit->LineCount();
+        ShowCaretPlace();
+    }
 }
 
 void TEditorForm::HiLight(char Letter)

@@ -19,6 +19,7 @@
 #include "engine/form/TextInput.h"
 #include "shell/ui/editor.h"
 #include "engine/form/base.h"
+#include "engine/chain/FileInput.h"
 #include "engine/form/ui/EngineWindows.h"
 #include "engine/view2d/DD_Draw_Form.h"
 #include "engine/view2d/Draw_2D.h"
@@ -138,8 +139,15 @@ void TMainForm::BuildMenus() {
 void TMainForm::BuildFileMenu() {
     QMenu *file = NewMenu(nullptr, "File", "File");
     NewItem(file, "FileNew", "New...", [this] {
-        if (FEngine && FEngine->Source())
-            FEngine->Source()->NewFile();
+        if (!FEngine || !FEngine->Source())
+            return;
+        FEngine->Source()->NewFile();
+        // The new program has no file yet: no path stays on show for it, and
+        // a Save As names it.
+        if (FEngine->RunState() == csStopped) {
+            FEngine->SetProgramFile("");
+            SetStatusPanel(2, 3, "");
+        }
     });
     NewItem(file, "FileOpen", "Open...", [this] { FileOpenClick(); });
     NewItem(file, "FileOpenProject", "Open Project...", [this] { OpenProject1Click(); });
@@ -512,6 +520,13 @@ bool TMainForm::SelectSourceByTag(int Tag) {
 }
 
 bool TMainForm::SourceSelectClick(QAction *Item) {
+    // The editor goes with its source: its unsaved program is saved first,
+    // and a save that fails (or Cancel) keeps the source and the program.
+    if (FEngine->SourceKind() == skEditor && !EditorsMayClose()) {
+        for (QAction *a : FSourceItems)
+            a->setChecked(a->data().toInt() == skEditor);
+        return false;
+    }
     for (QAction *a : FSourceItems)
         a->setChecked(a == Item);
     FEngine->SelectSource(static_cast<uint8_t>(Item->data().toInt()));
@@ -601,6 +616,8 @@ void TMainForm::ToolbarbuttonClick(TToolbarButton *Sender) {
         FCycleClock.Reset();
         StartCycleTimer(false);
         FEngine->CycleRewind();
+        if (auto *file = dynamic_cast<TFileInput *>(FEngine->Source()))
+            file->ClearProgress();
         break;
     default:
         break;
@@ -684,8 +701,11 @@ void TMainForm::CycleStateChanged() {
 
 void TMainForm::ProgramEnded() {
     FEnded = true;
-    // The run's own time, also for a run shorter than the timer's period.
-    UpdateStatusBar();
+    // The run's own time, also for a run shorter than the timer's period;
+    // the end that the end's own rewind has counted already is not counted
+    // again (it would show a new count of 00:00:00).
+    if (FCycleClock.Started())
+        UpdateStatusBar();
     TRunButtons b = RunButtons();
     ProgramEndedButtons(b);
     SetRunButtons(b);
@@ -722,6 +742,9 @@ void TMainForm::OutputClick(TToolbarButton *Sender) {
         if (!on)
             HideOutputWindow(slotBlockSearch);
         FEngine->SetBlockSearchOutput(on);
+        // One pressed again in the pause that released it comes back hidden.
+        if (on)
+            ShowWindowOrChild(WindowOfOutput(FEngine->Output(slotBlockSearch)));
         break;
     default:
         break; // the hidden OpenGL button does nothing
@@ -931,10 +954,14 @@ void TMainForm::UpdateStatusBar() {
     FStatUpdate->SetEnabled(wasOn);
 }
 
+// The rewind that follows a program's end counts the next run afresh but
+// leaves the finished run's time on show, until the next Start, Rewind or
+// program.
 void TMainForm::ResetCycleTime() {
     FCycleClock.Reset();
     StartCycleTimer(false);
-    SetStatusPanel(1, 3, CycleTimeText(0, Mess().Translate("Cycle time")));
+    if (!FEnded)
+        SetStatusPanel(1, 3, CycleTimeText(0, Mess().Translate("Cycle time")));
 }
 
 bool TMainForm::ModalDataVisible() const {

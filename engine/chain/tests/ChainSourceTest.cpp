@@ -220,7 +220,13 @@ TEST(ChainFileSource, StatusPanelsStateAndRewind)
     EXPECT_EQ(Input.Current().Panel(1), "Total Lines = 3");
     EXPECT_EQ(Input.Current().Panel(0), "Done");
 
+    // The run's last state stays to be read after the rewind (the end's
+    // own); the operator's rewind or the next line read shows the new one.
     Input.Rewind();
+    EXPECT_EQ(Input.Current().Panel(0), "Done");
+    EXPECT_EQ(Input.Current().Panel(1), "Total Lines = 3");
+    EXPECT_EQ(Input.GetState(), 0);
+    Input.ClearProgress();
     EXPECT_EQ(Input.Current().Panel(0), "");
     EXPECT_EQ(Input.Current().Position(), 0);
     EXPECT_EQ(ReadAll(Input).size(), 4u); // the same three lines and the end
@@ -378,6 +384,8 @@ TEST(ChainFileSource, TheProgressWindowShowsWhatTheSourceDoes)
                                                "caption File Input - " + Name,
                                                "max 3",
                                                "pos 0",
+                                               "panel0 ",
+                                               "panel1 ",
                                                "panel0 Line Number = 1",
                                                "panel1 Current Line = X1",
                                                "pos 3",

@@ -39,35 +39,9 @@ QPoint LineEndSpot(TEditorForm &Editor, int Line)
     return Editor.RichEdit()->cursorRect(cursor).center();
 }
 
-std::string FileBytes(const std::string &Name)
-{
-    std::ifstream in(Name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string &Name, const std::string &Bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(Name).parent_path());
-    std::ofstream(Name, std::ios::binary) << Bytes;
-}
-
 class EverydayUse : public TarnwickUser {
 protected:
-    TEditorForm *Editor() const
-    {
-        for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList())
-            if (auto *editor = qobject_cast<TEditorForm *>(sub->widget()))
-                return editor;
-        return nullptr;
-    }
-    // The push button of Window whose text reads Text, clicked.
-    void ClickButton(QWidget &Window, const QString &Text)
-    {
-        for (QAbstractButton *b : Window.findChildren<QAbstractButton *>())
-            if (b->isVisible() && PlainCaption(b->text()) == Text)
-                return Click(b);
-        ADD_FAILURE() << "no button " << Text.toStdString();
-    }
+    TEditorForm *Editor() const { return MainEditor(*this); }
     // Field's text selected from its start to its end by keys, as a user does.
     void SelectAllByKeys(QWidget *Field)
     {

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/ColourDialog.h"
 #include "shell/ui/TarnwickApp.h"
+#include "shell/ui/editor.h"
 #include "shell/ui/main_form3_2.h"
 
 #include <QAbstractButton>
@@ -36,6 +37,9 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace orv::test {
 
@@ -114,6 +118,26 @@ bool IsButton(const QWidget *W)
 }
 
 } // namespace
+
+TEditorForm *MainEditor(const TarnwickUser &User)
+{
+    for (QMdiSubWindow *sub : User.Form().MdiArea()->subWindowList())
+        if (auto *editor = qobject_cast<TEditorForm *>(sub->widget()))
+            return editor;
+    return nullptr;
+}
+
+std::string FileBytes(const std::string &Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string &Name, const std::string &Bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(Name).parent_path());
+    std::ofstream(Name, std::ios::binary) << Bytes;
+}
 
 bool OpenGLAvailable()
 {
@@ -475,6 +499,14 @@ void TarnwickUser::Type(const QString &Text)
         QTest::keyClick(window, c.toLatin1());
     }
     ServeQtOnly();
+}
+
+void TarnwickUser::ClickButton(QWidget &Window, const QString &Text)
+{
+    for (QAbstractButton *b : Window.findChildren<QAbstractButton *>())
+        if (b->isVisible() && PlainCaption(b->text()) == Text)
+            return Click(b);
+    ADD_FAILURE() << "no button " << Text.toStdString();
 }
 
 TToolbarButton *TarnwickUser::ToolbarButton(const QString &Name) const

@@ -37,6 +37,7 @@ class QWidget;
 
 namespace orv {
 
+class TEditorForm;
 class TMainForm;
 class TTarnwickApp;
 class TToolbarButton;
@@ -88,6 +89,8 @@ public:
     // first that takes them, as the window system's drag delivers them.
     void DropFiles(const QStringList &Paths, QWidget *Target, QPoint At = QPoint(-1, -1));
     void Type(const QString &Text);
+    // The visible push button of Window whose text reads Text, clicked.
+    void ClickButton(QWidget &Window, const QString &Text);
 
     // The main window's toolbar button whose caption (without "&") or
     // object name is Name, clicked at its drawn centre.
@@ -210,6 +213,12 @@ struct TUserWindow {
 const std::vector<TUserWindow> &UserWindows();
 // True when an OpenGL context can be made here.
 bool OpenGLAvailable();
+// The editor window of the main program (the first of the MDI area), or null.
+TEditorForm *MainEditor(const TarnwickUser &User);
+// A file's bytes as they stand; Bytes written as a whole file (its folders
+// made).
+std::string FileBytes(const std::string &Name);
+void WriteBytes(const std::string &Name, const std::string &Bytes);
 void PrintTo(const TUserWindow &Window, std::ostream *Out);
 
 } // namespace test
