@@ -12,8 +12,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -26,7 +29,29 @@ TEST(QtFilter, PatternsMatchEitherLetterCase) {
         QtFilterFromPipes("Fanuc Miller File (*.fnc)|*.FNC|All Files (*.*)|*.*").toStdString(),
         "Fanuc Miller File (*.fnc) (*.[fF][nN][cC]);;All Files (*.*) (*.*)");
     EXPECT_EQ(QtFilterFromPipes("Programs|*.fnc;*.XNC").toStdString(),
-              "Programs (*.[fF][nN][cC] *.[xX][nN][cC])");
+              "Programs (*.fnc *.XNC) (*.[fF][nN][cC] *.[xX][nN][cC])");
+}
+
+// The open dialog names each filter as the program wrote it, without the
+// any-case list it matches with ("Mill Files (*.fnc)", not that followed by
+// "(*.[fF][nN][cC])").
+TEST(QtFilter, TheDialogShowsEachFilterByItsOwnName) {
+    TQtMessageService service;
+    TFileRequest request;
+    request.Filter = "Mill Files (*.fnc)|*.fnc|Programs|*.fnc;*.XNC|All Files (*.*)|*.*";
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog) << "no file dialog";
+        auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+        ASSERT_TRUE(types);
+        for (int i = 0; i < types->count(); ++i)
+            shown << types->itemText(i);
+        dialog->reject();
+    });
+    EXPECT_FALSE(service.ChooseFile(request));
+    EXPECT_EQ(shown.join(" | ").toStdString(),
+              "Mill Files (*.fnc) | Programs (*.fnc *.XNC) | All Files (*.*)");
 }
 
 // Escape counts as held from its press to its release. A tap so short that

@@ -85,11 +85,12 @@ void TInputWin::FormCreate() {
     FAssembly.Reset();
 }
 
+// Asked after every received chunk: the text's length without its line
+// breaks (one character each) rather than a walk over every line, which made
+// the count fall seconds behind the bytes of a long program. The 8-bit code
+// page gives each character one byte.
 int TInputWin::NumberOfChars() const {
-    int n = 0;
-    for (int i = 0; i < FEditor->LineCount(); ++i)
-        n += int(FEditor->Line(i).size());
-    return n;
+    return FEditor->TextLength() - (FEditor->document()->blockCount() - 1);
 }
 
 void TInputWin::SetCaption(const std::string &Name) {
