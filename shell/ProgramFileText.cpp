@@ -193,7 +193,7 @@ std::string ProgramTextOf(std::string_view Bytes, TProgramLayout &Layout)
         text.pop_back();
     if (Layout.LineBreaks.empty() ||
         Layout.LineBreaks.find_first_not_of(Layout.LineBreaks[0]) == std::string::npos) {
-        Layout.LineBreaks.clear(); // one kind of break: Break says it
+        Layout.LineBreaks = std::string(); // one kind of break: Break says it
         return text;
     }
     for (std::string_view line : LinesOf(text))
