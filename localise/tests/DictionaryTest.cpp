@@ -31,6 +31,19 @@ protected:
     {
         return Dir.Write(Name, Content);
     }
+    // The dictionary opened afresh in language 1 of Languages, its
+    // translations the table Table written as "t.txt"; the table's path.
+    std::string OpenWithTable(const std::string &Languages, const std::string &Table)
+    {
+        Dictionary.Close();
+        Dictionary.SetLanguageFileName(Languages);
+        const std::string table = Write("t.txt", Table);
+        Dictionary.SetFileName(table);
+        Dictionary.SetCheckLevel(lxclNone);
+        Dictionary.SetLanguage(1);
+        Dictionary.Open();
+        return table;
+    }
     int StateOf(const std::string &Source)
     {
         const int index = Dictionary.IndexOfText(Source);
@@ -173,13 +186,7 @@ TEST_F(LxDictionaryTest, BadTranslationRowsAreNamedAndTheGoodOnesUsed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        Dictionary.Close();
-        Dictionary.SetLanguageFileName(languages);
-        const std::string table = Write("t.txt", c.Table);
-        Dictionary.SetFileName(table);
-        Dictionary.SetCheckLevel(lxclNone);
-        Dictionary.SetLanguage(1);
-        Dictionary.Open();
+        const std::string table = OpenWithTable(languages, c.Table);
         ASSERT_TRUE(Dictionary.Active());
         if (c.Fault.empty()) {
             EXPECT_TRUE(Dictionary.RowFaults().empty()) << Dictionary.RowFaults().front();
@@ -233,13 +240,7 @@ TEST_F(LxDictionaryTest, ATranslationFileThatLeavesEverythingInEnglishIsNamed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        Dictionary.Close();
-        Dictionary.SetLanguageFileName(languages);
-        const std::string table = Write("t.txt", c.Table);
-        Dictionary.SetFileName(table);
-        Dictionary.SetCheckLevel(lxclNone);
-        Dictionary.SetLanguage(1);
-        Dictionary.Open();
+        const std::string table = OpenWithTable(languages, c.Table);
         ASSERT_TRUE(Dictionary.Active());
         EXPECT_TRUE(Dictionary.RowFaults().empty()) << Dictionary.RowFaults().front();
         if (c.Fault.empty()) {
