@@ -143,6 +143,19 @@ protected:
                     }
         FAIL() << Menu << " > " << Item << " is not there";
     }
+    // Sends the active editor; the first Count bytes the far side reads
+    // (fewer when the wire goes quiet for 2 s).
+    std::string SendAndRead(size_t Count) {
+        Form->SendButtClick("SendButt");
+        std::string wire;
+        while (wire.size() < Count) {
+            const std::string piece = Far.ReadSome(2000, 256);
+            if (piece.empty())
+                break;
+            wire += piece;
+        }
+        return wire;
+    }
     void Poll(std::function<bool()> Until) {
         ASSERT_TRUE(test::WaitUntil(Until, [&] { Form->PollingTimerTimer(); }));
     }
@@ -360,15 +373,7 @@ TEST_F(RostrelFormTest, LoadedFileKeepsItsClosingLineBreak) {
         EXPECT_EQ(Dir.Read("back.fnc"), c.Saved);
         if (!c.Wire.empty()) {
             // A few bytes: the pty holds them until they are read here.
-            Form->SendButtClick("SendButt");
-            std::string wire;
-            while (wire.size() < c.Wire.size()) {
-                const std::string piece = Far.ReadSome(2000, 256);
-                if (piece.empty())
-                    break;
-                wire += piece;
-            }
-            EXPECT_EQ(wire, c.Wire);
+            EXPECT_EQ(SendAndRead(c.Wire.size()), c.Wire);
             EXPECT_EQ(Far.ReadSome(100, 64), "") << "nothing after the closing CR";
         }
         e->parentWidget()->close();
@@ -419,15 +424,7 @@ TEST_F(RostrelFormTest, ProgramFilesGoOutAsTheirEightBitText) {
         ASSERT_EQ(Form->Editors().size(), 1u);
         TInputWin *e = Form->Editors()[0];
         EXPECT_EQ(e->Editor()->Line(0), "%") << "no mark in the text";
-        Form->SendButtClick("SendButt");
-        std::string got;
-        while (got.size() < c.Wire.size()) {
-            const std::string piece = Far.ReadSome(2000, 256);
-            if (piece.empty())
-                break;
-            got += piece;
-        }
-        EXPECT_EQ(got, c.Wire);
+        EXPECT_EQ(SendAndRead(c.Wire.size()), c.Wire);
         for (const auto &m : Messages.Log())
             EXPECT_NE(m.Kind, "message") << m.Text;
         e->parentWidget()->close();
