@@ -34,6 +34,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QGroupBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -598,6 +599,16 @@ TEST_F(UserLanguage, The2DWindowsToolPanelFollowsTheLanguage)
     const std::vector<std::string> widths = StatusPanelWidthsOf(window);
     SelectLanguage(German);
     EXPECT_EQ(window->StatusText(3).toStdString(), "Werkzeug= 4");
+    // Whole also in the narrowest window.
+    const QSize size = window->size();
+    window->resize(window->minimumWidth(), window->height());
+    Serve();
+    for (QLabel *label : window->statusBar()->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty())
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString() << " is cut";
+    window->resize(size);
+    Serve();
     SelectLanguage(0);
     EXPECT_EQ(window->StatusText(3).toStdString(), "Tool= 4");
     EXPECT_EQ(StatusPanelWidthsOf(window), widths);
