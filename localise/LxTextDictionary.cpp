@@ -25,6 +25,29 @@ bool StartsWithByteOrderMark(const std::string &Bytes)
     return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
 }
 
+// Whether Bytes hold a sequence of two to four bytes that UTF-8 gives one
+// character (a lead byte C2 to F4 and its continuation bytes): in an 8-bit
+// table that is a text saved as UTF-8 ("Ã¶" for an o umlaut), seldom
+// anything written on purpose.
+bool HoldsUtf8Sequence(const std::string &Bytes)
+{
+    for (size_t i = 0; i < Bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(Bytes[i]);
+        const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                              : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                             : 0;
+        if (length == 0 || i + length > Bytes.size())
+            continue;
+        size_t k = 1;
+        while (k < length && (static_cast<unsigned char>(Bytes[i + k]) & 0xC0) == 0x80)
+            ++k;
+        if (k == length)
+            return true;
+    }
+    return false;
+}
+
 std::string Quoted(const std::string &Name)
 {
     return "\"" + Name + "\"";
@@ -125,6 +148,9 @@ TLxTextFormat TLxTextDictionary::TableFormat(TTable Table)
         return FFormat;
     if (Storage() == lxsResource)
         return DetectResourceFormat(TableName(Table)) ? lxtfUTF16 : lxtfAnsi;
+    // A translation table saved as UTF-16 by itself is read as what it is.
+    if (Table == TTable::Translation && DetectFileFormat(TableName(Table)))
+        return lxtfUTF16;
     return DetectFileFormat(TableName(TTable::Language)) ? lxtfUTF16 : lxtfAnsi;
 }
 
@@ -423,6 +449,7 @@ void TLxTextDictionary::LoadTranslations()
 {
     ClearTranslations();
     FRowFaults.clear();
+    FTableFaults.clear();
     if (Storage() == lxsEmbedded) {
         LoadEmbeddedTranslations();
         return;
@@ -464,6 +491,8 @@ void TLxTextDictionary::LoadTranslationRows(TLxTableReader &Reader)
     const int fallbackCodePage = fallback > 0 ? LanguageInfo(fallback).CodePage : 0;
     const int lastColumn = std::max(current, fallback);
     int layoutTabs = -1;
+    int rows = 0, rowsInLanguage = 0, utf8Row = 0;
+    std::string utf8Text;
     TLxRow row;
     for (int rowNumber = 1; !Reader.AtEnd(); ++rowNumber) {
         Reader.ReadRow(row, FConvert);
@@ -474,6 +503,7 @@ void TLxTextDictionary::LoadTranslationRows(TLxTableReader &Reader)
                                  "; the row is not used");
             continue;
         }
+        ++rows;
         if (layoutTabs < 0) {
             layoutTabs = row.TabCount();
             SetContextFlags(ContextFlagsOf(layoutTabs, languageCount));
@@ -494,13 +524,48 @@ void TLxTextDictionary::LoadTranslationRows(TLxTableReader &Reader)
             const std::string raw = row.NextRaw();
             if (column == current)
                 currentText = row.IsWide() ? raw : AnsiToText(raw, currentCodePage);
+            if (column == current && utf8Row == 0 && !row.IsWide() && HoldsUtf8Sequence(raw)) {
+                utf8Row = rowNumber;
+                utf8Text = currentText;
+            }
             if (column == fallback)
                 fallbackText = row.IsWide() ? raw : AnsiToText(raw, fallbackCodePage);
         }
         SetTranslation(translation, currentText, fallbackText);
+        rowsInLanguage += translation.State != 2;
         if (translation.State != 2 || !Reader.IsWide())
             AddTranslation(std::move(translation));
     }
+    if (current > 0)
+        NoteTableFaults(rows, rowsInLanguage, layoutTabs, utf8Row, utf8Text);
+}
+
+// The table as a whole, read for language Current: no rows, no text in
+// the language's column, or UTF-8 in an 8-bit file (found at Utf8Row).
+void TLxTextDictionary::NoteTableFaults(int Rows, int RowsInLanguage, int LayoutTabs, int Utf8Row,
+                                        const std::string &Utf8Text)
+{
+    const std::string file = Quoted(TableName(TTable::Translation));
+    const std::string language = CurrentLanguage().Name;
+    if (Rows == 0) {
+        FTableFaults.push_back({"Translation file %s holds no rows: the texts stay in English",
+                                {file}});
+        return;
+    }
+    if (RowsInLanguage == 0 && ContextFlags() != 0)
+        FTableFaults.push_back({"Translation file %s holds no %s text in any row: its first row has "
+                                "%s TAB characters, so the columns after each text are read as "
+                                "contexts; the texts stay in English",
+                                {file, language, std::to_string(LayoutTabs)}});
+    else if (RowsInLanguage == 0)
+        FTableFaults.push_back({"Translation file %s holds no %s text in any row: the texts stay "
+                                "in English",
+                                {file, language}});
+    if (Utf8Row > 0)
+        FTableFaults.push_back({"Translation file %s is 8-bit text but holds UTF-8 sequences (row "
+                                "%s: \"%s\"): its special characters show garbled; save it as "
+                                "8-bit text",
+                                {file, std::to_string(Utf8Row), Utf8Text}});
 }
 
 void TLxTextDictionary::LoadEmbeddedTranslations()

@@ -7,6 +7,7 @@
 
 #include "localise/LxCustomDictionary.h"
 #include "localise/LxReaders.h"
+#include "platform/PatternText.h"
 
 #include <memory>
 #include <string>
@@ -59,6 +60,12 @@ public:
     // a first row with more fields than any layout, a file that ends inside
     // its last row.
     const std::vector<std::string> &RowFaults() const { return FRowFaults; }
+    // What makes the whole translation table leave the chosen language's
+    // texts in English, found when it was last read: an empty file, a
+    // language column empty in every row (a first row with a TAB too many
+    // reads the texts as contexts), an 8-bit file that holds UTF-8
+    // sequences. Kept as patterns, so that the warning can be translated.
+    const std::vector<TPatternText> &TableFaults() const { return FTableFaults; }
 
     // Fill a record from one row; true when optional trailing fields were
     // missing.
@@ -80,6 +87,8 @@ private:
     void LoadTranslationRows(TLxTableReader &Reader);
     std::string TranslationRowFault(TLxTableReader &Reader, const TLxRow &Row, int LayoutTabs,
                                     int LanguageCount);
+    void NoteTableFaults(int Rows, int RowsInLanguage, int LayoutTabs, int Utf8Row,
+                         const std::string &Utf8Text);
     void LoadEmbeddedTranslations();
 
     std::string FLanguageFileName;
@@ -92,6 +101,7 @@ private:
     int FStoredLanguageCount = 0;
     int FStoredLocaleCount = 0;
     std::vector<std::string> FRowFaults;
+    std::vector<TPatternText> FTableFaults;
 };
 
 } // namespace orv

@@ -166,44 +166,77 @@ TEST(Langs, CodePagesAndConversions) {
     EXPECT_EQ(WideToText(u"", 1251), "");
 }
 
-// The bytes of a UTF-16 file as the wide list reads them: a mark, then
-// little-endian units.
-std::string WideFileBytes(const std::u16string &Text, const char *Mark = "\xFF\xFE") {
+// The bytes of a UTF-16 file: a mark, then the units in the mark's order
+// (FF FE little-endian, FE FF big-endian) unless Little says otherwise.
+std::string WideFileBytes(const std::u16string &Text, const char *Mark = "\xFF\xFE",
+                          bool Little = true) {
     std::string bytes = Mark;
     for (char16_t c : Text) {
-        bytes += char(c & 0xFF);
-        bytes += char(c >> 8);
+        bytes += char(Little ? c & 0xFF : c >> 8);
+        bytes += char(Little ? c >> 8 : c & 0xFF);
     }
     return bytes;
 }
 
-// A program saved as UTF-16 is sent as the 8-bit text of the program's code
-// page; one character that has none refuses the file with its line.
-TEST(WideStrings, AWideProgramBecomesEightBitTextOrIsRefused) {
+// A program saved as UTF-16 (either byte order) or as UTF-8 with its mark
+// is sent as the 8-bit text of the program's code page, without the mark;
+// one character that has none, or bytes that are no UTF-8, refuse the file
+// with their line.
+TEST(WideStrings, AMarkedProgramBecomesEightBitTextOrIsRefused) {
     struct Case {
         const char *Name;
         std::string Bytes;
         std::string Text;  // after the conversion
         std::string Error; // "" when it converts
     };
+    const char *const utf8Mark = "\xEF\xBB\xBF";
     const Case cases[] = {
         {"FF FE program", WideFileBytes(u"%\r\nG1 X1\r\nM30\r\n"), "%\r\nG1 X1\r\nM30\r\n", ""},
-        {"our own FE FF mark", WideFileBytes(u"G0 X1", "\xFE\xFF"), "G0 X1", ""},
+        {"FE FF big-endian program", WideFileBytes(u"%\r\n(PR\u00DCFUNG)\r\n", "\xFE\xFF", false),
+         "%\r\n(PR\xDC" "FUNG)\r\n", ""},
+        {"our own FE FF mark before little-endian units", WideFileBytes(u"G0 X1\r\n", "\xFE\xFF"),
+         "G0 X1\r\n", ""},
         {"Latin letters and the euro sign", WideFileBytes(u"(\u00C4NDERUNG \u20AC)\r\n"),
          "(\xC4NDERUNG \x80)\r\n", ""},
         {"a character without 8-bit form", WideFileBytes(u"%\r\n(\u4E2D)\r\nM30"), "",
-         "line 2 holds the character U+4E2D, which 8-bit program text cannot hold"},
+         "its line 2 holds the character U+4E2D, which 8-bit program text cannot hold"},
+        {"the same big-endian", WideFileBytes(u"%\r\n(\u4E2D)\r\nM30", "\xFE\xFF", false), "",
+         "its line 2 holds the character U+4E2D, which 8-bit program text cannot hold"},
+        {"UTF-8 with its mark", std::string(utf8Mark) + "%\r\nO0002 (Pr\xC3\xBC" "fung \xE2\x82\xAC)\n",
+         "%\r\nO0002 (Pr\xFC" "fung \x80)\n", ""},
+        {"UTF-8 mark alone", utf8Mark, "", ""},
+        {"UTF-8 with a character beyond 16 bits", std::string(utf8Mark) + "%\rM30 (\xF0\x9F\x98\x80)",
+         "", "its line 2 holds the character U+1F600, which 8-bit program text cannot hold"},
+        {"UTF-8 mark before 8-bit bytes", std::string(utf8Mark) + "%\r\n\r\n(\xC4" "NDERN)", "",
+         "its line 3 holds the bytes C4, which are no UTF-8 text"},
+        {"UTF-8 sequence cut short", std::string(utf8Mark) + "(\xE2\x82)", "",
+         "its line 1 holds the bytes E2 82, which are no UTF-8 text"},
         {"8-bit text passes", "G1 X1\r\n\xC4", "G1 X1\r\n\xC4", ""},
+        {"UTF-8 without a mark passes as it is", "(Pr\xC3\xBC" "fung)", "(Pr\xC3\xBC" "fung)", ""},
         {"one byte", "\xFF", "\xFF", ""},
+        {"the first two bytes of a UTF-8 mark", "\xEF\xBB", "\xEF\xBB", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         std::string bytes = c.Bytes;
-        std::string error;
-        EXPECT_EQ(WideProgramToText(bytes, error), c.Error.empty());
-        EXPECT_EQ(error, c.Error);
+        TTextRefusal refusal;
+        EXPECT_EQ(WideProgramToText(bytes, refusal), c.Error.empty());
+        EXPECT_EQ(refusal.Text(), c.Error);
         EXPECT_EQ(bytes, c.Error.empty() ? c.Text : c.Bytes) << "refused bytes stay";
     }
+}
+
+// Our own lists write FE FF before little-endian units; they read back as
+// they were also when no unit is ASCII but the line ends.
+TEST(WideStrings, OwnFilesStillReadBackAfterTheirFeFfMark) {
+    TWideStringList list;
+    list.Add(u"\u041F\u0440\u0438");
+    list.Add(u"X");
+    std::ostringstream out;
+    ASSERT_TRUE(list.SaveToStream(out));
+    EXPECT_EQ(WideTextOfBytes(out.str()), u"\u041F\u0440\u0438\r\nX\r\n");
+    EXPECT_EQ(WideTextOfBytes(WideFileBytes(u"\u041F\u0440", "\xFE\xFF", false)), u"\u041F\u0440")
+        << "without an ASCII unit the mark is read as written";
 }
 
 } // namespace

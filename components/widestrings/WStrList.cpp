@@ -153,17 +153,39 @@ void TWideStrings::EndUpdate() {
         SetUpdateState(false);
 }
 
+namespace {
+
+// FE FF marks big-endian units, but our own lists write FE FF before
+// little-endian ones: the order in which more units read as ASCII (Latin
+// text, and the CR LF our lists end every line with) is the file's. With no
+// such unit either way the mark counts as written.
+bool UnitsAreLittleEndian(const std::string &Bytes, size_t At)
+{
+    size_t little = 0, big = 0;
+    for (; At + 1 < Bytes.size(); At += 2) {
+        little += Bytes[At + 1] == 0 && uint8_t(Bytes[At]) < 0x80;
+        big += Bytes[At] == 0 && uint8_t(Bytes[At + 1]) < 0x80;
+    }
+    return little > big;
+}
+
+} // namespace
+
 std::u16string WideTextOfBytes(const std::string &Bytes) {
     size_t at = 0;
-    // Our own files start FE FF, the usual mark is FF FE; both hold
-    // little-endian units.
-    if (Bytes.size() >= 2 && ((uint8_t(Bytes[0]) == 0xFE && uint8_t(Bytes[1]) == 0xFF) ||
-                              (uint8_t(Bytes[0]) == 0xFF && uint8_t(Bytes[1]) == 0xFE)))
+    bool little = true;
+    if (Bytes.size() >= 2 && uint8_t(Bytes[0]) == 0xFF && uint8_t(Bytes[1]) == 0xFE) {
         at = 2;
+    } else if (Bytes.size() >= 2 && uint8_t(Bytes[0]) == 0xFE && uint8_t(Bytes[1]) == 0xFF) {
+        at = 2;
+        little = UnitsAreLittleEndian(Bytes, at);
+    }
     std::u16string text;
     text.reserve(Bytes.size() / 2);
-    for (; at + 1 < Bytes.size(); at += 2)
-        text += char16_t(uint8_t(Bytes[at]) | uint8_t(Bytes[at + 1]) << 8);
+    for (; at + 1 < Bytes.size(); at += 2) {
+        const uint8_t first = uint8_t(Bytes[at]), second = uint8_t(Bytes[at + 1]);
+        text += little ? char16_t(first | second << 8) : char16_t(second | first << 8);
+    }
     return text;
 }
 

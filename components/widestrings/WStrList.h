@@ -14,8 +14,10 @@ namespace orv {
 
 using TLanguage = int;
 
-// The text of a wide file's bytes: FE FF or FF FE (both read as
-// little-endian units) or no mark; a lone last byte is dropped.
+// The text of a wide file's bytes: FF FE before little-endian units, FE FF
+// before big-endian ones or, as our own lists write it, little-endian ones
+// (the units tell which), or no mark and little-endian units; a lone last
+// byte is dropped.
 std::u16string WideTextOfBytes(const std::string &Bytes);
 
 class TWideStrings {

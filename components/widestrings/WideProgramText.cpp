@@ -4,45 +4,135 @@
 #include "components/widestrings/WStrList.h"
 #include "localise/LxSystem.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace orv {
 
 namespace {
 
-std::string CodeOf(char16_t C)
+const char *const UnconvertiblePattern =
+    "its line %s holds the character %s, which 8-bit program text cannot hold";
+const char *const NotUtf8Pattern = "its line %s holds the bytes %s, which are no UTF-8 text";
+
+bool StartsWith(const std::string &Bytes, const char *Mark)
 {
-    char code[8];
+    return Bytes.compare(0, std::char_traits<char>::length(Mark), Mark) == 0;
+}
+
+bool HasUtf8Mark(const std::string &Bytes) { return StartsWith(Bytes, "\xEF\xBB\xBF"); }
+
+std::string CodeOf(char32_t C)
+{
+    char code[12];
     std::snprintf(code, sizeof code, "U+%04X", unsigned(C));
     return code;
 }
 
-// The line (from 1) of Text[At]; a CR LF pair is one break.
-int LineOf(const std::u16string &Text, size_t At)
+std::string HexBytes(const std::string &Bytes, size_t At, size_t Count)
+{
+    std::string hex;
+    for (size_t i = At; i < At + Count && i < Bytes.size(); ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02X", unsigned(uint8_t(Bytes[i])));
+        hex += (hex.empty() ? "" : " ") + std::string(byte);
+    }
+    return hex;
+}
+
+// The line (from 1) of the character at At of Text; a CR LF pair is one
+// break.
+template <typename TText> int LineOf(const TText &Text, size_t At)
 {
     int line = 1;
     for (size_t i = 0; i < At; ++i)
-        if (Text[i] == u'\n' || (Text[i] == u'\r' && (i + 1 >= Text.size() || Text[i + 1] != u'\n')))
+        if (Text[i] == '\n' || (Text[i] == '\r' && (i + 1 >= Text.size() || Text[i + 1] != '\n')))
             ++line;
     return line;
 }
 
-} // namespace
+bool IsContinuation(uint8_t Byte) { return (Byte & 0xC0) == 0x80; }
 
-bool HasWideByteOrderMark(const std::string &Bytes)
+// The length of the UTF-8 sequence at At of Bytes and its character; 0
+// when the bytes there are no UTF-8 (a stray continuation, a cut or
+// overlong sequence, a surrogate, a code beyond U+10FFFF).
+size_t Utf8Sequence(const std::string &Bytes, size_t At, char32_t &C)
 {
-    if (Bytes.size() < 2)
-        return false;
-    const auto first = static_cast<unsigned char>(Bytes[0]);
-    const auto second = static_cast<unsigned char>(Bytes[1]);
-    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+    const uint8_t lead = uint8_t(Bytes[At]);
+    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                  : lead >= 0xE0 && lead <= 0xEF ? 3
+                                  : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                 : 0;
+    if (length == 0 || At + length > Bytes.size())
+        return 0;
+    static const uint8_t leadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    C = lead & leadBits[length];
+    for (size_t i = 1; i < length; ++i) {
+        if (!IsContinuation(uint8_t(Bytes[At + i])))
+            return 0;
+        C = C << 6 | (uint8_t(Bytes[At + i]) & 0x3F);
+    }
+    static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (C < least[length] || (C >= 0xD800 && C <= 0xDFFF) || C > 0x10FFFF)
+        return 0;
+    return length;
 }
 
-bool WideProgramToText(std::string &Bytes, std::string &Error)
+// The text of a UTF-8 file after its mark, characters beyond 16 bits as
+// surrogate pairs; false, with the refusal, at the first bytes that are no
+// UTF-8.
+bool Utf8TextOfBytes(const std::string &Bytes, std::u16string &Text, TTextRefusal &Refusal)
 {
-    if (!HasWideByteOrderMark(Bytes))
+    Text.clear();
+    Text.reserve(Bytes.size());
+    for (size_t at = 3; at < Bytes.size();) {
+        char32_t c = 0;
+        const size_t length = Utf8Sequence(Bytes, at, c);
+        if (length == 0) {
+            size_t bad = 1;
+            while (bad < 4 && at + bad < Bytes.size() && IsContinuation(uint8_t(Bytes[at + bad])))
+                ++bad;
+            Refusal = {NotUtf8Pattern,
+                       {std::to_string(LineOf(Bytes, at)), HexBytes(Bytes, at, bad)}};
+            return false;
+        }
+        if (c > 0xFFFF) {
+            Text += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            Text += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            Text += char16_t(c);
+        }
+        at += length;
+    }
+    return true;
+}
+
+// The character at I of Text, a surrogate pair taken whole.
+char32_t CharacterAt(const std::u16string &Text, size_t I)
+{
+    const char16_t c = Text[I];
+    if (c >= 0xD800 && c <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
+        Text[I + 1] <= 0xDFFF)
+        return 0x10000 + (char32_t(c - 0xD800) << 10) + (Text[I + 1] - 0xDC00);
+    return c;
+}
+
+} // namespace
+
+bool HasByteOrderMark(const std::string &Bytes)
+{
+    return StartsWith(Bytes, "\xFF\xFE") || StartsWith(Bytes, "\xFE\xFF") || HasUtf8Mark(Bytes);
+}
+
+bool WideProgramToText(std::string &Bytes, TTextRefusal &Refusal)
+{
+    if (!HasByteOrderMark(Bytes))
         return true;
-    const std::u16string wide = WideTextOfBytes(Bytes);
+    std::u16string wide;
+    if (!HasUtf8Mark(Bytes))
+        wide = WideTextOfBytes(Bytes);
+    else if (!Utf8TextOfBytes(Bytes, wide, Refusal))
+        return false;
     const int codePage = LxSystem().AnsiCodePage;
     std::string text = WideToText(wide, codePage);
     // A character the code page lacks comes back as something else.
@@ -50,8 +140,8 @@ bool WideProgramToText(std::string &Bytes, std::string &Error)
     for (size_t i = 0; i < wide.size(); ++i) {
         if (i < back.size() && back[i] == wide[i])
             continue;
-        Error = "line " + std::to_string(LineOf(wide, i)) + " holds the character " +
-                CodeOf(wide[i]) + ", which 8-bit program text cannot hold";
+        Refusal = {UnconvertiblePattern,
+                   {std::to_string(LineOf(wide, i)), CodeOf(CharacterAt(wide, i))}};
         return false;
     }
     Bytes = std::move(text);

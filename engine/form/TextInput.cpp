@@ -3,8 +3,10 @@
 #include "engine/core/Mess.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
+#include "platform/PatternText.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cstdint>
@@ -98,6 +100,22 @@ bool ReadTextLine(std::streambuf &Buffer, long long &Position, long long Size, s
     return true;
 }
 
+// Where a program file's text begins: after a UTF-8 mark (EF BB BF), which
+// is no part of the first line. Wide says whether the file is UTF-16 (FF FE
+// or FE FF), which this source does not convert.
+long long TextStart(std::istream &In, bool *Wide = nullptr)
+{
+    char mark[3] = {};
+    In.read(mark, 3);
+    const std::string bytes(mark, size_t(In.gcount()));
+    In.clear();
+    const long long start = bytes == "\xEF\xBB\xBF" ? 3 : 0;
+    In.seekg(start);
+    if (Wide)
+        *Wide = bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0;
+    return start;
+}
+
 // Calls Visit(index, line) for each line of FileName from the first until
 // it returns true; false when the file could not be read to that point.
 template <typename TVisit> bool ScanLines(const std::string &FileName, TVisit Visit)
@@ -108,7 +126,7 @@ template <typename TVisit> bool ScanLines(const std::string &FileName, TVisit Vi
     scan.seekg(0, std::ios::end);
     long long size = (long long)scan.tellg();
     scan.seekg(0);
-    long long position = 0;
+    long long position = TextStart(scan);
     std::string line;
     try {
         for (int index = 0; ReadTextLine(*scan.rdbuf(), position, size, line); ++index)
@@ -135,9 +153,9 @@ bool TTextInput::LoadFile(std::string &FileName)
     TLevel &level = Current();
     level.Stream = std::ifstream(FileName, std::ios::binary);
     level.FileName = FileName;
-    level.Position = 0;
+    level.Position = level.Start = 0;
     level.LineCount = 0;
-    level.Failed = false;
+    level.Failed = level.ReportedFailure = level.Wide = false;
     if (!level.Stream || !IsRegularFile(FileName)) {
         level.Stream.close();
         return false;
@@ -145,6 +163,9 @@ bool TTextInput::LoadFile(std::string &FileName)
     level.Stream.seekg(0, std::ios::end);
     level.Size = (long long)level.Stream.tellg();
     level.Stream.seekg(0);
+    bool wide = false;
+    level.Start = level.Position = TextStart(level.Stream, &wide);
+    level.Wide = wide;
     return true;
 }
 
@@ -165,6 +186,7 @@ void TTextInput::SeekLevel(TLevel &Level, long long Position, int LineCount)
 {
     Level.Stream.clear();
     Level.Failed = Level.ReportedFailure = false;
+    Position = std::max(Position, Level.Start);
     Level.Stream.seekg(Position);
     Level.Position = Position;
     Level.LineCount = LineCount;
@@ -203,6 +225,18 @@ int TTextInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     Level = FLevelIndex;
     long long start = level.Position;
     bool zeroByte = false;
+    if (level.Wide && level.Stream.is_open()) {
+        // Reported once as what it is, not as a zero byte in every line.
+        level.Failed = true;
+        if (!level.ReportedFailure) {
+            level.ReportedFailure = true;
+            FLastError = FillIn(Mess().Translate("\"%s\" is UTF-16 text, which is not run: open "
+                                                 "it in the editor, which converts it"),
+                                {level.FileName});
+            LineNumber = level.LineCount;
+            return ReadLineFailed;
+        }
+    }
     bool read = ReadRawLine(level, Line, &zeroByte);
     if (level.Failed && !level.ReportedFailure) {
         // Reported once; the next read gives the end.

@@ -58,6 +58,8 @@ private:
         long long Size = 0;
         long long Position = 0;
         int LineCount = 0; // lines read
+        long long Start = 0;          // after a UTF-8 mark
+        bool Wide = false;            // UTF-16 text, refused
         bool Failed = false;          // the file could not be read on
         bool ReportedFailure = false;
     };

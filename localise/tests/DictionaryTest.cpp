@@ -31,6 +31,19 @@ protected:
     {
         return Dir.Write(Name, Content);
     }
+    // The dictionary opened afresh in language 1 of Languages, its
+    // translations the table Table written as "t.txt"; the table's path.
+    std::string OpenWithTable(const std::string &Languages, const std::string &Table)
+    {
+        Dictionary.Close();
+        Dictionary.SetLanguageFileName(Languages);
+        const std::string table = Write("t.txt", Table);
+        Dictionary.SetFileName(table);
+        Dictionary.SetCheckLevel(lxclNone);
+        Dictionary.SetLanguage(1);
+        Dictionary.Open();
+        return table;
+    }
     int StateOf(const std::string &Source)
     {
         const int index = Dictionary.IndexOfText(Source);
@@ -173,13 +186,7 @@ TEST_F(LxDictionaryTest, BadTranslationRowsAreNamedAndTheGoodOnesUsed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        Dictionary.Close();
-        Dictionary.SetLanguageFileName(languages);
-        const std::string table = Write("t.txt", c.Table);
-        Dictionary.SetFileName(table);
-        Dictionary.SetCheckLevel(lxclNone);
-        Dictionary.SetLanguage(1);
-        Dictionary.Open();
+        const std::string table = OpenWithTable(languages, c.Table);
         ASSERT_TRUE(Dictionary.Active());
         if (c.Fault.empty()) {
             EXPECT_TRUE(Dictionary.RowFaults().empty()) << Dictionary.RowFaults().front();
@@ -194,6 +201,62 @@ TEST_F(LxDictionaryTest, BadTranslationRowsAreNamedAndTheGoodOnesUsed)
             EXPECT_EQ(TranslateText(&Dictionary, source), german.at(source)) << source;
         EXPECT_EQ(Dictionary.GetTranslationCount(), int(c.Used.size()));
     }
+}
+
+// Translation files that would leave every text in English say so: an
+// empty file, a first row with a TAB too many (each German text read as a
+// context, the German column empty), a language column empty throughout,
+// an 8-bit file re-saved as UTF-8. A file saved as UTF-16 is read as what it
+// is. A whole-file fault is one warning, not one per row.
+TEST_F(LxDictionaryTest, ATranslationFileThatLeavesEverythingInEnglishIsNamed)
+{
+    const std::string languages = Write("l.txt", NativeRow + "\nGerman\tDeutsch\t7\t\t1\n");
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("File\tDatei\r\nOpen\t\xD6" "ffnen\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    // The UTF-16 text above holds the byte D6 as a unit of its own: U+00D6.
+    struct Case {
+        const char *Name;
+        std::string Table;
+        std::string Fault; // after the quoted file name; "" none
+        std::string Open;  // "Open" in German
+    };
+    const Case cases[] = {
+        {"good", "File\tDatei\r\nOpen\t\xD6" "ffnen\r\n", "", "\xC3\x96" "ffnen"},
+        {"empty", "", " holds no rows: the texts stay in English", "Open"},
+        {"a TAB too many in the first row", "File\tDatei\t\r\nOpen\t\xD6" "ffnen\r\n",
+         " holds no German text in any row: its first row has 2 TAB characters, so the "
+         "columns after each text are read as contexts; the texts stay in English",
+         "Open"},
+        {"the German column empty", "File\t\r\nOpen\t\r\n",
+         " holds no German text in any row: the texts stay in English", "Open"},
+        {"re-saved as UTF-8", "File\tDatei\r\nOpen\t\xC3\x96" "ffnen\r\n",
+         " is 8-bit text but holds UTF-8 sequences (row 2: \"\xC3\x83\xE2\x80\x93" "ffnen\"): its "
+         "special characters show garbled; save it as 8-bit text",
+         "\xC3\x83\xE2\x80\x93" "ffnen"},
+        {"saved as UTF-16", utf16, "", "\xC3\x96" "ffnen"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string table = OpenWithTable(languages, c.Table);
+        ASSERT_TRUE(Dictionary.Active());
+        EXPECT_TRUE(Dictionary.RowFaults().empty()) << Dictionary.RowFaults().front();
+        if (c.Fault.empty()) {
+            EXPECT_TRUE(Dictionary.TableFaults().empty()) << Dictionary.TableFaults()[0].Text();
+        } else {
+            ASSERT_EQ(Dictionary.TableFaults().size(), 1u);
+            EXPECT_EQ(Dictionary.TableFaults()[0].Text(),
+                      "Translation file \"" + table + "\"" + c.Fault);
+        }
+        EXPECT_EQ(TranslateText(&Dictionary, "Open"), c.Open);
+    }
+    Dictionary.Close();
+    Dictionary.SetLanguage(0);
+    Dictionary.SetFileName(Write("t.txt", ""));
+    Dictionary.Open();
+    EXPECT_TRUE(Dictionary.TableFaults().empty()) << "English chosen: nothing is missing";
 }
 
 TEST_F(LxDictionaryTest, SourceLanguageKeepsTheSources)

@@ -1,16 +1,24 @@
 // The Qt side of the platform layer: file-dialog filters that ignore letter
-// case, virtual-key codes to and from Qt keys, and a window placed by its
-// stored position.
+// case, virtual-key codes to and from Qt keys, a window placed by its stored
+// position, and the Escape key as the event loop counts it.
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/tests/TempDir.h"
 #include "platform/ui/ColourDialog.h"
+#include "platform/ui/QtEventLoop.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/QtPos_size.h"
 #include "platform/ui/VirtualKeys.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -21,7 +29,62 @@ TEST(QtFilter, PatternsMatchEitherLetterCase) {
         QtFilterFromPipes("Fanuc Miller File (*.fnc)|*.FNC|All Files (*.*)|*.*").toStdString(),
         "Fanuc Miller File (*.fnc) (*.[fF][nN][cC]);;All Files (*.*) (*.*)");
     EXPECT_EQ(QtFilterFromPipes("Programs|*.fnc;*.XNC").toStdString(),
-              "Programs (*.[fF][nN][cC] *.[xX][nN][cC])");
+              "Programs (*.fnc *.XNC) (*.[fF][nN][cC] *.[xX][nN][cC])");
+}
+
+// The open dialog names each filter as the program wrote it, without the
+// any-case list it matches with ("Mill Files (*.fnc)", not that followed by
+// "(*.[fF][nN][cC])").
+TEST(QtFilter, TheDialogShowsEachFilterByItsOwnName) {
+    TQtMessageService service;
+    TFileRequest request;
+    request.Filter = "Mill Files (*.fnc)|*.fnc|Programs|*.fnc;*.XNC|All Files (*.*)|*.*";
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog) << "no file dialog";
+        auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+        ASSERT_TRUE(types);
+        for (int i = 0; i < types->count(); ++i)
+            shown << types->itemText(i);
+        dialog->reject();
+    });
+    EXPECT_FALSE(service.ChooseFile(request));
+    EXPECT_EQ(shown.join(" | ").toStdString(),
+              "Mill Files (*.fnc) | Programs (*.fnc *.XNC) | All Files (*.*)");
+}
+
+// Escape counts as held from its press to its release. A tap so short that
+// the box it cancels with opens before its release reaches the program has
+// that release dropped (the window it was pressed in is blocked): once the
+// box is gone the key is not held, so the next send is not stopped.
+TEST(QtEventLoop, EscapeIsHeldUntilItsReleaseOrABoxThatSwallowsIt) {
+    TQtEventLoop loop;
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QWindow *window = main.windowHandle();
+
+    QTest::keyPress(window, Qt::Key_Escape);
+    EXPECT_TRUE(loop.KeyDown(VK_ESCAPE)) << "held";
+    QTest::keyRelease(window, Qt::Key_Escape);
+    EXPECT_FALSE(loop.KeyDown(VK_ESCAPE)) << "released";
+
+    QTest::keyPress(window, Qt::Key_Escape);
+    QMessageBox box(QMessageBox::Information, "Rostrel", "Data transfer cancelled by user !",
+                    QMessageBox::Ok, &main);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QApplication::processEvents();
+    QTest::keyRelease(window, Qt::Key_Escape);
+    box.close();
+    QApplication::processEvents();
+    EXPECT_FALSE(loop.KeyDown(VK_ESCAPE)) << "a tap whose release the box took";
+
+    QTest::keyPress(window, Qt::Key_Escape);
+    EXPECT_TRUE(loop.KeyDown(VK_ESCAPE)) << "the next press counts again";
+    QTest::keyRelease(window, Qt::Key_Escape);
 }
 
 TEST(VirtualKeys, RoundTripAndKeypad) {

@@ -88,6 +88,12 @@ bool TQtEventLoop::KeyDown(int VirtualKey) const
 
 bool TQtEventLoop::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // The release of a key pressed in a window that a modal box then blocks
+    // is dropped, as is one made while another program has the keyboard: a
+    // tap that opened the box would count as held from then on.
+    if (Event->type() == QEvent::WindowBlocked ||
+        Event->type() == QEvent::ApplicationDeactivate)
+        FEscapeDown = false;
     if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease) {
         auto *key = static_cast<QKeyEvent *>(Event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())

@@ -156,10 +156,18 @@ QString QtFilterFromPipes(const std::string &Filter)
     QStringList parts = QString::fromStdString(Filter).split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns;
-        for (const QString &p : parts[i + 1].split(';', Qt::SkipEmptyParts))
+        QStringList plain, patterns;
+        for (const QString &p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            plain << p.trimmed();
             patterns << AnyCasePattern(p.trimmed());
-        out << parts[i] + " (" + patterns.join(' ') + ")";
+        }
+        // The dialog shows the name without the list that it matches with
+        // (HideNameFilterDetails): a name that lists no patterns of its own shows
+        // the plain ones.
+        QString name = parts[i];
+        if (!name.trimmed().endsWith(')'))
+            name += " (" + plain.join(' ') + ")";
+        out << name + " (" + patterns.join(' ') + ")";
     }
     return out.join(";;");
 }
@@ -227,11 +235,13 @@ std::optional<std::string> TQtMessageService::ChooseFile(const TFileRequest &Req
     if (!Request.FileName.empty())
         dir = QString::fromStdString(Request.FileName);
     QString filter = QtFilterFromPipes(Request.Filter);
+    // The list of any-case patterns after each name is not shown.
+    const QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
     QString name = Request.Kind == TFileDialogKind::Open
                        ? QFileDialog::getOpenFileName(FParent, QString::fromStdString(Request.Title),
-                                                      dir, filter)
+                                                      dir, filter, nullptr, options)
                        : QFileDialog::getSaveFileName(FParent, QString::fromStdString(Request.Title),
-                                                      dir, filter);
+                                                      dir, filter, nullptr, options);
     if (name.isEmpty())
         return std::nullopt;
     if (Request.Kind == TFileDialogKind::Save && !Request.DefaultExt.empty() &&

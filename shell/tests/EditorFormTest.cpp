@@ -421,6 +421,105 @@ TEST_F(EditorFormTest, TwoDroppedFilesAreRefused)
     EXPECT_EQ(Text(), "G01 X5") << "a long path is taken whole";
 }
 
+// The bytes of a program saved as UTF-16 in either byte order, its mark first.
+std::string Utf16File(const std::u16string &Text, bool Little)
+{
+    std::string bytes = Little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t c : Text) {
+        bytes += char(Little ? c & 0xFF : c >> 8);
+        bytes += char(Little ? c >> 8 : c & 0xFF);
+    }
+    return bytes;
+}
+
+// Program files as shops save them open as the program's 8-bit text, with
+// no mark and every break of the file kept on save; what cannot be opened
+// is named with its file and why, and a stray NUL opens with a warning that
+// quotes its line.
+TEST_F(EditorFormTest, ProgramFilesOpenAsTheirTextOrAreRefusedWithTheirReason)
+{
+    using namespace std::string_literals;
+    const std::string program = "%\r\nO0002 (PR\xDC" "FUNG)\r\nM30\r\n";
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        std::vector<std::string> Lines; // the editor's lines; none when refused
+        std::string Message;            // after the quoted file name; "" none
+        std::string Saved;              // saved unchanged; "" the bytes themselves
+    };
+    std::string binary;
+    for (int i = 0; i < 256; ++i)
+        binary += char(i * 7);
+    const Case cases[] = {
+        {"CR LF", program, {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", ""},
+        {"LF", "%\nG0 X1\nM30\n", {"%", "G0 X1", "M30"}, "", ""},
+        {"CR", "%\rG0 X1\rM30\r", {"%", "G0 X1", "M30"}, "", ""},
+        {"mixed breaks", "%\r\nG0 X1\nM30\r\n", {"%", "G0 X1", "M30"}, "", ""},
+        {"UTF-8 without a mark", "%\nO0002 (PR\xC3\x9C" "FUNG)\n",
+         {"%", "O0002 (PR\xC3\x9C" "FUNG)"}, "", ""},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF%\r\nO0002 (PR\xC3\x9C" "FUNG)\r\nM30\r\n",
+         {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", program},
+        {"UTF-16 little-endian", Utf16File(u"%\r\nO0002 (PR\u00DCFUNG)\r\nM30\r\n", true),
+         {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", program},
+        {"UTF-16 big-endian", Utf16File(u"%\r\nO0002 (PR\u00DCFUNG)\r\nM30\r\n", false),
+         {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", program},
+        {"UTF-16 with a character no 8-bit text holds", Utf16File(u"%\r\n(\u4E2D)\r\n", false),
+         {},
+         " is not opened: its line 2 holds the character U+4E2D, which 8-bit program text "
+         "cannot hold.",
+         ""},
+        {"a stray NUL", "%\nN10 G0\nN20 G\0" "1 X1\nM30\n"s, {"%", "N10 G0", "N20 G\0" "1 X1"s, "M30"},
+         " holds a NUL byte in line 3, which the machine refuses: N20 G<NUL>1 X1", ""},
+        {"a binary", binary, {}, " is not opened: it is no program text: 24 of its bytes are "
+                                  "control characters.", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Folder.Messages.ClearLog();
+        auto editor = MakeEditor();
+        const std::string file = Folder.Write("program.fnc", c.Bytes);
+        EXPECT_EQ(editor->LoadFromFile(file), !c.Lines.empty());
+        const std::vector<std::string> shown = MessageTexts();
+        if (c.Message.empty())
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        else
+            EXPECT_EQ(shown, std::vector<std::string>{"\"" + file + "\"" + c.Message});
+        if (c.Lines.empty()) {
+            EXPECT_TRUE(editor->FileName().empty()) << "nothing there to be saved over the file";
+            continue;
+        }
+        for (size_t i = 0; i < c.Lines.size(); ++i)
+            EXPECT_EQ(editor->LineText(int(i)), c.Lines[i]) << "line " << i + 1;
+        editor->RichEdit()->SetModified(true);
+        editor->SaveFile();
+        EXPECT_EQ(Folder.Read("program.fnc"), c.Saved.empty() ? c.Bytes : c.Saved);
+    }
+}
+
+// A file that exists and cannot be read is named with the system's reason.
+TEST_F(EditorFormTest, AnUnreadableFileIsNamedWithItsReason)
+{
+    EXPECT_FALSE(Editor->LoadFromFile("/proc/self/mem"));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"\"/proc/self/mem\" is not opened: it "
+                                                       "cannot be read (Input/output error)."});
+}
+
+// In German the refusal reads German.
+TEST_F(EditorFormTest, TheRefusalOfAFileReadsInTheChosenLanguage)
+{
+    TMess mess;
+    std::string error;
+    ASSERT_TRUE(mess.OpenDictionary(ORV_DATA_DIR "/language.txt", ORV_DATA_DIR "/translat.txt", 1,
+                                    error))
+        << error;
+    const std::string file = Folder.Write("wide.fnc", Utf16File(u"%\r\n(\u4E2D)\r\n", false));
+    EXPECT_FALSE(Editor->LoadFromFile(file));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"\"" + file + "\" wird nicht ge\xC3\xB6" "ffnet: Zeile 2 "
+                                       "enth\xC3\xA4lt das Zeichen U+4E2D, das ein "
+                                       "8-Bit-Programmtext nicht enthalten kann."});
+}
+
 TEST_F(EditorFormTest, FailedLoadKeepsTextAndName)
 {
     ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("old.fnc", "G00 X1")));
@@ -429,7 +528,6 @@ TEST_F(EditorFormTest, FailedLoadKeepsTextAndName)
     Folder.Messages.Answer("No"); // save alterations? no
     // A file that exists and cannot be read.
     EXPECT_FALSE(Editor->LoadFromFile("/proc/self/mem"));
-    EXPECT_EQ(MessageTexts().back(), Mess().MessageText(37));
     EXPECT_EQ(Text(), "G00 X1\nG01 X2");
     EXPECT_EQ(Editor->FileName(), Folder.File("old.fnc"));
     EXPECT_TRUE(Editor->RichEdit()->Modified());

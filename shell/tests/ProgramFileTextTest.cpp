@@ -9,6 +9,8 @@
 namespace orv {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(ProgramFileText, TheFilesBreaksComeBackAsTheyWere)
 {
     struct {
@@ -40,6 +42,50 @@ TEST(ProgramFileText, AnEditedLineTakesTheFilesBreak)
     EXPECT_EQ(ProgramBytesOf("%\nM30", TProgramLayout()), "%\nM30\n") << "a new program";
 }
 
+// A file that mixes its breaks (a CR LF program with lines added by a Unix
+// tool) is written back with each line's own break; a line edited or added
+// takes the break of the line it replaces or follows.
+TEST(ProgramFileText, MixedBreaksStayWithTheirLines)
+{
+    const std::string mixed = "%\r\nN10 G0 X0\nN20 G1 X5\r\nN30 M30\r%";
+    struct {
+        const char *Name;
+        std::string Edited; // the editor's text; "" for the loaded one
+        std::string Bytes;
+    } cases[] = {
+        {"unchanged", "", mixed},
+        {"a line changed in place", "%\nN10 G0 X1\nN20 G1 X5\nN30 M30\n%",
+         "%\r\nN10 G0 X1\nN20 G1 X5\r\nN30 M30\r%"},
+        {"a line added after the LF one", "%\nN10 G0 X0\nN15 G0 Y0\nN20 G1 X5\nN30 M30\n%",
+         "%\r\nN10 G0 X0\nN15 G0 Y0\nN20 G1 X5\r\nN30 M30\r%"},
+        {"a line deleted", "%\nN20 G1 X5\nN30 M30\n%", "%\r\nN20 G1 X5\r\nN30 M30\r%"},
+        {"a line added at the end", "%\nN10 G0 X0\nN20 G1 X5\nN30 M30\n%\n(END)",
+         "%\r\nN10 G0 X0\nN20 G1 X5\r\nN30 M30\r%\r\n(END)"},
+        {"everything deleted", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProgramLayout layout;
+        const std::string text = ProgramTextOf(mixed, layout);
+        EXPECT_EQ(text, "%\nN10 G0 X0\nN20 G1 X5\nN30 M30\n%");
+        const bool unchanged = std::string(c.Name) == "unchanged";
+        EXPECT_EQ(ProgramBytesOf(unchanged ? text : c.Edited, layout), c.Bytes);
+    }
+    TProgramLayout layout;
+    ProgramTextOf("M3\r\nM5\nM30\n", layout);
+    EXPECT_EQ(ProgramBytesOf("M3\nM5\nM30", layout), "M3\r\nM5\nM30\n") << "a final LF kept";
+}
+
+// The line of a stray NUL, and that line as a message shows it.
+TEST(ProgramFileText, TheLineOfAStrayNul)
+{
+    const std::string bytes = "%\r\nN10 G0\rN20 G\0" "1 X1\nM30\n"s;
+    EXPECT_EQ(FirstNulLine(bytes), 3);
+    EXPECT_EQ(NulLineText(bytes, 3), "N20 G<NUL>1 X1");
+    EXPECT_EQ(FirstNulLine("%\r\nM30\r\n"), 0);
+    EXPECT_EQ(FirstNulLine("\0"s), 1);
+}
+
 TEST(ProgramFileText, BytesThatNoProgramHoldsAreNoText)
 {
     const std::string tape = "\x12%\r\nN10 G00 X0\tY0\r\nM30\r\n\x14\x1a";
@@ -52,7 +98,9 @@ TEST(ProgramFileText, BytesThatNoProgramHoldsAreNoText)
         bool Text;
     } cases[] = {
         {"a tape program with its control codes", tape, true},
-        {"a NUL", std::string("M30\n\0", 5), false},
+        {"a stray NUL, to be mended", "N10 G0\r\nN20 G\0" "1 X1\r\nM30\r\n"s, true},
+        {"a program saved as UTF-16 without a mark", "%\0\r\0\n\0G\0" "1\0 \0X\0" "1\0\r\0\n\0"s,
+         false},
         {"eight stray bytes in a short text", "M30" + std::string(8, '\x01'), true},
         {"nine", "M30" + std::string(9, '\x01'), false},
         {"a few more in a long program", longProgram + std::string(16, '\x07'), true},

@@ -47,7 +47,6 @@ namespace {
 
 constexpr int MessageSaveProblem = 6;
 constexpr int MessageSingleFiles = 27;
-constexpr int MessageOpenError = 37;
 constexpr int MessageChangeEntry = 38;
 constexpr int EditorHelpContext = 3010;
 // Lines of a loaded text coloured before the window is given back: more
@@ -94,22 +93,6 @@ TRichEditW::TLineRuns ColourRuns(const std::vector<std::pair<char, TTokenFormat>
                             span.Format.Style});
         return !EventLoop().KeyDown(VK_ESCAPE);
     };
-}
-
-// The file's bytes; false when it cannot be read.
-bool ReadFileBytes(const std::string &Name, std::string &Bytes)
-{
-    std::FILE *file = std::fopen(Name.c_str(), "rb");
-    if (!file)
-        return false;
-    Bytes.clear();
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        Bytes.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
 }
 
 QFont FontOf(const std::string &Name, int Size, int Style, const QFont &Default)
@@ -604,19 +587,19 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
     if (!CheckSaveChanges(false))
         return false;
     bool loaded = false;
-    std::string bytes, refused;
+    std::string bytes;
+    TTextRefusal refused;
     if (!FileExists(FileName)) {
         loaded = false;
-    } else if (!ReadFileBytes(FileName, bytes) || !WideProgramToText(bytes, refused) ||
-               !IsProgramText(bytes)) {
+    } else if (!ReadProgramFile(FileName, bytes, refused)) {
         // The text and its name stay, so nothing is saved over the file
         // (nor a file that is no program saved over with its bytes changed).
-        if (refused.empty())
-            Mess().ShowMessageByIndex(MessageOpenError, mtError, mbOK);
-        else
-            MessageDlg(Mess().Translate("Error"),
-                       "\"" + FileName + "\" is not opened: its " + refused + ".", mtError, mbOK);
+        MessageDlg(Mess().Translate("Error"),
+                   FillIn(Mess().Translate("\"%s\" is not opened: %s."),
+                          {FileName, refused.Text(Mess().Translate(refused.Pattern))}),
+                   mtError, mbOK);
     } else {
+        const int nulLine = FirstNulLine(bytes);
         const long long size = (long long)bytes.size();
         TProgramLayout layout;
         const std::string text = ProgramTextOf(bytes, layout);
@@ -642,6 +625,13 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         ColourLoadedText();
         QApplication::restoreOverrideCursor();
         loaded = true;
+        if (nulLine > 0)
+            MessageDlg(Mess().Translate("Warning"),
+                       FillIn(Mess().Translate("\"%s\" holds a NUL byte in line %s, which the "
+                                               "machine refuses: %s"),
+                              {FileName, std::to_string(nulLine),
+                               QuoteForMessage(NulLineText(text, nulLine))}),
+                       mtWarning, mbOK);
     }
     UpdateCaption();
     UpdateStatus();

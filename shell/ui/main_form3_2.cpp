@@ -246,18 +246,25 @@ void TMainForm::OpenMessageDictionary() {
     ReportDictionaryFaults();
 }
 
-// Rows of the translation file that could not be read are named once the
-// window is up; the program goes on with the rows that read.
+// What of the translation file could not be read (the whole file, or rows
+// of it) is named once the window is up, in the chosen language as far as
+// the dictionary has it; the program goes on with the rows that read.
 void TMainForm::ReportDictionaryFaults() {
-    const std::vector<std::string> &faults = Mess().Dictionary().RowFaults();
-    if (faults.empty())
-        return;
+    const TLxTextDictionary &dictionary = Mess().Dictionary();
+    std::string text;
+    for (const TPatternText &fault : dictionary.TableFaults())
+        text += (text.empty() ? "" : "\n") + fault.Text(Mess().Translate(fault.Pattern));
+    const std::vector<std::string> &faults = dictionary.RowFaults();
+    if (!faults.empty())
+        text += (text.empty() ? "" : "\n\n") +
+                Mess().Translate("The dictionary could not read every row:");
     constexpr size_t Shown = 10;
-    std::string text = "The dictionary could not read every row:";
     for (size_t i = 0; i < faults.size() && i < Shown; ++i)
         text += "\n" + faults[i];
     if (faults.size() > Shown)
         text += "\n... and " + std::to_string(faults.size() - Shown) + " more";
+    if (text.empty())
+        return;
     EventLoop().Post([text] { MessageDlg("Warning", text, mtWarning, mbOK); });
 }
 

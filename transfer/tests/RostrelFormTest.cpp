@@ -26,11 +26,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -38,6 +41,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace orv {
 namespace {
@@ -138,6 +142,19 @@ protected:
                         return;
                     }
         FAIL() << Menu << " > " << Item << " is not there";
+    }
+    // Sends the active editor; the first Count bytes the far side reads
+    // (fewer when the wire goes quiet for 2 s).
+    std::string SendAndRead(size_t Count) {
+        Form->SendButtClick("SendButt");
+        std::string wire;
+        while (wire.size() < Count) {
+            const std::string piece = Far.ReadSome(2000, 256);
+            if (piece.empty())
+                break;
+            wire += piece;
+        }
+        return wire;
     }
     void Poll(std::function<bool()> Until) {
         ASSERT_TRUE(test::WaitUntil(Until, [&] { Form->PollingTimerTimer(); }));
@@ -356,15 +373,7 @@ TEST_F(RostrelFormTest, LoadedFileKeepsItsClosingLineBreak) {
         EXPECT_EQ(Dir.Read("back.fnc"), c.Saved);
         if (!c.Wire.empty()) {
             // A few bytes: the pty holds them until they are read here.
-            Form->SendButtClick("SendButt");
-            std::string wire;
-            while (wire.size() < c.Wire.size()) {
-                const std::string piece = Far.ReadSome(2000, 256);
-                if (piece.empty())
-                    break;
-                wire += piece;
-            }
-            EXPECT_EQ(wire, c.Wire);
+            EXPECT_EQ(SendAndRead(c.Wire.size()), c.Wire);
             EXPECT_EQ(Far.ReadSome(100, 64), "") << "nothing after the closing CR";
         }
         e->parentWidget()->close();
@@ -372,46 +381,66 @@ TEST_F(RostrelFormTest, LoadedFileKeepsItsClosingLineBreak) {
     EXPECT_TRUE(Texts().empty());
 }
 
-// The bytes of a program saved as UTF-16 with the usual mark FF FE.
-std::string Utf16File(const std::u16string &Text) {
-    std::string bytes = "\xFF\xFE";
+// The bytes of a program saved as UTF-16: FF FE and little-endian units,
+// or FE FF and big-endian ones.
+std::string Utf16File(const std::u16string &Text, bool Little = true) {
+    std::string bytes = Little ? "\xFF\xFE" : "\xFE\xFF";
     for (char16_t c : Text) {
-        bytes += char(c & 0xFF);
-        bytes += char(c >> 8);
+        bytes += char(Little ? c & 0xFF : c >> 8);
+        bytes += char(Little ? c >> 8 : c & 0xFF);
     }
     return bytes;
 }
 
-// A program saved as UTF-16, opened from File > Open..., shows its five
-// lines and goes out as 8-bit text; one with a character that has no 8-bit
+// Program files as shops save them, opened from File > Open... and sent:
+// the wire carries each line of the program's 8-bit text and a CR, never a
+// byte-order mark nor a NUL; a file with a character that has no 8-bit
 // form is refused with the line that holds it.
-TEST_F(RostrelFormTest, AUtf16ProgramOpensAndGoesOutAsEightBitText) {
+TEST_F(RostrelFormTest, ProgramFilesGoOutAsTheirEightBitText) {
     Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
-    Dir.Write("wide.fnc", Utf16File(u"%\r\nN1 G0 X1\r\n(\u00C4NDERN)\r\nM30\r\n%"));
-    Messages.Answer(Dir.File("wide.fnc"));
-    ChooseMenu("&File", "&Open...");
-    ASSERT_EQ(Form->Editors().size(), 1u);
-    TInputWin *e = Form->Editors()[0];
-    EXPECT_EQ(e->Status().toStdString(), "Line: 1 / 5, Column: 1");
-    EXPECT_EQ(e->Editor()->Line(2), "(\xC4NDERN)") << "the program's 8-bit text";
-    Form->SendButtClick("SendButt");
     const std::string wire = "%\rN1 G0 X1\r(\xC4NDERN)\rM30\r%\r";
-    std::string got;
-    while (got.size() < wire.size()) {
-        const std::string piece = Far.ReadSome(2000, 256);
-        if (piece.empty())
-            break;
-        got += piece;
+    const std::u16string wide = u"%\r\nN1 G0 X1\r\n(\u00C4NDERN)\r\nM30\r\n%";
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        std::string Wire;
+    };
+    const Case cases[] = {
+        {"8-bit, CR LF", "%\r\nN1 G0 X1\r\n(\xC4NDERN)\r\nM30\r\n%", wire},
+        {"8-bit, LF", "%\nN1 G0 X1\n(\xC4NDERN)\nM30\n%", wire},
+        {"8-bit, CR", "%\rN1 G0 X1\r(\xC4NDERN)\rM30\r%", wire},
+        {"UTF-8 without a mark, byte for byte", "%\r\n(\xC3\x84NDERN)\r\n%",
+         "%\r(\xC3\x84NDERN)\r%\r"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF%\r\nN1 G0 X1\r\n(\xC3\x84NDERN)\r\nM30\r\n%", wire},
+        {"UTF-16 little-endian", Utf16File(wide), wire},
+        {"UTF-16 big-endian", Utf16File(wide, false), wire},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages.ClearLog();
+        Dir.Write("program.fnc", c.Bytes);
+        Messages.Answer(Dir.File("program.fnc"));
+        ChooseMenu("&File", "&Open...");
+        ASSERT_EQ(Form->Editors().size(), 1u);
+        TInputWin *e = Form->Editors()[0];
+        EXPECT_EQ(e->Editor()->Line(0), "%") << "no mark in the text";
+        EXPECT_EQ(SendAndRead(c.Wire.size()), c.Wire);
+        for (const auto &m : Messages.Log())
+            EXPECT_NE(m.Kind, "message") << m.Text;
+        e->parentWidget()->close();
+        Settle();
+        ASSERT_TRUE(Form->Editors().empty());
     }
-    EXPECT_EQ(got, wire) << "8-bit text, no NUL bytes";
 
-    Dir.Write("chinese.fnc", Utf16File(u"%\r\n(\u4E2D)\r\nM30"));
-    Messages.Answer(Dir.File("chinese.fnc"));
-    ChooseMenu("&File", "&Open...");
-    EXPECT_EQ(Texts().back(), "\"" + Dir.File("chinese.fnc") +
-                                  "\" is not opened: its line 2 holds the character U+4E2D, "
-                                  "which 8-bit program text cannot hold !");
-    EXPECT_EQ(Form->Editors().size(), 1u) << "no window that could be saved over the file";
+    for (bool little : {true, false}) {
+        Dir.Write("chinese.fnc", Utf16File(u"%\r\n(\u4E2D)\r\nM30", little));
+        Messages.Answer(Dir.File("chinese.fnc"));
+        ChooseMenu("&File", "&Open...");
+        EXPECT_EQ(Texts().back(), "\"" + Dir.File("chinese.fnc") +
+                                      "\" is not opened: its line 2 holds the character U+4E2D, "
+                                      "which 8-bit program text cannot hold !");
+        EXPECT_TRUE(Form->Editors().empty()) << "no window that could be saved over the file";
+    }
 }
 
 // The Help menu opens the help page beside the program (the program's name
@@ -491,6 +520,69 @@ TEST_F(RostrelFormTest, ArrangeAllLinesUpTheMinimisedIcons) {
     EXPECT_TRUE(subs[2]->isMinimized());
     EXPECT_EQ(subs[1]->geometry(), open);
     EXPECT_FALSE(subs[1]->isMinimized());
+}
+
+// The hot key of a caption ("&Stop Bits": s), or 0 for none ("&&" is an
+// ampersand).
+QChar HotKeyOf(const QString &Caption) {
+    for (int i = 0; i + 1 < Caption.size(); ++i) {
+        if (Caption[i] != '&')
+            continue;
+        if (Caption[i + 1] != '&')
+            return Caption[i + 1].toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+// The captions of Items that share a hot key, each as "key: first / second".
+std::vector<std::string> SharedHotKeys(const std::vector<QString> &Items) {
+    std::map<QChar, QString> first;
+    std::vector<std::string> shared;
+    for (const QString &item : Items) {
+        const QChar key = HotKeyOf(item);
+        if (key.isNull())
+            continue;
+        if (auto [at, added] = first.emplace(key, item); !added)
+            shared.push_back(QString(key).toStdString() + ": " + at->second.toStdString() + " / " +
+                             item.toStdString());
+    }
+    return shared;
+}
+
+// No two captions of a tool window (its group titles, buttons and boxes)
+// nor two items of a menu share a hot key.
+TEST_F(RostrelFormTest, NoTwoCaptionsOfAWindowOrAMenuShareAHotKey) {
+    Start();
+    std::vector<std::string> clashes;
+    const auto note = [&](const std::string &Where, const std::vector<QString> &Items) {
+        for (const std::string &clash : SharedHotKeys(Items))
+            clashes.push_back(Where + " " + clash);
+    };
+    for (TCustomToolWindow *window : Form->findChildren<TCustomToolWindow *>()) {
+        std::vector<QString> captions;
+        for (QGroupBox *g : window->findChildren<QGroupBox *>())
+            captions.push_back(g->title());
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            if (!qobject_cast<QRadioButton *>(b)) // a group's entries take its key
+                captions.push_back(b->text());
+        note(window->objectName().toStdString(), captions);
+    }
+    const QList<QMenu *> menus = Form->findChildren<QMenu *>();
+    std::vector<QString> bar;
+    for (QAction *a : Form->menuBar()->actions())
+        bar.push_back(a->text());
+    note("the menu bar", bar);
+    for (QMenu *menu : menus) {
+        std::vector<QString> items;
+        for (QAction *a : menu->actions())
+            items.push_back(a->text());
+        note("menu " + menu->title().toStdString(), items);
+    }
+    std::string list;
+    for (const std::string &clash : clashes)
+        list += "\n  " + clash;
+    EXPECT_TRUE(clashes.empty()) << "captions that share a hot key:" << list;
 }
 
 TEST_F(RostrelFormTest, VersionText) {

@@ -85,11 +85,12 @@ void TInputWin::FormCreate() {
     FAssembly.Reset();
 }
 
+// Asked after every received chunk: the text's length without its line
+// breaks (one character each) rather than a walk over every line, which made
+// the count fall seconds behind the bytes of a long program. The 8-bit code
+// page gives each character one byte.
 int TInputWin::NumberOfChars() const {
-    int n = 0;
-    for (int i = 0; i < FEditor->LineCount(); ++i)
-        n += int(FEditor->Line(i).size());
-    return n;
+    return FEditor->TextLength() - (FEditor->document()->blockCount() - 1);
 }
 
 void TInputWin::SetCaption(const std::string &Name) {
@@ -97,20 +98,22 @@ void TInputWin::SetCaption(const std::string &Name) {
     setToolTip(windowTitle());
 }
 
-// A program saved as UTF-16 is loaded as the 8-bit text it is sent as.
-// Wide tells whether the file is one; false when it is and cannot be
-// loaded (the reason has been shown).
+// A program saved as UTF-16 or as UTF-8 with its mark is loaded as the
+// 8-bit text it is sent as. Wide tells whether the file is one; false when
+// it is and cannot be loaded (the reason has been shown).
 bool TInputWin::LoadWideProgram(const std::string &FileName, bool &Wide) {
     std::ifstream in(FileName, std::ios::binary);
-    char mark[2] = {};
-    Wide = in.read(mark, 2) && HasWideByteOrderMark(std::string(mark, 2));
+    char mark[3] = {};
+    in.read(mark, 3);
+    Wide = HasByteOrderMark(std::string(mark, size_t(in.gcount())));
     if (!Wide)
         return true; // 8-bit text, or a file that the plain load reports
+    in.clear();
     in.seekg(0);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string refused;
+    TTextRefusal refused;
     if (!WideProgramToText(bytes, refused)) {
-        ShowMessage("\"" + FileName + "\" is not opened: its " + refused + " !");
+        ShowMessage("\"" + FileName + "\" is not opened: " + refused.Text() + " !");
         return false;
     }
     std::istringstream text(bytes);

@@ -143,7 +143,7 @@ void TMainForm::BuildMenus() {
     file->addAction("Save &As...", this, [this] { FileSaveAs(); });
     file->addSeparator();
     file->addAction("&Print", this, [this] { FilePrint(); });
-    file->addAction("P&rint Setup...", this, [this] { QPageSetupDialog(&Printer(), this).exec(); });
+    file->addAction("Print Set&up...", this, [this] { QPageSetupDialog(&Printer(), this).exec(); });
     file->addSeparator();
     file->addAction("E&xit", this, [this] { close(); });
     QMenu *setup = menuBar()->addMenu("&Setup");
@@ -161,7 +161,7 @@ void TMainForm::BuildMenus() {
     window->addAction("&Tile", this, [this] { FMdi->tileSubWindows(); });
     window->addAction("&Cascade", this, [this] { FMdi->cascadeSubWindows(); });
     window->addAction("&Arrange All", this, [this] { WindowArrange(); });
-    window->addAction("&Close All", this, [this] { CloseAll1Click(); });
+    window->addAction("C&lose All", this, [this] { CloseAll1Click(); });
     window->addAction("Robot Comms", this, [this] { ShowToolWindow(FRobotWin); });
     QMenu *help = menuBar()->addMenu("&Help");
     help->addAction("&Contents", this, [this] { HelpContents(); });
@@ -248,7 +248,7 @@ void TMainForm::BuildCommsSetup() {
     FDataBits = new TRadioGroup("&Data Bits", {"5", "6", "7", "8"}, content);
     FStopBits = new TRadioGroup("&Stop Bits", {"1", "1.5", "2"}, content);
     FHwflow = new TRadioGroup("&HW Flow", {"NONE", "NONE but RTS ON", "RTS<>CTS "}, content);
-    FSwflow = new TRadioGroup("&SW Flow", {"NONE", "XON/XOFF"}, content);
+    FSwflow = new TRadioGroup("S&W Flow", {"NONE", "XON/XOFF"}, content);
     FParity->setObjectName("Parity");
     FDataBits->setObjectName("DataBits");
     FStopBits->setObjectName("StopBits");

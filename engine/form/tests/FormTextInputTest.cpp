@@ -156,6 +156,53 @@ TEST(FormTextInput, ALineWithAZeroByteIsRefusedWhole)
     EXPECT_EQ(in.FindLabel("N30"), 1);
 }
 
+// Program files as shops save them: a UTF-8 mark is no part of the first
+// line (for running, label lookup and a rewind alike); a UTF-16 file is
+// refused once as what it is, not line by line for its zero bytes.
+TEST(FormTextInput, AMarkedProgramFileRunsWithoutItsMarkOrIsNamedAsUtf16)
+{
+    test::TTempDir dir;
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        std::vector<std::string> Lines; // none: refused
+    };
+    const std::vector<std::string> lines = {"%", "N10 G0 X1", "N20 M30"};
+    const Case cases[] = {
+        {"CR LF", "%\r\nN10 G0 X1\r\nN20 M30\r\n", lines},
+        {"LF", "%\nN10 G0 X1\nN20 M30", lines},
+        {"CR", "%\rN10 G0 X1\rN20 M30\r", lines},
+        {"mixed", "%\r\nN10 G0 X1\nN20 M30\r", lines},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF%\r\nN10 G0 X1\r\nN20 M30\r\n", lines},
+        {"UTF-8 mark on a one-line file", "\xEF\xBB\xBF%", {"%"}},
+        {"UTF-16 little-endian", std::string("\xFF\xFE%\0\r\0\n\0M\0" "3\0" "0\0", 14), {}},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0%\0\r\0\n\0M\0" "3\0" "0", 14), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string path = dir.Write("p.fnc", c.Bytes);
+        TTextInput in;
+        ASSERT_TRUE(in.LoadFile(path));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const std::string &line : c.Lines)
+                EXPECT_EQ(Next(in).Line, line);
+            if (c.Lines.empty()) {
+                EXPECT_EQ(Next(in).Position, ReadLineFailed);
+                EXPECT_EQ(in.LastError(), "\"" + path + "\" is UTF-16 text, which is not run: open "
+                                                          "it in the editor, which converts it");
+            }
+            EXPECT_EQ(Next(in).Position, -1);
+            in.Rewind();
+        }
+        if (c.Lines.size() > 1) {
+            EXPECT_EQ(in.FindLabel("N10"), 1);
+            std::string first;
+            in.GetLine(0, first);
+            EXPECT_EQ(first, "%");
+        }
+    }
+}
+
 // Long lines are scanned many characters at a time: a control character at
 // any place of a line is dropped, a line end at any place ends it, and bytes
 // of 128 and above (accented letters, DEL below them) are kept.

@@ -52,6 +52,21 @@ QCursor DatumCursor()
     return QCursor(QPixmap::fromImage(Symbol), 16, 16);
 }
 
+// Each readout is wide enough for the longest value it shows after its
+// caption in the language in use ("Werkzeug= 999" takes more room than
+// "Tool= 999").
+void FitReadouts(QLabel *const (&Status)[5])
+{
+    const int Widths[5] = {70, 70, 70, 75, 50};
+    const char *Captions[5] = {"X=", "Y=", "Z=", "Tool=", ""};
+    const char *Values[5] = {" -9999.999", " -9999.999", " -9999.999", " 999", ""};
+    for (int I = 0; I < 5; ++I) {
+        const QString widest = *Captions[I] ? Tr(Captions[I]) + Values[I] : QString();
+        Status[I]->setMinimumWidth(
+            std::max(Widths[I], Status[I]->fontMetrics().horizontalAdvance(widest) + 6));
+    }
+}
+
 } // namespace
 
 // The paint box: shows the composite picture; presses pick and zoom.
@@ -194,17 +209,13 @@ TForm2DWindow::TForm2DWindow() : TImageView2D(600, 400)
     Layout->addWidget(FDatumPanel);
     FClientArea->SetClient(Central);
     setCentralWidget(FClientArea);
-    // Each readout is wide enough for the longest value it shows, and the
-    // window never gets narrower than the readouts side by side.
-    const int Widths[5] = {70, 70, 70, 75, 50};
+    // The window never gets narrower than the readouts side by side.
     const char *Captions[5] = {"X=", "Y=", "Z=", "Tool=", ""};
-    const char *Widest[5] = {"X= -9999.999", "Y= -9999.999", "Z= -9999.999", "Tool= 999", ""};
     for (int I = 0; I < 5; ++I) {
         FStatus[I] = new QLabel(Captions[I]);
-        FStatus[I]->setMinimumWidth(
-            std::max(Widths[I], FStatus[I]->fontMetrics().horizontalAdvance(Widest[I]) + 6));
         statusBar()->addWidget(FStatus[I]);
     }
+    FitReadouts(FStatus);
     FStatusGate.OnShow = [this] { ShowStatusTexts(); };
     BuildMenus();
     // The window's texts are its English ones; its translator gives them the
@@ -212,6 +223,9 @@ TForm2DWindow::TForm2DWindow() : TImageView2D(600, 400)
     // word and the tool: both made again in a new language.
     AttachTranslator(this, "TForm2D")->Translator().OnAfterTranslate = [this](auto &) {
         FLock->setToolTip(Tr(FLock->isChecked() ? "Datum Locked" : "Datum Unlocked"));
+        FitReadouts(FStatus);
+        if (isVisible())
+            setMinimumWidth(statusBar()->sizeHint().width());
         if (FForm)
             FForm->LanguageChanged();
     };

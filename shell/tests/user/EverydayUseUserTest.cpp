@@ -212,7 +212,8 @@ TEST_F(EverydayUse, SavedProgramsKeepTheirLineEndsAndABinaryFileIsRefused)
         Answer(Box, "OK");
     });
     OpenProgram(binary);
-    EXPECT_EQ(message, "Error trying to open file");
+    EXPECT_EQ(message, "\"" + binary + "\" is not opened: it is no program text: 28 of its bytes "
+                       "are control characters.");
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Editor()->LineText(3), "N20 G00 X5 Y7") << "the program shown stays";
     ChooseMenu({"File", "Save"});

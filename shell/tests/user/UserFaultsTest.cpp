@@ -446,7 +446,7 @@ TEST_F(TarnwickUser, AFailedOpenSaysWhyAndKeepsTheProgram)
              FileAnswers.push_back("/proc/self/mem");
              ChooseMenu({"File", "Open..."});
          },
-         "Error trying to open file"},
+         "\"/proc/self/mem\" is not opened: it cannot be read ("},
         {"File > Open of a folder",
          [&] {
              FileAnswers.push_back(Dir.File("folder.fnc"));

@@ -9,6 +9,7 @@
 #include "components/toolbar/ui/TbCore.h"
 #include "components/toolbar/ui/TbCtls.h"
 #include "components/toolbar/ui/TbTlbr.h"
+#include "components/widestrings/Langs.h"
 #include "engine/core/Mess.h"
 #include "engine/simlink/ui/ThreeDWindow.h"
 #include "engine/view2d/ui/DOpenPicDlg.h"
@@ -33,6 +34,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QGroupBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -258,6 +260,66 @@ TEST_F(UserLanguage, ABadTranslationFileIsNamedAndTheProgramStartsInGerman)
     EXPECT_EQ(Mess().Translate("File not found."), "Datei nicht gefunden.");
     std::vector<TShownText> texts = ShownTexts(&Form());
     ExpectGerman("The main window", texts);
+}
+
+// A translation file that would leave every text in English is named with
+// what is wrong with it, once, in German as far as the file still gives it;
+// one saved as UTF-16 is read as what it is, and the program starts German.
+TEST_F(UserLanguage, ATranslationFileThatLeavesEverythingInEnglishIsNamed)
+{
+    const std::string file = Dir.File("translat.txt");
+    std::string table;
+    {
+        std::ifstream in(file, std::ios::binary);
+        table.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::u16string wide = TextToWide(table, 1252);
+    const std::string utf8 = QString::fromStdU16String(wide).toStdString();
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : wide) {
+        utf16 += char(c & 0xFF);
+        utf16 += char(c >> 8);
+    }
+    const size_t firstEnd = table.find("\r\n");
+    struct Case {
+        const char *Name;
+        std::string Table;
+        std::vector<std::string> Told; // parts of the warning; none: no warning
+        std::string FileNotFound;      // "File not found." as the program shows it
+    };
+    const Case cases[] = {
+        {"a TAB too many in the first row",
+         table.substr(0, firstEnd) + "\t" + table.substr(firstEnd),
+         {"\"" + file + "\" holds no German text in any row: its first row has 2 TAB characters"},
+         "File not found."},
+        {"empty", "", {"\"" + file + "\" holds no rows: the texts stay in English"}, "File not found."},
+        {"re-saved as UTF-8", utf8,
+         {"\"" + file + "\" ist 8-Bit-Text", "UTF-8-Folgen (Zeile "},
+         "Datei nicht gefunden."},
+        {"saved as UTF-16", utf16, {}, "Datei nicht gefunden."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EndProgram();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Table;
+        bool warned = false;
+        QString told;
+        WhenModal([&](QWidget &Box) {
+            warned = true;
+            for (const QLabel *label : Box.findChildren<QLabel *>())
+                told += label->text() + "\n";
+            Answer(Box, "OK");
+        });
+        StartInGerman();
+        EXPECT_EQ(WaitForModal(warned, 2000), !c.Told.empty()) << told.toStdString();
+        if (!warned)
+            ForgetModalHandlers();
+        for (const std::string &part : c.Told)
+            EXPECT_TRUE(told.contains(QString::fromStdString(part)))
+                << part << " not in: " << told.toStdString();
+        EXPECT_FALSE(told.contains("holds a NUL")) << told.toStdString();
+        EXPECT_EQ(Mess().Translate("File not found."), c.FileNotFound);
+    }
 }
 
 // Each toolbar caption and status panel of the main window whose text its
@@ -537,6 +599,16 @@ TEST_F(UserLanguage, The2DWindowsToolPanelFollowsTheLanguage)
     const std::vector<std::string> widths = StatusPanelWidthsOf(window);
     SelectLanguage(German);
     EXPECT_EQ(window->StatusText(3).toStdString(), "Werkzeug= 4");
+    // Whole also in the narrowest window.
+    const QSize size = window->size();
+    window->resize(window->minimumWidth(), window->height());
+    Serve();
+    for (QLabel *label : window->statusBar()->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty())
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString() << " is cut";
+    window->resize(size);
+    Serve();
     SelectLanguage(0);
     EXPECT_EQ(window->StatusText(3).toStdString(), "Tool= 4");
     EXPECT_EQ(StatusPanelWidthsOf(window), widths);
