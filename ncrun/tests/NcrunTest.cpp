@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace orv {
@@ -199,6 +200,43 @@ long PeakChildMemoryKb()
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     return usage.ru_maxrss;
+}
+
+// Every file under Folder (relative name) with its bytes.
+std::map<std::string, std::string> FolderContents(const std::string &Folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(Folder))
+        files[std::filesystem::relative(e.path(), Folder).string()] =
+            e.is_regular_file() ? ReadFile(e.path().string()) : "(folder)";
+    return files;
+}
+
+// Without a settings folder of its own a run reads the installed settings
+// where they are: its records are those of a run over a copy of them, yet
+// the installed folder keeps every byte and gains no file, though the run
+// saves its settings as it goes; what it saved goes with its temporary
+// folder at the end.
+TEST_F(NcrunTest, WithoutSettingsTheInstalledOnesAreReadInPlaceAndKept)
+{
+    const std::string installed = ORV_DATA_DIR;
+    const auto before = FolderContents(installed);
+    const std::string copy = Temp.File("copy");
+    std::filesystem::copy(installed, copy, std::filesystem::copy_options::recursive);
+    const std::string tmp = Temp.File("tmp");
+    std::filesystem::create_directories(tmp);
+    for (const std::string &args :
+         {std::string("contour.fnc"), "--xnc '" + Temp.File("c.xnc") + "' contour.fnc"}) {
+        SCOPED_TRACE(args);
+        TNcrunResult inPlace = test::RunNcrun(Temp, args, Fixtures, "TMPDIR='" + tmp + "' ");
+        EXPECT_EQ(inPlace.Status, 0) << inPlace.Err;
+        TNcrunResult copied = test::RunNcrun(Temp, "--settings '" + copy + "' " + args, Fixtures);
+        EXPECT_EQ(inPlace.Out, copied.Out);
+        EXPECT_EQ(inPlace.Err, copied.Err);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
+    EXPECT_NE(FolderContents(copy), before) << "the runs saved no settings";
+    EXPECT_EQ(FolderContents(installed), before);
 }
 
 // Nothing of the program is kept as it runs: the peak memory of a run of a
