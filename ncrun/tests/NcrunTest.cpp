@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -237,6 +238,58 @@ TEST_F(NcrunTest, WithoutSettingsTheInstalledOnesAreReadInPlaceAndKept)
     }
     EXPECT_NE(FolderContents(copy), before) << "the runs saved no settings";
     EXPECT_EQ(FolderContents(installed), before);
+}
+
+// The settings file in UTF-16 (either byte order) or UTF-8 with its mark,
+// as editors on other systems save it: the run reads it as the plain one
+// (the same records) and saves it back in its own encoding with the same
+// settings the plain one gets (the folder names aside).
+TEST_F(NcrunTest, SettingsInOtherEncodingsAreReadAndSavedInTheirOwn)
+{
+    auto utf16 = [](const std::string &Text, bool Big) {
+        std::string bytes = Big ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : Text) // the fixture's settings are ASCII
+            bytes += Big ? std::string{'\0', c} : std::string{c, '\0'};
+        return bytes;
+    };
+    auto fromUtf16 = [](const std::string &Bytes, bool Big) {
+        std::string text;
+        for (size_t i = 2; i + 1 < Bytes.size(); i += 2)
+            text += Bytes[Big ? i + 1 : i];
+        return text;
+    };
+    const std::string plainFolder = test::CopyFixtureSettings(Temp, Fixtures);
+    const std::string plain = ReadFile(plainFolder + "/Tarnwick.ini");
+    TNcrunResult expected =
+        test::RunNcrun(Temp, "--settings '" + plainFolder + "' contour.fnc", Fixtures);
+    ASSERT_EQ(expected.Status, 0) << expected.Err;
+    std::string saved = ReadFile(plainFolder + "/Tarnwick.ini");
+    ASSERT_NE(saved, plain) << "the run saved no settings";
+    const struct {
+        const char *Name;
+        std::function<std::string(const std::string &)> Encode, Decode;
+    } cases[] = {
+        {"UTF-16, little-endian", [&](const std::string &t) { return utf16(t, false); },
+         [&](const std::string &b) { return fromUtf16(b, false); }},
+        {"UTF-16, big-endian", [&](const std::string &t) { return utf16(t, true); },
+         [&](const std::string &b) { return fromUtf16(b, true); }},
+        {"UTF-8 with its mark", [](const std::string &t) { return "\xEF\xBB\xBF" + t; },
+         [](const std::string &b) { return b.substr(0, 3) == "\xEF\xBB\xBF" ? b.substr(3) : ""; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string folder = Temp.File("encoded");
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(Fixtures + "settings", folder);
+        std::ofstream(folder + "/Tarnwick.ini", std::ios::binary) << c.Encode(plain);
+        TNcrunResult r = test::RunNcrun(Temp, "--settings '" + folder + "' contour.fnc", Fixtures);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Out, expected.Out);
+        std::string back = c.Decode(ReadFile(folder + "/Tarnwick.ini"));
+        for (size_t at; (at = back.find(folder)) != std::string::npos;)
+            back.replace(at, folder.size(), plainFolder);
+        EXPECT_EQ(back, saved);
+    }
 }
 
 // Nothing of the program is kept as it runs: the peak memory of a run of a
