@@ -84,9 +84,11 @@ TComResult CVelmaroxOCXCtrl::Invoke(int32_t Id, TInvokeKind Kind,
     const TComResult check = CheckCall(VelmaroxMembers(), Id, Kind, Args, a);
     if (check != S_OK)
         return check;
-    // Moves keep their draws for the frame; anything else sees them drawn,
-    // but for the flags a move takes (its draw is kept as it was queued).
-    if (Id != dispLinear && Id != dispArc && Id != dispTool && Id != dispRapid && Id != dispMode)
+    // Moves keep their draws for the frame; anything else sees them drawn.
+    // With no window the flags that only the next moves take (the rapid
+    // flag set before each move) leave them kept too: nobody looks.
+    const bool moveFlag = Id == dispRapid || Id == dispMode;
+    if (Id != dispLinear && Id != dispArc && Id != dispTool && !(FOffscreen && moveFlag))
         DrawFrame();
     const bool get = Kind == DISPATCH_PROPERTYGET;
     TVariant out;
