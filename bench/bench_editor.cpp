@@ -5,8 +5,10 @@
 // load and colour the 200,000 blocks in 2 s on one core. "returned_ms" is
 // the time until the load gives the window back with its first screen
 // coloured; "coloured_ms" the time until the last line is coloured, the
-// event loop turning meanwhile; the benchmark's time adds the layout of
-// every line, which the text control otherwise finishes between turns.
+// event loop turning meanwhile; "longest_turn_ms" the longest the window
+// waited for a turn of the event loop meanwhile (input is served between
+// turns); the benchmark's time adds the layout of every line, which the
+// text control otherwise finishes between turns.
 
 #include "components/richedit/RichEditW.h"
 #include "engine/form/tests/FormTestSupport.h"
@@ -20,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -84,15 +87,19 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
     bench.Editor->resize(1024, 768);
     bench.Editor->show();
     QApplication::processEvents();
-    double returned = 0, coloured = 0;
+    double returned = 0, coloured = 0, longestTurn = 0;
     for (auto _ : State) {
         bench.Folder.Messages.Answer("No");
         QElapsedTimer clock;
         clock.start();
         bench.Editor->LoadFromFile(path);
         returned += (double)clock.elapsed();
-        while (bench.Editor->ColouringPending())
+        while (bench.Editor->ColouringPending()) {
+            QElapsedTimer turn;
+            turn.start();
             QApplication::processEvents();
+            longestTurn = std::max(longestTurn, (double)turn.elapsed());
+        }
         coloured += (double)clock.elapsed();
         // What the window shows is laid out, the rest only when shown.
         bench.Editor->RichEdit()->document()->documentLayout()->documentSize();
@@ -100,6 +107,7 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
     State.counters["lines"] = bench.Editor->LineCount();
     State.counters["returned_ms"] = returned / (double)State.iterations();
     State.counters["coloured_ms"] = coloured / (double)State.iterations();
+    State.counters["longest_turn_ms"] = longestTurn;
 }
 
 void BM_EditorSyntaxCheck(benchmark::State &State)
@@ -117,6 +125,9 @@ BENCHMARK(BM_EditorLoadAndColourFile)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+// A million lines, once: how long the window is given back late, and the
+// longest turn of the event loop while the rest is coloured.
+BENCHMARK(BM_EditorLoadAndColourFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditorSyntaxCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

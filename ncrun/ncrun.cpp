@@ -48,6 +48,7 @@
 #include "platform/EventLoop.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/WriteOverlay.h"
 
 #ifdef ORV_NCRUN_FANUC
 #include "fanuc/FanucScript.h"
@@ -264,6 +265,23 @@ std::string MakeTempFolder()
         return {};
     return pattern;
 }
+
+// The run's own temporary folder (empty: none), gone with what was saved
+// into it when the run ends.
+struct TRunFolder {
+    std::string Path;
+    TRunFolder() = default;
+    TRunFolder(const TRunFolder &) = delete;
+    TRunFolder &operator=(const TRunFolder &) = delete;
+    ~TRunFolder()
+    {
+        if (Path.empty())
+            return;
+        SetWriteOverlay({}, {});
+        std::error_code ec;
+        fs::remove_all(Path, ec);
+    }
+};
 
 // A run that names no output writes a compiled file of its own, so the
 // records still pass through an output.
@@ -1073,21 +1091,27 @@ int Main(int Argc, char **Argv)
     messages.XncFile = options.XncFile.empty() ? std::string() : fs::absolute(options.XncFile).string();
     messages.GncFile = options.GncFile.empty() ? std::string() : fs::absolute(options.GncFile).string();
 
-    std::string settings = options.SettingsDir;
-    std::string tempSettings;
-    if (settings.empty()) {
-        tempSettings = MakeTempFolder();
-        std::error_code ec;
-        fs::copy(ORV_DATA_DIR, tempSettings, fs::copy_options::recursive, ec);
-        settings = tempSettings;
-    }
+    // Without a settings folder of its own the run reads the installed
+    // settings where they are; what it saves (the settings it keeps as it
+    // goes, its own compiled output) goes to a temporary folder of its own.
+    std::string settings = options.SettingsDir.empty() ? ORV_DATA_DIR : options.SettingsDir;
     if (!DirectoryExists(settings)) {
         std::fprintf(stderr, "ncrun: no settings folder %s\n", settings.c_str());
         return 2;
     }
     settings = fs::absolute(settings).string();
+    TRunFolder ownFolder;
+    if (options.SettingsDir.empty()) {
+        ownFolder.Path = MakeTempFolder();
+        if (ownFolder.Path.empty()) {
+            std::fprintf(stderr, "ncrun: cannot make a temporary folder\n");
+            return 2;
+        }
+        SetWriteOverlay(settings, ownFolder.Path);
+    }
     if (!NamesAnOutput(options)) {
-        xncTemp = IncludeTrailingDelimiter(settings) + "ncrun-output.xnc";
+        xncTemp = IncludeTrailingDelimiter(ownFolder.Path.empty() ? settings : ownFolder.Path) +
+                  "ncrun-output.xnc";
         messages.XncFile = xncTemp;
     }
     if (::chdir(settings.c_str()) != 0) {
@@ -1107,10 +1131,6 @@ int Main(int Argc, char **Argv)
     }
     if (!xncTemp.empty())
         DeleteFile(xncTemp);
-    if (!tempSettings.empty()) {
-        std::error_code ec;
-        fs::remove_all(tempSettings, ec);
-    }
     return status;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
 #include "platform/SafeSave.h"
+#include "platform/WriteOverlay.h"
 
 #include <cstdio>
 #include <cstring>
@@ -121,7 +122,8 @@ TIniFile::~TIniFile() = default;
 void TIniFile::Load() const
 {
     int64_t stamp = -1, size = -1;
-    if (!FileStamp(FFileName, stamp, size)) {
+    const std::string source = OverlayReadPath(FFileName);
+    if (!FileStamp(source, stamp, size)) {
         FSections.clear();
         FPreamble.clear();
         FStamp = FSize = -1;
@@ -131,7 +133,7 @@ void TIniFile::Load() const
         return;
     FSections.clear();
     FPreamble.clear();
-    std::string bytes = ReadBytes(FFileName);
+    std::string bytes = ReadBytes(source);
     FEncoding = DetectEncoding(bytes);
     std::istringstream in(DecodeFile(bytes, FEncoding));
     std::string line;
@@ -212,7 +214,7 @@ void TIniFile::Save()
     SaveReached(FFileName);
     FLastWriteOk = true;
     FLastError.clear();
-    FileStamp(FFileName, FStamp, FSize);
+    FileStamp(OverlayReadPath(FFileName), FStamp, FSize);
 }
 
 

@@ -1,6 +1,7 @@
 #include "platform/SafeSave.h"
 
 #include "platform/Paths.h"
+#include "platform/WriteOverlay.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -93,7 +94,7 @@ void SyncFolder(const std::string &Target) {
 
 TSaveResult SaveFileReplacing(const std::string &FileName, std::string_view Bytes,
                               TSaveSync Sync) {
-    std::string target = FileName;
+    std::string target = OverlayWritePath(FileName);
     int error = 0;
     if (!FollowLinks(target, error))
         return Failure(TSaveStep::Create, error);

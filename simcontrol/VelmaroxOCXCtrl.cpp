@@ -85,7 +85,10 @@ TComResult CVelmaroxOCXCtrl::Invoke(int32_t Id, TInvokeKind Kind,
     if (check != S_OK)
         return check;
     // Moves keep their draws for the frame; anything else sees them drawn.
-    if (Id != dispLinear && Id != dispArc && Id != dispTool)
+    // With no window the flags that only the next moves take (the rapid
+    // flag set before each move) leave them kept too: nobody looks.
+    const bool moveFlag = Id == dispRapid || Id == dispMode;
+    if (Id != dispLinear && Id != dispArc && Id != dispTool && !(FOffscreen && moveFlag))
         DrawFrame();
     const bool get = Kind == DISPATCH_PROPERTYGET;
     TVariant out;
@@ -196,22 +199,30 @@ bool CVelmaroxOCXCtrl::Redraw(int DrawMode)
     return *alive;
 }
 
+void CVelmaroxOCXCtrl::DrawOffscreen(int Width, int Height)
+{
+    FOffscreen = !FWindow;
+    OnDraw(Width, Height);
+}
+
 void CVelmaroxOCXCtrl::DrawFrame()
 {
     if (FScene.FramePending())
         FScene.DrawQueuedFrame();
 }
 
-// Kept for the window's frame when it shows frames and the draw needs
-// nothing done first (see CSimScene::QueueFrame).
+// Kept for the window's frame when it shows frames (or, with no window, for
+// the next read of the picture) and the draw needs nothing done first (see
+// CSimScene::QueueFrame).
 bool CVelmaroxOCXCtrl::QueueFrame(int DrawMode, bool Quick)
 {
-    int width = 0, height = 0;
-    if (!FWindow || !FWindow->FrameSize(width, height))
+    int width = FBoundsW, height = FBoundsH;
+    if (FWindow ? !FWindow->FrameSize(width, height) : !FOffscreen)
         return false;
     if (!FScene.QueueFrame(DrawMode, width, height, Quick))
         return false;
-    FWindow->FrameChanged();
+    if (FWindow)
+        FWindow->FrameChanged();
     return true;
 }
 

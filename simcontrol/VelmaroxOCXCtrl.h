@@ -80,6 +80,12 @@ public:
     // The framework's draw hook: bounds Width x Height; Invalid false when
     // the invalid rectangle is all zeros (nothing is drawn then).
     void OnDraw(int Width, int Height, bool Invalid = true);
+    // A control with no window that nobody looks at until its picture is
+    // read (saved): drawn now at Width x Height pixels, and from then on
+    // each move's draw is kept, as for a window's frame, until the picture
+    // is read or something else draws. The picture read is the one the
+    // draws move by move give.
+    void DrawOffscreen(int Width, int Height);
     // Repaints: through the window when there is one, else offscreen at
     // the last bounds. False when the control was freed meanwhile.
     bool Redraw(int DrawMode);
@@ -136,6 +142,7 @@ private:
     int FDragMode = 0;
     int FViewX = 0, FViewY = 0, FLightX = 0, FLightY = 0;
     bool FFirstPress = true;
+    bool FOffscreen = false; // no window: draws are kept until the picture is read
 };
 
 } // namespace orv

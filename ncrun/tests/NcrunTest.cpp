@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 namespace orv {
@@ -199,6 +201,95 @@ long PeakChildMemoryKb()
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     return usage.ru_maxrss;
+}
+
+// Every file under Folder (relative name) with its bytes.
+std::map<std::string, std::string> FolderContents(const std::string &Folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(Folder))
+        files[std::filesystem::relative(e.path(), Folder).string()] =
+            e.is_regular_file() ? ReadFile(e.path().string()) : "(folder)";
+    return files;
+}
+
+// Without a settings folder of its own a run reads the installed settings
+// where they are: its records are those of a run over a copy of them, yet
+// the installed folder keeps every byte and gains no file, though the run
+// saves its settings as it goes; what it saved goes with its temporary
+// folder at the end.
+TEST_F(NcrunTest, WithoutSettingsTheInstalledOnesAreReadInPlaceAndKept)
+{
+    const std::string installed = ORV_DATA_DIR;
+    const auto before = FolderContents(installed);
+    const std::string copy = Temp.File("copy");
+    std::filesystem::copy(installed, copy, std::filesystem::copy_options::recursive);
+    const std::string tmp = Temp.File("tmp");
+    std::filesystem::create_directories(tmp);
+    for (const std::string &args :
+         {std::string("contour.fnc"), "--xnc '" + Temp.File("c.xnc") + "' contour.fnc"}) {
+        SCOPED_TRACE(args);
+        TNcrunResult inPlace = test::RunNcrun(Temp, args, Fixtures, "TMPDIR='" + tmp + "' ");
+        EXPECT_EQ(inPlace.Status, 0) << inPlace.Err;
+        TNcrunResult copied = test::RunNcrun(Temp, "--settings '" + copy + "' " + args, Fixtures);
+        EXPECT_EQ(inPlace.Out, copied.Out);
+        EXPECT_EQ(inPlace.Err, copied.Err);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
+    EXPECT_NE(FolderContents(copy), before) << "the runs saved no settings";
+    EXPECT_EQ(FolderContents(installed), before);
+}
+
+// The settings file in UTF-16 (either byte order) or UTF-8 with its mark,
+// as editors on other systems save it: the run reads it as the plain one
+// (the same records) and saves it back in its own encoding with the same
+// settings the plain one gets (the folder names aside).
+TEST_F(NcrunTest, SettingsInOtherEncodingsAreReadAndSavedInTheirOwn)
+{
+    auto utf16 = [](const std::string &Text, bool Big) {
+        std::string bytes = Big ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : Text) // the fixture's settings are ASCII
+            bytes += Big ? std::string{'\0', c} : std::string{c, '\0'};
+        return bytes;
+    };
+    auto fromUtf16 = [](const std::string &Bytes, bool Big) {
+        std::string text;
+        for (size_t i = 2; i + 1 < Bytes.size(); i += 2)
+            text += Bytes[Big ? i + 1 : i];
+        return text;
+    };
+    const std::string plainFolder = test::CopyFixtureSettings(Temp, Fixtures);
+    const std::string plain = ReadFile(plainFolder + "/Tarnwick.ini");
+    TNcrunResult expected =
+        test::RunNcrun(Temp, "--settings '" + plainFolder + "' contour.fnc", Fixtures);
+    ASSERT_EQ(expected.Status, 0) << expected.Err;
+    std::string saved = ReadFile(plainFolder + "/Tarnwick.ini");
+    ASSERT_NE(saved, plain) << "the run saved no settings";
+    const struct {
+        const char *Name;
+        std::function<std::string(const std::string &)> Encode, Decode;
+    } cases[] = {
+        {"UTF-16, little-endian", [&](const std::string &t) { return utf16(t, false); },
+         [&](const std::string &b) { return fromUtf16(b, false); }},
+        {"UTF-16, big-endian", [&](const std::string &t) { return utf16(t, true); },
+         [&](const std::string &b) { return fromUtf16(b, true); }},
+        {"UTF-8 with its mark", [](const std::string &t) { return "\xEF\xBB\xBF" + t; },
+         [](const std::string &b) { return b.substr(0, 3) == "\xEF\xBB\xBF" ? b.substr(3) : ""; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string folder = Temp.File("encoded");
+        std::filesystem::remove_all(folder);
+        std::filesystem::copy(Fixtures + "settings", folder);
+        std::ofstream(folder + "/Tarnwick.ini", std::ios::binary) << c.Encode(plain);
+        TNcrunResult r = test::RunNcrun(Temp, "--settings '" + folder + "' contour.fnc", Fixtures);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Out, expected.Out);
+        std::string back = c.Decode(ReadFile(folder + "/Tarnwick.ini"));
+        for (size_t at; (at = back.find(folder)) != std::string::npos;)
+            back.replace(at, folder.size(), plainFolder);
+        EXPECT_EQ(back, saved);
+    }
 }
 
 // Nothing of the program is kept as it runs: the peak memory of a run of a

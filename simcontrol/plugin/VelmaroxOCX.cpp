@@ -87,7 +87,7 @@ public:
         }
         return FWidget.data();
     }
-    void DrawOffscreen(int Width, int Height) override { FCtrl.OnDraw(Width, Height); }
+    void DrawOffscreen(int Width, int Height) override { FCtrl.DrawOffscreen(Width, Height); }
     TComResult DoVerb(int Verb) override
     {
         if (Verb != OleVerbProperties)

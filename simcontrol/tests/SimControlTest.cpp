@@ -328,6 +328,86 @@ TEST(SimControlScene, ReleaseDuringAReplayEndsIt)
     EXPECT_FALSE(ctrl);
 }
 
+// A run as the simulation link makes it, through the dispatch interface:
+// a tool, then per move the rapid flag and a line or an arc, with a tool
+// change half way. Lines at changing depths and ramps, or arcs both ways
+// with a whole circle every so often, over an 80 x 60 billet.
+struct CKeptCase {
+    const char *Name;
+    int16_t Mode;
+    bool Flat;
+    bool Arcs;
+};
+
+void CallMove(CVelmaroxOCXCtrl &Ctrl, int K, const CKeptCase &Case)
+{
+    auto r4 = [](double V) { return TVariant::R4(static_cast<float>(V)); };
+    if (K == 1 || K == 45)
+        Ctrl.Invoke(dispTool, DISPATCH_METHOD,
+                    {TVariant::I2(K == 1 ? 1 : 2), r4(K == 1 ? 3 : 1.5), TVariant::Bool(!Case.Flat),
+                     TVariant::I4(K == 1 ? 0x00FFFF : 0xFF0000)},
+                    nullptr);
+    Ctrl.Invoke(dispRapid, DISPATCH_PROPERTYPUT, {TVariant::Bool(K % 11 == 0)}, nullptr);
+    const double x = 8 + (K * 37) % 64, y = 8 + (K * 23) % 44, z = -1.0 - (K % 7) * 0.8;
+    if (!Case.Arcs)
+        Ctrl.Invoke(dispLinear, DISPATCH_METHOD,
+                    {r4(x), r4(y), r4(z), r4(8 + (K * 53) % 64), r4(8 + (K * 29) % 44),
+                     r4(z - (K % 3) * 0.5)},
+                    nullptr);
+    else
+        Ctrl.Invoke(dispArc, DISPATCH_METHOD,
+                    {r4(x), r4(y), r4(z), r4(3 + K % 5), r4(30),
+                     r4(K % 9 == 0 ? 30 : 30 + (K * 47) % 270), TVariant::Bool(K % 2 == 0)},
+                    nullptr);
+}
+
+// A control drawn offscreen with no window (ncrun's) keeps the moves'
+// draws until its picture is read: no move changes a pixel, and the
+// picture read (saved, after moves, after the end's whole redraw) is byte
+// for byte the one a control that draws every move at once shows.
+TEST(SimControlSave, OffscreenDrawsAtTheReadWhatMoveByMoveGives)
+{
+    const CKeptCase cases[] = {
+        {"lines, level and ramps, flat tool", 2, true, false},
+        {"arcs and whole circles, ball tool", 2, false, true},
+        {"markers of mode 1", 1, true, false},
+    };
+    constexpr int Moves = 90;
+    for (const CKeptCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TTempDir dir;
+        CVelmaroxOCXCtrl kept, reference;
+        kept.DrawOffscreen(240, 180);
+        reference.OnDraw(240, 180);
+        for (CVelmaroxOCXCtrl *ctrl : {&kept, &reference}) {
+            ctrl->Invoke(dispMode, DISPATCH_PROPERTYPUT, {TVariant::I2(c.Mode)}, nullptr);
+            ctrl->Invoke(dispSetBillet, DISPATCH_METHOD,
+                         {TVariant::R4(0), TVariant::R4(0), TVariant::R4(-20), TVariant::R4(80),
+                          TVariant::R4(60), TVariant::R4(0)},
+                         nullptr);
+            ctrl->Redraw(dfClear | dfRender);
+        }
+        ASSERT_EQ(kept.Scene().Image().Bytes(), reference.Scene().Image().Bytes());
+        auto savedAlike = [&](const char *When) {
+            ASSERT_TRUE(kept.Save(dir.File("kept.bmp")));
+            ASSERT_TRUE(reference.Save(dir.File("reference.bmp")));
+            EXPECT_EQ(dir.Read("kept.bmp"), dir.Read("reference.bmp")) << When;
+        };
+        for (int k = 1; k <= Moves; ++k) {
+            const std::vector<uint8_t> before = kept.Scene().Image().Bytes();
+            CallMove(kept, k, c);
+            CallMove(reference, k, c);
+            ASSERT_EQ(kept.Scene().Image().Bytes(), before) << "move " << k << " drew";
+            if (k == 30)
+                savedAlike("after 30 moves");
+        }
+        savedAlike("after the last move");
+        for (CVelmaroxOCXCtrl *ctrl : {&kept, &reference})
+            ctrl->Redraw(dfClear | dfRender);
+        savedAlike("after the whole redraw");
+    }
+}
+
 TEST(SimControlSave, BeforeTheFirstPaintFalseAndNoFile)
 {
     test::TTempDir dir;
