@@ -9,13 +9,16 @@
 //   the time of a block is split into the move's exchange (frame out, its
 //   acknowledgement in) and the wait for idle (the worker's idle turns, the
 //   status poll and its reply), each beside its bytes' time on the line.
-//   NC blocks: ncrun --machine --link runs a generated program of 2,000
+//   NC blocks: ncrun --machine --link runs a generated program of 600
 //   short G01 moves through the engine and the Control Type 5 link against
 //   the simulator program paced at 19200 baud, at a "Polling Delay" of 70
 //   (the machine file's default) and of 10. Each block is one move frame,
 //   the status polls until the move is seen done, and their answers; the
 //   figures come from the simulator's log, from the first of the
-//   program's moves to its last.
+//   program's moves to its last: blocks per second, line bytes and status
+//   reads per block. With ORV_BENCH_BEFORE_NCRUN and
+//   ORV_BENCH_BEFORE_CTRLSIM naming another build's programs (the code
+//   before a change), the "before" rows run those, in the same sitting.
 
 #include "links/ComDrv32.h"
 #include "links/Controller.h"
@@ -33,6 +36,7 @@
 #ifdef ORV_NCRUN
 #include "platform/IniFile.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -181,6 +185,17 @@ size_t LoggedBytes(const std::string &Text) {
 
 void BM_NcBlocksThroughTheMachineLink(benchmark::State &State) {
     const int pollingDelay = int(State.range(0)), blocks = int(State.range(1));
+    std::string ncrun = ORV_NCRUN, ctrlsim = ORV_CTRLSIM;
+    if (State.range(2) != 0) {
+        const char *n = std::getenv("ORV_BENCH_BEFORE_NCRUN");
+        const char *c = std::getenv("ORV_BENCH_BEFORE_CTRLSIM");
+        if (!n || !c) {
+            State.SkipWithError("ORV_BENCH_BEFORE_NCRUN and ORV_BENCH_BEFORE_CTRLSIM not set");
+            return;
+        }
+        ncrun = n;
+        ctrlsim = c;
+    }
     orv::test::TTempDir temp;
     std::string settings = temp.File("settings");
     std::filesystem::copy(ORV_DATA_DIR, settings, std::filesystem::copy_options::recursive);
@@ -202,9 +217,10 @@ void BM_NcBlocksThroughTheMachineLink(benchmark::State &State) {
         }
         std::ofstream(machine, std::ios::binary) << text;
     }
-    // Moves of 0.1 mm around a square, each a block of its own.
+    // Moves of 0.1 mm around a square, each a block of its own, none to
+    // where the axes stand.
     std::ostringstream program;
-    program << "G0 X0 Y0 Z0\nG1 F600\n";
+    program << "G0 X1 Y1 Z0\nG1 F600\n";
     for (int i = 0; i < blocks; ++i)
         program << "G1 X" << (i % 2 ? "0.1" : "0") << " Y" << (i / 2 % 2 ? "0.1" : "0") << "\n";
     program << "M30\n";
@@ -213,8 +229,9 @@ void BM_NcBlocksThroughTheMachineLink(benchmark::State &State) {
     for (auto _ : State) {
         std::string portFile = temp.File("port.txt"), log = temp.File("sim.log");
         std::filesystem::remove(portFile);
-        std::vector<std::string> args = {ORV_CTRLSIM, "--port-file", portFile, "--log", log,
-                                         "--speed", "1000000", "--pace", std::to_string(Baud)};
+        std::vector<std::string> args = {ctrlsim,   "--port-file", portFile,
+                                         "--log",   log,           "--speed",
+                                         "1000000", "--pace",      std::to_string(Baud)};
         std::vector<char *> argv;
         for (std::string &a : args)
             argv.push_back(a.data());
@@ -231,9 +248,9 @@ void BM_NcBlocksThroughTheMachineLink(benchmark::State &State) {
         std::ifstream named(portFile);
         std::getline(named, port);
         orv::TIniFile(settings + "/Tarnwick.ini").WriteString("Serial Ports", "COM1", port);
-        std::string command = "ORV_PACED_PTY=1 '" + std::string(ORV_NCRUN) + "' --settings '" +
-                              settings + "' --machine --link '" + file + "' >'" +
-                              temp.File("out.txt") + "' 2>'" + temp.File("err.txt") + "'";
+        std::string command = "ORV_PACED_PTY=1 '" + ncrun + "' --settings '" + settings +
+                              "' --machine --link '" + file + "' >'" + temp.File("out.txt") +
+                              "' 2>'" + temp.File("err.txt") + "'";
         int status = std::system(command.c_str());
         int simStatus = 0;
         ::waitpid(pid, &simStatus, 0);
@@ -270,20 +287,27 @@ void BM_NcBlocksThroughTheMachineLink(benchmark::State &State) {
         size_t first = moves[moves.size() - blocks], last = moves.back();
         double spanMs = double(lines[last].Ms - lines[first].Ms);
         uint64_t bytes = 0;
-        for (size_t i = first; i < last; ++i)
+        int statusReads = 0;
+        for (size_t i = first; i < last; ++i) {
             bytes += LoggedBytes(lines[i].Bytes);
+            statusReads += lines[i].Kind == "read" && lines[i].Bytes == "<EOT>ZZ6<ENQ>";
+        }
         double msPerBlock = spanMs / (blocks - 1);
         double bytesPerBlock = double(bytes) / (blocks - 1);
         State.counters["blocks_per_s"] = 1000.0 / msPerBlock;
         State.counters["ms_per_block"] = msPerBlock;
         State.counters["bytes_per_block"] = bytesPerBlock;
+        State.counters["status_reads_per_block"] = double(statusReads) / (blocks - 1);
         State.counters["line_limit_blocks_per_s"] = 1000.0 / (bytesPerBlock * ByteMs);
         State.counters["line_use_percent"] = 100.0 * bytesPerBlock * ByteMs / msPerBlock;
     }
 }
 BENCHMARK(BM_NcBlocksThroughTheMachineLink)
-    ->Args({70, 2000})
-    ->Args({10, 2000})
+    ->ArgNames({"polling_delay", "blocks", "before"})
+    ->Args({70, 600, 1})
+    ->Args({70, 600, 0})
+    ->Args({10, 600, 1})
+    ->Args({10, 600, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 #endif

@@ -129,6 +129,17 @@ bool TController::Open(int Port, int Baud, int StopBits, bool HardwareHandshakin
     w.HoldInEmergencyStop(false);
     if (!w.Connect(ProgramFile, UnderInspection))
         return false;
+    if (!SetUpConnection()) {
+        // The link is freed when its connection fails: the report naming
+        // the frame is shown before that, not left to the event loop.
+        w.DeliverReport();
+        return false;
+    }
+    w.HoldInEmergencyStop(true);
+    return true;
+}
+
+bool TController::SetUpConnection() {
     ReadComms(comms::ReadySafe);
     Extended feed = ReadComms(comms::FeedOverride);
     Extended speed = ReadComms(comms::SpeedOverride);
@@ -139,10 +150,7 @@ bool TController::Open(int Port, int Baud, int StopBits, bool HardwareHandshakin
         return false;
     DelayMs(200);
     WriteComms(comms::SpindleMaximum, SpindleMaximum);
-    if (!FLastOk || !Write(ChannelGeneral, "", "CT"))
-        return false;
-    w.HoldInEmergencyStop(true);
-    return true;
+    return FLastOk && Write(ChannelGeneral, "", "CT");
 }
 
 void TController::WriteComms(int Index, Extended Value) {

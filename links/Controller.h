@@ -71,6 +71,9 @@ protected:
     explicit TController(std::unique_ptr<TLowLevel> Worker);
 
 private:
+    // The reads and writes after the worker connected; false at the first
+    // that fails.
+    bool SetUpConnection();
     bool Write(int Channel, const std::string &Payload, const std::string &Command);
     bool Move(int Channel, const std::string &Payload, const std::string &Command);
 

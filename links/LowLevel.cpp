@@ -3,8 +3,10 @@
 #include "engine/core/Mess.h"
 #include "engine/core/NetUtil.h"
 #include "links/ComDrv32.h"
+#include "links/CommsReadBack.h"
 #include "links/LineTiming.h"
 #include "links/ReplyLimit.h"
+#include "links/ResendRules.h"
 #include "links/StdMint.h"
 #include "links/WorkerPark.h"
 #include "platform/EventLoop.h"
@@ -28,13 +30,14 @@ namespace {
 constexpr int MaxSends = 21;
 constexpr int VersionAttempts = 3;
 constexpr int CheckAttempts = 3;
+// A read answered "er" is asked this often in all before the error counts.
+constexpr int ReadAttempts = 3;
+// A comms write read back with another value goes this often in all.
+constexpr int ReadBackAttempts = 3;
 constexpr int VersionWaitMs = 1000;
 constexpr int NotifyMoveDone = WM_USER_MESSAGE + 1;
 constexpr int NotifyNotReady = WM_USER_MESSAGE + 2;
 constexpr int NotifyUnderWay = WM_USER_MESSAGE;
-// The fewest bits a byte takes on the line (start, 8 data, 1 stop).
-constexpr int64_t BitsPerByte = 10;
-constexpr int64_t Never = INT64_MAX;
 
 bool IsStatusByte(uint8_t B) {
     return (B & 0x80) != 0;
@@ -70,39 +73,6 @@ std::string ByteText(uint8_t B) {
     return hex;
 }
 
-bool SameValue(double A, double B) {
-    return std::fabs(A - B) <= 1e-9 * std::max(1.0, std::fabs(B));
-}
-
-std::string StepsText(const int32_t At[3]) {
-    return IntToStr(At[0]) + "," + IntToStr(At[1]) + "," + IntToStr(At[2]);
-}
-
-bool Near(const int32_t A[3], const int32_t B[3], int32_t Tolerance) {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(int64_t(A[i]) - B[i]) > Tolerance)
-            return false;
-    return true;
-}
-
-// The axes of a status list's text (after "zz"); Valid false when it has
-// fewer than six fields or a position that is not a number.
-bool ParseAxes(const std::string &Body, int32_t At[3], bool &Idle) {
-    std::vector<std::string> f = SplitFields(Body);
-    if (f.size() < 6)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        if (!TryStrToInt(f[size_t(i)], At[i]))
-            return false;
-    Idle = f[3] == "1" && f[4] == "1" && f[5] == "1";
-    return true;
-}
-
-// An arc ends where its start, turned about the centre by the sweep
-// (degrees, counter-clockwise positive), comes to; the controller rounds
-// to whole steps.
-constexpr int32_t ArcEndTolerance = 2;
-
 } // namespace
 
 bool SetLinkBaud(TCommPortDriver &Driver, int Baud) {
@@ -129,72 +99,6 @@ int64_t LineClockMicros() {
     using namespace std::chrono;
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-// ---------------------------------------------------------------- frames
-
-namespace frames {
-
-uint8_t Check(const std::string &Bytes) {
-    uint8_t x = 0;
-    for (char c : Bytes)
-        x ^= uint8_t(c);
-    return x;
-}
-
-std::string WriteFrame(const std::string &Command, int Channel, const std::string &Payload) {
-    std::string f;
-    f += char(EOT);
-    f += Command;
-    f += char('0' + Channel);
-    f += Payload;
-    f += char(ETX);
-    f += char(Check(f));
-    return f;
-}
-
-std::string ReadFrame(const std::string &Command, int Channel, const std::string &Payload) {
-    std::string f;
-    f += char(EOT);
-    f += Command;
-    f += char('0' + Channel);
-    f += Payload;
-    f += char(ENQ);
-    return f;
-}
-
-std::string Reply(const std::string &Text) {
-    std::string body = Text + char(ETX);
-    return char(STX) + body + char(Check(body));
-}
-
-std::string CommsIndexText(int Index) {
-    return (Index < 10 ? "0" : "") + IntToStr(Index);
-}
-
-std::string CommsWritePayload(int Index, Extended Value) {
-    return CommsIndexText(Index) + "," + FloatToStr(Value);
-}
-
-std::string Printable(const std::string &Bytes) {
-    static const char *names[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK"};
-    std::string s;
-    for (char c : Bytes) {
-        uint8_t b = uint8_t(c);
-        if (b <= ACK)
-            s += std::string("<") + names[b] + ">";
-        else if (b == NAK)
-            s += "<NAK>";
-        else if (b < 32 || b > 126) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", b);
-            s += hex;
-        } else
-            s += c;
-    }
-    return s;
-}
-
-} // namespace frames
 
 // ---------------------------------------------------------------- life
 
@@ -311,8 +215,9 @@ bool TLowLevel::Connect(const std::string &ProgramFile, bool UnderInspection) {
     }
     FVersionDamaged = false;
     FArrival = TArrival{};
-    FRest = TAxes{};
+    FRest = TAxesSeen{};
     FDisagreements = 0;
+    FUnconfirmed.reset();
     bool ok = VersionQuery();
     if (!ok && !FVersionDamaged) {
         ok = Download(ProgramFile);
@@ -750,6 +655,9 @@ void TLowLevel::PostToUser(std::function<void()> Message) {
 TLowLevel::TExchangeResult TLowLevel::Exchange(const TRequest &R) {
     PollDriver(0);
     RepairDoubtedWrite();
+    ConfirmBeforeWrite(R);
+    if (FLineFailed && !R.EvenIfFailed)
+        return {};
     TExchangeResult result = Transfer(R);
     bool counts;
     {
@@ -779,18 +687,18 @@ TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
                              : BuildWriteFrame(R.Command, R.Channel, R.Payload);
     std::optional<TWrite> write;
     if (!read) {
-        if (!Checkable(R) && R.Command != "ST")
+        if (!resend::Checkable(R.Command, R.Payload) && R.Command != "ST")
             SettleDuplicates();
-        TAxes before = StatusAxes();
+        TAxesSeen before = StatusAxes();
         // A move is checked against a status taken at rest before it: one
         // is asked for when the last was not.
-        if (IsMotion(R.Command) && !(before.Valid && before.Fresh && before.Idle)) {
+        if (resend::IsMotion(R.Command) && !before.AtRest()) {
             Transfer({rkRead, 6, "ZZ", "", 0, false});
             before = StatusAxes();
         }
         write = TWrite{R, frame, before, FAnnouncements.load()};
     }
-    bool motion = !read && IsMotion(R.Command);
+    bool motion = !read && resend::IsMotion(R.Command);
     {
         std::unique_lock lock(FLock);
         if (R.Kind == rkMove || motion)
@@ -813,6 +721,7 @@ TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
         FLastCommand = R.Command;
         FResendCount = 0;
     }
+    FErrorReplies = 0;
     FResendWanted = false; // a refusal of an earlier frame
     if (read && R.Command == "MB") {
         int32_t index = 0;
@@ -881,7 +790,33 @@ TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
         return result;
     }
     Accepted(*write);
+    if (R.Command == "MB" && !write->Checked)
+        return ReadBack(*write, result);
     return result;
+}
+
+// Two equal bytes lost on the way keep a frame's XOR: the controller takes
+// a comms write with another value than the one sent ("MB615,100" for
+// "MB615,10000"). Every comms write is read back once acknowledged; one
+// that reads back otherwise goes again, three times in all, and the run
+// stops naming it when it still differs or the read goes unanswered.
+TLowLevel::TExchangeResult TLowLevel::ReadBack(const TWrite &W, TExchangeResult Result) {
+    std::string why;
+    TVerdict verdict = Verify(W, why, true);
+    if (verdict == TVerdict::Done)
+        return Result;
+    if (verdict == TVerdict::NotDone && W.Request.ReadBacks + 1 < ReadBackAttempts) {
+        Note(frames::Printable(W.Frame) + " acknowledged, but " + why + ": sent again");
+        TRequest again = W.Request;
+        ++again.ReadBacks;
+        return Transfer(again);
+    }
+    FailRun(W.Frame, W.Request.Command,
+            verdict == TVerdict::NotDone
+                ? "acknowledged " + IntToStr(ReadBackAttempts) + " times, but " + why
+                : "acknowledged, but the read of the entry that checks it went unanswered");
+    Result.Done = false;
+    return Result;
 }
 
 // Asking first costs a read; sending again a write the controller carried
@@ -890,19 +825,28 @@ TLowLevel::TExchangeResult TLowLevel::Transfer(const TRequest &R) {
 // time-outs, so a dead line is given up in its usual time.
 void TLowLevel::CheckOpenWrite(TWrite &W, bool Doubted, bool &CheckOnTimeout, int64_t Now) {
     auto close = [this, &W] {
+        W.Checked = true;
         FLastClosed = W;
-        FLastClosed->Checked = true;
         std::unique_lock lock(FLock);
         FReplyState = 1;
     };
-    if (W.Request.Command == "ST") {
-        // A stop does no more when carried out twice: it is not checked.
-        if (Doubted) {
+    if (resend::SameEffectTwice(W.Sent())) {
+        // Carried out twice it does no more than once: an answer that may
+        // be a duplicate closes it, a lost one sends it again.
+        if (Doubted)
             close();
-            return;
-        }
-        W.Blind = true;
-        Resend(Now);
+        else
+            Resend(Now);
+        return;
+    }
+    if (Doubted && resend::StatusWillTell(W.Sent())) {
+        // The status polls that follow show whether it was carried out
+        // (moving, or idle at its end) or not (idle where it stood): no
+        // read of its own.
+        Note(frames::Printable(W.Frame) + " acknowledged, maybe by a duplicate: the next status "
+                                          "tells whether it was carried out");
+        close();
+        FUnconfirmed = W;
         return;
     }
     if (!Doubted && !CheckOnTimeout) {
@@ -971,43 +915,22 @@ bool TLowLevel::StopOrRead(const TRequest &R) {
 // The e-stop is taken from the last status byte, not from a poll: a frame
 // posted before the e-stop was reported (the handshake of an M code whose
 // own frame the e-stop answered) is held as well.
+bool TLowLevel::HoldsInEmergencyStop(const TRequest &R) const {
+    return FHoldInEStop && Stopped() && !StopOrRead(R);
+}
+
 bool TLowLevel::HeldByEStop(const TRequest &R) {
-    if (!FHoldInEStop || !Stopped() || StopOrRead(R))
+    if (!HoldsInEmergencyStop(R))
         return false;
     Note(frames::Printable(BuildWriteFrame(R.Command, R.Channel, R.Payload)) +
          " not sent: emergency stop");
     return true;
 }
 
-// What a read of the controller can find carried out or not: a comms
-// entry, a move. A homing is checked too, but may end where it began.
-// A write whose effect a read can show: an entry, or a move that ends
-// elsewhere than it starts. An arc through a whole number of turns ends
-// where it started, so no position tells whether it ran.
-bool TLowLevel::Checkable(const TRequest &R) {
-    if (R.Command == "CA")
-        return !EndsWhereItStarts(R.Payload);
-    return R.Command == "MB" || R.Command == "VA" || R.Command == "MA" || R.Command == "MR";
-}
-
-// The arc's payload is "centre X,centre Y,angle".
-bool TLowLevel::EndsWhereItStarts(const std::string &ArcPayload) {
-    const size_t comma = ArcPayload.rfind(',');
-    double angle = 0;
-    if (comma == std::string::npos || !TryStrToFloat(ArcPayload.substr(comma + 1), angle))
-        return true; // not understood: taken as the case no read can check
-    return std::fmod(std::fabs(angle), 360.0) == 0.0;
-}
-
-bool TLowLevel::IsMotion(const std::string &Command) {
-    return Command == "VA" || Command == "MA" || Command == "MR" || Command == "CA" ||
-           Command == "HM";
-}
-
 // A duplicate comes within DuplicateWindowMs of the ACK it repeats; what
 // comes meanwhile, with no frame open, is out of turn.
 void TLowLevel::SettleDuplicates() {
-    for (int64_t now = Clock(); now < FLastAckAt + DuplicateWindowMs && !FTerminated;
+    for (int64_t now = Clock(); now < FAnswers.Settled(DuplicateWindowMs) && !FTerminated;
          now = Clock()) {
         FClockSeen = now;
         PollDriver(1);
@@ -1032,21 +955,23 @@ void TLowLevel::RestoreOpen(const TOpen &Open) {
     FGivenUp = false;
     FNoResend = false;
     FWriteDoubt = false;
-    FEarliestAnswerUs = Never;
+    FAnswers.Close();
 }
 
 // ---------------------------------------------------------------- checks
 
-TLowLevel::TVerdict TLowLevel::Verify(const TWrite &W, std::string &Why) {
+TLowLevel::TVerdict TLowLevel::Verify(const TWrite &W, std::string &Why, bool Acknowledged) {
     struct TFlag {
         bool &F;
         explicit TFlag(bool &Flag) : F(Flag) { F = true; }
         ~TFlag() { F = false; }
     } verifying(FVerifying);
     const std::string &c = W.Request.Command;
+    if (resend::GoesNowhere(W.Sent()))
+        return TVerdict::Done; // the axes stand at its end either way
     if (c == "MB")
-        return VerifyComms(W);
-    if (IsMotion(c))
+        return VerifyComms(W, Why, Acknowledged);
+    if (resend::IsMotion(c))
         return VerifyMotion(W, Why);
     // A setting, a mode, an output: nothing on the controller shows it.
     Why = "its own answer did not come (or may have been a duplicate of an earlier one), and "
@@ -1055,21 +980,27 @@ TLowLevel::TVerdict TLowLevel::Verify(const TWrite &W, std::string &Why) {
 }
 
 // The entry read back holds the value written. The command handshake
-// (entry 1) may already be back at 0: then the controller announced a
-// changed entry since the write went out, and entry 99 names entry 1.
-TLowLevel::TVerdict TLowLevel::VerifyComms(const TWrite &W) {
-    std::vector<std::string> f = SplitFields(W.Request.Payload);
-    int32_t index = 0;
+// (entry 1) may already be back at 0, the controller's sign that the
+// command completed: after the write's own acknowledgement that is its
+// effect; after a doubtful one the controller announced a changed entry
+// since the write went out, and entry 99 names entry 1.
+TLowLevel::TVerdict TLowLevel::VerifyComms(const TWrite &W, std::string &Why, bool Acknowledged) {
+    int index = 0;
     double value = 0, now = 0;
-    if (f.size() != 2 || !TryStrToInt(f[0], index) || !comms::InTable(index) ||
-        !TryStrToFloat(f[1], value))
+    if (!readback::ParseCommsWrite(W.Request.Payload, index, value))
         return TVerdict::Unknown;
     std::optional<std::string> reply = CheckRead("MB", IntToStr(index));
     if (!reply || !TryStrToFloat(reply->substr(2), now))
         return TVerdict::Unknown;
-    if (SameValue(now, value))
+    readback::TReadBack found = readback::Compare(index, value, now);
+    if (found == readback::TReadBack::Holds)
         return TVerdict::Done;
-    if (index != comms::Handshake || now != 0 || FAnnouncements.load() == W.Announcements)
+    Why = "the entry reads back as " + FloatToStr(now);
+    if (found == readback::TReadBack::Differs)
+        return TVerdict::NotDone;
+    if (Acknowledged)
+        return TVerdict::Done;
+    if (FAnnouncements.load() == W.Announcements)
         return TVerdict::NotDone;
     double last = 0;
     reply = CheckRead("MB", IntToStr(comms::LastChanged));
@@ -1083,8 +1014,7 @@ TLowLevel::TVerdict TLowLevel::VerifyComms(const TWrite &W) {
 // stood, it was not carried out. A move that ends where it began (a full
 // circle, a homing already home) cannot be told apart that way.
 TLowLevel::TVerdict TLowLevel::VerifyMotion(const TWrite &W, std::string &Why) {
-    const std::string printable = frames::Printable(W.Frame);
-    if (!W.Before.Valid || !W.Before.Fresh || !W.Before.Idle) {
+    if (!W.Before.AtRest()) {
         Why = "its own answer did not come (or may have been a duplicate of an earlier one), "
               "and no status taken at rest before it shows where the axes stood";
         return TVerdict::Untold;
@@ -1092,68 +1022,10 @@ TLowLevel::TVerdict TLowLevel::VerifyMotion(const TWrite &W, std::string &Why) {
     std::optional<std::string> reply = CheckRead("ZZ", "");
     if (!reply)
         return TVerdict::Unknown;
-    TAxes now;
-    if (!ParseAxes(reply->substr(2), now.At, now.Idle))
+    TAxesSeen now = resend::ParseAxes(reply->substr(2));
+    if (!now.Valid)
         return TVerdict::Unknown;
-    if (!now.Idle)
-        return TVerdict::Done; // nothing else moves the axes from rest
-    TArrival end;
-    bool known = Target(W, end) && end.Known;
-    bool atStart = std::equal(now.At, now.At + 3, W.Before.At);
-    bool atEnd = known && Near(now.At, end.At, end.Tolerance);
-    if (atEnd && !atStart)
-        return TVerdict::Done;
-    if (atStart && known && !atEnd)
-        return TVerdict::NotDone;
-    if (!known && !atStart)
-        return TVerdict::Done; // a homing that went somewhere
-    if (atStart) {
-        Why = "its own answer did not come (or may have been a duplicate of an earlier one), "
-              "and the axes stand where they stood (" +
-              StepsText(now.At) + "), where " + (known ? "the move ends" : "a homing may end") +
-              ": whether it was carried out cannot be told";
-        return TVerdict::Untold;
-    }
-    Why = "the axes stopped at " + StepsText(now.At) + ", neither where they stood (" +
-          StepsText(W.Before.At) + ") nor at its end (" + StepsText(end.At) + ")";
-    return TVerdict::Elsewhere;
-}
-
-// The end of a motion frame in steps: absolute for "VA" and "MA" on the
-// general channel, from the status before it for an axis move, a relative
-// move and an arc; a homing's end is not known.
-bool TLowLevel::Target(const TWrite &W, TArrival &A) {
-    const TRequest &r = W.Request;
-    A = TArrival{};
-    A.Set = true;
-    A.Frame = W.Frame;
-    A.Command = r.Command;
-    std::vector<double> v;
-    for (const std::string &t : SplitFields(r.Payload)) {
-        double d;
-        if (!TryStrToFloat(t, d))
-            return false;
-        v.push_back(d);
-    }
-    bool from = W.Before.Valid && W.Before.Fresh;
-    std::copy(W.Before.At, W.Before.At + 3, A.At);
-    if ((r.Command == "VA" || r.Command == "MA") && r.Channel == 6 && v.size() == 3) {
-        for (int i = 0; i < 3; ++i)
-            A.At[i] = int32_t(std::lround(v[size_t(i)]));
-        A.Known = true;
-    } else if ((r.Command == "MA" || r.Command == "MR") && r.Channel >= 0 && r.Channel <= 2 &&
-               v.size() == 1 && from) {
-        A.At[r.Channel] = int32_t(std::lround(v[0] + (r.Command == "MR" ? A.At[r.Channel] : 0)));
-        A.Known = true;
-    } else if (r.Command == "CA" && v.size() == 3 && from) {
-        double a = v[2] * M_PI / 180;
-        double dx = W.Before.At[0] - v[0], dy = W.Before.At[1] - v[1];
-        A.At[0] = int32_t(std::lround(v[0] + dx * std::cos(a) - dy * std::sin(a)));
-        A.At[1] = int32_t(std::lround(v[1] + dx * std::sin(a) + dy * std::cos(a)));
-        A.Tolerance = ArcEndTolerance;
-        A.Known = true;
-    }
-    return true;
+    return resend::MotionVerdict(W.Sent(), now, Why);
 }
 
 // The write is carried out: a motion frame's end is awaited by the status
@@ -1166,9 +1038,10 @@ void TLowLevel::Accepted(const TWrite &W) {
         FDisagreements = 0;
         return;
     }
-    if (!IsMotion(c))
+    if (!resend::IsMotion(c))
         return;
-    Target(W, FArrival);
+    FArrival = TArrival{true, W.Frame, c, {}};
+    resend::MoveEnd(W.Sent(), FArrival.End);
     FDisagreements = 0;
 }
 
@@ -1178,19 +1051,24 @@ void TLowLevel::Accepted(const TWrite &W) {
 // passes once); three in a row end the run. An emergency stop holds the
 // axes wherever they are.
 void TLowLevel::FreshStatus(const std::string &Body) {
-    TAxes a;
-    if (!ParseAxes(Body, a.At, a.Idle) || !a.Idle)
+    TAxesSeen a = resend::ParseAxes(Body);
+    if (!a.Valid)
         return;
-    a.Valid = a.Fresh = true;
+    a.Fresh = true;
+    if (FUnconfirmed && !ConfirmMove(a))
+        return;
+    if (!a.Idle)
+        return;
     std::string why;
     if (Stopped()) {
         FArrival = TArrival{};
-    } else if (FArrival.Set && FArrival.Known && !Near(a.At, FArrival.At, FArrival.Tolerance)) {
-        why = "the axes stopped at " + StepsText(a.At) + ", not at its end (" +
-              StepsText(FArrival.At) + ")";
+    } else if (FArrival.Set && FArrival.End.Known &&
+               !resend::Near(a.At, FArrival.End.At, FArrival.End.Tolerance)) {
+        why = "the axes stopped at " + resend::StepsText(a.At) + ", not at its end (" +
+              resend::StepsText(FArrival.End.At) + ")";
     } else if (!FArrival.Set && FRest.Valid && !std::equal(a.At, a.At + 3, FRest.At)) {
-        why = "the status list puts the axes at " + StepsText(a.At) +
-              " where no move went: they stood at " + StepsText(FRest.At);
+        why = "the status list puts the axes at " + resend::StepsText(a.At) +
+              " where no move went: they stood at " + resend::StepsText(FRest.At);
     }
     if (!why.empty()) {
         if (++FDisagreements >= 3)
@@ -1202,6 +1080,42 @@ void TLowLevel::FreshStatus(const std::string &Body) {
     FArrival = TArrival{};
     FRest = a;
     LatchIdle();
+}
+
+// The status after a move acknowledged maybe by a duplicate: from rest,
+// the axes moving or idle at its end show it carried out; idle where they
+// stood, it was not, and it goes again. False when the status is not the
+// move's end (it went again).
+bool TLowLevel::ConfirmMove(const TAxesSeen &Now) {
+    TWrite w = *FUnconfirmed;
+    bool atStart = std::equal(Now.At, Now.At + 3, w.Before.At);
+    if (!Now.Idle || !atStart) {
+        FUnconfirmed.reset(); // carried out; an end elsewhere is the arrival's to judge
+        return true;
+    }
+    FUnconfirmed.reset();
+    FArrival = TArrival{};
+    Note(frames::Printable(w.Frame) + " not carried out: the axes stand where they stood; sent "
+                                      "again");
+    Transfer(w.Request);
+    return false;
+}
+
+// Before a write, a move acknowledged maybe by a duplicate is found out by
+// a status read (in a run the status poll has found it out already).
+void TLowLevel::ConfirmBeforeWrite(const TRequest &R) {
+    if (!FUnconfirmed || R.Kind == rkRead || FLineFailed)
+        return;
+    std::optional<std::string> reply = CheckRead("ZZ", "");
+    if (reply) {
+        FreshStatus(reply->substr(2));
+        return;
+    }
+    TWrite w = *FUnconfirmed;
+    FUnconfirmed.reset();
+    FailRun(w.Frame, w.Request.Command,
+            "its answer may have been a duplicate of an earlier one, and the status that would "
+            "show it carried out went unanswered");
 }
 
 void TLowLevel::LatchIdle() {
@@ -1225,12 +1139,30 @@ void TLowLevel::FailRun(const std::string &Frame, const std::string &Command,
     std::string details = frames::Printable(Frame) + "(" + Command + "): " + Why;
     Note(details);
     TControllerErrorEvent onError = OnError;
-    PostToUser([this, details, onError] {
+    Report([this, details, onError] {
         if (onError)
             onError(this, -1, "ERROR", "LowLevel Link Fault", details);
         else
             MessageDlg("", Mess().Translate("Machine link fault - ") + details, mtError, mbOK);
     });
+}
+
+void TLowLevel::Report(std::function<void()> Show) {
+    {
+        std::unique_lock lock(FLock);
+        FReport = std::move(Show);
+    }
+    PostToUser([this] { DeliverReport(); });
+}
+
+void TLowLevel::DeliverReport() {
+    std::function<void()> show;
+    {
+        std::unique_lock lock(FLock);
+        show.swap(FReport);
+    }
+    if (show)
+        show();
 }
 
 // A check read that goes unanswered in time says nothing (the line may
@@ -1259,23 +1191,11 @@ std::optional<std::string> TLowLevel::CheckRead(const std::string &Command,
     return std::nullopt;
 }
 
-TLowLevel::TAxes TLowLevel::StatusAxes() const {
-    TAxes a;
-    std::vector<std::string> f;
-    {
-        std::shared_lock lock(FLock);
-        if (FStatusList.empty())
-            return a;
-        f = SplitFields(FStatusList);
-    }
-    if (f.size() < 6)
-        return a;
-    for (int i = 0; i < 3; ++i)
-        if (!TryStrToInt(f[size_t(i)], a.At[i]))
-            return a;
-    a.Valid = true;
-    a.Idle = f[3] == "1" && f[4] == "1" && f[5] == "1";
+TAxesSeen TLowLevel::StatusAxes() const {
     std::shared_lock lock(FLock);
+    if (FStatusList.empty())
+        return {};
+    TAxesSeen a = resend::ParseAxes(FStatusList);
     a.Fresh = FStatusFresh;
     return a;
 }
@@ -1300,9 +1220,7 @@ void TLowLevel::SendFrame(const std::string &Frame, bool Again) {
         if (KeepSendLog)
             FSendLog.push_back({now, Frame});
     }
-    int rate = LineRate();
-    FEarliestAnswerUs =
-        startUs + (rate > 0 ? int64_t(Frame.size()) * BitsPerByte * 1000000 / rate : 0);
+    FAnswers.FrameSent(startUs, Frame.size(), LineRate());
     if (!PortOpen())
         return;
     FSending = true;
@@ -1339,6 +1257,15 @@ void TLowLevel::Resend(int64_t Now) {
         std::unique_lock lock(FLock);
         if (FReplyState == 1)
             return;
+        if (FOpenWrite && HoldsInEmergencyStop(FOpenWrite->Request)) {
+            // Only a stop goes out after an emergency stop, also in place of
+            // a write sent before it and refused or unanswered.
+            FGivenUp = true;
+            FReplyState = 1;
+            lock.unlock();
+            Note(frames::Printable(FOpenWrite->Frame) + " not sent again: emergency stop");
+            return;
+        }
         if (FNoResend) {
             FGivenUp = true;
             FReplyState = 1;
@@ -1356,8 +1283,9 @@ void TLowLevel::Resend(int64_t Now) {
     // cannot be checked waits until no duplicate of an ACK can come.
     if (PortOpen()) {
         int64_t until = Now + 10;
-        if (FOpenWrite && !Checkable(FOpenWrite->Request) && FOpenWrite->Request.Command != "ST")
-            until = std::max(until, FLastAckAt + DuplicateWindowMs);
+        const TRequest *open = FOpenWrite ? &FOpenWrite->Request : nullptr;
+        if (open && !resend::Checkable(open->Command, open->Payload) && open->Command != "ST")
+            until = std::max(until, FAnswers.Settled(DuplicateWindowMs));
         for (int64_t now = Clock(); now < until && !FTerminated; now = Clock()) {
             FClockSeen = now;
             PollDriver(1);
@@ -1390,7 +1318,7 @@ void TLowLevel::GiveUp() {
     std::string details = "Major problem sending" + sent;
     TControllerErrorEvent onError = OnError;
     // Translated where it is shown, in the user-interface thread.
-    PostToUser([this, sent, details, onError] {
+    Report([this, sent, details, onError] {
         const std::string box = Mess().Translate("Major Timeout Problem sending - ") + sent;
         if (onError)
             onError(this, -1, "ERROR", "LowLevel Timed Out", details);
@@ -1414,11 +1342,7 @@ void TLowLevel::ReceiveData(const uint8_t *Data, int Size) {
     KeepVersionBytes(Data, Size);
     // The controller answers a frame once: of answers that came together,
     // all but the last are stale (a duplicate held back on the line).
-    int lastAnswer = -1;
-    for (int i = 0; i < Size; ++i)
-        if ((IsStatusByte(Data[i]) && IsAcknowledgement(Data[i])) || Data[i] == frames::ACK ||
-            Data[i] == frames::NAK)
-            lastAnswer = i;
+    int lastAnswer = TStaleAnswers::LastAnswer(Data, Size);
     for (int i = 0; i < Size; ++i) {
         uint8_t b = Data[i];
         if (IsStatusByte(b)) {
@@ -1491,33 +1415,24 @@ void TLowLevel::ApplyStatus(uint8_t B) {
         FMotionState = 2;
 }
 
-// An answer ends the open write only when it can be the write's own: not
-// sooner than its bytes could have reached the controller. Every NAK,
-// whatever motion bits it carries, refuses: the write goes again, and an
-// ACK before it has gone again is out of turn (a stale one). An ACK that
-// may be the duplicate of an earlier one leaves the write in doubt: it is
-// checked on the controller before it counts.
+// An answer ends the open write only when it can be its own (the rules of
+// TStaleAnswers). Every NAK, whatever motion bits it carries, refuses: the
+// write goes again. An ACK that may be the duplicate of an earlier one
+// leaves the write in doubt: it is checked before it counts.
 void TLowLevel::Answer(uint8_t B, bool Nak) {
     int state;
     {
         std::shared_lock lock(FLock);
         state = FReplyState;
     }
-    bool mayBeDuplicate = false;
-    if (!Nak) {
-        int64_t now = Clock();
-        mayBeDuplicate = now - FLastAckAt < DuplicateWindowMs;
-        FLastAckAt = now;
-    }
-    if (state == 1) {
+    switch (FAnswers.Judge(Nak, state, Clock(), LineClockUs(), DuplicateWindowMs)) {
+    case TStaleAnswers::NoFrameOpen:
         OutOfTurn(B, Nak, "with no frame open");
         return;
-    }
-    if (LineClockUs() < FEarliestAnswerUs) {
+    case TStaleAnswers::TooSoon:
         OutOfTurn(B, Nak, "before the frame could have reached the controller");
         return;
-    }
-    if (state == 2) {
+    case TStaleAnswers::DuringRead:
         // A refused read goes again: a read changes nothing. An ACK
         // belongs to an earlier write.
         if (Nak)
@@ -1525,22 +1440,22 @@ void TLowLevel::Answer(uint8_t B, bool Nak) {
         else
             Note("ACK " + ByteText(B) + " out of turn, during a read");
         return;
-    }
-    if (Nak) {
+    case TStaleAnswers::Refusal: {
         {
             std::unique_lock lock(FLock);
             FWriteDoubt = false;
         }
-        FEarliestAnswerUs = Never;
         Resend(Clock());
         return;
     }
-    if (mayBeDuplicate) {
+    case TStaleAnswers::MayBeDuplicate: {
         Note("ACK " + ByteText(B) + " may be a duplicate: the write is checked");
-        FEarliestAnswerUs = Never; // the check decides; later answers are out of turn
         std::unique_lock lock(FLock);
         FWriteDoubt = true;
         return;
+    }
+    case TStaleAnswers::Own:
+        break;
     }
     FLastClosed = FOpenWrite;
     std::unique_lock lock(FLock);
@@ -1589,6 +1504,8 @@ void TLowLevel::HandleReply(const std::string &Text) {
     } else if (letters == "mb") {
         HandleComms(body);
     } else if (letters == "er") {
+        if (AskAgain(Text))
+            return;
         PostToUser([Text] { MessageDlg("", Text, mtError, mbOK); });
     } else if (letters == "vn") {
         std::unique_lock lock(FLock);
@@ -1606,6 +1523,22 @@ void TLowLevel::HandleReply(const std::string &Text) {
     } else if (letters == "er") {
         FReplyState = 1;
     }
+}
+
+// A read changes nothing on the controller: one answered "er" (its frame
+// may have lost a byte on the way) is asked again, ReadAttempts times in
+// all, before the error is shown. False: the error stands.
+bool TLowLevel::AskAgain(const std::string &Error) {
+    {
+        std::shared_lock lock(FLock);
+        if (FReplyState != 2)
+            return false;
+    }
+    if (++FErrorReplies >= ReadAttempts)
+        return false;
+    Note(Error + " to " + frames::Printable(LastFrame()) + ": asked again");
+    Resend(Clock());
+    return true;
 }
 
 void TLowLevel::HandleComms(const std::string &Body) {

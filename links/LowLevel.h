@@ -9,23 +9,30 @@
 // event loop.
 //
 // The status bytes that acknowledge carry no frame number, so an answer
-// counts only for a frame it can belong to: what waits before a frame goes
-// out is taken first, and on a real line an answer sooner than the frame's
-// bytes could have reached the controller belongs to an earlier frame.
-// Such answers, and answers with no write open, are out of turn: they are
-// noted (OnNote). Every NAK refuses: the frame goes again, and an ACK
-// before it has gone again is out of turn. An ACK that comes while a
-// duplicate of an earlier one may still be on its way (DuplicateWindowMs),
-// or a write whose answer did not come, is checked on the controller (a
-// comms write by reading the entry back, a move by the status) before it
-// counts or goes again; a write that cannot be checked goes out only once
-// no duplicate can come. A move is done only by a status taken after it
-// was accepted, idle at its target. A write whose fate cannot be told, a
-// move that ends elsewhere and axes that jump where no move went end the
-// run with a message naming the frame (OnError): no write is carried out
-// twice and none is lost while the run goes on.
+// counts only for a frame it can belong to (TStaleAnswers): what waits
+// before a frame goes out is taken first, and on a real line an answer
+// sooner than the frame's bytes could have reached the controller belongs
+// to an earlier frame. Such answers, and answers with no write open, are
+// out of turn: they are noted (OnNote). Every NAK refuses: the frame goes
+// again (after an emergency stop only a stop does), and an ACK before it
+// has gone again is out of turn. A write whose answer may have been a
+// duplicate of an earlier one (DuplicateWindowMs), or did not come, is
+// checked before it counts or goes again (the resend rules): a stop or a
+// move to where the axes stand does the same carried out twice and simply
+// goes again; a move from rest to elsewhere is told by the status polls
+// that follow; a comms write is read back; a write that cannot be checked
+// goes out only once no duplicate can come. Every comms write is read back
+// once acknowledged and goes again when the entry holds another value. A
+// move is done only by a status taken after it was accepted, idle at its
+// target. A read answered "er" is asked again. A write whose fate cannot
+// be told, a move that ends elsewhere and axes that jump where no move
+// went end the run with a message naming the frame (OnError): no write is
+// carried out twice and none is lost while the run goes on.
 
 #include "links/BasicController.h"
+#include "links/LinkFrames.h"
+#include "links/ResendRules.h"
+#include "links/StaleAnswers.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -54,27 +61,6 @@ int64_t LineClockMicros();
 // Sets Driver's speed to Baud when it is one of the rates a link offers
 // (1200 to 115200 baud); false, with the speed untouched, otherwise.
 bool SetLinkBaud(TCommPortDriver &Driver, int Baud);
-
-namespace frames {
-constexpr uint8_t STX = 2, ETX = 3, EOT = 4, ENQ = 5, ACK = 6, NAK = 21, CtrlZ = 26;
-// XOR of every byte of Bytes.
-uint8_t Check(const std::string &Bytes);
-// EOT, command, "0" + channel, payload, ETX and the check byte (XOR of
-// everything before it).
-std::string WriteFrame(const std::string &Command, int Channel, const std::string &Payload);
-// EOT, command, "0" + channel, payload, ENQ; no check byte.
-std::string ReadFrame(const std::string &Command, int Channel, const std::string &Payload);
-// STX, text, ETX and the check byte (XOR of text and ETX).
-std::string Reply(const std::string &Text);
-// Index text of a comms entry: two digits below 10 ("07").
-std::string CommsIndexText(int Index);
-// Payload of a comms write: index text, ",", the value in the general
-// format with "." ("07,3", "05,2.5").
-std::string CommsWritePayload(int Index, Extended Value);
-// A frame for logs and messages: control bytes as <EOT>, <ETX>, ... and
-// other bytes outside printable ASCII as <xx>.
-std::string Printable(const std::string &Bytes);
-} // namespace frames
 
 class TLowLevel : public TObject {
 public:
@@ -108,6 +94,10 @@ public:
     // reported (the first one was).
     bool LineFailed() const { return FLineFailed.load(); }
     void SetTurbo(bool On);
+    // Shows the report of the line's failure now, when it has not been
+    // shown yet (a caller that fails before the event loop turns again:
+    // the connection). User-interface thread.
+    void DeliverReport();
 
     // Field N (from 0) of the last status list; empty when it has fewer.
     std::string StatusField(int N) const;
@@ -230,33 +220,28 @@ private:
         bool NoResend = false;     // the version query: one send, 1 s
         bool EvenIfFailed = false; // the stop of a failed line
         bool Check = false;        // a read that checks a write: one wait
+        int ReadBacks = 0;         // a comms write sent again after its read-back
     };
-    // The axes as a status list gave them; Fresh: taken after the last
-    // motion frame was accepted.
-    struct TAxes {
-        bool Valid = false, Idle = false, Fresh = false;
-        int32_t At[3] = {0, 0, 0};
-    };
-    // Where the last motion frame accepted ends (Known: it can be told).
+    // The end of the last motion frame accepted (Set), awaited by the
+    // status polls.
     struct TArrival {
-        bool Set = false, Known = false;
+        bool Set = false;
         std::string Frame, Command;
-        int32_t At[3] = {0, 0, 0};
-        int32_t Tolerance = 0;
+        TMoveEnd End;
     };
     // A write as sent, with what is needed to check it on the controller.
     struct TWrite {
         TRequest Request;
         std::string Frame;
-        TAxes Before;          // the last status before it went out
+        TAxesSeen Before;      // the last status before it went out
         int Announcements = 0; // changed-entry announcements before it
         bool Checked = false;  // found carried out on the controller
         bool Blind = false;    // sent again without knowing what the first did
+        TWriteSent Sent() const {
+            return {Request.Command, Request.Channel, Request.Payload, Before};
+        }
     };
-    // Unknown: the check went unanswered; Untold: the controller's answer
-    // cannot tell (a move that ends where it began); Elsewhere: the axes
-    // stopped neither where they were nor at the move's end.
-    enum class TVerdict { Done, NotDone, Unknown, Untold, Elsewhere };
+    using TVerdict = TWriteVerdict;
     // What an open write frame needs again after a read that checked it.
     struct TOpen {
         TRequestKind Kind;
@@ -283,31 +268,36 @@ private:
     // The last write, made doubtful by an answer out of turn: checked and
     // sent again when the controller did not carry it out.
     void RepairDoubtedWrite();
-    static bool Checkable(const TRequest &Request);
-    static bool EndsWhereItStarts(const std::string &ArcPayload);
     // A frame that may go out after an emergency stop: a stop, the clearing
     // of the command handshake, a read.
     static bool StopOrRead(const TRequest &Request);
     // The request is not sent: an emergency stop holds it.
     bool HeldByEStop(const TRequest &Request);
-    static bool IsMotion(const std::string &Command);
+    bool HoldsInEmergencyStop(const TRequest &Request) const;
+    // A comms write acknowledged: read back, sent again when it differs.
+    TExchangeResult ReadBack(const TWrite &W, TExchangeResult Result);
+    // An "er" reply to the open read: true when it is asked again.
+    bool AskAgain(const std::string &Error);
     // Waits, taking what comes, until no duplicate of an earlier ACK can
     // come: before a write that cannot be checked.
     void SettleDuplicates();
     // The write is carried out: a motion frame's end is expected.
     void Accepted(const TWrite &W);
-    static bool Target(const TWrite &W, TArrival &A);
     // A status list asked for after the last motion frame was accepted.
     void FreshStatus(const std::string &Body);
+    bool ConfirmMove(const TAxesSeen &Now);
+    void ConfirmBeforeWrite(const TRequest &Request);
     // Ends the run: the line counts as failed and OnError names the frame.
     void FailRun(const std::string &Frame, const std::string &Command, const std::string &Why);
     // Why: for a verdict that ends the run, what was found.
-    TVerdict Verify(const TWrite &W, std::string &Why);
-    TVerdict VerifyComms(const TWrite &W);
+    // Acknowledged: by the write's own answer (a comms write read back).
+    TVerdict Verify(const TWrite &W, std::string &Why, bool Acknowledged = false);
+    // Why: for NotDone, what the entry holds.
+    TVerdict VerifyComms(const TWrite &W, std::string &Why, bool Acknowledged);
     TVerdict VerifyMotion(const TWrite &W, std::string &Why);
     std::optional<std::string> CheckRead(const std::string &Command, const std::string &Payload);
     void Unanswered();
-    TAxes StatusAxes() const;
+    TAxesSeen StatusAxes() const;
     void LatchIdle();
     TOpen SaveOpen() const;
     void RestoreOpen(const TOpen &Open);
@@ -329,6 +319,9 @@ private:
     void HandleComms(const std::string &Text);
     void Notify(int Message);
     void PostToUser(std::function<void()> Message);
+    // The line's failure report: shown once, by the event loop or by
+    // DeliverReport, whichever comes first.
+    void Report(std::function<void()> Show);
 
     std::unique_ptr<TCommPortDriver> FDriver;
     std::thread FThread;
@@ -360,6 +353,7 @@ private:
     bool FReady = true, FWentNotReady = false, FBackReady = false;
     bool FTurbo = false;
     std::string FStatusList, FVersionReply;
+    std::function<void()> FReport; // L: the failure report not yet shown
     std::string FVersionBytes; // L: what came for the version query
     bool FVersionDamaged = false;
     Extended FComms[100] = {};
@@ -371,11 +365,9 @@ private:
     // refusal found while the receiver takes a chunk: the frame goes again
     // once it is out, or once the chunk is taken (worker only).
     bool FSending = false, FReceiving = false, FResendWanted = false;
-    // Answers to the open frame come no sooner (line clock, worker only).
-    int64_t FEarliestAnswerUs = 0;
     bool FWriteDoubt = false; // L: an ACK that may be a duplicate
-    // Clock time of the last ACK byte received (worker only).
-    int64_t FLastAckAt = INT64_MIN / 2;
+    // Which frame an answer can belong to (worker only).
+    TStaleAnswers FAnswers;
     // A motion frame is out and not yet accepted; the outstanding status
     // read was asked for after the last one was accepted; the status list
     // kept is such a read's (L).
@@ -384,18 +376,22 @@ private:
     // position the axes were last found at, and how many fresh status lists
     // in a row disagreed with them.
     TArrival FArrival;
-    TAxes FRest;
+    TAxesSeen FRest;
     int FDisagreements = 0;
     std::atomic<int> FAnnouncements{0};
     // The write open, the last write closed, and one an answer out of turn
     // made doubtful (worker only).
     std::optional<TWrite> FOpenWrite, FLastClosed, FDoubted;
+    // A move acknowledged maybe by a duplicate, until a status tells
+    // (worker only).
+    std::optional<TWrite> FUnconfirmed;
     bool FVerifying = false;
     // Receiver state (worker only).
     std::string FReceiveBuffer;
     bool FAwaitCheck = false;
     bool FDropping = false; // an overlong reply: bytes wait for the next STX
     int FLastIndex = 0;
+    int FErrorReplies = 0; // "er" replies to the open read
     std::atomic<bool> FStopped{false};
     std::atomic<int> FMotionState{0};
     std::atomic<int64_t> FClockSeen{0};

@@ -47,10 +47,6 @@ bool IsMoveFrame(const std::string &Frame) {
     return false;
 }
 
-bool IsReadFrame(const std::string &Frame) {
-    return !Frame.empty() && uint8_t(Frame.back()) == frames::ENQ;
-}
-
 bool IsAcknowledgement(uint8_t B) {
     return (B & 0xC1) == 0x80;
 }
@@ -128,8 +124,8 @@ bool TControllerLowLevelNew::Open(int Port, int Baud, int StopBits, bool Hardwar
 void TControllerLowLevelNew::Queue(const std::string &Text, bool Command) {
     if (FClosing)
         return;
-    FQueue.push_back(Command ? queued::CommandFrame(Text) : queued::ReadFrame(Text));
-    if (IsMoveFrame(FQueue.back()))
+    FQueue.push_back({Command ? queued::CommandFrame(Text) : queued::ReadFrame(Text), !Command});
+    if (IsMoveFrame(FQueue.back().Bytes))
         FIdle = false;
 }
 
@@ -170,11 +166,12 @@ void TControllerLowLevelNew::SendNext() {
 void TControllerLowLevelNew::Finish() {
     FSending = false;
     FReplyReceived = true;
-    if (!FQueue.empty() && FQueue.front() == FCurrent)
+    if (!FQueue.empty() && FQueue.front().Bytes == FCurrent.Bytes)
         FQueue.pop_front();
 }
 
-void TControllerLowLevelNew::Transmit(const std::string &Frame) {
+void TControllerLowLevelNew::Transmit(const TQueuedFrame &Queued) {
+    const std::string &Frame = Queued.Bytes;
     if (FDebug)
         FDebug->AddSent(frames::Printable(Frame));
     FReplyReceived = false;
@@ -190,14 +187,14 @@ void TControllerLowLevelNew::Transmit(const std::string &Frame) {
         FWasBusy = true;
 }
 
-void TControllerLowLevelNew::GiveUp(const std::string &Frame) {
+void TControllerLowLevelNew::GiveUp(const TQueuedFrame &Frame) {
     FQueue.clear();
     FSending = false;
     if (FLost)
         return; // reported when the controller fell silent
     FLost = true;
     ReportError("ERROR", "LowLevel Timed Out",
-                "No answer to " + frames::Printable(Frame) + " after " +
+                "No answer to " + frames::Printable(Frame.Bytes) + " after " +
                     IntToStr(MaxResends + 1) + " sends");
 }
 
@@ -225,7 +222,7 @@ void TControllerLowLevelNew::ReceiveData(const uint8_t *Data, int Size) {
             // A reply that comes while a command frame awaits its
             // acknowledgement is a late second reply to a read frame written
             // again: taken before that command, it tells nothing about now.
-            if (FSending && !IsReadFrame(FCurrent)) {
+            if (FSending && !FCurrent.Read) {
                 if (FDebug)
                     FDebug->AddReceived("[LATE] " + frames::Printable(reply));
                 continue;
@@ -247,7 +244,7 @@ void TControllerLowLevelNew::ReceiveData(const uint8_t *Data, int Size) {
         if (FBuffer.empty() && IsAcknowledgement(b)) {
             if (FDebug)
                 FDebug->AddReceived("[EVENT ACK]");
-            if (FSending && !IsReadFrame(FCurrent))
+            if (FSending && !FCurrent.Read)
                 Finish(); // a read frame waits for its reply, not an acknowledgement
             continue;
         }
@@ -280,7 +277,8 @@ void TControllerLowLevelNew::StatusReply(const std::string &Reply) {
     FZ = StatusInt(Reply, 2);
     bool idle = StatusField(Reply, 3) == "1" && StatusField(Reply, 4) == "1" &&
                 StatusField(Reply, 5) == "1";
-    FIdle = idle && std::none_of(FQueue.begin(), FQueue.end(), IsMoveFrame);
+    FIdle = idle && std::none_of(FQueue.begin(), FQueue.end(),
+                                 [](const TQueuedFrame &F) { return IsMoveFrame(F.Bytes); });
     if (idle && FWasBusy) {
         FHomeDone = true;
         FWasBusy = false;

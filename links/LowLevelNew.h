@@ -74,17 +74,24 @@ public:
     int HomeTimeOutMs = 120000;
 
 private:
+    // A frame with its kind: a read frame waits for its reply, a command
+    // frame for its acknowledgement. The kind is not read off the bytes (a
+    // command frame's check byte may be an ENQ).
+    struct TQueuedFrame {
+        std::string Bytes;
+        bool Read = false;
+    };
     void Queue(const std::string &Text, bool Command);
     void Tick();
     void SendNext();
     void Finish();
-    void Transmit(const std::string &Frame);
+    void Transmit(const TQueuedFrame &Frame);
     void StatusReply(const std::string &Reply);
-    void GiveUp(const std::string &Frame);
+    void GiveUp(const TQueuedFrame &Frame);
 
     std::unique_ptr<TLineDebugView> FDebug;
     std::unique_ptr<TTimer> FTimer;
-    std::deque<std::string> FQueue;
+    std::deque<TQueuedFrame> FQueue;
     int32_t FX = 0, FY = 0, FZ = 0;
     bool FIdle = true, FWasBusy = false, FHomeDone = false;
     bool FWaiting = false, FReplyReceived = false, FNak = false;
@@ -92,7 +99,7 @@ private:
     bool FAwaitCheck = false; // the reply's ETX came; its check byte is next
     bool FLost = false;       // given up; nothing heard since: no resends
     std::string FBuffer, FLastReply;
-    std::string FCurrent; // the frame awaited
+    TQueuedFrame FCurrent; // the frame awaited
     int FResends = 0;
     int64_t FDeadline = 0;
     int FResendMs; // LineResendMs when made

@@ -247,6 +247,9 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         frame[1] = char(frame[1] ^ 0x01);
     if (!Read && has(TSimFault::XorDrop))
         frame = DropEqualPair(frame, 4);
+    // A read frame that lost its first letter asks for something unknown.
+    if (Read && has(TSimFault::DropIn) && frame.size() > 2)
+        frame.erase(1, 1);
     if (!ProgramRunning)
         return; // the command line does not speak frames
     if (TakeFault(TSimFault::EStop, printable)) {
@@ -307,8 +310,9 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         return;
     }
     // Every write taken is carried out, also one identical to the one
-    // before: telling a resend from a second command is the PC's part.
-    Record('=', "done", Raw);
+    // before: telling a resend from a second command is the PC's part. The
+    // log shows it as taken (two equal bytes lost keep the check).
+    Record('=', "done", frame);
     WriteFrame(command, channel, payload, frame);
     if (has(TSimFault::NoAck))
         return;

@@ -46,8 +46,9 @@ struct TSimFault {
                            // carries out and answers nothing from then on
         LoseEnd,           // the frame's EOT or ETX is lost on the way: the
                            // controller never sees it whole and answers nothing
-        DropIn,            // a byte of a write frame is lost on the way: its
-                           // check fails and it is refused
+        DropIn,            // a byte of a frame is lost on the way: a write
+                           // fails its check and is refused, a read that
+                           // lost its first letter is answered "er"
         XorDrop,           // two equal bytes are lost, which keeps the XOR: a
                            // write frame is carried out damaged, a reply
                            // believed damaged

@@ -563,27 +563,29 @@ TEST_F(ControllerLinkTest, AWriteWhoseAcknowledgementIsLostIsCarriedOutOnce) {
     EXPECT_TRUE(Errors.empty());
 }
 
-// Every NAK, whatever its status bits, sends the frame again. A write
-// whose answer is lost is read back first (the simulator carries out
-// every write it takes, so a blind resend would carry it out twice).
+// Every NAK, whatever its motion bits, sends the frame again (one with
+// the stop bit is the emergency stop's, after which only a stop goes). A
+// write whose answer is lost is read back first (the simulator carries out
+// every write it takes, so a blind resend would carry it out twice); every
+// other is read back once acknowledged: one read each.
 TEST_F(ControllerLinkTest, LineFaultsCostAResendEach) {
     ASSERT_TRUE(Open());
     struct TCase {
         const char *Name;
         TSimFault::TKind Kind;
         int NakValue;
-        int Sends, Checks;
+        int Sends;
     } cases[] = {
-        {"NAK 0x81", TSimFault::Nak, 0x81, 2, 0},
-        {"NAK 0x83", TSimFault::Nak, 0x83, 2, 0},
-        {"NAK 0x91", TSimFault::Nak, 0x91, 2, 0},
-        {"NAK 0xA9", TSimFault::Nak, 0xA9, 2, 0},
-        {"garbled frame", TSimFault::GarbleByte, 0, 2, 0},
-        {"garbled acknowledgement", TSimFault::GarbleAnswer, 0, 1, 1},
-        {"lost acknowledgement", TSimFault::DropByte, 0, 1, 1},
-        {"no acknowledgement", TSimFault::NoAck, 0, 1, 1},
-        {"late duplicate acknowledgement", TSimFault::LateDuplicateAck, 0, 1, 0},
-        {"delayed byte", TSimFault::DelayByte, 0, 1, 0},
+        {"NAK 0x81", TSimFault::Nak, 0x81, 2},
+        {"NAK 0x83", TSimFault::Nak, 0x83, 2},
+        {"NAK 0x91", TSimFault::Nak, 0x91, 2},
+        {"NAK 0xA1", TSimFault::Nak, 0xA1, 2},
+        {"garbled frame", TSimFault::GarbleByte, 0, 2},
+        {"garbled acknowledgement", TSimFault::GarbleAnswer, 0, 1},
+        {"lost acknowledgement", TSimFault::DropByte, 0, 1},
+        {"no acknowledgement", TSimFault::NoAck, 0, 1},
+        {"late duplicate acknowledgement", TSimFault::LateDuplicateAck, 0, 1},
+        {"delayed byte", TSimFault::DelayByte, 0, 1},
     };
     int value = 1;
     for (const TCase &c : cases) {
@@ -598,12 +600,12 @@ TEST_F(ControllerLinkTest, LineFaultsCostAResendEach) {
         // The simulator's thread applies the frame after it acknowledges it.
         EXPECT_TRUE(Until([&] { return Rig.Sim.CommsValue(4) == value; })) << Rig.Sim.CommsValue(4);
         EXPECT_EQ(Rig.Count(W("MB", 6, payload)), c.Sends);
-        EXPECT_EQ(Rig.Count("<EOT>MB64<ENQ>") - checks, c.Checks);
+        EXPECT_EQ(Rig.Count("<EOT>MB64<ENQ>") - checks, 1);
     }
     // The late acknowledgement took nothing from the next frame.
     Controller.WriteComms(3, 700);
     EXPECT_TRUE(Until([&] { return Rig.Sim.CommsValue(3) == 700; }));
-    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(Errors.empty()) << Errors[0].Details;
 }
 
 TEST_F(ControllerLinkTest, RepliesWithFaults) {
@@ -749,6 +751,165 @@ TEST_F(ControllerLinkTest, AMissingDeviceIsNamedByItsPort) {
     ASSERT_EQ(Messages.Log().size(), 1u);
     EXPECT_EQ(Messages.Log()[0].Text.rfind("Error Locating COM2", 0), 0u);
     EXPECT_NE(Messages.Log()[0].Text.find("/dev/orv-no-such-port"), std::string::npos);
+}
+
+// An acknowledgement that may be a duplicate of an earlier one (here:
+// every one after the first, the window made wide) leaves a move in doubt
+// only where the two readings differ in effect. A move to where the axes
+// stand leaves them there either way: it is done once acknowledged, as
+// the second of two equal moves and the tool-change position reached
+// twice. A move elsewhere is found carried out by the status polls.
+TEST_F(ControllerLinkTest, AMoveToWhereTheAxesStandIsDoneOnceAcknowledged) {
+    ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 100000);
+    Controller.Worker().DuplicateWindowMs = 1000000;
+    struct TStep {
+        const char *Name;
+        std::function<void()> Move;
+        int32_t X, Y, Z;
+        std::string Frame;
+    } steps[] = {
+        {"a rapid move to where the axes stand", [&] { Controller.MoveRapid(0, 0, 0); }, 0, 0, 0,
+         W("MA", 6, "0,0,0")},
+        {"a move elsewhere", [&] { Controller.MoveLinear(4000, 2000, 0, false); }, 4000, 2000, 0,
+         W("VA", 6, "4000,2000,0")},
+        {"the same move again", [&] { Controller.MoveLinear(4000, 2000, 0, false); }, 4000, 2000, 0,
+         W("VA", 6, "4000,2000,0")},
+        {"a relative move of no length", [&] { Controller.MoveAxisRelative(2, 0); }, 4000, 2000, 0,
+         W("MR", 2, "0")},
+        {"to the tool-change position", [&] { Controller.MoveLinear(0, 0, 8000, false); }, 0, 0,
+         8000, W("VA", 6, "0,0,8000")},
+        {"to the tool-change position again", [&] { Controller.MoveLinear(0, 0, 8000, false); }, 0,
+         0, 8000, W("VA", 6, "0,0,8000")},
+    };
+    std::vector<std::string> want;
+    for (const TStep &s : steps) {
+        SCOPED_TRACE(s.Name);
+        Controller.WriteComms(comms::Feed, 100000); // an ACK just before the move's
+        s.Move();
+        ASSERT_TRUE(IdleAt(s.X, s.Y, s.Z));
+        ASSERT_TRUE(Controller.Connected()) << (Errors.empty() ? "" : Errors[0].Details);
+        want.push_back(W("MB", 6, "03,100000"));
+        want.push_back(s.Frame);
+        EXPECT_EQ(CarriedOut(), want);
+    }
+    EXPECT_TRUE(Errors.empty());
+}
+
+// A move whose acknowledgement may be a duplicate of the output's before
+// it, its own frame lost on the way: the status after it finds the axes
+// where they stood, and it goes again, carried out once.
+TEST_F(ControllerLinkTest, AMoveLostBehindADuplicateIsFoundByTheStatusAndSentAgain) {
+    ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(3, 100000);
+    TSimFault duplicate;
+    duplicate.Kind = TSimFault::LateDuplicateAck;
+    duplicate.Match = "O001";
+    duplicate.DelayMs = 50; // while the move waits for its answer
+    Rig.Sim.AddFault(duplicate);
+    Fault(TSimFault::LoseEnd, "VA6");
+    Controller.SetOutput(0, "1");
+    Controller.MoveLinear(6000, 2000, 0, false);
+    ASSERT_TRUE(IdleAt(6000, 2000, 0));
+    EXPECT_TRUE(Controller.Connected());
+    EXPECT_EQ(Rig.Count(W("VA", 6, "6000,2000,0")), 2);
+    EXPECT_EQ(CarriedOut(), (std::vector<std::string>{W("O", 0, "01"), W("VA", 6, "6000,2000,0")}));
+    EXPECT_TRUE(Errors.empty());
+}
+
+// A stop carried out twice does no more than once: one whose
+// acknowledgement is lost goes again, and the second acknowledgement
+// closes it; the line stays up.
+TEST_F(ControllerLinkTest, AStopWhoseAcknowledgementIsLostIsClosedByTheSecond) {
+    ASSERT_TRUE(Open());
+    Fault(TSimFault::NoAck, "ST6");
+    Controller.Stop();
+    EXPECT_TRUE(Controller.LastSendOk());
+    EXPECT_TRUE(Controller.Connected());
+    EXPECT_EQ(Rig.Count(W("ST", 6, "")), 2);
+    Controller.WriteComms(comms::Speed, 1200);
+    EXPECT_EQ(Rig.Sim.CommsValue(comms::Speed), 1200);
+    EXPECT_TRUE(Errors.empty());
+}
+
+// The controller falls silent as the connection's last frame (CT) comes:
+// the connection fails, and before Open returns the report names the
+// frame (the link is freed then, and a report left to the event loop
+// would never be shown).
+TEST_F(ControllerLinkTest, AConnectionFailingOnAnUnansweredFrameNamesIt) {
+    Fault(TSimFault::Freeze, "CT6");
+    Rig.Start();
+    EXPECT_FALSE(Controller.Open(1, 19200, 2, false));
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0].Message, "LowLevel Link Fault");
+    EXPECT_EQ(Errors[0].Details.rfind(W("CT", 6, "") + "(CT): its own answer did not come", 0), 0u)
+        << Errors[0].Details;
+    Loop.ProcessMessages();
+    EXPECT_EQ(Errors.size(), 1u); // shown once
+}
+
+// A read changes nothing: one answered "er" (its request lost its first
+// letter) is asked again, three times in all, before the error is shown.
+TEST_F(ControllerLinkTest, AReadAnsweredWithAnErrorIsAskedAgain) {
+    ASSERT_TRUE(Open());
+    Rig.Sim.SetCommsValue(comms::FeedOverride, 80);
+    struct TCase {
+        const char *Name;
+        int Drops;
+        bool Answered;
+    } cases[] = {{"one error", 1, true}, {"two errors", 2, true}, {"three errors", 3, false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages.ClearLog();
+        size_t reads = Rig.Frames("read").size();
+        Fault(TSimFault::DropIn, "MB65<ENQ>", c.Drops);
+        Extended value = Controller.ReadComms(comms::FeedOverride);
+        EXPECT_EQ(HasCommsValue(value), c.Answered);
+        if (c.Answered) {
+            EXPECT_EQ(value, 80);
+        }
+        std::vector<std::string> asked = Rig.FramesSince(reads, "read");
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), "<EOT>MB65<ENQ>"),
+                  std::min(c.Drops + 1, 3));
+        Loop.ProcessMessages();
+        ASSERT_EQ(Messages.Log().size(), c.Answered ? 0u : 1u);
+        if (!c.Answered) {
+            EXPECT_EQ(Messages.Log()[0].Text, "erunknown B6");
+        }
+    }
+    EXPECT_TRUE(Controller.Connected());
+    EXPECT_TRUE(Errors.empty());
+}
+
+// Two equal bytes lost keep a frame's XOR: the controller takes
+// "MB615,100" for the connection's "MB615,10000", and the feed
+// "MB603,66" for "MB603,6666". Each comms write is read back: the wrong
+// value is found and written again.
+TEST_F(ControllerLinkTest, ACommsWriteChangedByTwoLostBytesIsReadBackAndWrittenAgain) {
+    Fault(TSimFault::XorDrop, "MB615,10000");
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Rig.Sim.CommsValue(comms::SpindleMaximum), 10000);
+    Fault(TSimFault::XorDrop, "MB603,6666");
+    Controller.SetFeedRate(6666);
+    EXPECT_EQ(Rig.Sim.CommsValue(comms::Feed), 6666);
+    EXPECT_EQ(CarriedOut(), (std::vector<std::string>{W("MB", 6, "03,66"), W("MB", 6, "03,6666")}));
+    EXPECT_TRUE(Controller.Connected());
+    EXPECT_TRUE(Errors.empty());
+}
+
+// After an emergency stop only a stop goes out: a write sent before the
+// stop was reported and refused with it is not sent again.
+TEST_F(ControllerLinkTest, AWriteRefusedInAnEmergencyStopIsNotSentAgain) {
+    ASSERT_TRUE(Open());
+    Fault(TSimFault::EStop, "MB604,1000");
+    Fault(TSimFault::Nak, "MB604,1000", 1, 0); // with the stop bit
+    Controller.WriteComms(comms::Speed, 1000);
+    EXPECT_FALSE(Controller.LastSendOk());
+    EXPECT_EQ(Rig.Count(W("MB", 6, "04,1000")), 1);
+    EXPECT_TRUE(Controller.IsStopped());
+    Controller.Stop();
+    EXPECT_EQ(Rig.Count(W("ST", 6, "")), 1);
+    EXPECT_TRUE(Errors.empty());
 }
 
 // The far side of the line written by hand, for what a worker cannot

@@ -1,6 +1,8 @@
 // The framed protocol byte by byte: frames the PC sends, and the receiver
-// fed the controller's bytes directly (no port, no worker thread).
+// fed the controller's bytes directly (no port, no worker thread); the
+// resend rules, the read-back and the stale-answer rules on their own.
 
+#include "links/CommsReadBack.h"
 #include "links/Controller.h"
 #include "links/LineTiming.h"
 #include "links/LowLevel.h"
@@ -285,6 +287,143 @@ TEST_F(ReceiverTest, TwentyOneSendsAtMost) {
         Feed("\x81");
     EXPECT_EQ(Worker.SendLog().size(), 20u); // 20 resends after the first send
     EXPECT_EQ(Worker.ReplyState(), 1);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+TAxesSeen Rest(int32_t X, int32_t Y, int32_t Z) {
+    TAxesSeen a;
+    a.Valid = a.Fresh = a.Idle = true;
+    a.At[0] = X, a.At[1] = Y, a.At[2] = Z;
+    return a;
+}
+
+// Which writes do the same carried out twice, and which a status after
+// them can tell: from rest at 100,200,300.
+TEST(ResendRulesTest, WhatAWriteDoesTwiceAndWhatAStatusTells) {
+    struct TCase {
+        const char *Name, *Command;
+        int Channel;
+        const char *Payload;
+        bool SameTwice, StatusTells;
+    } cases[] = {
+        {"stop", "ST", 6, "", true, false},
+        {"rapid to where the axes stand", "MA", 6, "100,200,300", true, false},
+        {"feed move to where the axes stand", "VA", 6, "100,200,300", true, false},
+        {"relative move of no length", "MR", 2, "0", true, false},
+        {"axis to where it stands", "MA", 1, "200", true, false},
+        {"feed move one step away", "VA", 6, "101,200,300", false, true},
+        {"relative move", "MR", 0, "5", false, true},
+        {"quarter arc", "CA", 3, "100,100,90.0", false, true},
+        {"full circle: ends where it began", "CA", 3, "100,100,-360.0", false, false},
+        {"homing", "HM", 2, "0", false, false},
+        {"comms write", "MB", 6, "03,100", false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWriteSent w{c.Command, c.Channel, c.Payload, Rest(100, 200, 300)};
+        EXPECT_EQ(resend::SameEffectTwice(w), c.SameTwice);
+        EXPECT_EQ(resend::StatusWillTell(w), c.StatusTells);
+        // Without a status at rest before it, nothing is told.
+        w.Before.Fresh = false;
+        EXPECT_EQ(resend::SameEffectTwice(w), std::string(c.Command) == "ST");
+        EXPECT_FALSE(resend::StatusWillTell(w));
+    }
+}
+
+// The status after a move from rest at 0,0,0 to 1000,0,0.
+TEST(ResendRulesTest, TheVerdictOfAStatusAfterAMove) {
+    struct TCase {
+        const char *Name;
+        int32_t X;
+        bool Idle;
+        TWriteVerdict Verdict;
+    } cases[] = {
+        {"moving", 400, false, TWriteVerdict::Done},
+        {"idle at its end", 1000, true, TWriteVerdict::Done},
+        {"idle where it stood", 0, true, TWriteVerdict::NotDone},
+        {"idle elsewhere", 400, true, TWriteVerdict::Elsewhere},
+    };
+    TWriteSent move{"VA", 6, "1000,0,0", Rest(0, 0, 0)};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAxesSeen now = Rest(c.X, 0, 0);
+        now.Idle = c.Idle;
+        std::string why;
+        EXPECT_EQ(resend::MotionVerdict(move, now, why), c.Verdict);
+    }
+    // A full circle idle where it began: carried out or not, no status tells.
+    TWriteSent circle{"CA", 3, "500,0,-360.0", Rest(0, 0, 0)};
+    std::string why;
+    EXPECT_EQ(resend::MotionVerdict(circle, Rest(0, 0, 0), why), TWriteVerdict::Untold);
+    EXPECT_NE(why.find("cannot be told"), std::string::npos) << why;
+}
+
+TEST(CommsReadBackTest, TheEntryReadBack) {
+    struct TCase {
+        const char *Name, *Payload;
+        double Read;
+        readback::TReadBack Found;
+    } cases[] = {
+        {"holds it", "15,10000", 10000, readback::TReadBack::Holds},
+        {"a fraction", "05,2.5", 2.5, readback::TReadBack::Holds},
+        {"two equal bytes lost", "15,10000", 100, readback::TReadBack::Differs},
+        {"handshake still set", "01,18", 18, readback::TReadBack::Holds},
+        {"handshake cleared by the command", "01,18", 0, readback::TReadBack::HandshakeCleared},
+        {"another entry back at 0", "18,3", 0, readback::TReadBack::Differs},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        int index = 0;
+        double value = 0;
+        ASSERT_TRUE(readback::ParseCommsWrite(c.Payload, index, value));
+        EXPECT_EQ(readback::Compare(index, value, c.Read), c.Found);
+    }
+    int index;
+    double value;
+    for (const char *bad : {"15", "15,x", "100,1", "15,1,2"})
+        EXPECT_FALSE(readback::ParseCommsWrite(bad, index, value)) << bad;
+}
+
+// Which frame an answer can belong to: a write open since 0 ms whose 10
+// bytes take 5.2 ms at 19200 baud.
+TEST(StaleAnswersTest, WhatAnAnswerIs) {
+    struct TCase {
+        const char *Name;
+        bool Nak;
+        int ReplyState;
+        int64_t Ms, Us;
+        TStaleAnswers::TKind Kind;
+    } cases[] = {
+        {"the write's own ACK", false, 0, 1000, 6000, TStaleAnswers::Own},
+        {"a NAK refuses", true, 0, 1000, 6000, TStaleAnswers::Refusal},
+        {"no frame open", false, 1, 1000, 6000, TStaleAnswers::NoFrameOpen},
+        {"sooner than the frame's bytes", false, 0, 1000, 5000, TStaleAnswers::TooSoon},
+        {"during a read", false, 2, 1000, 6000, TStaleAnswers::DuringRead},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStaleAnswers answers;
+        answers.FrameSent(0, 10, 19200);
+        EXPECT_EQ(answers.Judge(c.Nak, c.ReplyState, c.Ms, c.Us, 200), c.Kind);
+    }
+    // An ACK within 200 ms of the last may be that one's duplicate; at
+    // 200 ms it may not.
+    TStaleAnswers answers;
+    answers.FrameSent(0, 10, 0);
+    EXPECT_EQ(answers.Judge(false, 0, 1000, 0, 200), TStaleAnswers::Own);
+    answers.FrameSent(0, 10, 0);
+    EXPECT_EQ(answers.Judge(false, 0, 1199, 0, 200), TStaleAnswers::MayBeDuplicate);
+    EXPECT_EQ(answers.Judge(false, 0, 1210, 0, 200), TStaleAnswers::TooSoon); // closed
+    answers.FrameSent(0, 10, 0);
+    EXPECT_EQ(answers.Judge(false, 0, 1410, 0, 200), TStaleAnswers::Own);
+    EXPECT_EQ(answers.Settled(200), 1610);
+    const uint8_t burst[] = {0x82, 'x', 0x83, 0xE2};
+    EXPECT_EQ(TStaleAnswers::LastAnswer(burst, 4), 2);
 }
 
 } // namespace

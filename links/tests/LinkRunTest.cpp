@@ -269,6 +269,81 @@ TEST_F(LinkRunTest, StaleAcknowledgementsAmongSeededFaults) {
     ExactOrStoppedNamingTheFrame(r);
 }
 
+// Moves that go nowhere on a clean line: a rapid to where homing left the
+// axes and a feed move to it, the same move twice, two tool changes in a
+// row (the tool-change position reached twice). Whether their answers are
+// fresh or stale, the axes stand at their ends: each program runs to its
+// end on Control Types 5, 0 and 6, every write carried out once.
+TEST_F(LinkRunTest, MovesToWhereTheAxesStandRunToTheEnd) {
+    struct TProgram {
+        const char *Name, *Text;
+    } programs[] = {
+        {"a move of no length", "G0 X0 Y0 Z0\nG1 F600\nG1 X0 Y0\nG1 X10 Y0\nM30\n"},
+        {"the same move twice", "G1 X10 Y5 F600\nG1 X10 Y5\nM30\n"},
+        {"two tool changes", "T2 M06\nT3 M06\nM30\n"},
+    };
+    struct TType {
+        int ControlType;
+        std::vector<std::string> SimArgs;
+    } types[] = {
+        {5, {}}, {0, {"--version", "vn2.0.4"}}, {6, {"--version", "vn2.1", "--length-check"}}};
+    for (const TType &t : types) {
+        if (t.ControlType == 0)
+            SetMachine(0); // the version read tells Types 0 and 6 apart
+        for (const TProgram &p : programs) {
+            SCOPED_TRACE(std::to_string(t.ControlType) + ": " + p.Name);
+            Program =
+                Temp.Write(std::string("program") + std::to_string(&p - programs) + ".fnc", p.Text);
+            TRun r = RunAnswered(t.SimArgs);
+            EXPECT_EQ(r.Status, 0) << r.Err;
+            EXPECT_EQ(r.Err.find("LowLevel"), std::string::npos) << r.Err;
+            // Nothing went twice (the probe's start frame is no write the
+            // program's controller carries out).
+            std::vector<std::string> done = CarriedOut(r), sent = AllWrites(r);
+            for (auto *frames : {&done, &sent})
+                frames->erase(std::remove(frames->begin(), frames->end(), "<EOT>M312<ETX>z"),
+                              frames->end());
+            EXPECT_EQ(done, sent);
+        }
+    }
+}
+
+// Status polls and reads whose requests lose their first letter on the
+// way are answered "er": each is asked again, and the run is exact.
+TEST_F(LinkRunTest, ReadsAnsweredWithAnErrorAreAskedAgain) {
+    TRun r = Run({"--fault", "drop-in:MB619<ENQ>:2", "--fault", "drop-in:ZZ6<ENQ>:2", "--fault",
+                  "drop-in:MB65<ENQ>"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err.find("erunknown"), std::string::npos) << r.Err;
+    ExpectFrames(CarriedOutOnce(r), Expected());
+}
+
+// Two equal bytes lost from the connection's "MB615,10000" keep its check:
+// the controller takes "MB615,100". The write is read back and goes
+// again; the run is exact from then on.
+TEST_F(LinkRunTest, ACommsWriteChangedOnTheWayIsWrittenAgain) {
+    TRun r = Run({"--fault", "xor-drop:MB615,10000"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::vector<std::string> done = CarriedOut(r);
+    auto damaged = std::find(done.begin(), done.end(), "<EOT>MB615,100<ETX>'");
+    ASSERT_NE(damaged, done.end()) << "the fault was not put on the frame";
+    ASSERT_NE(damaged + 1, done.end());
+    EXPECT_EQ(damaged[1], "<EOT>MB615,10000<ETX>'");
+    done.erase(damaged);
+    ExpectFrames(done, Expected());
+}
+
+// The controller falls silent as the connection's last frame (CT) comes:
+// the connection fails, and the report names the frame.
+TEST_F(LinkRunTest, AConnectionFailingOnAnUnansweredFrameNamesIt) {
+    TRun r = Run({"--fault", "freeze:CT6"}, 0, "ORV_LINE_RESEND_MS=500 ");
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("LowLevel Link Fault"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("<EOT>CT6<ETX>&(CT): its own answer did not come"), std::string::npos)
+        << r.Err;
+    EXPECT_NE(r.Err.find("did not connect"), std::string::npos) << r.Err;
+}
+
 TEST_F(LinkRunTest, AnMCodeNeverCompletedStopsTheRun) {
     TRun r = Run({"--fault", "never-done:M8|"});
     EXPECT_EQ(r.Status, 1);

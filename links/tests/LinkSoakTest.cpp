@@ -1,13 +1,17 @@
 // A seeded soak of the framed link on the test clock: short programs (a
-// rapid move, an M code with its handshake, a plunge, a full circle, a
-// quarter arc, a relative move, a Z homing, the stop) against the
+// rapid move and the same again, an M code with its handshake, a plunge
+// and the same again, a full circle, a quarter arc, a relative move, a Z
+// homing, the stop) against the
 // controller simulator, each frame from the PC with a random fault of the
 // line (refusals with the motion bits, garbled and lost bytes either way,
 // a frame's EOT or ETX lost, late duplicate ACKs, delayed and damaged
-// replies), now and then two lost bytes that keep the XOR, and moves
-// refused while the axes move. Every run carries out exactly the program's
-// frames, in order, or ends with the link's report naming a frame: no run
-// goes on with a write lost or doubled.
+// replies, reads that lose their first letter and are answered "er"),
+// now and then two lost bytes that keep the XOR (in a move, a comms write
+// or a status reply), and moves refused while the axes move. Every run
+// carries out exactly the program's frames, in order (a stop or a move to
+// where the axes stand may go twice: the second does nothing), or ends
+// with the link's report naming a frame: no run goes on with a write lost
+// or doubled.
 
 #include "links/Controller.h"
 #include "links/LineTiming.h"
@@ -52,9 +56,11 @@ public:
     static std::vector<std::string> Expected() {
         return {W("MB", 6, "03,100000"),
                 W("MA", 6, "6000,6000,0"),
+                W("MA", 6, "6000,6000,0"),
                 W("MB", 6, "04,1000"),
                 W("MB", 6, "18,3"),
                 W("MB", 6, "01,18"),
+                W("VA", 6, "6000,6000,-600"),
                 W("VA", 6, "6000,6000,-600"),
                 W("CA", 3, "4000,6000,-360.0"),
                 W("CA", 3, "4000,6000,-90.0"),
@@ -68,13 +74,13 @@ public:
     void Run(TSoakFigures &Figures) {
         FRig.Start();
         ASSERT_TRUE(FController.Open(1, 19200, 2, false)) << "a clean connection";
-        size_t base = CarriedOut().size();
+        size_t base = WithoutCorrected(CarriedOut()).size();
         AddFaults();
         bool finished = Program();
         for (int i = 0; i < 30; ++i)
             FLoop.ProcessMessages(); // late answers, the stop and the report
-        std::vector<std::string> done = CarriedOut();
-        done.erase(done.begin(), done.begin() + long(base));
+        std::vector<std::string> done = WithoutCorrected(CarriedOut());
+        done.erase(done.begin(), done.begin() + long(std::min(base, done.size())));
         ++Figures.Runs;
         Figures.Faults += FRig.Sim.FaultsInjected();
         if (!FController.Connected()) {
@@ -86,7 +92,11 @@ public:
                 << "the report names no frame, seed " << FSeed << ": " << FErrors[0];
             return;
         }
-        std::vector<std::string> want = Expected();
+        // A stop, or a move to where the axes stand, carried out again
+        // leaves the machine as the first did: the lists are compared in
+        // effect.
+        done = InEffect(done);
+        std::vector<std::string> want = InEffect(Expected());
         if (done == want && finished) {
             ++Figures.Exact;
             return;
@@ -110,11 +120,11 @@ private:
         FRig.Sim.AddFault(busy);
         // Now and then two equal bytes lost, which keeps the XOR: in a move
         // frame (carried out elsewhere) or in a status reply.
-        static const char *const xorTargets[] = {"MA6", "VA6", "ZZ6", "MR2"};
+        static const char *const xorTargets[] = {"MA6", "VA6", "ZZ6", "MR2", "MB603", "MB604"};
         if (pick() % 4 == 0) {
             TSimFault x;
             x.Kind = TSimFault::XorDrop;
-            x.Match = xorTargets[pick() % 4];
+            x.Match = xorTargets[pick() % 6];
             FRig.Sim.AddFault(x);
         }
         using K = TSimFault;
@@ -139,9 +149,15 @@ private:
         FController.MoveRapid(6000, 6000, 0);
         if (!idle())
             return false;
+        FController.MoveRapid(6000, 6000, 0); // to where the axes stand
+        if (!idle())
+            return false;
         FController.WriteComms(4, 1000);
         FController.WriteComms(18, 3);
         if (!handshake())
+            return false;
+        FController.MoveLinear(6000, 6000, -600, false);
+        if (!idle())
             return false;
         FController.MoveLinear(6000, 6000, -600, false);
         if (!idle())
@@ -179,6 +195,32 @@ private:
         for (const TSimLogEntry &e : FRig.Sim.Log())
             if (e.Direction == '=' && e.Kind == "done")
                 out.push_back(e.Bytes);
+        return out;
+    }
+    // A comms write taken with another value (two equal bytes lost) and
+    // written again at once with the right one: the first is left out.
+    static std::vector<std::string> WithoutCorrected(const std::vector<std::string> &Frames) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < Frames.size(); ++i) {
+            const std::string &f = Frames[i];
+            bool corrected = f.rfind("<EOT>MB6", 0) == 0 && i + 1 < Frames.size() &&
+                             Frames[i + 1] != f && Frames[i + 1].compare(0, 11, f, 0, 11) == 0;
+            if (!corrected)
+                out.push_back(f);
+        }
+        return out;
+    }
+    // Frames that repeat the one before with no effect of their own left
+    // out: a stop again, an absolute move to where the last one ended.
+    static std::vector<std::string> InEffect(const std::vector<std::string> &Frames) {
+        std::vector<std::string> out;
+        for (const std::string &f : Frames) {
+            bool again = !out.empty() && out.back() == f &&
+                         (f.rfind("<EOT>ST6", 0) == 0 || f.rfind("<EOT>MA6", 0) == 0 ||
+                          f.rfind("<EOT>VA6", 0) == 0);
+            if (!again)
+                out.push_back(f);
+        }
         return out;
     }
     static std::string Join(const std::vector<std::string> &Frames) {

@@ -75,7 +75,7 @@ protected:
     // NcrunLimitS is ended (a failure of the test, not a hang of it).
     TNcrunRun RunNcrun(const std::string &Env = "") {
         TNcrunRun r;
-        std::string program = std::string(ORV_SOURCE_DIR) + "/links/tests/data/link_run.fnc";
+        const std::string &program = Program;
         std::string out = Temp.File("out.txt"), err = Temp.File("err.txt");
         std::string command = Env + "timeout -k 5 " + std::to_string(NcrunLimitS) + " '" +
                               ORV_NCRUN + "' --settings '" + Settings + "' --machine --link '" +
@@ -154,6 +154,8 @@ protected:
     }
 
     static constexpr int NcrunLimitS = 120;
+    // The NC program ncrun runs.
+    std::string Program = std::string(ORV_SOURCE_DIR) + "/links/tests/data/link_run.fnc";
     TTempDir Temp;
     std::string Settings;
 };

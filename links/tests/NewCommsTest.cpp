@@ -131,7 +131,7 @@ TEST(NewCommsLink, Type6LineFaults) {
         const char *Match;
         int NakValue;
     } rows[] = {{"NAK 0x83", TSimFault::Nak, "07,3", 0x83},
-                {"NAK 0xBF", TSimFault::Nak, "07,3", 0xBF},
+                {"NAK 0xB7", TSimFault::Nak, "07,3", 0xB7},
                 {"status before check", TSimFault::StatusBeforeCheck, "MB63<ENQ>", 0x81},
                 {"bad check", TSimFault::BadCheck, "MB63<ENQ>", 0x81},
                 {"no ack", TSimFault::NoAck, "07,3", 0x81}};

@@ -410,5 +410,21 @@ TEST_F(QueuedSimTest, AWrongCheckByteIsNakedAndWrittenAgain) {
     EXPECT_TRUE(Errors.empty());
 }
 
+// A command frame whose check byte happens to be an ENQ (0x05) is still a
+// command frame: its acknowledgement completes it, it goes once, and the
+// move is seen done by the status polls.
+TEST_F(QueuedSimTest, ACommandFrameWhoseCheckByteIsAnEnqIsAcknowledged) {
+    const std::string move = queued::CommandFrame("MA676000,48000,13520");
+    ASSERT_EQ(uint8_t(move.back()), frames::ENQ);
+    ASSERT_TRUE(C.Open(1, 9600, 1, false));
+    C.MoveRapid(76000, 48000, 13520);
+    int32_t x = 0, y = 0, z = 0;
+    // Taken for a read frame, it would go again every 3 s, never done.
+    ASSERT_TRUE(test::ServeUntil([&] { return C.GetPosition(x, y, z) && Done == 1; }, 20));
+    ASSERT_TRUE(test::ServeUntil([&] { return C.GetPosition(x, y, z) && x == 76000; }, 20));
+    EXPECT_EQ(Sim.Received("write"), std::vector<std::string>{frames::Printable(move)});
+    EXPECT_TRUE(Errors.empty());
+}
+
 } // namespace
 } // namespace orv

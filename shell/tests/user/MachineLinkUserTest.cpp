@@ -2,7 +2,8 @@
 // the simulated controller sits on a pseudo-terminal that [Serial Ports]
 // maps to COM1. A controller whose program is not running gets it
 // downloaded when the Machine button connects, with "Setting Up Machine
-// [file]" showing the lines going in.
+// [file]" showing the lines going in; one that falls silent while the
+// link connects gets the link's fault shown.
 #include "shell/tests/user/TarnwickUser.h"
 
 #include "components/toolbar/ui/TbCtls.h"
@@ -16,6 +17,7 @@
 #include "shell/ui/main_form3_2.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QMenu>
 #include <QProgressBar>
@@ -144,6 +146,36 @@ TEST_F(MachineLink, AControllerProgramDownloadShowsItsProgress)
     EXPECT_TRUE(ToolbarButton("Machine")->Down()) << "the machine is on line";
     EXPECT_NE(WindowTitled("Control Panel"), nullptr) << "shown: " << ShownWindows();
     ClickToolbarButton("Machine"); // off line again
+    EXPECT_TRUE(Unexpected.empty());
+}
+
+// The controller falls silent as the connection's last frame ("CT")
+// arrives: pressing Machine shows the link's fault, naming the frame and
+// what went wrong, and the button comes back up.
+TEST_F(MachineLink, AConnectionFailingOnAnUnansweredFrameShowsTheFault)
+{
+    Prepare(true);
+    TSimFault silent;
+    silent.Kind = TSimFault::Freeze;
+    silent.Match = "CT6";
+    Rig->Sim.AddFault(silent);
+    Start();
+    bool shown = false;
+    std::string title, text;
+    WhenModal([&](QWidget &Box) {
+        shown = true;
+        title = Box.windowTitle().toStdString();
+        for (QLabel *label : Box.findChildren<QLabel *>())
+            text += label->text().toStdString() + "\n";
+        Answer(Box, "OK");
+    });
+    ClickToolbarButton("Machine");
+    ASSERT_TRUE(WaitForModal(shown, 30000)) << "no box: " << ShownWindows();
+    EXPECT_NE(text.find("LowLevel Link Fault"), std::string::npos) << title << ": " << text;
+    EXPECT_NE(text.find("<EOT>CT6<ETX>&(CT): its own answer did not come"), std::string::npos)
+        << title << ": " << text;
+    WaitFor([&] { return !ToolbarButton("Machine")->Down(); });
+    EXPECT_FALSE(ToolbarButton("Machine")->Down()) << "the machine is not on line";
     EXPECT_TRUE(Unexpected.empty());
 }
 
