@@ -24,14 +24,15 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QMenuBar>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -39,10 +40,30 @@ namespace orv {
 namespace {
 
 // Every text a window shows, each with the object that shows it.
+// The pop-up a menu bar makes for the items it has no room for: Qt makes it
+// the first time a bar is too narrow (a longer language can do that) and
+// keeps it; it holds no text of the program's own.
+bool IsMenuBarOverflow(QObject *Object)
+{
+    for (QObject *o = Object; o; o = o->parent()) {
+        auto *menu = qobject_cast<QMenu *>(o);
+        auto *bar = menu ? qobject_cast<QMenuBar *>(menu->parent()) : nullptr;
+        if (!bar)
+            continue;
+        const QList<QAction *> items = bar->actions();
+        if (std::none_of(items.begin(), items.end(),
+                         [menu](QAction *a) { return a->menu() == menu; }))
+            return true;
+    }
+    return false;
+}
+
 QStringList Dump(QWidget *Window)
 {
     QStringList texts{"title=" + Window->windowTitle()};
     for (QObject *o : Window->findChildren<QObject *>()) {
+        if (IsMenuBarOverflow(o))
+            continue;
         const QString name = o->objectName() + "/" + o->metaObject()->className() + "=";
         if (auto *a = qobject_cast<QAction *>(o))
             texts << name + a->text();
