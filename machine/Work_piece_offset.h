@@ -109,6 +109,8 @@ public:
     // becomes the current machine offset. False when none is found or its
     // values do not read.
     bool SelectByCode(int N);
+    // The file holds an offset named "G" + N (any letter case), readable or not.
+    bool HasOffsetForCode(int N) const;
     // Values of section Name into the current sets (see SimUseWorkOffset).
     // False, with a message naming the file, the section and the key, when a
     // value is not a number: the current sets then stay as they were.

@@ -214,12 +214,33 @@ void TBaseForm::ResetWorkShift()
 // Only the record that programs G54 to G59 selects; every later record
 // still carries the code (it is modal) and must not select again. The
 // offsets announce the selection through WorkDataChanged, which runs the
-// change handler above.
+// change handler above. An offset whose values do not read is named by the
+// offsets (file, section, key) and stops the run before the block moves:
+// running on would cut at the previous offset's place.
 void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
 {
-    bool selects = Data.Motion >= 54 && Data.Motion <= 59;
-    if (selects && FWorkOffsets)
-        FWorkOffsets->SelectByCode(Data.WorkOffset);
+    const bool programs = Data.Motion >= 54 && Data.Motion <= 59;
+    const int code = programs ? Data.WorkOffset : FRefusedWorkOffset;
+    if (code == 0 || !FWorkOffsets)
+        return;
+    FRefusedWorkOffset = 0;
+    if (FWorkOffsets->SelectByCode(code) || !FWorkOffsets->HasOffsetForCode(code))
+        return;
+    FRefusedWorkOffset = code;
+    StopRunAtBlock(Data);
+}
+
+void TBaseForm::StopRunAtBlock(const TCNC_data &Data)
+{
+    CycleStop();
+    if (FSource && Data.LineNumber > 0)
+        FSource->FlashLine(Data.LineNumber - 1);
+}
+
+void TBaseForm::ForgetRefusedChanges()
+{
+    FRefusedTool = 0;
+    FRefusedWorkOffset = 0;
 }
 
 void TBaseForm::OutputNeedsToolPage(TObject *Sender) { FHost.ShowMachineTooling(); }
@@ -251,28 +272,42 @@ void TBaseForm::ShowMachineTooling(bool Show)
 // without a tool is asked for first (messages 40 and 41): on Yes the run
 // waits while the operator puts the tool in through "Machine Tooling"; on
 // No, or when the wait ends without the tool, the tool in the spindle stays.
+// A tool whose library values do not read is not changed in: the run stops
+// before the block moves, as at a machine error, naming the file, the tool
+// and the key; the next start asks for the change again.
 // A skipped block-delete line changes nothing.
 void TBaseForm::ChangeToolForRun(const TCNC_data &Data)
 {
     const bool skipped = Data.BlockDelete && FBlockSkip;
-    if (Data.MCode != 6 || Data.Tool <= 0 || skipped || !FTooling)
+    const bool changes = Data.MCode == 6 && Data.Tool > 0 && !skipped;
+    const int tool = changes ? Data.Tool : FRefusedTool;
+    if (tool <= 0 || !FTooling || FRunState == csStopped)
         return;
     // A block search only reads the program up to its target: it changes nothing.
     if (FHost.ButtonDown(TMainButton::BlockSearch))
         return;
-    if (Data.Tool == FTooling->CurrentTool() || FRunState == csStopped)
+    FRefusedTool = 0;
+    if (const std::string problem = FTooling->ToolProblem(tool); !problem.empty()) {
+        FRefusedTool = tool;
+        // The reason in the message, the file and the keys in the details.
+        const size_t split = problem.find('\n');
+        MachineError(this, Data.LineNumber, ToolChangeErrorCaption, problem.substr(0, split),
+                     split == std::string::npos ? "" : problem.substr(split + 1));
         return;
-    if (!FTooling->HasTool(Data.Tool)) {
-        const std::string text = Mess().MessageText(MessageNoValidTool) + IntToStr(Data.Tool) +
+    }
+    if (tool == FTooling->CurrentTool())
+        return;
+    if (!FTooling->HasTool(tool)) {
+        const std::string text = Mess().MessageText(MessageNoValidTool) + IntToStr(tool) +
                                  "\n" + Mess().MessageText(MessageEditToolingNow);
         const TCycleState stateAtAsk = FRunState;
         if (MessageDlg("", text, mtInformation, mbYesNo) != mrYes)
             return;
         OutputNeedsToolPage(this);
-        if (!WaitForToolInChanger(Data.Tool, stateAtAsk))
+        if (!WaitForToolInChanger(tool, stateAtAsk))
             return;
     }
-    FTooling->RequestToolChange(Data.Tool, true);
+    FTooling->RequestToolChange(tool, true);
 }
 
 // Sleeps in the event loop until the position holds a tool; a stop or

@@ -1142,6 +1142,7 @@ bool TFanucScreen::LoadProgram(const std::string &Name)
     Program.LinesToWords();
     ProgramPane.SetWords(&Program.Words);
     Modified = false;
+    ProgramLoaded();
     if (OnChange)
         OnChange();
     Changed();
@@ -1170,6 +1171,7 @@ void TFanucScreen::NewProgram()
     FileName.clear();
     Label("Panel2").Text.clear();
     Modified = false;
+    ProgramLoaded();
     if (OnChange)
         OnChange();
     Changed();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QApplication>
 #include <QMouseEvent>
@@ -178,6 +179,42 @@ TEST_F(Fanuc21Form, KeypadAndButtonTextsAreReadWhole)
                 EXPECT_LE(QFontMetrics(button->TextFont()).horizontalAdvance(line),
                           button->width() - 3)
                     << line.toStdString() << " is cut";
+    }
+}
+
+// The LED never covers a letter: on both stations, each button drawn with
+// its texts and without them differs nowhere on the LED and the pixel
+// around it (a line there hid the first letter of "SINGL", "CYCLE" ...).
+TEST_F(Fanuc21Form, TheLedLeavesEveryButtonTextWhole)
+{
+    TFanucScreenOM zeroM;
+    zeroM.Initialise();
+    TFanuc21Form zeroMForm(zeroM);
+    for (TFanuc21Form *form : {Form.get(), &zeroMForm}) {
+        SCOPED_TRACE(form == &zeroMForm ? "0M" : "21");
+        for (TLedButton *button : form->OperatorButtons()) {
+            if (button->Text1.isEmpty())
+                continue;
+            const std::string name = (button->Text1 + " " + button->Text2).toStdString();
+            const QImage with = button->grab().toImage();
+            const QString text1 = button->Text1, text2 = button->Text2;
+            button->Text1.clear();
+            button->Text2.clear();
+            const QImage without = button->grab().toImage();
+            button->Text1 = text1;
+            button->Text2 = text2;
+            const QRect led = button->LedRect().adjusted(-1, -1, 1, 1);
+            int covered = 0;
+            for (int y = led.top(); y <= led.bottom(); ++y)
+                for (int x = led.left(); x <= led.right(); ++x)
+                    covered += with.pixel(x, y) != without.pixel(x, y);
+            EXPECT_EQ(covered, 0) << name << " runs under the LED";
+            int drawn = 0;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    drawn += with.pixel(x, y) != without.pixel(x, y);
+            EXPECT_GT(drawn, 10) << name << " is drawn";
+        }
     }
 }
 
