@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -167,13 +168,18 @@ TEST_F(Fanuc21Form, KeypadAndButtonTextsAreReadWhole)
     TFanucScreenOM zeroM;
     zeroM.Initialise();
     TFanuc21Form zeroMForm(zeroM);
-    // The 0M's keys hold their names only until their pictures come: its
-    // long ones ("Parameters") do not fit 32 px in any readable size.
+    // The 0M's long key names ("Diagnose, Parameters") carry the control's
+    // short legends ("DGNOS PARAM"), one word to a line, every line inside.
     for (TFanuc21Form *form : {Form.get(), &zeroMForm}) {
-        for (TToolbarButton *key : form == &zeroMForm ? std::vector<TToolbarButton *>() : form->KeypadKeys())
-            for (const QString &word : key->Caption().split(' '))
+        for (TToolbarButton *key : form->KeypadKeys()) {
+            const QStringList words = key->Caption().split(' ');
+            for (const QString &word : words)
                 EXPECT_LE(QFontMetrics(key->font()).horizontalAdvance(word), key->width() - 2)
                     << word.toStdString() << " is cut";
+            if (form == &zeroMForm)
+                EXPECT_LE(QFontMetrics(key->font()).lineSpacing() * words.size(), key->height() - 2)
+                    << key->Caption().toStdString() << " runs out of its key";
+        }
         for (TLedButton *button : form->OperatorButtons())
             for (const QString &line : {button->Text1, button->Text2})
                 EXPECT_LE(QFontMetrics(button->TextFont()).horizontalAdvance(line),
@@ -192,6 +198,8 @@ TEST_F(Fanuc21Form, TheLedLeavesEveryButtonTextWhole)
     TFanuc21Form zeroMForm(zeroM);
     for (TFanuc21Form *form : {Form.get(), &zeroMForm}) {
         SCOPED_TRACE(form == &zeroMForm ? "0M" : "21");
+        if (const char *shot = std::getenv("ORV_SCREENSHOT"))
+            form->grab().save(QString(shot) + (form == &zeroMForm ? "-0m.png" : "-21.png"));
         for (TLedButton *button : form->OperatorButtons()) {
             if (button->Text1.isEmpty())
                 continue;

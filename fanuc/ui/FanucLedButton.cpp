@@ -41,7 +41,7 @@ QRect TLedButton::LedRect() const
 QRect TLedButton::TextArea() const
 {
     const int top = LedRect().bottom() + 2;
-    return QRect(1, top, FFace.width() - 2, FFace.height() - 1 - top);
+    return QRect(1, top, FFace.width() - 2, FFace.height() - 4 - top);
 }
 
 void TLedButton::Paint(QPainter &P)
