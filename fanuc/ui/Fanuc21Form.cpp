@@ -465,6 +465,7 @@ void TFanuc21Form::BuildKeypadOM(QWidget *Parent, TFanucScreenOM &Station)
             const QString name = QString::fromLatin1(FanucOMKeypad()[k].Name);
             const QString face = OMKeyFace(name);
             key->SetCaption(face);
+            MarkAsData(key); // the key's legend, printed on the control as it stands
             key->setToolTip(name);
             key->SetWordWrap(true);
             key->setFont(FittedKeyFont(key->font(), face.split(' ')));

@@ -270,13 +270,7 @@ TEST_F(OperatorData, AWorkOffsetChangeKeepsTheBilletTheProgramSet)
 
 class BlockSearch : public OperatorData {
 protected:
-    TEditorForm *Editor() const
-    {
-        for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList())
-            if (auto *editor = qobject_cast<TEditorForm *>(sub->widget()))
-                return editor;
-        return nullptr;
-    }
+    TEditorForm *Editor() const { return Form().findChild<TEditorForm *>(); }
     // Line Line (from 0) of the editor clicked a few characters in.
     void ClickLine(int Line)
     {
@@ -285,20 +279,6 @@ protected:
         QTextCursor cursor(editor->RichEdit()->document()->findBlockByNumber(Line));
         cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
         Click(editor->RichEdit()->viewport(), editor->RichEdit()->cursorRect(cursor).center());
-    }
-    // The buttons of the toolbars hidden by default (Block Search) shown
-    // through ToolBar Setup's "Show All", behind the settings password.
-    void ShowAllToolbarButtons()
-    {
-        WhenModal([this](QWidget &Password) {
-            Type("orvellan");
-            Answer(Password, "OK");
-        });
-        WhenModal([this](QWidget &Setup) {
-            Answer(Setup, "Show All");
-            Answer(Setup, "OK");
-        });
-        ChooseMenu({"Setup", "ToolBars", "View..."});
     }
 };
 
