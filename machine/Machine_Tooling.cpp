@@ -148,8 +148,28 @@ void TMachine_Tooling::ClearCachedTool()
     CurrentDiameter = 0;
 }
 
+std::string TMachine_Tooling::ToolProblem(int Position) const
+{
+    const std::string name = PositionName(Position);
+    if (name.empty() || !FLibrary)
+        return "";
+    const std::vector<std::string> problems = FLibrary->ToolProblems(name);
+    if (problems.empty())
+        return "";
+    std::string text = Tr("Tool ") + IntToStr(Position) +
+                       Tr(" is not changed in: its values in the tool library do not read") +
+                       "\n" + FLibrary->DataFile();
+    for (const std::string &line : problems)
+        text += "\n" + line;
+    return text;
+}
+
 bool TMachine_Tooling::RequestToolChange(int Position, bool Notify)
 {
+    if (const std::string problem = ToolProblem(Position); !problem.empty()) {
+        ShowToolingMessage(problem, mtError, mbOK);
+        return false;
+    }
     if (WarnBeforeToolChange && Mess().ShowMessageByIndex(9, mtWarning, mbYesNo) != mrYes)
         return false;
     FPendingTool = Position;
@@ -220,6 +240,10 @@ void TMachine_Tooling::SetToolLibrary(std::unique_ptr<TTooling_Library> Library)
     FLibrary->ToolDataChanged = [this](TObject *, const std::string &OldName,
                                        const std::string &NewName) {
         LibraryToolDataChanged(OldName, NewName);
+    };
+    FLibrary->InSpindle = [this](const std::string &Name) {
+        const std::string inSpindle = PositionName(FCurrentTool);
+        return !inSpindle.empty() && SameText(inSpindle, Name);
     };
 }
 

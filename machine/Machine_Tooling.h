@@ -149,10 +149,18 @@ public:
     // offset (mm); 0 with both cached values cleared when there is no usable tool.
     double ToolLengthOffset(int Position);
 
+    // Why the tool at Position cannot be changed in: the library file, then
+    // a line naming the tool and each key whose value does not read (the
+    // library window's own check). Empty when the position is empty (that
+    // is asked for where it is met) or its tool reads.
+    std::string ToolProblem(int Position) const;
+
     // --- Tool change ---
-    // First step: asks message 9 when WarnBeforeToolChange (not Yes: false);
-    // notes the position, fires ToolChangeRequiredNotify when Notify, and
-    // commits at once unless ConfirmationToolChange.
+    // First step: a tool whose values do not read is refused (the error of
+    // ToolProblem; false, nothing changes); asks message 9 when
+    // WarnBeforeToolChange (not Yes: false); notes the position, fires
+    // ToolChangeRequiredNotify when Notify, and commits at once unless
+    // ConfirmationToolChange.
     bool RequestToolChange(int Position, bool Notify);
     // Second step: the pending position becomes current with its tool's data.
     // A position without a usable tool clears the cached data and warns

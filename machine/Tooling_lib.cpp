@@ -258,26 +258,50 @@ std::string TTooling_Library::ValueProblem(const std::string &Key, const std::st
     return "";
 }
 
-std::vector<std::string> TTooling_Library::FileProblems()
+// The lines of one tool: every key present whose value no tool can have.
+// AcceptUnedited: the diameter -1 of a tool added and not yet edited is none.
+std::vector<std::string> TTooling_Library::KeyProblems(const TIniFile &Ini,
+                                                       const std::string &Name,
+                                                       bool AcceptUnedited) const
 {
     static const char *const keys[] = {KeyDiameter,   KeyLength,      KeyOffset,
                                        KeyFluteLength, KeyFluteCount, KeyMaximumLife,
                                        KeyCurrentLife};
+    std::vector<std::string> problems;
+    for (const char *key : keys) {
+        if (!Ini.ValueExists(Name, key))
+            continue;
+        const std::string text = Trim(Ini.ReadString(Name, key, ""));
+        const bool unedited = key == std::string(KeyDiameter) && text == DefaultDiameter;
+        const std::string problem = unedited && AcceptUnedited ? "" : ValueProblem(key, text);
+        if (!problem.empty())
+            problems.push_back(Tr("Tool") + " \"" + Name + "\", \"" + key + "\" = " + problem);
+    }
+    return problems;
+}
+
+std::vector<std::string> TTooling_Library::FileProblems()
+{
     TIniFile ini(FDataFile);
     std::vector<std::string> problems;
     for (const auto &name : SectionNames()) {
         if (!IsReadableName(name))
             continue;
-        for (const char *key : keys) {
-            if (!ini.ValueExists(name, key))
-                continue;
-            const std::string text = Trim(ini.ReadString(name, key, ""));
-            const bool unedited = key == std::string(KeyDiameter) && text == DefaultDiameter;
-            const std::string problem = unedited ? "" : ValueProblem(key, text);
-            if (!problem.empty())
-                problems.push_back(Tr("Tool") + " \"" + name + "\", \"" + key + "\" = " + problem);
-        }
+        for (auto &line : KeyProblems(ini, name, true))
+            problems.push_back(std::move(line));
     }
+    return problems;
+}
+
+std::vector<std::string> TTooling_Library::ToolProblems(const std::string &Name)
+{
+    if (!ToolExists(Name))
+        return {Tr("Tool") + " \"" + Name + "\"" + Tr(" is not in the tool library")};
+    std::vector<std::string> problems = KeyProblems(TIniFile(FDataFile), Name, false);
+    // Read as a change reads it: a section without a diameter reads -1.
+    if (problems.empty() && !ReadTool(Name))
+        problems.push_back(Tr("Tool") + " \"" + Name + "\", \"" + KeyDiameter + "\"" +
+                           Tr(" is missing"));
     return problems;
 }
 
@@ -355,10 +379,17 @@ bool TTooling_Library::AddTool()
     return true;
 }
 
+// A tool in use by the machine stays: its in-use flag, or the spindle
+// holding it (the flag can be cleared while the tool is still in the spindle).
+bool TTooling_Library::MustKeep(const TIniFile &Ini, const std::string &Name) const
+{
+    return Ini.ReadBool(Name, KeyInUse, false) || (InSpindle && InSpindle(Name));
+}
+
 bool TTooling_Library::DeleteTool(const std::string &Name)
 {
     TIniFile ini(FDataFile);
-    if (ini.ReadBool(Name, KeyInUse, false)) {
+    if (MustKeep(ini, Name)) {
         Mess().ShowMessageByIndex(15, mtWarning, mbOK);
         return false;
     }
@@ -477,7 +508,7 @@ void TTooling_Library::NewDataFile()
     TIniFile ini(FDataFile);
     bool keptToolInUse = false;
     for (const auto &name : ini.ReadSections()) {
-        if (ini.ReadBool(name, KeyInUse, false)) {
+        if (MustKeep(ini, name)) {
             keptToolInUse = true;
             continue;
         }

@@ -107,6 +107,10 @@ public:
     // the tool and the key (the diameter -1 of a tool added and not yet
     // edited is none). Shown when the window opens.
     std::vector<std::string> FileProblems();
+    // The same check for the one tool a change puts in the spindle, where
+    // an unedited diameter, a missing diameter or a missing section cannot
+    // be used either. Empty when every value reads.
+    std::vector<std::string> ToolProblems(const std::string &Name);
 
     // --- Reading and writing tool sections ---
     // Loads section Name of DataFile with the read defaults. False for an
@@ -135,8 +139,11 @@ public:
     // Adds the tool "New Tool" with the read defaults; false on a name clash.
     bool AddTool();
     std::string NewToolName() const;
-    // False (message 15) when the tool is in use.
+    // False (message 15) when the tool is in use or in the spindle.
     bool DeleteTool(const std::string &Name);
+    // Whether the tool of this name is in the spindle (the changer answers);
+    // such a tool is kept whatever its in-use flag says.
+    std::function<bool(const std::string &Name)> InSpindle;
     // Moves every key to the new section; false (13/14) when New exists.
     bool RenameTool(const std::string &OldName, const std::string &NewName);
     void SetToolColour(const std::string &Name, TColor Value, bool Changed);
@@ -147,7 +154,7 @@ public:
     void ImportFile(const std::string &FileName);
     // Copies every listed tool into FileName, which then becomes DataFile.
     void ExportFile(const std::string &FileName);
-    // Asks message 12; Yes deletes every tool that is not in use.
+    // Asks message 12; Yes deletes every tool that is not in use or in the spindle.
     void NewDataFile();
     // The "Tool Data" dialog wrote Name's section: the held values are read
     // again (so no stale value is written back later) and ToolDataChanged fires.
@@ -157,6 +164,8 @@ private:
     void ResetToDefaults();
     bool ReadValues(const std::string &Name);
     bool ReadLengths(const TIniFile &Ini, const std::string &Name);
+    std::vector<std::string> KeyProblems(const TIniFile &Ini, const std::string &Name,
+                                         bool AcceptUnedited) const;
     void ReadWholeNumbers(const TIniFile &Ini, const std::string &Name);
     bool IsUneditedNewTool(const std::string &Name);
     bool HoldCurrentTool();
@@ -164,6 +173,7 @@ private:
     void CopySection(const std::string &FromFile, const std::string &Name);
     void NameExistsError(const std::string &Name) const;
     void RememberLibraryFile() const;
+    bool MustKeep(const TIniFile &Ini, const std::string &Name) const;
     void RefreshWindow();
     void FireToolDataChanged(const std::string &OldName, const std::string &NewName);
 

@@ -209,6 +209,15 @@ bool TWork_piece_offset::MachineOffsetOfCode(int N, TPoint3D &Values) const
     return false;
 }
 
+bool TWork_piece_offset::HasOffsetForCode(int N) const
+{
+    const std::string code = "G" + IntToStr(N);
+    const std::vector<std::string> names = ReadNames();
+    return IsWorkOffsetCode(N) &&
+           std::any_of(names.begin(), names.end(),
+                       [&](const std::string &Name) { return UpperCase(Name) == code; });
+}
+
 void TWork_piece_offset::ShowWindow(bool SelectCurrent)
 {
     if (!FView && WindowFactory)

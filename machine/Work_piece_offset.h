@@ -113,6 +113,8 @@ public:
     // the current one for N 0; nothing is selected or shown. False when
     // SelectByCode would leave the machine offset as it is.
     bool MachineOffsetOfCode(int N, TPoint3D &Values) const;
+    // The file holds an offset named "G" + N (any letter case), readable or not.
+    bool HasOffsetForCode(int N) const;
     // Values of section Name into the current sets (see SimUseWorkOffset).
     // False, with a message naming the file, the section and the key, when a
     // value is not a number: the current sets then stay as they were.

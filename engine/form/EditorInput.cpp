@@ -144,7 +144,7 @@ int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
         return nested ? EndOfLevel : EndOfMainProgram;
     }
     editor.RunLine += 1;
-    if (!nested && !FReadStarted) {
+    if (!nested && !FReadStarted && StartAtCaret) {
         // The operator starts the program from the line the caret is on.
         const int caretLineStart = editor.LineStart(editor.LineOfChar(editor.SelStart()));
         if (caretLineStart != editor.RunCharPos && editor.SelStart() != 0 &&

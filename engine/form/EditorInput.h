@@ -36,11 +36,15 @@ public:
     void SaveFileAs(std::string &FileName) override;
     void Rewind() override;
     // The next line of the current level. The first read of a run in the
-    // main level starts at the caret's line when the caret is not at the
-    // very start and nothing is selected. Result: the line's first
-    // character position, or -1 one read after the last line of the main
-    // program.
+    // main level starts at the caret's line when StartAtCaret is set, the
+    // caret is not at the very start and nothing is selected. Result: the
+    // line's first character position, or -1 one read after the last line
+    // of the main program.
     int ReadLine(std::string &Line, int &LineNumber, int &Level) override;
+    // Off while a block search runs: the caret marks its target line, and
+    // the search reads the program from where the run stands (its start
+    // after a rewind) to collect the modal state on the way.
+    bool StartAtCaret = true;
     void GotoLine(int &Line) override;
     // Index (from 0) of the first line of the current level's program (the
     // main program at level 0) that carries the label (letter, then a number

@@ -375,6 +375,7 @@ void TBaseForm::WireSource()
         UpdateBillet();
     }
     WireHiliteTo2D();
+    StartSourceAtCaret();
     FSource->SetCycleState(FRunState);
 }
 
@@ -414,6 +415,14 @@ void TBaseForm::SetOpenGLOutput(bool On)
 void TBaseForm::SetBlockSearchOutput(bool On)
 {
     SwitchOutput(slotBlockSearch, On, &TBaseForm::MakeBlockSearchOutput);
+    StartSourceAtCaret();
+}
+
+// The caret picks a block search's target, not where the search starts.
+void TBaseForm::StartSourceAtCaret()
+{
+    if (auto *editor = dynamic_cast<TEditorInput *>(FSource))
+        editor->StartAtCaret = !FOutputs[slotBlockSearch];
 }
 
 std::unique_ptr<TBasicOutput> TBaseForm::Make2DOutput() { return FHost.CreateOutput(slot2D); }
@@ -527,7 +536,7 @@ void TBaseForm::WireSink(int Slot)
     sink.OnNextNotify = [this](TObject *Sender) { NextNotify(Sender); };
     sink.Initialise();
     sink.SetUnits(Units());
-    TBilletBox b = FHost.DefaultBillet();
+    TBilletBox b = BilletInForce();
     sink.SetBillet(b.XPos, b.YPos, b.XSize, b.YSize, b.ZSize);
 }
 
@@ -637,9 +646,36 @@ void TBaseForm::SetUnits(bool Inch)
         editor->SetUnits(units);
 }
 
-void TBaseForm::UpdateBillet()
+TBilletBox TBaseForm::BilletInForce() const
 {
     TBilletBox b = FHost.DefaultBillet();
+    if (FProgramBillet) {
+        b.XSize = FProgramBillet->XSize;
+        b.YSize = FProgramBillet->YSize;
+        b.ZSize = FProgramBillet->ZSize;
+    }
+    return b;
+}
+
+// A size the BILLET line leaves out keeps the one in force.
+void TBaseForm::NoteProgramBillet(const TCNC_data &Data)
+{
+    if (Data.Motion != -1)
+        return;
+    TBilletBox b = BilletInForce();
+    if (Data.X != NoValue)
+        b.XSize = Data.X;
+    if (Data.Y != NoValue)
+        b.YSize = Data.Y;
+    if (Data.Z != NoValue)
+        b.ZSize = Data.Z;
+    FProgramBillet = b;
+    FBillet = BilletInForce();
+}
+
+void TBaseForm::UpdateBillet()
+{
+    TBilletBox b = BilletInForce();
     FBillet = b;
     for (auto &output : FOutputs)
         if (output)

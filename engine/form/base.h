@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,8 +109,13 @@ public:
     void SetBlockSearchOutput(bool On);
     // Units of the program display and every output: true inch, false metric.
     void SetUnits(bool Inch);
-    // Takes the main window's default billet and gives it to every output.
+    // Gives every output the billet in force: the main window's default, in
+    // the sizes a program's BILLET set since the last rewind (mm).
     void UpdateBillet();
+    // A BILLET record handed out: its sizes stay in force through later
+    // changes of the work offset, until a rewind.
+    void NoteProgramBillet(const TCNC_data &Data);
+    void ForgetProgramBillet() { FProgramBillet.reset(); }
 
     // --- Run control ---
     void CycleStart();
@@ -276,6 +282,12 @@ public:
     // block must not run with the tool before.
     bool ChangeToolForRun(const TCNC_data &Data);
     bool WaitForToolInChanger(int Tool, TCycleState StateAtAsk);
+    // The run stops at Data's block as at a machine error: nothing of the
+    // block reaches the outputs or the machine, and its line flashes.
+    void StopRunAtBlock(const TCNC_data &Data);
+    // A rewind or a new program: a refused tool change or work offset is
+    // no longer waiting for the next start.
+    void ForgetRefusedChanges();
     // The main window's Offsets button: down opens the "Work Piece Offsets"
     // window with the machine attached, up closes it.
     void WorkPieceOffsetClick();
@@ -359,6 +371,7 @@ private:
     bool FanucScreenIsSource() const;
     void ReadSettings(TDIniFile &Settings);
     void WireSink(int Slot);
+    void StartSourceAtCaret();
     void WireHiliteTo2D();
     void SwitchOutput(int Slot, bool On, std::unique_ptr<TBasicOutput> (TBaseForm::*Make)());
     std::unique_ptr<TBasicOutput> MakeCompiledOutput();
@@ -473,6 +486,10 @@ private:
     // labels are written; not valid after another writer or while hidden.
     int32_t FModalShown[26] = {};
     bool FModalShownValid = false;
+    // A change that stopped the run because the operator's data did not
+    // read (a tool position, a G54 to G59 code; 0: none): the block that
+    // asked for it is gone, so the next start asks again before it moves.
+    int FRefusedWorkOffset = 0;
     // The run's screen state waiting for its frame (see QueueRunLine).
     TFrameGate FRunDisplay;
     bool FLinePending = false;
@@ -500,6 +517,8 @@ private:
     bool FInch = false;
     int FDecimals = 3;
     TBilletBox FBillet;
+    std::optional<TBilletBox> FProgramBillet; // sizes of the program's BILLET
+    TBilletBox BilletInForce() const;
 
     TCycleState FRunState = csStopped;
     std::array<bool, ConsumerCount> FWaiting{};

@@ -324,6 +324,8 @@ void TBaseForm::CycleRewind()
 void TBaseForm::ForgetRunState()
 {
     FProgramEndRead = false;
+    ForgetRefusedChanges();
+    ForgetProgramBillet();
     FSubPrograms.clear();
     FSubIdentityCount = 0;
     if (FResetOnRewind) {
@@ -870,6 +872,7 @@ void TBaseForm::ShowBlockEvents(TCNC_data &Data)
     default:
         break;
     }
+    NoteProgramBillet(Data);
     SelectWorkOffsetByCode(Data);
     SetPositionByCode(Data);
     bool changed = false;
@@ -925,6 +928,14 @@ void TBaseForm::ShowModalGroups(const int32_t *Groups)
     // The labels show groups 1 to 25 (the G groups, M code, spindle, tool),
     // which most blocks leave as they were.
     static_assert(gMCode == 23 && gSpindle == 24 && gTool == 25);
+    // T is the tool in the spindle: a change the machine did not make (or
+    // that was refused) leaves the programmed T in the groups only.
+    int32_t withSpindleTool[gTool + 1];
+    if (FTooling) {
+        std::memcpy(withSpindleTool, Groups, sizeof withSpindleTool);
+        withSpindleTool[gTool] = FTooling->CurrentTool();
+        Groups = withSpindleTool;
+    }
     if (FModalShownValid &&
         std::memcmp(FModalShown + 1, Groups + 1, 25 * sizeof(int32_t)) == 0)
         return;

@@ -233,12 +233,32 @@ void TBaseForm::SetPositionByCode(const TCNC_data &Data)
 // Only the record that programs G54 to G59 selects; every later record
 // still carries the code (it is modal) and must not select again. The
 // offsets announce the selection through WorkDataChanged, which runs the
-// change handler above.
+// change handler above. An offset whose values do not read is named by the
+// offsets (file, section, key) and stops the run before the block moves:
+// running on would cut at the previous offset's place.
 void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
 {
-    bool selects = Data.Motion >= 54 && Data.Motion <= 59;
-    if (selects && FWorkOffsets)
-        FWorkOffsets->SelectByCode(Data.WorkOffset);
+    const bool programs = Data.Motion >= 54 && Data.Motion <= 59;
+    const int code = programs ? Data.WorkOffset : FRefusedWorkOffset;
+    if (code == 0 || !FWorkOffsets)
+        return;
+    FRefusedWorkOffset = 0;
+    if (FWorkOffsets->SelectByCode(code) || !FWorkOffsets->HasOffsetForCode(code))
+        return;
+    FRefusedWorkOffset = code;
+    StopRunAtBlock(Data);
+}
+
+void TBaseForm::StopRunAtBlock(const TCNC_data &Data)
+{
+    CycleStop();
+    if (FSource && Data.LineNumber > 0)
+        FSource->FlashLine(Data.LineNumber - 1);
+}
+
+void TBaseForm::ForgetRefusedChanges()
+{
+    FRefusedWorkOffset = 0;
 }
 
 void TBaseForm::OutputNeedsToolPage(TObject *Sender) { FHost.ShowMachineTooling(); }
@@ -269,7 +289,10 @@ void TBaseForm::ShowMachineTooling(bool Show)
 // diameter cutter compensation offsets by are the new tool's. A position
 // without a tool is asked for first (messages 40 and 41): on Yes the run
 // waits while the operator puts the tool in through "Machine Tooling"; on
-// No, or when the wait ends without the tool, the block does not run.
+// No, or when the wait ends without the tool, the block does not run. A tool
+// whose library values do not read is not changed in: the run stops before
+// the block moves, as at a machine error, naming the file, the tool and the
+// key. Either way the next start asks for the change again.
 // A skipped block-delete line changes nothing.
 bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
 {
@@ -279,7 +302,16 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
     // A block search only reads the program up to its target: it changes nothing.
     if (FHost.ButtonDown(TMainButton::BlockSearch))
         return true;
-    if (Data.Tool == FTooling->CurrentTool() || FRunState == csStopped)
+    if (FRunState == csStopped)
+        return true;
+    if (const std::string problem = FTooling->ToolProblem(Data.Tool); !problem.empty()) {
+        // The reason in the message, the file and the keys in the details.
+        const size_t split = problem.find('\n');
+        MachineError(this, Data.LineNumber, ToolChangeErrorCaption, problem.substr(0, split),
+                     split == std::string::npos ? "" : problem.substr(split + 1));
+        return false;
+    }
+    if (Data.Tool == FTooling->CurrentTool())
         return true;
     if (!FTooling->HasTool(Data.Tool)) {
         const std::string text = Mess().MessageText(MessageNoValidTool) + IntToStr(Data.Tool) +

@@ -443,12 +443,19 @@ void TFanucScreenOM::ShowProgramNumber()
     Label("SmallOffsetToolL").Text = Label("BigO").Text + " " + Label("BigN").Text;
 }
 
+void TFanucScreenOM::ProgramLoaded()
+{
+    Label("BigN").Text = "N0000";
+    ShowProgramNumber();
+}
+
 void TFanucScreenOM::ShowBlockNumber(const std::string &Text)
 {
     std::string digits = Text;
     const size_t n = digits.find('N');
-    if (n != std::string::npos)
-        digits.erase(n, 1);
+    if (n == std::string::npos)
+        return;
+    digits.erase(n, 1);
     int32_t value = 0;
     Label("BigN").Text = Formatted("N%.4d", TryStrToInt(digits, value) ? value : 0);
     Label("SmallOffsetToolL").Text = Label("BigO").Text + " " + Label("BigN").Text;

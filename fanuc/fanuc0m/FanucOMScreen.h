@@ -44,6 +44,8 @@ public:
     void ToggleRightPanel() override;
 
     void ShowProgramNumber();
+    // The block number of a row; a row without one (a cycle's step, the
+    // program number) leaves the last one shown.
     void ShowBlockNumber(const std::string &Text);
 
     TEditLine EditLine;
@@ -55,6 +57,8 @@ public:
 protected:
     void SendHomeCommand(int Code) override;
     void ResetStatusLine() override;
+    // The header shows the new program's number, and no block number yet.
+    void ProgramLoaded() override;
 
 private:
     void TypeCode(int Code);

@@ -1149,6 +1149,7 @@ bool TFanucScreen::LoadProgram(const std::string &Name)
     Program.LinesToWords();
     ProgramPane.SetWords(&Program.Words);
     Modified = false;
+    ProgramLoaded();
     if (OnChange)
         OnChange();
     Changed();
@@ -1177,6 +1178,7 @@ void TFanucScreen::NewProgram()
     FileName.clear();
     Label("Panel2").Text.clear();
     Modified = false;
+    ProgramLoaded();
     if (OnChange)
         OnChange();
     Changed();

@@ -211,6 +211,8 @@ protected:
     const char *StatusHomeText = "REF";
     // A home command (17, 18, 42) of the +X, +Z, +Y buttons in home mode.
     virtual void SendHomeCommand(int Code) { SendCommand(Code); }
+    // A program came into memory (loaded or new).
+    virtual void ProgramLoaded() {}
     void ShowModeLeds(TMachineMode Mode);
     void PositionKey();
     void HelpKey();

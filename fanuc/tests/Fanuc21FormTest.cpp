@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -166,18 +168,61 @@ TEST_F(Fanuc21Form, KeypadAndButtonTextsAreReadWhole)
     TFanucScreenOM zeroM;
     zeroM.Initialise();
     TFanuc21Form zeroMForm(zeroM);
-    // The 0M's keys hold their names only until their pictures come: its
-    // long ones ("Parameters") do not fit 32 px in any readable size.
+    // The 0M's long key names ("Diagnose, Parameters") carry the control's
+    // short legends ("DGNOS PARAM"), one word to a line, every line inside.
     for (TFanuc21Form *form : {Form.get(), &zeroMForm}) {
-        for (TToolbarButton *key : form == &zeroMForm ? std::vector<TToolbarButton *>() : form->KeypadKeys())
-            for (const QString &word : key->Caption().split(' '))
+        for (TToolbarButton *key : form->KeypadKeys()) {
+            const QStringList words = key->Caption().split(' ');
+            for (const QString &word : words)
                 EXPECT_LE(QFontMetrics(key->font()).horizontalAdvance(word), key->width() - 2)
                     << word.toStdString() << " is cut";
+            if (form == &zeroMForm)
+                EXPECT_LE(QFontMetrics(key->font()).lineSpacing() * words.size(), key->height() - 2)
+                    << key->Caption().toStdString() << " runs out of its key";
+        }
         for (TLedButton *button : form->OperatorButtons())
             for (const QString &line : {button->Text1, button->Text2})
                 EXPECT_LE(QFontMetrics(button->TextFont()).horizontalAdvance(line),
                           button->width() - 3)
                     << line.toStdString() << " is cut";
+    }
+}
+
+// The LED never covers a letter: on both stations, each button drawn with
+// its texts and without them differs nowhere on the LED and the pixel
+// around it (a line there hid the first letter of "SINGL", "CYCLE" ...).
+TEST_F(Fanuc21Form, TheLedLeavesEveryButtonTextWhole)
+{
+    TFanucScreenOM zeroM;
+    zeroM.Initialise();
+    TFanuc21Form zeroMForm(zeroM);
+    for (TFanuc21Form *form : {Form.get(), &zeroMForm}) {
+        SCOPED_TRACE(form == &zeroMForm ? "0M" : "21");
+        if (const char *shot = std::getenv("ORV_SCREENSHOT"))
+            form->grab().save(QString(shot) + (form == &zeroMForm ? "-0m.png" : "-21.png"));
+        for (TLedButton *button : form->OperatorButtons()) {
+            if (button->Text1.isEmpty())
+                continue;
+            const std::string name = (button->Text1 + " " + button->Text2).toStdString();
+            const QImage with = button->grab().toImage();
+            const QString text1 = button->Text1, text2 = button->Text2;
+            button->Text1.clear();
+            button->Text2.clear();
+            const QImage without = button->grab().toImage();
+            button->Text1 = text1;
+            button->Text2 = text2;
+            const QRect led = button->LedRect().adjusted(-1, -1, 1, 1);
+            int covered = 0;
+            for (int y = led.top(); y <= led.bottom(); ++y)
+                for (int x = led.left(); x <= led.right(); ++x)
+                    covered += with.pixel(x, y) != without.pixel(x, y);
+            EXPECT_EQ(covered, 0) << name << " runs under the LED";
+            int drawn = 0;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    drawn += with.pixel(x, y) != without.pixel(x, y);
+            EXPECT_GT(drawn, 10) << name << " is drawn";
+        }
     }
 }
 

@@ -246,6 +246,30 @@ TEST_F(OMStation, ProgramAndBlockNumbers)
     EXPECT_EQ(Station->Text("BigN"), "N0020");
 }
 
+// A program opened as the main window opens it (not through PROG SK3)
+// shows its number at once; a row without a sequence number (the
+// program's number, a cycle's step) leaves the last N shown; a new
+// program starts again at N0000.
+TEST_F(OMStation, TheHeaderShowsTheLoadedProgramAndItsLastBlockNumber)
+{
+    std::ofstream(Folder / "o1000.fnc", std::ios::binary)
+        << "O1000\r\nN20 G00 X1.\r\nG01 X2.\r\nM30\r\n";
+    std::string name = (Folder / "o1000.fnc").string();
+    ASSERT_TRUE(Station->Input()->LoadFile(name));
+    EXPECT_EQ(Station->Text("BigO"), "O1000");
+    EXPECT_EQ(Station->Text("BigN"), "N0000");
+    EXPECT_EQ(Station->Text("SmallOffsetToolL"), "O1000 N0000");
+    Station->ShowMachineMode(modeEdit);
+    Station->ProgramPane.CursorDown();
+    EXPECT_EQ(Station->Text("BigN"), "N0020");
+    Station->ProgramPane.CursorDown();
+    EXPECT_EQ(Station->Text("BigN"), "N0020") << "G01 X2. has no N of its own";
+    EXPECT_EQ(Station->Text("SmallOffsetToolL"), "O1000 N0020");
+    Station->Input()->NewFile();
+    EXPECT_EQ(Station->Text("BigO"), "O0000");
+    EXPECT_EQ(Station->Text("BigN"), "N0000");
+}
+
 TEST_F(OMStation, HidingTheRightPanelFloatsTheKnob)
 {
     Station->ToggleRightPanel();

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -420,6 +421,36 @@ QWidget *TFanuc21Form::HelpControl(int Control, int Index) const
     }
 }
 
+namespace {
+
+// The legend a 0M key carries: its name's words, the long names as the
+// control's own short legends, so that each word stands whole on the key.
+QString OMKeyFace(const QString &Name)
+{
+    static const std::pair<const char *, const char *> legends[] = {
+        {"End Of Block, /, \xB8, #", "EOB /\xB8#"},
+        {"Diagnose, Parameters", "DGNOS PARAM"},
+        {"Operator Alarm (Help)", "OPR ALARM"},
+        {"Auxilary Graphics", "AUX GRAPH"},
+        {"Ouput, Start", "OUTPT START"},
+        {"Offset Menus", "OFSET MENU"}};
+    for (const auto &[name, legend] : legends)
+        if (Name == QString::fromLatin1(name))
+            return QString::fromLatin1(legend);
+    return QString(Name).remove(',');
+}
+
+// Each word whole across a 32 px key, and every line of them inside it.
+QFont FittedKeyFont(QFont Font, const QStringList &Words)
+{
+    Font = FittedFont(Font, Words, 30);
+    while (QFontMetrics(Font).lineSpacing() * Words.size() > 30 && Font.pointSizeF() > 5)
+        Font.setPointSizeF(Font.pointSizeF() - 0.5);
+    return Font;
+}
+
+} // namespace
+
 // The 0M keypad: seven rows of five, without the first key of rows 1 and 4;
 // those two places hold the "CURSOR" and "PAGE" legends of the keys below them.
 void TFanuc21Form::BuildKeypadOM(QWidget *Parent, TFanucScreenOM &Station)
@@ -432,10 +463,12 @@ void TFanuc21Form::BuildKeypadOM(QWidget *Parent, TFanucScreenOM &Station)
             auto *key = new TToolbarButton(Parent);
             key->Tag = k;
             const QString name = QString::fromLatin1(FanucOMKeypad()[k].Name);
-            key->SetCaption(name);
+            const QString face = OMKeyFace(name);
+            key->SetCaption(face);
+            MarkAsData(key); // the key's legend, printed on the control as it stands
             key->setToolTip(name);
             key->SetWordWrap(true);
-            key->setFont(FittedFont(key->font(), name.split(' '), 30));
+            key->setFont(FittedKeyFont(key->font(), face.split(' ')));
             const int left = column * 36 + 8 + (column >= 1 && column <= 3 ? 15 : column == 4 ? 30 : 0);
             const int top = row * 35 + (row <= 4 ? 35 : 50);
             key->setGeometry(left, top, 32, 32);

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace orv::fanuc {
 
 namespace {
@@ -28,6 +30,20 @@ void TLedButton::Background(const QImage &Face)
     Text2.clear();
 }
 
+// The LED in the face's top-left corner.
+QRect TLedButton::LedRect() const
+{
+    return FZeroM ? QRect(QPoint(3, 4), QPoint(12, 11)) : QRect(QPoint(3, 4), QPoint(10, 9));
+}
+
+// The face below the LED, where the text lines stand: a line centred on
+// the face would run under the LED with its first letter.
+QRect TLedButton::TextArea() const
+{
+    const int top = LedRect().bottom() + 2;
+    return QRect(1, top, FFace.width() - 2, FFace.height() - 4 - top);
+}
+
 void TLedButton::Paint(QPainter &P)
 {
     TToolbarButton::Paint(P);
@@ -36,24 +52,30 @@ void TLedButton::Paint(QPainter &P)
     const QColor led = FromBgr(FLedOn ? 7829503 : 112);
     P.setPen(led);
     P.setBrush(led);
-    P.drawEllipse(FZeroM ? QRect(QPoint(3 + o, 4 + o), QPoint(12 + o, 11 + o))
-                         : QRect(QPoint(3 + o, 4 + o), QPoint(10 + o, 9 + o)));
+    P.drawEllipse(LedRect().translated(o, o));
     P.setBrush(Qt::NoBrush);
     const QFont font = TextFont();
     P.setFont(font);
     P.setPen(FromBgr(FontColor));
     const QFontMetrics metrics(font);
     const bool two = !Text2.isEmpty();
-    int y1 = o + (FZeroM ? (two ? 12 : 16) : (two ? 7 : 16));
-    if (FZeroM && IsAxisTag(Tag))
-        y1 -= 2;
-    auto centred = [&](const QString &Text, int Y) {
+    // The captions are capitals and figures: a line is its ascent high.
+    const int line = metrics.ascent();
+    const QRect area = TextArea();
+    int top = area.top() + (area.height() - (two ? 2 * line + LineGap : line)) / 2;
+    if (!two) {
+        // One line stands in the face's middle (the 0M's axis letters a
+        // little higher), as long as the LED leaves it room.
+        const int middle = FZeroM && IsAxisTag(Tag) ? 14 : 16;
+        top = std::max(area.top(), middle - line / 2);
+    }
+    auto centred = [&](const QString &Text, int Top) {
         int x = o + FFace.width() / 2 - metrics.horizontalAdvance(Text) / 2;
-        P.drawText(x, Y + metrics.ascent() / 2, Text);
+        P.drawText(x, o + Top + line, Text);
     };
-    centred(Text1, y1);
+    centred(Text1, top);
     if (two)
-        centred(Text2, y1 + 10);
+        centred(Text2, top + line + LineGap);
 }
 
 QFont TLedButton::TextFont() const
@@ -62,7 +84,13 @@ QFont TLedButton::TextFont() const
     if (FZeroM && IsAxisTag(Tag))
         font = QFont("Courier", 10, QFont::Bold);
     // The narrow fonts are not everywhere: a wider one takes their place.
-    return FittedFont(font, {Text1, Text2}, FFace.width() - 2);
+    font = FittedFont(font, {Text1, Text2}, FFace.width() - 2);
+    // Two lines fit under the LED.
+    const int lines = Text2.isEmpty() ? 1 : 2;
+    while (lines * QFontMetrics(font).ascent() + (lines - 1) * LineGap > TextArea().height() &&
+           font.pointSizeF() > 5)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
 }
 
 QFont FittedFont(QFont Font, const QStringList &Texts, int Width)

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QStringList>
 
 namespace orv::fanuc {
@@ -20,8 +21,13 @@ public:
     void Background(const QImage &Face);
     QString Text1, Text2;
     uint32_t FontColor = 0;
-    // The font the texts are drawn in: each line whole on the face.
+    // The font the texts are drawn in: each line whole on the face, and
+    // the lines under the LED.
     QFont TextFont() const;
+    // Where the LED and the text lines stand on the face (unpushed).
+    QRect LedRect() const;
+    QRect TextArea() const;
+    static constexpr int LineGap = 2; // pixels between the two lines
 
 protected:
     void Paint(QPainter &P) override;

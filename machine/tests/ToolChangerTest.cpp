@@ -182,7 +182,7 @@ TEST_F(ToolChanger, ChangeToAPositionWithoutAUsableToolClearsTheToolData)
     struct Row {
         const char *Name;
         int Position;
-    } rows[] = {{"empty position", 3}, {"tool gone from the library", 4}, {"empty name", 5}};
+    } rows[] = {{"empty position", 3}, {"empty name", 5}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
         ASSERT_TRUE(Tooling.RequestToolChange(1, false));
@@ -196,6 +196,55 @@ TEST_F(ToolChanger, ChangeToAPositionWithoutAUsableToolClearsTheToolData)
         EXPECT_EQ(Tooling.CurrentDiameter, 0);
         EXPECT_THAT(Events, ElementsAre("Z 0"));
         EXPECT_THAT(Shown(), ElementsAre("Failed to Find a valid Tool-" + IntToStr(row.Position)));
+    }
+}
+
+// A tool whose entry in the library does not read is not changed in,
+// whoever asks (the carousel, the panel, a run): the tool in the spindle
+// and its offsets stay, and the error names the library file, the tool
+// and the key.
+TEST_F(ToolChanger, AToolWhoseValuesDoNotReadIsNotChangedIn)
+{
+    struct Row {
+        const char *Name;
+        const char *Section; // the tool's section in the library, position 3
+        const char *Line;    // the line of the error that names it
+    } rows[] = {
+        {"comma in the length offset", "Diameter=5\r\nTool Length offset=63,8\r\n",
+         "Tool \"T\", \"Tool Length offset\" = \"63,8\" is not a number"},
+        {"letters in the diameter", "Diameter=abc\r\n",
+         "Tool \"T\", \"Diameter\" = \"abc\" is not a number"},
+        {"added and never edited", "Diameter=-1\r\n",
+         "Tool \"T\", \"Diameter\" = \"-1\": a tool cannot have a value below 0"},
+        {"a count that is no whole number", "Diameter=5\r\nFlute Count=2.5\r\n",
+         "Tool \"T\", \"Flute Count\" = \"2.5\" is not a number"},
+        {"no diameter", "length=40\r\n", "Tool \"T\", \"Diameter\" is missing"},
+        {"not in the library", nullptr, "Tool \"T\" is not in the tool library"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string library =
+            std::string(Library) + (row.Section ? std::string("[T]\r\n") + row.Section : "");
+        LoadTooling(Tooling, library.c_str(),
+                    "[Global]\r\nCurrent Tool=2\r\n[Tool1]\r\nTool Name=End 6\r\n"
+                    "[Tool2]\r\nTool Name=Drill 3\r\n[Tool3]\r\nTool Name=T\r\n");
+        ASSERT_TRUE(Tooling.RequestToolChange(2, false));
+        ASSERT_EQ(Tooling.CurrentLengthOffset, 30);
+        std::vector<int> requested;
+        Tooling.ToolChangeRequiredNotify = [&](TObject *, int Tool) { requested.push_back(Tool); };
+        Msgs.ClearLog();
+        EXPECT_FALSE(Tooling.RequestToolChange(3, true));
+        EXPECT_TRUE(requested.empty());
+        EXPECT_EQ(Tooling.CurrentTool(), 2);
+        EXPECT_EQ(Tooling.PendingTool(), 0);
+        EXPECT_EQ(Tooling.CurrentLengthOffset, 30);
+        EXPECT_EQ(Tooling.CurrentDiameter, 3);
+        EXPECT_THAT(Shown(), ElementsAre("Tool 3 is not changed in: its values in the tool "
+                                         "library do not read\n" +
+                                         Tooling.ToolLibrary()->DataFile() + "\n" + row.Line));
+        EXPECT_EQ(Tooling.ToolProblem(2), "") << "the tool in the spindle reads";
+        EXPECT_EQ(Tooling.ToolProblem(6), "") << "an empty position is asked for elsewhere";
+        Tooling.ToolChangeRequiredNotify = nullptr;
     }
 }
 

@@ -55,20 +55,6 @@ protected:
         ChooseMenu({"File", "Open..."});
     }
     std::string CycleTime() const { return Form().StatusPanelText(1, 3); }
-    // The buttons of the toolbars hidden by default (Block Search) shown
-    // through ToolBar Setup's "Show All", behind the settings password.
-    void ShowAllToolbarButtons()
-    {
-        WhenModal([this](QWidget &Password) {
-            Type("orvellan");
-            Answer(Password, "OK");
-        });
-        WhenModal([this](QWidget &Setup) {
-            Answer(Setup, "Show All");
-            Answer(Setup, "OK");
-        });
-        ChooseMenu({"Setup", "ToolBars", "View..."});
-    }
     int WindowsTitled(const QString &Title) const
     {
         int count = 0;

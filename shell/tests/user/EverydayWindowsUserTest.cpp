@@ -104,7 +104,8 @@ TEST_F(EverydayWindows, StartAfterEscapeGoesOnWhereTheRunStopped)
     ClickToolbarButton("2D Simulation");
     StartAndEscapeAfter(1500);
     const int stoppedOn = CaretLine(*this);
-    EXPECT_EQ(Editor(*this)->LineText(stoppedOn).substr(0, 3), "N30") << "the first rapid takes 2.8 s";
+    EXPECT_EQ(Editor(*this)->LineText(stoppedOn).substr(0, 3), "N20")
+        << "the first rapid, up to Z15 before the first tool change, takes longer than that";
     ASSERT_TRUE(Enabled(*this, "startbutton"));
     EXPECT_FALSE(Drew(17)) << "the run stopped before the second hole";
 
@@ -112,7 +113,7 @@ TEST_F(EverydayWindows, StartAfterEscapeGoesOnWhereTheRunStopped)
     EXPECT_TRUE(Drew(17)) << "N130, the second hole, was drawn";
     EXPECT_FALSE(Enabled(*this, "startbutton")) << "the program ran to its end";
     EXPECT_TRUE(Enabled(*this, "rewindbutton"));
-    EXPECT_EQ(Output2D()->Window()->Elements().front().LineNumber, 7)
+    EXPECT_EQ(Output2D()->Window()->Elements().front().LineNumber, 5)
         << "the picture of the first part stays: the run went on, it did not start again";
 }
 
@@ -136,7 +137,7 @@ TEST_F(EverydayWindows, AProgramOpenedWithoutRewindRunsFromItsOwnStart)
     ClickToolbarButton("Units");
     ClickToolbarButton("Units");
     StartAndEscapeAfter(1500);
-    ASSERT_EQ(Editor(*this)->LineText(CaretLine(*this)).substr(0, 3), "N30");
+    ASSERT_EQ(Editor(*this)->LineText(CaretLine(*this)).substr(0, 3), "N20");
 
     FileAnswers = {Dir.File("jobs/arc.fnc")};
     ChooseMenu({"File", "Open..."});
@@ -238,7 +239,7 @@ TEST_F(EverydayWindows, TheDemoOpenedAgainAfterTheUnitsThereAndBackRunsItsArc)
         return Form().StatusBar(2)->Text(4).trimmed().toStdString() + (Unexpected.empty() ? "" : Unexpected.front());
     };
     StartAndEscapeAfter(1500);
-    ASSERT_EQ(Editor(*this)->LineText(CaretLine(*this)).substr(0, 3), "N30");
+    ASSERT_EQ(Editor(*this)->LineText(CaretLine(*this)).substr(0, 3), "N20");
     ClickToolbarButton("Units");
     ClickToolbarButton("Units");
     ASSERT_EQ(Form().StatusBar(1)->Text(0).trimmed().toStdString(), "Metric");

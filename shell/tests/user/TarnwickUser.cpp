@@ -371,6 +371,19 @@ void TarnwickUser::Start(std::vector<std::string> Args, QSize Size)
     Serve();
 }
 
+void TarnwickUser::ShowAllToolbarButtons()
+{
+    WhenModal([this](QWidget &Password) {
+        Type("orvellan");
+        Answer(Password, "OK");
+    });
+    WhenModal([this](QWidget &Setup) {
+        Answer(Setup, "Show All");
+        Answer(Setup, "OK");
+    });
+    ChooseMenu({"Setup", "ToolBars", "View..."});
+}
+
 void TarnwickUser::EndProgram()
 {
     App.reset();

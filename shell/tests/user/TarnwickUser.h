@@ -101,6 +101,9 @@ public:
     // of Path after the first clicked in the popup that opens (captions
     // without "&"). {"File", "Source", "Fanuc 21i"}.
     void ChooseMenu(const QStringList &Path, bool ByMouse = false);
+    // The buttons of the toolbars hidden by default (Block Search) shown
+    // through ToolBar Setup's "Show All", behind the settings password.
+    void ShowAllToolbarButtons();
     // "Select Language" chosen from Menu (the Setup menu's item, its captions
     // in the language in use), the language of that number picked in its
     // tree and confirmed; false when the dialog never came.
