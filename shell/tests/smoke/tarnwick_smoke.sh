@@ -27,8 +27,15 @@ HOME="$work/home" XDG_RUNTIME_DIR="$work/run" ORV_CLASS_REGISTRY="$work/classes.
 pid=$!
 
 # The main window, at the screen's top-left corner and as large as the seat's.
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvellan' | head -1) ||
-    fail "the main window did not show"
+# Searched again until it shows: a window that closes while xdotool looks at
+# it (the splash) makes one search fail with BadWindow.
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Orvellan' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || fail "the main window did not show"
 xdotool windowmove "$window" 0 0 windowsize "$window" 1280 1000
 for _ in $(seq 100); do
     geometry=$(xdotool getwindowgeometry "$window")
