@@ -76,6 +76,14 @@ namespace orv {
 
 namespace {
 
+// Before the program is emptied for a new one, edits not saved are asked
+// about (Yes, No, Cancel): Cancel, or a save that did not happen, keeps them
+// and the program is not emptied.
+bool ProgramMayBeEmptied(TBaseForm &Engine) {
+    auto *editors = dynamic_cast<TEditorInput *>(Engine.Source());
+    return !editors || editors->CurrentEditor().CheckSaveChanges(true);
+}
+
 // The window an output shows in (the 2D view's, Block Search's "NC
 // Program Restart"), or null.
 QWidget *WindowOfOutput(TBasicOutput *Output) {
@@ -139,7 +147,7 @@ void TMainForm::BuildMenus() {
 void TMainForm::BuildFileMenu() {
     QMenu *file = NewMenu(nullptr, "File", "File");
     NewItem(file, "FileNew", "New...", [this] {
-        if (!FEngine || !FEngine->Source())
+        if (!FEngine || !FEngine->Source() || !ProgramMayBeEmptied(*FEngine))
             return;
         FEngine->Source()->NewFile();
         // The new program has no file yet: no path stays on show for it, and
@@ -385,7 +393,7 @@ void TMainForm::RecentClick(const std::string &FileName) {
     if (FileExists(FileName)) {
         std::string name = FileName;
         OpenProgramFile(0, name);
-    } else if (FEngine && FEngine->Source()) {
+    } else if (FEngine && FEngine->Source() && ProgramMayBeEmptied(*FEngine)) {
         FEngine->Source()->NewFile();
     }
 }

@@ -18,10 +18,12 @@
 #include "shell/ui/main_form3_2.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -29,6 +31,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +63,16 @@ protected:
     {
         FileAnswers = {Name};
         ChooseMenu({"File", "Open..."});
+    }
+    // Tarnwick started, Listed and then Program opened (ReOpen lists both),
+    // and " Y7" typed at the end of Program's third line.
+    void StartEditing(const std::string &Listed, const std::string &Program)
+    {
+        Start({"programs/demo.fnc"}, QSize(1024, 768));
+        OpenProgram(Listed);
+        OpenProgram(Program);
+        ClickLineEnd(2);
+        Type(" Y7");
     }
     // The caret put at the end of Line (from 0) by a click there.
     void ClickLineEnd(int Line)
@@ -120,13 +133,9 @@ TEST_F(EverydayWork, AFailedSaveKeepsTheEditsAndNothingIsOpenedOverThem)
         SCOPED_TRACE(cause.Name);
         const std::string locked = Dir.File(cause.Folder + std::string("/locked.fnc"));
         WriteBytes(locked, lockedBytes);
-        Start({"programs/demo.fnc"}, QSize(1024, 768));
-        OpenProgram(other); // ReOpen lists it
-        OpenProgram(locked);
+        StartEditing(other, locked);
         TEditorForm *editor = Editor();
         ASSERT_NE(editor, nullptr);
-        ClickLineEnd(2);
-        Type(" Y7");
         const std::string edited = "N10 G00 X1 Y7";
         ASSERT_EQ(editor->LineText(2), edited);
         cause.Spoil(locked);
@@ -610,6 +619,127 @@ TEST_F(EverydayWork, ANewProgramShowsNoOldPath)
     EXPECT_EQ(FileBytes(Dir.File("new.fnc")).substr(0, 6), "G00 X5");
     EXPECT_EQ(Form().Engine()->ProgramFile(), Dir.File("new.fnc"));
     EXPECT_TRUE(Unexpected.empty());
+}
+
+// An edited program and a new one asked for, by File > New or by File >
+// ReOpen of a program that is gone: "Save alterations?" with Yes, No and
+// Cancel. Cancel keeps the edits; a Yes whose save does not happen (the
+// file marked read-only, the Save As of an unnamed program cancelled)
+// keeps them too and nothing is emptied; a Yes that saves, or No, lets the
+// new program come.
+TEST_F(EverydayWork, ANewProgramAsksBeforeUnsavedEditsGo)
+{
+    namespace fs = std::filesystem;
+    const std::string kept = Dir.File("jobs/kept.fnc"), gone = Dir.File("jobs/gone.fnc");
+    const std::string keptBytes = "%\nO5002 (KEPT)\nN10 G00 X1\nM30\n%\n";
+    const struct {
+        const char *Name;
+        bool ForgetsThePath; // File > New leaves no old path behind
+        std::function<void()> AskForNew;
+    } ways[] = {
+        {"File > ReOpen of a program gone", false, [&] {
+             // Its item as the list shows it now, numbered by its place.
+             QString item;
+             for (QAction *action : Form().findChild<QMenu *>("ReOpen")->actions())
+                 if (PlainCaption(action->text()).endsWith(QString::fromStdString(gone)))
+                     item = PlainCaption(action->text());
+             ChooseMenu({"File", "ReOpen", item});
+         }},
+        {"File > New", true, [&] { ChooseMenu({"File", "New..."}); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.Name);
+        WriteBytes(kept, keptBytes);
+        WriteBytes(gone, "%\nO5003 (GONE)\nM30\n%\n");
+        StartEditing(gone, kept);
+        fs::remove(gone);
+        TEditorForm *editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        const std::string edited = "N10 G00 X1 Y7";
+        ASSERT_EQ(editor->LineText(2), edited);
+
+        std::string question, problem;
+        QStringList buttons;
+        // The new program asked for, the question answered with Reply, and
+        // a message that follows it read and closed.
+        const auto askAnswering = [&](const QString &Reply) {
+            question.clear();
+            problem.clear();
+            buttons.clear();
+            WhenModal([&, Reply](QWidget &Box) {
+                question = BoxText(Box);
+                QList<QAbstractButton *> shown = Box.findChildren<QAbstractButton *>();
+                std::sort(shown.begin(), shown.end(),
+                          [](QAbstractButton *A, QAbstractButton *B) { return A->x() < B->x(); });
+                for (QAbstractButton *b : shown)
+                    if (b->isVisible())
+                        buttons << PlainCaption(b->text());
+                WhenModal([&](QWidget &Error) {
+                    problem = BoxText(Error);
+                    ExpectWindowFits(&Error);
+                    Answer(Error, "OK");
+                });
+                Answer(Box, Reply);
+            });
+            way.AskForNew();
+            Serve(100);
+            ForgetModalHandlers();
+            EXPECT_EQ(question, "Save alterations?");
+            EXPECT_EQ(buttons.join(",").toStdString(), "Yes,No,Cancel");
+        };
+        const auto expectKept = [&](const std::string &Line, const std::string &File) {
+            ASSERT_EQ(Editor(), editor) << "the same editor window";
+            EXPECT_EQ(editor->LineText(File.empty() ? 0 : 2), Line) << "the edits stay";
+            EXPECT_TRUE(editor->RichEdit()->document()->isModified())
+                << "and are still to be saved";
+            EXPECT_EQ(editor->windowTitle().toStdString(),
+                      File.empty() ? "Editor - New File" : "Editor - " + File);
+            if (!File.empty() || way.ForgetsThePath)
+                EXPECT_EQ(Form().Engine()->ProgramFile(), File);
+        };
+        const auto expectEmptied = [&] {
+            EXPECT_TRUE(editor->RichEdit()->toPlainText().isEmpty());
+            EXPECT_FALSE(editor->RichEdit()->document()->isModified());
+            EXPECT_EQ(editor->windowTitle().toStdString(), "Editor - New File");
+            if (way.ForgetsThePath)
+                EXPECT_EQ(Form().Engine()->ProgramFile(), "");
+        };
+
+        askAnswering("Cancel");
+        EXPECT_EQ(problem, "");
+        expectKept(edited, kept);
+        EXPECT_EQ(FileBytes(kept), keptBytes);
+
+        fs::permissions(kept,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        askAnswering("Yes");
+        EXPECT_EQ(problem, "There is a problem saving the file \"" + kept +
+                               "\": the file is marked read-only");
+        expectKept(edited, kept);
+        EXPECT_EQ(FileBytes(kept), keptBytes);
+
+        fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+        askAnswering("Yes");
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(FileBytes(kept), "%\nO5002 (KEPT)\n" + edited + "\nM30\n%\n");
+        expectEmptied();
+
+        ClickLineEnd(0);
+        Type("G01 X5");
+        FileAnswers = {""}; // the Save As cancelled
+        FileRequests.clear();
+        askAnswering("Yes");
+        EXPECT_EQ(FileRequests.size(), 1u) << "Yes on an unnamed program asks for its name";
+        expectKept("G01 X5", "");
+
+        askAnswering("No");
+        EXPECT_EQ(FileRequests.size(), 1u) << "No saves nothing";
+        expectEmptied();
+        EXPECT_EQ(FileBytes(kept), "%\nO5002 (KEPT)\n" + edited + "\nM30\n%\n");
+        EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
+        EndProgram();
+        Unexpected.clear();
+    }
 }
 
 } // namespace
