@@ -35,7 +35,13 @@ protected:
                                           const std::string &Message, const std::string &Details) {
             Errors.push_back({Caption, Message, Details});
         });
-        Controller.NotifyWindow = [this](int Message) { Notes.push_back(Message); };
+        // The worker thread notifies: the note reaches the test through the
+        // event loop, as it reaches the program's window, never the test's
+        // own vector from that thread (which may be gone before the worker
+        // has ended).
+        Controller.NotifyWindow = [this](int Message) {
+            Loop.Post([this, Message] { Notes.push_back(Message); });
+        };
         Controller.SetPollingDelay(5);
         Loop.Worker = &Controller.Worker();
     }
@@ -208,8 +214,13 @@ TEST_F(ControllerLinkTest, HomingAndIdle) {
     Rig.Sim.SetCommsValue(3, 100000); // the move there takes 40 ms
     int32_t x, y, z;
     Controller.MoveAxisAbsolute(2, -4000);
-    ASSERT_TRUE(Until(
-        [&] { return Controller.IsIdle() && Controller.GetPosition(x, y, z) && z == -4000; }));
+    // Its own idle note has come, so the one looked for below is the homing's.
+    auto idleNoted = [&] {
+        return std::find(Notes.begin(), Notes.end(), WM_USER_MESSAGE + 1) != Notes.end();
+    };
+    ASSERT_TRUE(Until([&] {
+        return Controller.IsIdle() && Controller.GetPosition(x, y, z) && z == -4000 && idleNoted();
+    }));
     Notes.clear();
     Baseline = Rig.Frames().size();
     Controller.HomeFeed = 4000;
@@ -220,8 +231,7 @@ TEST_F(ControllerLinkTest, HomingAndIdle) {
     EXPECT_TRUE(Controller.GetPosition(x, y, z));
     EXPECT_EQ(z, 0);
     // The worker tells the engine form when the axes became idle.
-    Loop.ProcessMessages();
-    EXPECT_NE(std::find(Notes.begin(), Notes.end(), WM_USER_MESSAGE + 1), Notes.end());
+    EXPECT_TRUE(Until(idleNoted));
 }
 
 // An arc through whole turns ends where it started: no read can tell
