@@ -73,7 +73,10 @@ std::string RemoveDoubleBackslashes(const std::string &Path)
 
 bool RegisterActiveXServer(const std::string &FileName)
 {
-    void *library = ::dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The server stays loaded after its registration, as every server does
+    // once created: unloading it would unload the toolkit it brought in
+    // while that toolkit's own state may still be in use.
+    void *library = ::dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library)
         return false;
     // Called through its own type: the export returns a 32-bit result.
