@@ -263,6 +263,10 @@ void TBaseForm::CyclePause()
     if (FMachine) {
         FSavedFeed = FMachine->GetFeedrate();
         FMachine->SetFeedrate(0);
+        // The machine holds at its lowest feed; the operator still reads
+        // the feed the program runs at, which comes back with Start.
+        if (FPanel)
+            FPanel->SetFeedrate(Round(FSavedFeed));
     }
 }
 

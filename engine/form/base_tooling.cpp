@@ -92,9 +92,15 @@ void TBaseForm::LoadToolFiles(TDIniFile &Settings)
     }
     FTooling->UseToolInUseFlag = true;
     FWorkOffsets->Tooling = FTooling.get();
-    FWorkOffsets->SetCurrentMOffset(Settings.ReadString("Default Settings", "Machine Offset", ""));
-    FWorkOffsets->SetCurrentSOffset(
-        Settings.ReadString("Default Settings", "Simulation Offset", ""));
+    const std::string machineOffset = Settings.ReadString("Default Settings", "Machine Offset", "");
+    const std::string simulationOffset =
+        Settings.ReadString("Default Settings", "Simulation Offset", "");
+    FWorkOffsets->SetCurrentMOffset(machineOffset);
+    // Both usually name the same section: one that does not read has been
+    // reported with the machine's, and is not reported a second time.
+    if (!SameText(simulationOffset, machineOffset) ||
+        SameText(FWorkOffsets->CurrentMOffset(), machineOffset))
+        FWorkOffsets->SetCurrentSOffset(simulationOffset);
     ResetWorkShift();
     FHost.SetStatusText(2, 1, FWorkOffsets->CurrentMOffset(), false);
 }

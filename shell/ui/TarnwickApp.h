@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QIcon;
+
 namespace orv {
 
 class TQtMessageService;
@@ -31,6 +33,9 @@ private:
     std::unique_ptr<TNetUtil> FNetUtil;
     std::unique_ptr<TMainForm> FMainForm;
 };
+
+// The program's icon, which the application gives every window.
+QIcon TarnwickIcon();
 
 // The program's dialogs, as the main routine installs them before the main
 // window: through Messages, the localised file and input dialogs (a

@@ -572,7 +572,10 @@ TRunContext TMainForm::RunContext() const {
     for (int slot = slot2D; slot <= slotPost; ++slot)
         c.AnySinkInSlots0To3 = c.AnySinkInSlots0To3 || FEngine->Output(slot);
     c.Stopped = FEngine->RunState() == csStopped;
-    c.Ended = FEnded;
+    // The control panel's MDI blocks are read from their first line at
+    // every pass: once they have run, Start runs them (or the blocks typed
+    // since) again, as on a control in MDI mode; there is nothing to rewind.
+    c.Ended = FEnded && FEngine->SourceKind() != skMDI;
     return c;
 }
 

@@ -244,6 +244,26 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenOffset, ::testing::ValuesIn(BrokenOffsets)
                              return name;
                          });
 
+// The [G54] that the settings name for the machine and for the simulation
+// does not read at start-up: one box says so, naming the file and the
+// value, and the program comes up without that offset.
+TEST_F(OperatorData, AWorkOffsetThatDoesNotReadAtStartUpIsReportedOnce)
+{
+    Break("Tarnwick.MOL", "X=150", "X=abc");
+    std::vector<std::string> boxes;
+    KeepNextBox(boxes);
+    KeepNextBox(boxes);
+    Start();
+    Serve(500);
+    ForgetModalHandlers();
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back();
+    EXPECT_TRUE(Contains(boxes[0], Dir.File("Tarnwick.MOL"))) << boxes[0];
+    EXPECT_TRUE(Contains(boxes[0], "[G54] \"X\" = \"abc\" is not a number; this offset is not used"))
+        << boxes[0];
+    EXPECT_EQ(Engine().Convertor()->OffsetX, 0) << "the offset is not used";
+    EXPECT_TRUE(Unexpected.empty());
+}
+
 // A program's BILLET before its G54, as the header wizard writes it: the
 // 2D view keeps the program's 100 x 80 through the work-offset change,
 // at the offset's place; a rewind and a program without BILLET give the

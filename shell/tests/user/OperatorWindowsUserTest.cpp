@@ -22,18 +22,23 @@
 #include "platform/IniFile.h"
 #include "shell/ui/Config_Menu_Tools.h"
 #include "shell/ui/MenuToolProp.h"
+#include "shell/ui/TarnwickApp.h"
 #include "shell/ui/main_form3_2.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -42,6 +47,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -403,6 +409,109 @@ TEST_F(OperatorWindows, AfterAnMDIBlockWithAnErrorStartAndRewindAreOpenAgain)
     ClickToolbarButton("startbutton");
     EXPECT_TRUE(WaitFor([&] { return panel->ProgValues[0]->text() == "4.000"; }, 60000))
         << "X " << panel->ProgValues[0]->text().toStdString();
+    EXPECT_TRUE(Unexpected.empty());
+}
+
+// Blocks of the MDI page that ran to their end leave Start lit, as a
+// control in MDI mode does: each Start runs the blocks the memo holds then,
+// without a Rewind between.
+TEST_F(OperatorWindows, AfterTheMDIBlocksRanStartRunsTheNextOnes)
+{
+    Start();
+    TControlPanelStdForm *panel = OpenMarkedHomedOn(pgMDI, modeMDI);
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    const struct {
+        const char *Block;
+        const char *X;
+    } passes[] = {{"G21 G90 G00 X1", "1.000"}, {"G00 X4", "4.000"}, {"G01 X2 F600", "2.000"}};
+    for (const auto &pass : passes) {
+        SCOPED_TRACE(pass.Block);
+        TMDIMemo *memo = TypeMDI(*panel, {});
+        ASSERT_NE(memo, nullptr);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_Delete);
+        TypeMDI(*panel, {pass.Block});
+        ClickToolbarButton("startbutton");
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return panel->ProgValues[0]->text() == pass.X &&
+                       Form().Engine()->RunState() == csStopped;
+            },
+            60000))
+            << "X " << panel->ProgValues[0]->text().toStdString() << ", cycle "
+            << panel->CycleState1->text().toStdString();
+        Serve(100);
+        EXPECT_TRUE(ToolbarButton("startbutton")->isEnabled()) << "Start after the blocks ran";
+        EXPECT_FALSE(ToolbarButton("pauseButton")->isEnabled());
+    }
+    EXPECT_TRUE(Unexpected.empty());
+}
+
+// A run of the Auto page paused: the machine holds at its lowest feed, and
+// the panel's status bar goes on showing the feed the program runs at, as
+// it does while running; Start goes on at that feed to the end.
+TEST_F(OperatorWindows, APausedRunShowsTheProgramsFeed)
+{
+    WriteBytes(Dir.File("programs/slow.fnc"), "%\nO4000\nN10 G21 G90 G01 X-110 F120\nN20 M30\n%\n");
+    Start({"programs/slow.fnc"});
+    TControlPanelStdForm *panel = OpenMarkedHomedOn(pgAuto, modeAuto);
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    const QString programFeed = "F:120.000 mm/min";
+    QLabel *feed = panel->StatusPanels[0];
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return feed->text() == programFeed; }, 5000)) << feed->text().toStdString();
+    Serve(2000);
+    ClickToolbarButton("pauseButton");
+    ASSERT_TRUE(WaitFor([&] { return panel->CycleState1->text() == "Pause"; }, 1000));
+    Serve(1000);
+    EXPECT_EQ(feed->text().toStdString(), programFeed.toStdString()) << "while paused";
+    ClickToolbarButton("startbutton");
+    EXPECT_TRUE(WaitFor([&] { return panel->CycleState1->text() == "Run"; }, 1000));
+    EXPECT_EQ(feed->text().toStdString(), programFeed.toStdString()) << "running again";
+    EXPECT_TRUE(WaitFor([&] { return panel->ProgValues[0]->text() == "-110.000"; }, 60000))
+        << "X " << panel->ProgValues[0]->text().toStdString();
+    EXPECT_TRUE(Unexpected.empty());
+}
+
+// The Control Panel, an MDI child with a system menu, carries the
+// program's icon in its title bar, as the main window does; never the
+// toolkit's own.
+TEST_F(OperatorWindows, TheControlPanelCarriesTheProgramsIcon)
+{
+    Start();
+    TControlPanelStdForm *panel = OpenControlPanel();
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    auto *frame = qobject_cast<QMdiSubWindow *>(Frame(panel));
+    ASSERT_NE(frame, nullptr) << "an MDI child";
+    // Where the title bar draws the icon: a frame of no hints of its own has
+    // the usual ones, its system menu among them.
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    option.titleBarFlags = frame->windowFlags();
+    if (!(option.titleBarFlags & Qt::CustomizeWindowHint))
+        option.titleBarFlags |= Qt::WindowSystemMenuHint | Qt::WindowTitleHint;
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, frame->width(),
+                        frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
+    const QRect iconRect =
+        frame->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarSysMenu, frame);
+    ASSERT_FALSE(iconRect.isEmpty()) << "no icon drawn";
+    auto image = [](const QIcon &Icon) { return Icon.pixmap(16, 16).toImage(); };
+    const QImage program = image(TarnwickIcon());
+    EXPECT_TRUE(image(Form().windowIcon()) == program) << "the main window";
+    EXPECT_TRUE(image(frame->windowIcon()) == program) << "the Control Panel";
+    EXPECT_FALSE(image(frame->style()->standardIcon(QStyle::SP_TitleBarMenuButton, nullptr, frame)) ==
+                 program);
+    // As drawn on the title bar: the cutter's orange is there.
+    const QImage drawn =
+        frame->grab(iconRect).toImage();
+    bool cutter = false;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            cutter = cutter || (c.red() > 180 && std::abs(c.green() - 150) < 40 && c.blue() < 80);
+        }
+    EXPECT_TRUE(cutter) << "the title bar shows another icon";
     EXPECT_TRUE(Unexpected.empty());
 }
 
