@@ -6,25 +6,20 @@
 #include "localise/ui/LxQtDialogs.h"
 #include "machine/ui/MachProbDialog.h"
 #include "platform/ui/ColourDialog.h"
+#include "platform/ui/PaintedIcon.h"
 #include "platform/ui/QtMessageService.h"
 #include "shell/ui/main_form3_2.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
-#include <QPixmap>
 
 namespace orv {
 
 namespace {
 
-// A cutter over a plate with a pocket cut in it, on 32 units scaled to Size.
-QPixmap DrawnProgramIcon(int Size) {
-    QPixmap picture(Size, Size);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(Size / 32.0, Size / 32.0);
+// A cutter over a plate with a pocket cut in it.
+void PaintProgramIcon(QPainter &p, int Size) {
     p.setPen(QPen(QColor(40, 40, 40), 1.2));
     p.setBrush(QColor(175, 185, 200));
     p.drawRect(QRectF(2, 20, 28, 9)); // the plate
@@ -39,16 +34,12 @@ QPixmap DrawnProgramIcon(int Size) {
         for (double y : {11.5, 14.5, 17.5})
             p.drawLine(QPointF(14, y), QPointF(20, y + 1.5));
     }
-    return picture;
 }
 
 } // namespace
 
 QIcon TarnwickIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48})
-        icon.addPixmap(DrawnProgramIcon(size));
-    return icon;
+    return PaintedIcon(PaintProgramIcon, {16, 24, 32, 48});
 }
 
 TTarnwickApp::TTarnwickApp(const std::vector<std::string> &Args) {

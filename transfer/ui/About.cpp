@@ -1,5 +1,7 @@
 #include "transfer/ui/About.h"
 
+#include "platform/ui/PaintedIcon.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
@@ -25,12 +27,7 @@ std::string VersionText(int Major, int Minor, int Release, int Build, bool Speci
 
 namespace {
 
-QPixmap DrawnIcon(int Size) {
-    QPixmap picture(Size, Size);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(Size / 32.0, Size / 32.0);
+void PaintIcon(QPainter &p, int) {
     // The plug's shell: a trapezoid, wider at the top.
     QPainterPath shell;
     shell.moveTo(3, 9);
@@ -53,16 +50,12 @@ QPixmap DrawnIcon(int Size) {
     p.setBrush(QColor(0, 110, 40));
     p.setPen(Qt::NoPen);
     p.drawPolygon(QPolygonF({QPointF(23, 1), QPointF(29, 4.5), QPointF(23, 8)}));
-    return picture;
 }
 
 } // namespace
 
 QIcon RostrelIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addPixmap(DrawnIcon(size));
-    return icon;
+    return PaintedIcon(PaintIcon, {16, 32, 48});
 }
 
 std::string TAboutBox::GetVersionText() {
