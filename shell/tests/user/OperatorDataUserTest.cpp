@@ -244,23 +244,40 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenOffset, ::testing::ValuesIn(BrokenOffsets)
                              return name;
                          });
 
-// The [G54] that the settings name for the machine and for the simulation
-// does not read at start-up: one box says so, naming the file and the
-// value, and the program comes up without that offset.
+// A [G54] that does not read at start-up, named by the settings for the
+// machine, the simulation or both: one box says so, naming the file and
+// the value; the program comes up without that offset and with the other
+// one the settings name.
 TEST_F(OperatorData, AWorkOffsetThatDoesNotReadAtStartUpIsReportedOnce)
 {
     Break("Tarnwick.MOL", "X=150", "X=abc");
-    std::vector<std::string> boxes;
-    KeepNextBox(boxes);
-    KeepNextBox(boxes);
-    Start();
-    Serve(500);
-    ForgetModalHandlers();
-    ASSERT_EQ(boxes.size(), 1u) << boxes.back();
-    EXPECT_TRUE(Contains(boxes[0], Dir.File("Tarnwick.MOL"))) << boxes[0];
-    EXPECT_TRUE(Contains(boxes[0], "[G54] \"X\" = \"abc\" is not a number; this offset is not used"))
-        << boxes[0];
-    EXPECT_EQ(Engine().Convertor()->OffsetX, 0) << "the offset is not used";
+    const struct {
+        const char *Name, *Machine, *Simulation;
+        const char *MachineShown, *SimulationShown; // the offsets selected then
+    } rows[] = {
+        {"both", "G54", "G54", "", ""},
+        {"the machine's", "G54", "G55", "", "G55"},
+        {"the simulation's", "G55", "G54", "G55", "G55"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TIniFile settings(Dir.File("Tarnwick.ini"));
+        settings.WriteString("Default Settings", "Machine Offset", row.Machine);
+        settings.WriteString("Default Settings", "Simulation Offset", row.Simulation);
+        std::vector<std::string> boxes;
+        KeepNextBox(boxes);
+        KeepNextBox(boxes);
+        Start();
+        Serve(500);
+        ForgetModalHandlers();
+        ASSERT_EQ(boxes.size(), 1u) << boxes.back();
+        EXPECT_TRUE(Contains(boxes[0], Dir.File("Tarnwick.MOL"))) << boxes[0];
+        EXPECT_TRUE(Contains(boxes[0], "[G54] \"X\" = \"abc\" is not a number; this offset is not used"))
+            << boxes[0];
+        EXPECT_EQ(Engine().WorkOffsets()->CurrentMOffset(), row.MachineShown);
+        EXPECT_EQ(Engine().WorkOffsets()->CurrentSOffset(), row.SimulationShown);
+        EndProgram();
+    }
     EXPECT_TRUE(Unexpected.empty());
 }
 
