@@ -271,7 +271,7 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
         ForgetRunState();
         for (auto &output : FOutputs)
             if (output)
-                output->Rewind();
+                output->ProgramChanged();
         EditorChanged();
         return;
     }
@@ -298,12 +298,24 @@ void TBaseForm::CompiledProgramLoaded(const std::string &FileName)
         axis = 0;
     SetCycleState(csStopped);
     FProgramFile = FileName;
+    for (auto &output : FOutputs)
+        if (output)
+            output->ProgramChanged();
 }
 
 void TBaseForm::NewFile()
 {
-    if (FSourceKind == skEditor && FSource)
-        FSource->NewFile();
+    if (!FSource)
+        return;
+    FSource->NewFile();
+    // Emptied while stopped, the program is a new one: nothing of the run
+    // before stays, in the chain or on the outputs.
+    if (FRunState != csStopped)
+        return;
+    ForgetRunState();
+    for (auto &output : FOutputs)
+        if (output)
+            output->ProgramChanged();
 }
 
 void TBaseForm::EditorChanged()
