@@ -57,6 +57,15 @@ void ClearCallWords(TCNC_Groups &G)
     G.GroupSet[gMCode] = false;
 }
 
+// Another program took the old one's place: each output forgets its run.
+template <typename TOutputs>
+void TellProgramChanged(TOutputs &Outputs)
+{
+    for (auto &output : Outputs)
+        if (output)
+            output->ProgramChanged();
+}
+
 } // namespace
 
 void TBaseForm::SubprogramMessage(const std::string &Text)
@@ -269,9 +278,7 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
         // first moves start from where a run starts, not from where the
         // other program stopped, in the engine and in every output.
         ForgetRunState();
-        for (auto &output : FOutputs)
-            if (output)
-                output->ProgramChanged();
+        TellProgramChanged(FOutputs);
         EditorChanged();
         return;
     }
@@ -298,9 +305,7 @@ void TBaseForm::CompiledProgramLoaded(const std::string &FileName)
         axis = 0;
     SetCycleState(csStopped);
     FProgramFile = FileName;
-    for (auto &output : FOutputs)
-        if (output)
-            output->ProgramChanged();
+    TellProgramChanged(FOutputs);
 }
 
 void TBaseForm::NewFile()
@@ -313,9 +318,7 @@ void TBaseForm::NewFile()
     if (FRunState != csStopped)
         return;
     ForgetRunState();
-    for (auto &output : FOutputs)
-        if (output)
-            output->ProgramChanged();
+    TellProgramChanged(FOutputs);
 }
 
 void TBaseForm::EditorChanged()
