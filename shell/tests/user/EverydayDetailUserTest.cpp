@@ -35,28 +35,24 @@ namespace {
 class EverydayDetail : public TarnwickUser {
 protected:
     TEditorForm *Editor() const { return MainEditor(*this); }
-    void OpenProgram(const std::string &Name)
-    {
+    void OpenProgram(const std::string &Name) {
         FileAnswers = {Name};
         ChooseMenu({"File", "Open..."});
     }
     bool Enabled(const char *Button) const { return ToolbarButton(Button)->isEnabled(); }
     TDraw_2D *Output2D() const { return dynamic_cast<TDraw_2D *>(Form().Engine()->Output(slot2D)); }
-    TForm2DWindow *View2D() const
-    {
+    TForm2DWindow *View2D() const {
         return dynamic_cast<TForm2DWindow *>(WindowTitled("2D Simulation"));
     }
     // The readouts of the 2D window as the user reads them.
-    std::vector<std::string> Readouts() const
-    {
+    std::vector<std::string> Readouts() const {
         std::vector<std::string> shown;
         for (int panel = 0; panel < 4; ++panel)
             shown.push_back(View2D()->StatusText(panel).trimmed().toStdString());
         return shown;
     }
     // The caret put at the end of Line (from 0) by a click there.
-    void ClickLineEnd(int Line)
-    {
+    void ClickLineEnd(int Line) {
         TEditorForm &editor = *Editor();
         QTextCursor cursor(editor.RichEdit()->document()->findBlockByNumber(Line));
         cursor.movePosition(QTextCursor::EndOfBlock);
@@ -70,8 +66,7 @@ protected:
 // each way an operator does: the old run's path goes from the picture at
 // once, and the readouts show where the next run starts (X0 Y0, no depth
 // yet) with the tool the spindle holds, not where the old run ended.
-TEST_F(EverydayDetail, ANewProgramEmptiesThe2DPictureAndItsReadouts)
-{
+TEST_F(EverydayDetail, ANewProgramEmptiesThe2DPictureAndItsReadouts) {
     const std::string other = Dir.File("jobs/other.fnc");
     WriteBytes(other, "%\nO5000 (OTHER)\nN10 G00 X5 Y5\nM30\n%\n");
     const struct {
@@ -79,7 +74,10 @@ TEST_F(EverydayDetail, ANewProgramEmptiesThe2DPictureAndItsReadouts)
         QSize Size;
         std::function<void()> AskForNew;
     } ways[] = {
-        {"File > New", QSize(1024, 768), [this] { ChooseMenu({"File", "New..."}); }},
+        {"File > New", QSize(1024, 768),
+         [this] {
+             ChooseMenu({"File", "New..."});
+         }},
         {"File > Open", QSize(1024, 768), [&] { OpenProgram(other); }},
         {"File > Open at 1280 x 1000", QSize(1280, 1000), [&] { OpenProgram(other); }},
         {"a file dropped on the text", QSize(1024, 768),
@@ -90,18 +88,21 @@ TEST_F(EverydayDetail, ANewProgramEmptiesThe2DPictureAndItsReadouts)
         Start({"programs/demo.fnc"}, way.Size);
         ClickToolbarButton("2D Simulation");
         ClickToolbarButton("startbutton");
-        ASSERT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
+        ASSERT_TRUE(
+            WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
             << "the demo ran to its end";
         ASSERT_NE(View2D(), nullptr) << ShownWindows();
         ASSERT_FALSE(Output2D()->Window()->Elements().empty());
-        ASSERT_EQ(Readouts(), (std::vector<std::string>{"X= 55.000", "Y= 40.000", "Z= 5.000", "Tool= 4"}));
+        ASSERT_EQ(Readouts(),
+                  (std::vector<std::string>{"X= 55.000", "Y= 40.000", "Z= 5.000", "Tool= 4"}));
 
         way.AskForNew();
         Serve(100);
         EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
         ASSERT_NE(View2D(), nullptr) << ShownWindows();
         EXPECT_TRUE(Output2D()->Window()->Elements().empty()) << "the old run's path stays drawn";
-        const std::string tool = "Tool= " + std::to_string(Form().Engine()->Tooling()->CurrentTool());
+        const std::string tool =
+            "Tool= " + std::to_string(Form().Engine()->Tooling()->CurrentTool());
         EXPECT_EQ(Readouts(), (std::vector<std::string>{"X= 0.000", "Y= 0.000", "Z=", tool}));
 
         // The next run draws the new program from its start.
@@ -110,7 +111,8 @@ TEST_F(EverydayDetail, ANewProgramEmptiesThe2DPictureAndItsReadouts)
             continue;
         }
         ClickToolbarButton("startbutton");
-        ASSERT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000));
+        ASSERT_TRUE(
+            WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000));
         ASSERT_FALSE(Output2D()->Window()->Elements().empty());
         const TDD_Type &first = Output2D()->Window()->Elements().front();
         EXPECT_EQ(first.LineNumber, 3) << "the other program's first move";
@@ -126,8 +128,7 @@ TEST_F(EverydayDetail, ANewProgramEmptiesThe2DPictureAndItsReadouts)
 // the 2D window comes back as large as a first opening makes it in that
 // room, inside the MDI area, the whole picture shown in its drawing area.
 // A size kept from a larger screen comes back inside the area too.
-TEST_F(EverydayDetail, A2DWindowKeptFromASmallTileComesBackUsable)
-{
+TEST_F(EverydayDetail, A2DWindowKeptFromASmallTileComesBackUsable) {
     const auto opened = [&](QSize Size) {
         Start({"programs/demo.fnc"}, Size);
         ClickToolbarButton("2D Simulation");
@@ -145,7 +146,8 @@ TEST_F(EverydayDetail, A2DWindowKeptFromASmallTileComesBackUsable)
         const char *Name;
         std::function<void()> Before;
     } cases[] = {
-        {"tiled among five windows", [&] {
+        {"tiled among five windows",
+         [&] {
              Start({"programs/demo.fnc"}, QSize(800, 600));
              for (const char *button : {"2D Simulation", "3D Simulation", "Offsets", "Tooling"})
                  ClickToolbarButton(button);
@@ -156,7 +158,8 @@ TEST_F(EverydayDetail, A2DWindowKeptFromASmallTileComesBackUsable)
              TIniFile ini(Dir.File("Tarnwick.ini"));
              EXPECT_LT(ini.ReadInteger("2D Window", "Height", 0), 250) << "the tile was kept";
          }},
-        {"kept from a larger screen", [&] {
+        {"kept from a larger screen",
+         [&] {
              TIniFile ini(Dir.File("Tarnwick.ini"));
              ini.WriteInteger("2D Window", "Top", 300);
              ini.WriteInteger("2D Window", "Left", 900);
@@ -170,10 +173,12 @@ TEST_F(EverydayDetail, A2DWindowKeptFromASmallTileComesBackUsable)
         TForm2DWindow *view = opened(QSize(800, 600));
         ASSERT_NE(view, nullptr) << ShownWindows();
         ExpectWindowFits(view);
-        EXPECT_EQ(view->PictureWidth(), firstPicture.width()) << "the picture is drawn as large as at a first opening";
+        EXPECT_EQ(view->PictureWidth(), firstPicture.width())
+            << "the picture is drawn as large as at a first opening";
         EXPECT_EQ(view->PictureHeight(), firstPicture.height());
         EXPECT_FALSE(view->DrawingArea()->verticalScrollBar()->isVisible()) << "the picture is cut";
-        EXPECT_FALSE(view->DrawingArea()->horizontalScrollBar()->isVisible()) << "the picture is cut";
+        EXPECT_FALSE(view->DrawingArea()->horizontalScrollBar()->isVisible())
+            << "the picture is cut";
         ChooseMenu({"File", "Exit"});
         EndProgram();
     }
@@ -185,8 +190,7 @@ TEST_F(EverydayDetail, A2DWindowKeptFromASmallTileComesBackUsable)
 // (the check goes on to the end) or Cancel (it stops there), the caret
 // stands at the start of the faulty line; after a clean check at the start
 // of the program. The key typed next goes in there and replaces nothing.
-TEST_F(EverydayDetail, ASyntaxCheckLeavesNothingSelected)
-{
+TEST_F(EverydayDetail, ASyntaxCheckLeavesNothingSelected) {
     const struct {
         const char *Name;
         const char *Fault; // typed at the end of line 7 (N40), or none
@@ -209,7 +213,8 @@ TEST_F(EverydayDetail, ASyntaxCheckLeavesNothingSelected)
         if (*c.Answer)
             WhenModal([&](QWidget &Box) {
                 auto *box = qobject_cast<QMessageBox *>(&Box);
-                said = box ? box->text().toStdString() : "(" + Box.windowTitle().toStdString() + ")";
+                said =
+                    box ? box->text().toStdString() : "(" + Box.windowTitle().toStdString() + ")";
                 Answer(Box, c.Answer);
             });
         ChooseMenu({"Editor", "Search", "Check Syntax"});
@@ -238,8 +243,7 @@ TEST_F(EverydayDetail, ASyntaxCheckLeavesNothingSelected)
 // after another program's window: the window system activates Tarnwick's
 // main window after the click, and the window holding the focus comes to
 // the front then. Up and down again, it comes to the front again.
-TEST_F(EverydayDetail, MachineToolingOpensInFrontAndActive)
-{
+TEST_F(EverydayDetail, MachineToolingOpensInFrontAndActive) {
     const struct {
         const char *Name;
         QSize Size;
@@ -267,13 +271,15 @@ TEST_F(EverydayDetail, MachineToolingOpensInFrontAndActive)
             if (c.FromAnotherProgram) {
                 other.show();
                 other.windowHandle()->requestActivate();
-                ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
+                ASSERT_TRUE(WaitFor(
+                    [&] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
             }
             ClickToolbarButton("Tooling");
             if (c.FromAnotherProgram) {
                 other.hide();
                 Form().windowHandle()->requestActivate();
-                ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == Form().windowHandle(); }));
+                ASSERT_TRUE(WaitFor(
+                    [&] { return QGuiApplication::focusWindow() == Form().windowHandle(); }));
             }
             Serve(100);
         };
