@@ -71,6 +71,10 @@ public:
     virtual void Start();
     virtual void Stop() { Stopped = true; }
     virtual void Rewind() {}
+    // Another program took the place of the one run before (loaded, or
+    // emptied for a new one): the next run starts as after a rewind, and
+    // an output that shows the run forgets what it showed of the old one.
+    virtual void ProgramChanged() { Rewind(); }
     // Billet position and sizes, mm.
     virtual void SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize);
     // The source shows line CNCLine (a THiliteEvent handler).

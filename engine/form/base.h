@@ -132,6 +132,8 @@ public:
     // The main window reports a loaded program.
     void ProgramLoaded(const std::string &FileName, bool IsMainProgram, int Level);
     void CompiledProgramLoaded(const std::string &FileName);
+    // File > New: the source's program emptied; while stopped, the run
+    // state goes and the outputs forget the old program's run.
     void NewFile();
     void EditorChanged();
 

@@ -57,6 +57,15 @@ void ClearCallWords(TCNC_Groups &G)
     G.GroupSet[gMCode] = false;
 }
 
+// Another program took the old one's place: each output forgets its run.
+template <typename TOutputs>
+void TellProgramChanged(TOutputs &Outputs)
+{
+    for (auto &output : Outputs)
+        if (output)
+            output->ProgramChanged();
+}
+
 } // namespace
 
 void TBaseForm::SubprogramMessage(const std::string &Text)
@@ -269,9 +278,7 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
         // first moves start from where a run starts, not from where the
         // other program stopped, in the engine and in every output.
         ForgetRunState();
-        for (auto &output : FOutputs)
-            if (output)
-                output->Rewind();
+        TellProgramChanged(FOutputs);
         EditorChanged();
         return;
     }
@@ -298,12 +305,20 @@ void TBaseForm::CompiledProgramLoaded(const std::string &FileName)
         axis = 0;
     SetCycleState(csStopped);
     FProgramFile = FileName;
+    TellProgramChanged(FOutputs);
 }
 
 void TBaseForm::NewFile()
 {
-    if (FSourceKind == skEditor && FSource)
-        FSource->NewFile();
+    if (!FSource)
+        return;
+    FSource->NewFile();
+    // Emptied while stopped, the program is a new one: nothing of the run
+    // before stays, in the chain or on the outputs.
+    if (FRunState != csStopped)
+        return;
+    ForgetRunState();
+    TellProgramChanged(FOutputs);
 }
 
 void TBaseForm::EditorChanged()

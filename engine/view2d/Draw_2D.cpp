@@ -170,6 +170,23 @@ void TDraw_2D::Rewind()
     TBasicOutput::Rewind();
 }
 
+// A new program has no run yet: nothing of the old run's path, position or
+// depth stays on show.
+void TDraw_2D::ProgramChanged()
+{
+    Rewind();
+    if (!FWindow)
+        return;
+    FWindow->ClearElements();
+    FWindow->Redraw();
+    TForm2DView *View = FWindow->View();
+    View->SetAxisReadout(0, Decimals, 0);
+    View->SetAxisReadout(1, Decimals, 0);
+    View->SetStatusText(2, Mess().Translate("Z= "));
+    FWindow->ShowZ(Decimals, 1000);
+    ShowToolPanel();
+}
+
 void TDraw_2D::ShowLine(TObject *Sender, int CNCLine)
 {
     if (FWindow)

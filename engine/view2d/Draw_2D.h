@@ -45,6 +45,9 @@ public:
     void Stop() override;
     // Empties the drawing at the next start, which begins at 0, 0, 1000.
     void Rewind() override;
+    // Empties the picture at once; the readouts show where the next run
+    // starts (X0 Y0, no Z yet) and the tool in the spindle.
+    void ProgramChanged() override;
     // Billet position and sizes, mm; empties the drawing and lays it out.
     void SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize) override;
     // Highlights the first element of source line CNCLine + 1.

@@ -373,11 +373,16 @@ void TTool_Deck::EditToolOffsets()
     RunModal(offsets);
 }
 
+// Shown, the window is the active one and holds the focus: a main window
+// the window system activates after the click that opened this (the first
+// click into Tarnwick from another program) gives the focus back to where
+// it was last, and the window holding it comes to the front.
 void TTool_Deck::Show()
 {
     ShowWindowOrChild(this);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea())
         sub->mdiArea()->setActiveSubWindow(sub);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void InstallMachineToolingWindow()

@@ -614,8 +614,9 @@ TEST_F(EditorFormTest, SyntaxCheckCancelledAtAnError)
     Folder.Messages.Answer("Cancel");
     Editor->CheckSyntax();
     EXPECT_EQ(Editor->StatusText(), "CNC syntax checked, error(s) found.");
-    EXPECT_EQ(Editor->RichEdit()->SelText(), "G01 X2 &&");
+    EXPECT_EQ(Editor->RichEdit()->SelText(), "") << "the next key replaces nothing";
     EXPECT_EQ(Editor->RichEdit()->CaretLine(), 2);
+    EXPECT_EQ(Editor->RichEdit()->CaretColumn(), 0);
     EXPECT_EQ(MessageTexts().size(), 2u) << "each failing line is shown once";
 }
 

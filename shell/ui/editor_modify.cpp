@@ -247,7 +247,9 @@ void TEditorForm::CheckSyntax()
     int polls = 0;
     check.Stop = [&polls] { return ++polls % 256 == 0 ? EscapePressed() : EscapeDown(); };
     check.OnLineChecked = [this](int Line) { FRichEdit->SetCaretLine(Line); };
-    check.OnError = [this](const TSyntaxError &Error) {
+    int faulty = 0;
+    check.OnError = [this, &faulty](const TSyntaxError &Error) {
+        faulty = Error.Line;
         FRichEdit->SetSelection(FRichEdit->LineStart(Error.Line),
                                 (int)FRichEdit->Line(Error.Line).size());
         QApplication::restoreOverrideCursor();
@@ -262,8 +264,9 @@ void TEditorForm::CheckSyntax()
         FRichEdit->SetSelection(0, 0);
         SetStatus(Tr("CNC syntax checked, no errors found."));
     } else {
-        const int line = result.LastChecked;
-        FRichEdit->SetSelection(FRichEdit->LineStart(line), (int)FRichEdit->Line(line).size());
+        // The caret at the start of the last line found faulty, nothing
+        // selected: the next key the operator types replaces no text.
+        FRichEdit->SetSelection(FRichEdit->LineStart(faulty), 0);
         SetStatus(Tr("CNC syntax checked, error(s) found."));
     }
     FBusy = false;

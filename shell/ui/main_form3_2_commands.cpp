@@ -149,7 +149,7 @@ void TMainForm::BuildFileMenu() {
     NewItem(file, "FileNew", "New...", [this] {
         if (!FEngine || !FEngine->Source() || !ProgramMayBeEmptied(*FEngine))
             return;
-        FEngine->Source()->NewFile();
+        FEngine->NewFile();
         // The new program has no file yet: no path stays on show for it, and
         // a Save As names it.
         if (FEngine->RunState() == csStopped) {
@@ -394,7 +394,7 @@ void TMainForm::RecentClick(const std::string &FileName) {
         std::string name = FileName;
         OpenProgramFile(0, name);
     } else if (FEngine && FEngine->Source() && ProgramMayBeEmptied(*FEngine)) {
-        FEngine->Source()->NewFile();
+        FEngine->NewFile();
     }
 }
 

@@ -515,10 +515,23 @@ TWindowBounds TForm2DWindow::Bounds() const
     return {x(), y(), width(), height()};
 }
 
+// In the MDI area the frame is sized with the window and keeps its part
+// around it: the window sized alone inside a frame of another size (the
+// size kept from a small tile) made the room for the picture, reckoned
+// from the difference, as small as that tile. The place is the MDI area's
+// to give.
 void TForm2DWindow::SetBounds(const TWindowBounds &B)
 {
-    if (B.Width > 0 && B.Height > 0)
+    if (B.Width <= 0 || B.Height <= 0)
+        return;
+    auto *Sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!Sub) {
         setGeometry(B.Left, B.Top, B.Width, B.Height);
+        return;
+    }
+    const QSize Frame = Sub->size() - size();
+    resize(B.Width, B.Height);
+    Sub->resize(size() + Frame);
 }
 
 TElementInfoResult TForm2DWindow::ShowElementInfo(const TDD_Type &Element, int Decimals,
