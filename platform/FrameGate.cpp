@@ -1,5 +1,7 @@
 #include "platform/FrameGate.h"
 
+#include <typeinfo>
+
 namespace orv {
 
 namespace {
@@ -17,15 +19,29 @@ TSlices &Slices()
     return Instance;
 }
 
+// Whether Loop is a test clock. Asked after every step of a run, so the
+// answer is kept for the loop's type: the type test itself took a few per
+// cent of a headless run.
+bool IsTestClock(const TEventLoop &Loop)
+{
+    static const std::type_info *known = nullptr;
+    static bool test = false;
+    const std::type_info &type = typeid(Loop);
+    if (&type != known) {
+        test = dynamic_cast<const TTestEventLoop *>(&Loop) != nullptr;
+        known = &type;
+    }
+    return test;
+}
+
 } // namespace
 
 bool SliceDue()
 {
     TEventLoop &loop = EventLoop();
     TSlices &s = Slices();
-    const bool testClock = dynamic_cast<TTestEventLoop *>(&loop) != nullptr;
-    const bool due = testClock ? ++s.Steps % s.StepsPerSlice == 0
-                               : !s.Served || loop.NowMs() - s.ServedAt >= SliceMs;
+    const bool due = IsTestClock(loop) ? ++s.Steps % s.StepsPerSlice == 0
+                                       : !s.Served || loop.NowMs() - s.ServedAt >= SliceMs;
     if (!due)
         return false;
     s.Served = true;
