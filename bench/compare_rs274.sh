@@ -5,6 +5,9 @@
 # user plus system, so that other work on the machine counts less), their
 # ratio and peak memory; then the ratio of wall times (each process from its
 # start to its exit), which is what a user waits, and the load average.
+# Each writes its output where nothing is kept: rs274 its canonical calls,
+# ncrun its compiled file (".XNC") and its record lines, all to /dev/null,
+# so that neither waits for a disk the other does not write to.
 #   bench/compare_rs274.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR defaults to ./build (make_bench_programs and ncrun/ncrun are
 # taken from it); RUNS (default 3) runs of each, the fastest counts.
@@ -77,7 +80,7 @@ status=0
 for shape in raster arcs spiral; do
     program=$work/$shape.fnc
     lines=$(wc -l < "$program")
-    ours=$(best_run "$ncrun" --xnc "$work/$shape.xnc" "$program") || { status=1; continue; }
+    ours=$(best_run "$ncrun" --xnc /dev/null "$program") || { status=1; continue; }
     set -- $ours
     ourRate=$(rate "$lines" "$1")
     ourKB=$2

@@ -72,15 +72,18 @@ TFrameGate::TFrameGate()
 void TFrameGate::Changed()
 {
     FPending = true;
+    // A show is already due at the end of the frame: it writes the state
+    // as it is then (a run changes its state at every move, so the clock is
+    // not read again for each of them).
+    if (FTimer.Enabled())
+        return;
     const int64_t left = FShown ? FShownAt + FrameMs - EventLoop().NowMs() : 0;
     if (left <= 0) {
         ShowNow();
         return;
     }
-    if (!FTimer.Enabled()) {
-        FTimer.SetInterval(int(left));
-        FTimer.SetEnabled(true);
-    }
+    FTimer.SetInterval(int(left));
+    FTimer.SetEnabled(true);
 }
 
 void TFrameGate::ShowNow()
