@@ -10,7 +10,8 @@
 # so that neither waits for a disk the other does not write to.
 #   bench/compare_rs274.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR defaults to ./build (make_bench_programs and ncrun/ncrun are
-# taken from it); RUNS (default 3) runs of each, the fastest counts.
+# taken from it); RUNS (default 3) runs of each, taking turns; the fastest
+# counts (by processor time, and by wall time).
 # Installs nothing.
 set -eu
 
@@ -42,30 +43,26 @@ trap 'rm -rf "$work"' EXIT
 printf 'T1 P1 D0.236220 Z0.000 ;6 mm cutter\n' > "$work/bench.tbl"
 : > "$work/bench.var"
 
-# best_run COMMAND...: "cpu-seconds peak-KB wall-seconds": the processor
-# time and memory of the run fastest by processor time, and the shortest
-# wall time of $runs runs; fails when a run fails.
-best_run() {
-    best=""
-    wall=""
-    i=0
-    while [ $i -lt "$runs" ]; do
-        if ! /usr/bin/time -f '%U %S %M %e' -o "$work/time" "$@" > /dev/null 2> "$work/stderr"; then
-            echo "compare_rs274: failed: $*" >&2
-            cat "$work/stderr" >&2
-            return 1
-        fi
-        this=$(tail -n 1 "$work/time" | awk '{ printf "%.2f %s", $1 + $2, $3 }')
-        thisWall=$(tail -n 1 "$work/time" | awk '{ print $4 }')
-        if [ -z "$best" ] || awk -v a="${this%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
-            best=$this
-        fi
-        if [ -z "$wall" ] || awk -v a="$thisWall" -v b="$wall" 'BEGIN { exit !(a < b) }'; then
-            wall=$thisWall
-        fi
-        i=$((i + 1))
-    done
-    echo "$best $wall"
+# time_once FILE COMMAND...: runs COMMAND once and adds "user system
+# peak-KB wall" to FILE; fails when the run fails.
+time_once() {
+    times=$1
+    shift
+    if ! /usr/bin/time -f '%U %S %M %e' -o "$work/time" "$@" > /dev/null 2> "$work/stderr"; then
+        echo "compare_rs274: failed: $*" >&2
+        cat "$work/stderr" >&2
+        return 1
+    fi
+    tail -n 1 "$work/time" >> "$times"
+}
+
+# best FILE: "cpu-seconds peak-KB wall-seconds": the processor time and
+# memory of the run fastest by processor time, and the shortest wall time.
+best() {
+    awk '{ cpu = $1 + $2
+           if (NR == 1 || cpu < bestCpu) { bestCpu = cpu; kb = $3 }
+           if (NR == 1 || $4 < wall) wall = $4 }
+         END { printf "%.2f %s %s\n", bestCpu, kb, wall }' "$1"
 }
 
 # rate LINES SECONDS: lines per second (a time read as 0 counts as 5 ms).
@@ -80,15 +77,29 @@ status=0
 for shape in raster arcs spiral; do
     program=$work/$shape.fnc
     lines=$(wc -l < "$program")
-    ours=$(best_run "$ncrun" --xnc /dev/null "$program") || { status=1; continue; }
-    set -- $ours
+    # The two take turns, so that a change of the machine's load meets both.
+    : > "$work/ours"
+    : > "$work/theirs"
+    i=0
+    failed=0
+    while [ $i -lt "$runs" ]; do
+        time_once "$work/ours" "$ncrun" --xnc /dev/null "$program" || { failed=1; break; }
+        if [ -n "$reference" ]; then
+            time_once "$work/theirs" "$reference" -g -t "$work/bench.tbl" -v "$work/bench.var" \
+                "$program" /dev/null || { failed=1; break; }
+        fi
+        i=$((i + 1))
+    done
+    if [ $failed -ne 0 ]; then
+        status=1
+        continue
+    fi
+    set -- $(best "$work/ours")
     ourRate=$(rate "$lines" "$1")
     ourKB=$2
     ourWall=$3
     if [ -n "$reference" ]; then
-        theirs=$(best_run "$reference" -g -t "$work/bench.tbl" -v "$work/bench.var" "$program" /dev/null) \
-            || { status=1; continue; }
-        set -- $theirs
+        set -- $(best "$work/theirs")
         theirRate=$(rate "$lines" "$1")
         ratio=$(awk -v a="$ourRate" -v b="$theirRate" 'BEGIN { printf "%.2f", a / b }')
         wallRatio=$(awk -v a="$ourWall" -v b="$3" 'BEGIN { printf "%.2f", b / (a > 0 ? a : 0.005) }')
