@@ -3,10 +3,15 @@
 # three generated programs (raster, arcs, spiral), side by side on this
 # machine, and prints lines per second (program lines over processor time,
 # user plus system, so that other work on the machine counts less), their
-# ratio and peak memory.
+# ratio and peak memory; then the ratio of wall times (each process from its
+# start to its exit), which is what a user waits, and the load average.
+# Each writes its output where nothing is kept: rs274 its canonical calls,
+# ncrun its compiled file (".XNC") and its record lines, all to /dev/null,
+# so that neither waits for a disk the other does not write to.
 #   bench/compare_rs274.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR defaults to ./build (make_bench_programs and ncrun/ncrun are
-# taken from it); RUNS (default 3) runs of each, the fastest counts.
+# taken from it); RUNS (default 3) runs of each, taking turns; the fastest
+# counts (by processor time, and by wall time).
 # Installs nothing.
 set -eu
 
@@ -38,42 +43,72 @@ trap 'rm -rf "$work"' EXIT
 printf 'T1 P1 D0.236220 Z0.000 ;6 mm cutter\n' > "$work/bench.tbl"
 : > "$work/bench.var"
 
-# best_run COMMAND...: "cpu-seconds peak-KB" of the fastest of $runs runs;
-# fails when a run fails.
-best_run() {
-    best=""
-    i=0
-    while [ $i -lt "$runs" ]; do
-        if ! /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" > /dev/null 2> "$work/stderr"; then
-            echo "compare_rs274: failed: $*" >&2
-            cat "$work/stderr" >&2
-            return 1
-        fi
-        this=$(tail -n 1 "$work/time" | awk '{ printf "%.2f %s", $1 + $2, $3 }')
-        if [ -z "$best" ] || awk -v a="${this%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
-            best=$this
-        fi
-        i=$((i + 1))
-    done
-    echo "$best"
+# time_once FILE COMMAND...: runs COMMAND once and adds "user system
+# peak-KB wall" to FILE; fails when the run fails.
+time_once() {
+    times=$1
+    shift
+    if ! /usr/bin/time -f '%U %S %M %e' -o "$work/time" "$@" > /dev/null 2> "$work/stderr"; then
+        echo "compare_rs274: failed: $*" >&2
+        cat "$work/stderr" >&2
+        return 1
+    fi
+    tail -n 1 "$work/time" >> "$times"
 }
 
-printf '%-7s %8s  %12s %8s  %12s %8s  %6s\n' shape lines "ncrun l/s" "ncrun KB" "rs274 l/s" "rs274 KB" ratio
+# best FILE: "cpu-seconds peak-KB wall-seconds": the processor time and
+# memory of the run fastest by processor time, and the shortest wall time.
+best() {
+    awk '{ cpu = $1 + $2
+           if (NR == 1 || cpu < bestCpu) { bestCpu = cpu; kb = $3 }
+           if (NR == 1 || $4 < wall) wall = $4 }
+         END { printf "%.2f %s %s\n", bestCpu, kb, wall }' "$1"
+}
+
+# rate LINES SECONDS: lines per second (a time read as 0 counts as 5 ms).
+rate() {
+    awk -v n="$1" -v t="$2" 'BEGIN { printf "%.0f", n / (t > 0 ? t : 0.005) }'
+}
+
+echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+printf '%-7s %8s  %12s %8s  %12s %8s  %6s  %7s %7s  %6s\n' shape lines "ncrun l/s" "ncrun KB" \
+    "rs274 l/s" "rs274 KB" ratio "ncrun s" "rs274 s" "wall"
 status=0
 for shape in raster arcs spiral; do
     program=$work/$shape.fnc
     lines=$(wc -l < "$program")
-    ours=$(best_run "$ncrun" --xnc "$work/$shape.xnc" "$program") || { status=1; continue; }
-    ourRate=$(awk -v n="$lines" -v t="${ours%% *}" 'BEGIN { printf "%.0f", n / (t > 0 ? t : 0.005) }')
+    # The two take turns, so that a change of the machine's load meets both.
+    : > "$work/ours"
+    : > "$work/theirs"
+    i=0
+    failed=0
+    while [ $i -lt "$runs" ]; do
+        time_once "$work/ours" "$ncrun" --xnc /dev/null "$program" || { failed=1; break; }
+        if [ -n "$reference" ]; then
+            time_once "$work/theirs" "$reference" -g -t "$work/bench.tbl" -v "$work/bench.var" \
+                "$program" /dev/null || { failed=1; break; }
+        fi
+        i=$((i + 1))
+    done
+    if [ $failed -ne 0 ]; then
+        status=1
+        continue
+    fi
+    set -- $(best "$work/ours")
+    ourRate=$(rate "$lines" "$1")
+    ourKB=$2
+    ourWall=$3
     if [ -n "$reference" ]; then
-        theirs=$(best_run "$reference" -g -t "$work/bench.tbl" -v "$work/bench.var" "$program" /dev/null) \
-            || { status=1; continue; }
-        theirRate=$(awk -v n="$lines" -v t="${theirs%% *}" 'BEGIN { printf "%.0f", n / (t > 0 ? t : 0.005) }')
+        set -- $(best "$work/theirs")
+        theirRate=$(rate "$lines" "$1")
         ratio=$(awk -v a="$ourRate" -v b="$theirRate" 'BEGIN { printf "%.2f", a / b }')
-        printf '%-7s %8s  %12s %8s  %12s %8s  %6s\n' "$shape" "$lines" "$ourRate" "${ours##* }" \
-            "$theirRate" "${theirs##* }" "$ratio"
+        wallRatio=$(awk -v a="$ourWall" -v b="$3" 'BEGIN { printf "%.2f", b / (a > 0 ? a : 0.005) }')
+        printf '%-7s %8s  %12s %8s  %12s %8s  %6s  %7s %7s  %6s\n' "$shape" "$lines" "$ourRate" \
+            "$ourKB" "$theirRate" "$2" "$ratio" "$ourWall" "$3" "$wallRatio"
     else
-        printf '%-7s %8s  %12s %8s  %12s %8s  %6s\n' "$shape" "$lines" "$ourRate" "${ours##* }" - - -
+        printf '%-7s %8s  %12s %8s  %12s %8s  %6s  %7s %7s  %6s\n' "$shape" "$lines" "$ourRate" \
+            "$ourKB" - - - "$ourWall" - -
     fi
 done
+echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 exit $status

@@ -57,8 +57,8 @@
 #endif
 
 #ifdef ORV_NCRUN_SIM
-#include "engine/core/DUtils.h"
 #include "engine/simlink/SimLink.h"
+#include "simcontrol/VelmaroxOCXCtrl.h"
 #endif
 
 #ifdef ORV_NCRUN_3D
@@ -258,9 +258,27 @@ private:
     }
 };
 
-std::string MakeTempFolder()
+// A folder of memory (the user's runtime folder, else /dev/shm) when
+// there is one to write in, else the system's temporary folder. The run's
+// settings are saved there a few times and thrown away at its end: on a
+// disk each save that replaces one before it starts a write-out, which
+// made a short run wait several times its own processor time on a busy
+// machine.
+fs::path MemoryFolder()
 {
-    std::string pattern = (fs::temp_directory_path() / "ncrunXXXXXX").string();
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    for (const char *candidate : {runtime, "/dev/shm"}) {
+        std::error_code ec;
+        if (candidate && *candidate && fs::is_directory(candidate, ec) &&
+            ::access(candidate, W_OK | X_OK) == 0)
+            return candidate;
+    }
+    return fs::temp_directory_path();
+}
+
+std::string MakeTempFolder(const fs::path &Parent)
+{
+    std::string pattern = (Parent / "ncrunXXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         return {};
     return pattern;
@@ -430,6 +448,28 @@ TMillingView *MillingModel(T3DView *View)
 }
 #endif
 
+#ifdef ORV_NCRUN_SIM
+// The simulation control with no window: the control itself, made here.
+// The plug-in that Tarnwick creates from the class registry holds the same
+// control and its window; loading it brings the window toolkit, which took
+// about half of a short run's processor time and more of its wall time.
+class TNcRunSimControl : public TComObject, public TOleControl {
+public:
+    TComResult Invoke(int32_t Id, TInvokeKind Kind, const std::vector<TVariant> &Args,
+                      TVariant *Result) override
+    {
+        return FCtrl.Invoke(Id, Kind, Args, Result);
+    }
+    void Release() override { delete this; }
+    TOleControl *Control() override { return this; }
+    void *CreateControlWindow(void *) override { return nullptr; }
+    void DrawOffscreen(int Width, int Height) override { FCtrl.DrawOffscreen(Width, Height); }
+
+private:
+    CVelmaroxOCXCtrl FCtrl;
+};
+#endif
+
 // The main window of the run: the 2D output, when asked for, draws into
 // pictures without a screen.
 class TNcRunHost : public THeadlessHost {
@@ -481,20 +521,13 @@ public:
         return std::make_unique<THeadlessPanel>();
     }
 #ifdef ORV_NCRUN_SIM
-    // The simulation control from the class registry (registered from its
-    // library when it is not), drawn offscreen at 640 x 480.
+    // The simulation control drawn offscreen at 640 x 480.
     static std::unique_ptr<TBasicOutput> MakeSimulation()
     {
         auto Output = std::make_unique<TSimLink>();
         Output->ControlFactory = [] {
-            const char *ClassId = VelmaroxControlClassId;
-            TComPtr Control;
-            if (CreateInstance(ClassId, Control) != S_OK && RegisterActiveXServer(ORV_NCRUN_SIM))
-                CreateInstance(ClassId, Control);
-            if (!Control)
-                std::fprintf(stderr, "ncrun: the simulation control cannot be created\n");
-            else if (Control->Control())
-                Control->Control()->DrawOffscreen(640, 480);
+            TComPtr Control(new TNcRunSimControl);
+            Control->Control()->DrawOffscreen(640, 480);
             return Control;
         };
         return Output;
@@ -1102,7 +1135,12 @@ int Main(int Argc, char **Argv)
     settings = fs::absolute(settings).string();
     TRunFolder ownFolder;
     if (options.SettingsDir.empty()) {
-        ownFolder.Path = MakeTempFolder();
+        // A run that names no output writes its compiled file there too:
+        // that may be as large as the program's moves, so it stays on the disk.
+        if (NamesAnOutput(options))
+            ownFolder.Path = MakeTempFolder(MemoryFolder());
+        if (ownFolder.Path.empty())
+            ownFolder.Path = MakeTempFolder(fs::temp_directory_path());
         if (ownFolder.Path.empty()) {
             std::fprintf(stderr, "ncrun: cannot make a temporary folder\n");
             return 2;

@@ -1,5 +1,7 @@
 #include "platform/FrameGate.h"
 
+#include <typeinfo>
+
 namespace orv {
 
 namespace {
@@ -17,15 +19,29 @@ TSlices &Slices()
     return Instance;
 }
 
+// Whether Loop is a test clock. Asked after every step of a run, so the
+// answer is kept for the loop's type: the type test itself took a few per
+// cent of a headless run.
+bool IsTestClock(const TEventLoop &Loop)
+{
+    static const std::type_info *known = nullptr;
+    static bool test = false;
+    const std::type_info &type = typeid(Loop);
+    if (&type != known) {
+        test = dynamic_cast<const TTestEventLoop *>(&Loop) != nullptr;
+        known = &type;
+    }
+    return test;
+}
+
 } // namespace
 
 bool SliceDue()
 {
     TEventLoop &loop = EventLoop();
     TSlices &s = Slices();
-    const bool testClock = dynamic_cast<TTestEventLoop *>(&loop) != nullptr;
-    const bool due = testClock ? ++s.Steps % s.StepsPerSlice == 0
-                               : !s.Served || loop.NowMs() - s.ServedAt >= SliceMs;
+    const bool due = IsTestClock(loop) ? ++s.Steps % s.StepsPerSlice == 0
+                                       : !s.Served || loop.NowMs() - s.ServedAt >= SliceMs;
     if (!due)
         return false;
     s.Served = true;
@@ -56,15 +72,18 @@ TFrameGate::TFrameGate()
 void TFrameGate::Changed()
 {
     FPending = true;
+    // A show is already due at the end of the frame: it writes the state
+    // as it is then (a run changes its state at every move, so the clock is
+    // not read again for each of them).
+    if (FTimer.Enabled())
+        return;
     const int64_t left = FShown ? FShownAt + FrameMs - EventLoop().NowMs() : 0;
     if (left <= 0) {
         ShowNow();
         return;
     }
-    if (!FTimer.Enabled()) {
-        FTimer.SetInterval(int(left));
-        FTimer.SetEnabled(true);
-    }
+    FTimer.SetInterval(int(left));
+    FTimer.SetEnabled(true);
 }
 
 void TFrameGate::ShowNow()

@@ -1,6 +1,8 @@
 #include "platform/WriteOverlay.h"
 
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 namespace orv {
 
@@ -10,6 +12,12 @@ namespace fs = std::filesystem;
 
 struct TOverlay {
     fs::path Read, Write; // absolute and normal; empty: no overlay
+    // The files of the write folder that saves have been given: only those
+    // can be there (the folder is the run's own), so a read of any other
+    // file goes to the read folder without looking (settings are read a few
+    // hundred times in a run).
+    std::mutex SavedMutex;
+    std::set<std::string> Saved;
 };
 
 TOverlay &Overlay()
@@ -42,8 +50,13 @@ fs::path Mapped(const std::string &Path)
 void SetWriteOverlay(const std::string &ReadFolder, const std::string &WriteFolder)
 {
     TOverlay &o = Overlay();
+    {
+        std::lock_guard<std::mutex> lock(o.SavedMutex);
+        o.Saved.clear();
+    }
     if (ReadFolder.empty() || WriteFolder.empty()) {
-        o = {};
+        o.Read.clear();
+        o.Write.clear();
         return;
     }
     o.Read = Normal(ReadFolder + "/");
@@ -59,6 +72,11 @@ std::string OverlayWritePath(const std::string &Path)
     const fs::path mapped = Mapped(Path);
     if (mapped.empty())
         return Path;
+    {
+        TOverlay &o = Overlay();
+        std::lock_guard<std::mutex> lock(o.SavedMutex);
+        o.Saved.insert(mapped.string());
+    }
     std::error_code ec;
     fs::create_directories(mapped.parent_path(), ec);
     return mapped.string();
@@ -67,10 +85,18 @@ std::string OverlayWritePath(const std::string &Path)
 std::string OverlayReadPath(const std::string &Path)
 {
     const fs::path mapped = Mapped(Path);
-    std::error_code ec;
-    if (mapped.empty() || !fs::exists(mapped, ec))
+    if (mapped.empty())
         return Path;
-    return mapped.string();
+    std::string saved = mapped.string();
+    {
+        TOverlay &o = Overlay();
+        std::lock_guard<std::mutex> lock(o.SavedMutex);
+        if (o.Saved.count(saved) == 0)
+            return Path;
+    }
+    // A save that failed before the file was made leaves none.
+    std::error_code ec;
+    return fs::exists(mapped, ec) ? saved : Path;
 }
 
 } // namespace orv

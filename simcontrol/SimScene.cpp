@@ -85,17 +85,17 @@ void CSimScene::DrawScene(int Width, int Height)
             return;
     }
     if (flags & dfRender)
-        Render(FModel, FImage);
+        Render(Built(), FImage);
     if (flags & dfSmallMarker)
-        DrawToolMarker(FModel, FImage, 1);
+        DrawToolMarker(Built(), FImage, 1);
     if (flags & dfLargeMarker)
-        DrawToolMarker(FModel, FImage, 25);
+        DrawToolMarker(Built(), FImage, 25);
     if (flags & dfQuick)
-        RenderQuick(FModel, FImage);
+        RenderQuick(Built(), FImage);
     FFrameBase = (flags & WholePicture) == WholePicture && !(flags & (dfSmallMarker | dfQuick));
     if (FFrameBase) {
         ClearDirty();
-        FMarkerColumn = FModel.ToolColumn;
+        FMarkerColumn = Built().ToolColumn;
     }
 }
 
@@ -112,19 +112,21 @@ bool CSimScene::QueueFrame(int Flags, int Width, int Height, bool Quick)
         return false;
     DrawFlags = Flags;
     FQueuedFlags = Flags;
-    if (Flags == dfSmallMarker)
-        FQueuedMarkers.push_back(
-            {FModel.ToolColumn, FModel.ToolRow, FModel.ToolZ, FModel.ToolNumber});
+    if (Flags == dfSmallMarker) {
+        const CDexelModel &model = Built();
+        FQueuedMarkers.push_back({model.ToolColumn, model.ToolRow, model.ToolZ, model.ToolNumber});
+    }
     return true;
 }
 
 void CSimScene::DrawQueuedFrame()
 {
+    CDexelModel &model = Built();
     const int flags = FQueuedFlags;
     FQueuedFlags = 0;
     if (flags == dfSmallMarker) {
         for (const CToolMarker &marker : FQueuedMarkers)
-            DrawToolMarkerAt(FModel, FImage, 1, marker);
+            DrawToolMarkerAt(model, FImage, 1, marker);
         FQueuedMarkers.clear();
         FFrameBase = false;
         return;
@@ -133,23 +135,24 @@ void CSimScene::DrawQueuedFrame()
         return;
     if (!FFrameBase) {
         FImage.Clear(ImageBackground);
-        Render(FModel, FImage);
+        Render(model, FImage);
     } else {
         if (FDirtyFrom <= FDirtyTo)
-            RenderColumns(FModel, FImage, FDirtyFrom, FDirtyTo);
+            RenderColumns(model, FImage, FDirtyFrom, FDirtyTo);
         if (FMarkerColumn < FDirtyFrom || FMarkerColumn > FDirtyTo)
-            RenderColumns(FModel, FImage, FMarkerColumn, FMarkerColumn);
+            RenderColumns(model, FImage, FMarkerColumn, FMarkerColumn);
     }
-    DrawToolMarker(FModel, FImage, 25);
+    DrawToolMarker(model, FImage, 25);
     FFrameBase = true;
     ClearDirty();
-    FMarkerColumn = FModel.ToolColumn;
+    FMarkerColumn = model.ToolColumn;
 }
 
 void CSimScene::MarkCut(double X1, double Y1, double X2, double Y2, double Reach)
 {
-    const double a = FModel.ToGrid(X1, Y1, 0).x, b = FModel.ToGrid(X2, Y2, 0).x;
-    const double reach = std::fabs(Reach) * FModel.Scale() + FModel.ToolRadius() + CutMargin;
+    const CDexelModel &model = Built();
+    const double a = model.ToGrid(X1, Y1, 0).x, b = model.ToGrid(X2, Y2, 0).x;
+    const double reach = std::fabs(Reach) * model.Scale() + model.ToolRadius() + CutMargin;
     const int from = TruncGrid(std::min(a, b) - reach) - 1;
     const int to = TruncGrid(std::max(a, b) + reach) + 1;
     if (FDirtyFrom > FDirtyTo) {
@@ -266,10 +269,23 @@ void CSimScene::FitView(int Width, int Height)
     FFrameBase = false;
 }
 
+// The billet is built from the bounds, scale, rotation and light it has
+// when the model is next used: a change of view or billet usually brings
+// several rebuilds in a row (light, rotation, fit), of which only the last
+// one's model is ever seen. The tilt is no part of the build.
 void CSimScene::RebuildModel()
 {
     FFrameBase = false;
-    FModel.BuildBillet(FLowX, FLowY, FHighX, FHighY, FHighZ - FLowZ, SurfaceEntry);
+    FModelStale = true;
+}
+
+CDexelModel &CSimScene::Built()
+{
+    if (FModelStale) {
+        FModelStale = false;
+        FModel.BuildBillet(FLowX, FLowY, FHighX, FHighY, FHighZ - FLowZ, SurfaceEntry);
+    }
+    return FModel;
 }
 
 // --- Moves ------------------------------------------------------------------------
@@ -286,32 +302,33 @@ void CSimScene::ApplyLastMove()
 
 void CSimScene::ApplyMove(const MoveRecord &Record)
 {
+    CDexelModel &model = Built();
     if (const auto *tool = std::get_if<ToolMoveRecord>(&Record)) {
-        FModel.SetToolSize(tool->Radius);
-        FModel.SetBallNosed(tool->Flat);
+        model.SetToolSize(tool->Radius);
+        model.SetBallNosed(tool->Flat);
         SetPaletteEntry(CPaletteTable::ToolEntry(tool->Number), tool->Colour);
-        FModel.ToolNumber = std::clamp<int>(tool->Number, 0, 15);
+        model.ToolNumber = std::clamp<int>(tool->Number, 0, 15);
         return;
     }
     if (const auto *line = std::get_if<LineMoveRecord>(&Record)) {
         MarkCut(line->X1, line->Y1, line->X2, line->Y2, 0);
-        FModel.Rapid = line->Rapid;
-        FModel.CutPoint(line->X1, line->Y1, line->Z1);
-        FModel.CutLine(line->X1, line->Y1, line->Z1, line->X2, line->Y2, line->Z2);
-        FModel.CutPoint(line->X2, line->Y2, line->Z2);
+        model.Rapid = line->Rapid;
+        model.CutPoint(line->X1, line->Y1, line->Z1);
+        model.CutLine(line->X1, line->Y1, line->Z1, line->X2, line->Y2, line->Z2);
+        model.CutPoint(line->X2, line->Y2, line->Z2);
         return;
     }
     const auto &arc = std::get<ArcMoveRecord>(Record);
     MarkCut(arc.CX, arc.CY, arc.CX, arc.CY, arc.Radius);
-    FModel.Rapid = arc.Rapid;
+    model.Rapid = arc.Rapid;
     if (std::hypot(arc.EX - arc.SX, arc.EY - arc.SY) < 0.00001) {
-        FModel.CutFullCircle(arc.CX, arc.CY, arc.CZ, arc.Radius);
+        model.CutFullCircle(arc.CX, arc.CY, arc.CZ, arc.Radius);
         return;
     }
-    FModel.CutPoint(arc.CX + arc.Radius * arc.SX, arc.CY + arc.Radius * arc.SY, arc.CZ);
-    FModel.CutArc(arc.CX, arc.CY, arc.CZ, arc.Radius, arc.SX, arc.SY, arc.EX, arc.EY,
-                  arc.Clockwise);
-    FModel.CutPoint(arc.CX + arc.Radius * arc.EX, arc.CY + arc.Radius * arc.EY, arc.CZ);
+    model.CutPoint(arc.CX + arc.Radius * arc.SX, arc.CY + arc.Radius * arc.SY, arc.CZ);
+    model.CutArc(arc.CX, arc.CY, arc.CZ, arc.Radius, arc.SX, arc.SY, arc.EX, arc.EY,
+                 arc.Clockwise);
+    model.CutPoint(arc.CX + arc.Radius * arc.EX, arc.CY + arc.Radius * arc.EY, arc.CZ);
 }
 
 // Never re-entered: a repaint served while the progress window pumps

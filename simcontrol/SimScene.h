@@ -132,7 +132,8 @@ public:
     void BuildShadeRamp(int R, int G, int B);
     void SetPaletteEntry(int Entry, uint32_t Colour);
 
-    CDexelModel &Model() { return FModel; }
+    // The model as it stands, built for the billet and view set so far.
+    CDexelModel &Model() { return Built(); }
     const CDibSurface &Image() const { return FImage; }
     CDibSurface &Image() { return FImage; }
     CViewerValues &Viewer() { return FViewer; }
@@ -140,6 +141,7 @@ public:
 
 private:
     void RebuildModel();
+    CDexelModel &Built();
     void EndReplay();
     // Grid columns that a cut from (X1, Y1) to (X2, Y2), host units, with
     // the tool and Reach units beyond, may change.
@@ -158,6 +160,7 @@ private:
     int FImageW = -1, FImageH = -1;
     MoveList FMoves;
     CDexelModel FModel;
+    bool FModelStale = false; // its billet is yet to be built (RebuildModel)
     CDibSurface FImage;
     CPaletteTable FPalette;
     bool FReplaying = false;
