@@ -251,6 +251,11 @@ void TCommThread::Execute() {
             std::unique_lock lock(FLock);
             if (ParkWhileSuspended(lock, FChanged, FSuspended, FParked, FTerminated))
                 continue;
+            // A turn runs: a suspension waits for its end. (The worker starts
+            // parked, and a resumption that comes before its first turn leaves
+            // that mark standing, so a suspension would not wait for the turn
+            // and take the driver from under it.)
+            FParked = false;
             kind = FPendingKind;
             channel = FChannel;
             command = FCommand;

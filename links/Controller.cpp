@@ -33,7 +33,11 @@ TController::TController(std::unique_ptr<TLowLevel> Worker) : FWorker(std::move(
     EarlyDone = false;
 }
 
-TController::~TController() = default;
+// The worker ends while all of it still stands: it runs the seams of
+// its most-derived class until it has been joined.
+TController::~TController() {
+    FWorker->EndWorker();
+}
 
 // A failed line takes no frame: the caller's step ends at once.
 bool TController::Write(int Channel, const std::string &Payload, const std::string &Command) {

@@ -1,6 +1,7 @@
 #include "links/GetMintVersion.h"
 
 #include "engine/core/Mess.h"
+#include "links/LineTiming.h"
 #include "links/LowLevel.h"
 #include "links/MachLink.h"
 #include "links/MsgDrv.h"
@@ -41,6 +42,14 @@ bool IsLoadLine(const std::string &Line) {
 }
 
 const std::string CtrlZ(1, char(frames::CtrlZ));
+
+// The clock of the answer timer: the line's when a harness set one (see
+// LineTiming.h), else the event loop's.
+int64_t AnswerClockMs() {
+    if (TLineClockSource source = LineClockSource().load())
+        return source();
+    return EventLoop().NowMs();
+}
 
 } // namespace
 
@@ -105,7 +114,7 @@ void TGetMintVer::StartTimer(int IntervalMs) {
     FInterval = IntervalMs;
     FTimedOut = false;
     FTimerOn = true;
-    FDeadline = EventLoop().NowMs() + IntervalMs;
+    FDeadline = AnswerClockMs() + IntervalMs;
 }
 
 // Reads the driver and serves the queue until the answer or the timer.
@@ -115,7 +124,7 @@ void TGetMintVer::Wait() {
         if (FFound)
             break;
         EventLoop().WaitMessages(1);
-        if (FTimerOn && EventLoop().NowMs() >= FDeadline)
+        if (FTimerOn && AnswerClockMs() >= FDeadline)
             FTimedOut = true;
     }
     FTimerOn = false;

@@ -6,6 +6,7 @@
 // made; the controllers read them once, when they are made.
 
 #include <atomic>
+#include <cstdint>
 
 namespace orv {
 
@@ -22,6 +23,18 @@ inline std::atomic<int> &LineResendMs() {
 inline std::atomic<bool> &PacedPseudoTerminal() {
     static std::atomic<bool> paced{false};
     return paced;
+}
+
+// The clock (ms) of the framed protocol's answer deadlines and duplicate
+// windows, and of the controller probe's answer timer; none: the steady
+// clock (the probe: the event loop's). A harness whose simulator runs in a
+// process of its own sets one the simulator drives (ncrun's hooks): its
+// time passes only while the simulator has answered all it was sent, so a
+// simulator held up by a loaded machine is not a silent controller.
+using TLineClockSource = int64_t (*)();
+inline std::atomic<TLineClockSource> &LineClockSource() {
+    static std::atomic<TLineClockSource> source{nullptr};
+    return source;
 }
 
 inline std::atomic<int> &RouterEchoMs() {

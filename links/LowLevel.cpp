@@ -103,6 +103,8 @@ int64_t LineClockMicros() {
 // ---------------------------------------------------------------- life
 
 TLowLevel::TLowLevel() : FDriver(std::make_unique<TCommPortDriver>()) {
+    if (TLineClockSource source = LineClockSource().load())
+        Clock = source;
     FComms[comms::ReadySafe] = 1;
     if (::pipe2(FWake, O_NONBLOCK | O_CLOEXEC) != 0)
         FWake[0] = FWake[1] = -1;

@@ -94,6 +94,13 @@ public:
     // reported (the first one was).
     bool LineFailed() const { return FLineFailed.load(); }
     void SetTurbo(bool On);
+    // Ends the worker thread for good, even in the middle of an exchange
+    // (nothing is resumed after it); a second call does nothing. The worker
+    // calls the port seams that a derived worker overrides, so it must have
+    // ended before any part of the object is destroyed: the owner calls
+    // this before it destroys a worker, and the destructor of every class
+    // that overrides a seam calls it first.
+    void EndWorker();
     // Shows the report of the line's failure now, when it has not been
     // shown yet (a caller that fails before the event loop turns again:
     // the connection). User-interface thread.
@@ -205,8 +212,6 @@ protected:
     virtual bool Download(const std::string &ProgramFile);
     void Suspend();
     void Resume();
-    // Ends the worker thread (for a destructor: the worker is not resumed).
-    void EndWorker();
     // Sleeps up to Ms; a posted request ends it early.
     void SleepTurn(int Ms);
     int WakeHandle() const { return FWake[0]; }

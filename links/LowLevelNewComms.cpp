@@ -41,8 +41,9 @@ bool RateFor(int Baud, msgdrv::TBaudRate &Rate) {
 TLowLevelNewComms::TLowLevelNewComms() : FMsg(std::make_unique<TMsgCommPortDriver>()) {}
 
 TLowLevelNewComms::~TLowLevelNewComms() {
-    // The worker ends before the driver goes: it is the driver's only
-    // caller while it runs.
+    // The worker ends before the driver goes (it is the driver's only
+    // caller while it runs) and before this part is taken down: it runs
+    // the seams below. A derived worker has ended it already.
     EndWorker();
 }
 

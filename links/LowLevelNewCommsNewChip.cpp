@@ -22,6 +22,10 @@ std::string LengthWriteFrame(const std::string &Command, int Channel, const std:
 }
 } // namespace frames
 
+TLowLevelNewCommsNewChip::~TLowLevelNewCommsNewChip() {
+    EndWorker();
+}
+
 std::string TLowLevelNewCommsNewChip::BuildWriteFrame(const std::string &Command, int Channel,
                                                       const std::string &Payload) const {
     return frames::LengthWriteFrame(Command, Channel, Payload);

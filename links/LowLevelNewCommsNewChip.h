@@ -15,9 +15,11 @@ namespace frames {
 std::string LengthWriteFrame(const std::string &Command, int Channel, const std::string &Payload);
 } // namespace frames
 
-class TLowLevelNewCommsNewChip : public TLowLevelNewComms {
+class TLowLevelNewCommsNewChip final : public TLowLevelNewComms {
 public:
     TLowLevelNewCommsNewChip() = default;
+    // Ends the worker before the parts below are taken down.
+    ~TLowLevelNewCommsNewChip() override;
 
 protected:
     std::string BuildWriteFrame(const std::string &Command, int Channel,

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orv {
@@ -207,6 +208,8 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         FFrozen = true;
         return;
     }
+    if (TSimFault held; TakeFault(TSimFault::HeldUp, printable, &held))
+        std::this_thread::sleep_for(std::chrono::milliseconds(held.DelayMs));
     std::string frame = Raw;
     FCurrent.clear();
     // The held duplicate goes out with this frame's answer, in one burst.

@@ -57,6 +57,9 @@ struct TSimFault {
         ChangeWhileRead,   // as the read frame arrives, entry Entry changes to
                            // Value and is announced, just before the answer
                            // (which still holds the value read)
+        HeldUp,            // the simulator is held up DelayMs (real time) as
+                           // the frame arrives, as by a loaded test machine,
+                           // then goes on as usual
     };
     TKind Kind = NoAck;
     std::string Match; // printable text the frame contains ("" any frame)

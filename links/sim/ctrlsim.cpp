@@ -14,23 +14,75 @@
 // answered from that frame on), lose-end (the frame's EOT or ETX is lost),
 // drop-in (a byte of the PC's frame is lost), xor-drop (two equal bytes are
 // lost, which keeps the XOR), refuse-moving (a motion frame that comes while
-// the axes move is refused).
+// the axes move is refused), held-up (the simulator is held up 1.5 s as
+// the frame arrives, as by a loaded machine, then answers as usual).
 // --estop: the emergency stop is pressed from the start.
+// --clock-file FILE: the simulator keeps the line's clock (ms, 8 bytes) in
+// FILE for the PC side (ncrun's ORV_LINE_CLOCK_FILE). It moves on with the
+// real clock, at most 5 ms a turn, only while everything the PC side sent
+// has been answered: a simulator held up by a loaded machine costs the PC
+// side no time-out, while one that stays silent (a frozen controller) lets
+// its deadlines fall at their real pace.
 
 #include "links/sim/ControllerSim.h"
 
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
+
+int64_t RealMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The line's clock shared with the PC side through a mapped file.
+class TSharedClock {
+public:
+    // False when the file cannot be made.
+    bool Create(const std::string &Path) {
+        int fd = ::open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        void *at = MAP_FAILED;
+        if (::ftruncate(fd, sizeof(int64_t)) == 0)
+            at = ::mmap(nullptr, sizeof(int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (at == MAP_FAILED)
+            return false;
+        FTime = static_cast<int64_t *>(at);
+        FLastReal = RealMs();
+        __atomic_store_n(FTime, FLastReal, __ATOMIC_RELEASE);
+        return true;
+    }
+    // One turn of the simulator's loop: Quiet, all it was sent is answered.
+    void Turn(bool Quiet) {
+        if (!FTime)
+            return;
+        int64_t real = RealMs();
+        int64_t step = std::min<int64_t>(real - FLastReal, MaxStepMs);
+        FLastReal = real;
+        if (Quiet && step > 0)
+            __atomic_store_n(FTime, *FTime + step, __ATOMIC_RELEASE);
+    }
+
+private:
+    static constexpr int64_t MaxStepMs = 5;
+    int64_t *FTime = nullptr;
+    int64_t FLastReal = 0;
+};
 
 std::atomic<bool> gStop{false};
 void OnSignal(int) {
@@ -59,7 +111,8 @@ bool FaultKind(const std::string &Name, orv::TSimFault::TKind &Kind) {
         {"lose-end", K::LoseEnd},
         {"drop-in", K::DropIn},
         {"xor-drop", K::XorDrop},
-        {"refuse-moving", K::RefuseMoving}};
+        {"refuse-moving", K::RefuseMoving},
+        {"held-up", K::HeldUp}};
     auto it = kinds.find(Name);
     if (it == kinds.end())
         return false;
@@ -75,6 +128,8 @@ bool ParseFault(const std::string &Text, orv::TSimFault &Fault) {
         return false;
     if (kind == "stale-ack")
         Fault.DelayMs = -1; // the duplicate comes just before the next answer
+    if (kind == "held-up")
+        Fault.DelayMs = 1500;
     if (a == std::string::npos)
         return true;
     size_t b = Text.find(':', a + 1);
@@ -88,7 +143,7 @@ bool ParseFault(const std::string &Text, orv::TSimFault &Fault) {
 
 int main(int Argc, char **Argv) {
     orv::TControllerSim sim;
-    std::string portFile, logFile;
+    std::string portFile, logFile, clockFile;
     int ratePercent = 0;
     unsigned seed = 1;
     std::vector<orv::TSimFault::TKind> rateKinds = {
@@ -115,6 +170,8 @@ int main(int Argc, char **Argv) {
             sim.LengthByte = true;
         else if (a == "--estop")
             sim.EStopped = true;
+        else if (a == "--clock-file")
+            clockFile = value();
         else if (a == "--fault-rate")
             ratePercent = orv::StrToIntDef(value(), 0);
         else if (a == "--rate-kinds") {
@@ -149,6 +206,11 @@ int main(int Argc, char **Argv) {
         std::fprintf(stderr, "ctrlsim: %s\n", error.c_str());
         return 1;
     }
+    TSharedClock clock;
+    if (!clockFile.empty() && !clock.Create(clockFile)) {
+        std::fprintf(stderr, "ctrlsim: cannot make the clock file %s\n", clockFile.c_str());
+        return 1;
+    }
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     sim.Start();
@@ -160,8 +222,10 @@ int main(int Argc, char **Argv) {
         std::ofstream(temp) << slave << "\n";
         std::rename(temp.c_str(), portFile.c_str());
     }
-    while (!gStop && !sim.PeerGone())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!gStop && !sim.PeerGone()) {
+        clock.Turn(sim.Quiet());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     sim.Stop();
     if (!logFile.empty())
         std::ofstream(logFile, std::ios::binary) << sim.LogText();

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <unistd.h>
 
 namespace orv {
@@ -1004,6 +1007,89 @@ TEST(ControllerSimTest, AnOpenGuardIsNotHiddenByTheCommandCompletedAfterIt) {
     }
     EXPECT_EQ(handshake, "mb0");
     EXPECT_EQ(read(99), "mb1");
+}
+
+// A worker of a derived class over a line that answers the version query
+// and nothing else. Its destructor does not end the worker thread: it
+// waits for the thread's next turn or its end and records a turn that
+// came while the object was being taken down (the turn calls the derived
+// class's seams through a vptr being rewritten).
+class TLateTurnWorker : public TLowLevel {
+public:
+    struct TState {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        bool Dying = false, Ended = false, LateTurn = false;
+    };
+    explicit TLateTurnWorker(std::shared_ptr<TState> State) : FState(std::move(State)) {}
+    ~TLateTurnWorker() override {
+        std::unique_lock lock(FState->Lock);
+        FState->Dying = true;
+        FState->Changed.wait(lock, [this] { return FState->Ended || FState->LateTurn; });
+    }
+
+protected:
+    bool OpenPort() override { return true; }
+    void ClosePort() override {}
+    bool PortOpen() const override { return true; }
+    void SendBytes(const std::string &Bytes, bool) override {
+        if (Bytes == frames::ReadFrame("VN", 6, ""))
+            FWaiting = frames::Reply("vn2.0.4");
+    }
+    void PollPort(int) override {
+        Turned();
+        std::string bytes;
+        bytes.swap(FWaiting);
+        if (!bytes.empty())
+            ReceiveData(reinterpret_cast<const uint8_t *>(bytes.data()), int(bytes.size()));
+    }
+    void EndTurn() override {
+        Turned();
+        SleepTurn(1);
+    }
+
+private:
+    // Worker thread.
+    void Turned() {
+        // Marks the thread's end once it has gone.
+        struct TEndMark {
+            std::shared_ptr<TState> State;
+            ~TEndMark() {
+                std::lock_guard lock(State->Lock);
+                State->Ended = true;
+                State->Changed.notify_all();
+            }
+        };
+        thread_local TEndMark mark{FState};
+        std::lock_guard lock(FState->Lock);
+        if (FState->Dying)
+            FState->LateTurn = true;
+        FState->Changed.notify_all();
+    }
+
+    std::shared_ptr<TState> FState;
+    std::string FWaiting; // worker thread
+};
+
+class TLateTurnController : public TController {
+public:
+    explicit TLateTurnController(std::unique_ptr<TLowLevel> Worker)
+        : TController(std::move(Worker)) {}
+};
+
+// The controller ends its worker thread before the worker object goes:
+// no turn of the worker runs into the destructor of a derived worker.
+TEST(ControllerLife, TheWorkerEndsBeforeItIsTakenDown) {
+    test::TSimSession session;
+    auto state = std::make_shared<TLateTurnWorker::TState>();
+    {
+        TLateTurnController controller(std::make_unique<TLateTurnWorker>(state));
+        controller.Worker().SettingsFile = session.Rig.Settings;
+        ASSERT_TRUE(controller.Worker().Connect("", false));
+        ASSERT_TRUE(controller.Worker().Running());
+    }
+    EXPECT_TRUE(state->Ended);
+    EXPECT_FALSE(state->LateTurn);
 }
 
 } // namespace

@@ -37,21 +37,27 @@ protected:
     GetMintVersionLineTest() : GetMintVersionTest(false) {}
 };
 
-TEST_F(GetMintVersionTest, TheFramedQuestionEndsAtTheEtx) {
+// Each version from a simulator of its own: the simulator's settings are
+// made before it runs.
+TEST(GetMintVersionFramed, TheFramedQuestionEndsAtTheEtx) {
     struct {
         const char *Version;
         int Type;
     } rows[] = {{"vn2.0.4", 0}, {"vn2.1", 6}, {"vn2.0/3", 0}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.Version);
-        Rig.Sim.VersionText = r.Version;
+        test::TSimSession session;
+        session.Rig.Sim.VersionText = r.Version;
+        session.Rig.Start();
+        TGetMintVer probe;
+        probe.SettingsFile = session.Rig.Settings;
         std::string reply;
-        Probe.QueryVersion(1, true, false, reply);
+        probe.QueryVersion(1, true, false, reply);
         // The STX and the check byte (below 14) are not part of the text.
         EXPECT_EQ(reply, r.Version);
         EXPECT_EQ(TGetMintVer::ControlTypeOf(reply), r.Type);
+        EXPECT_EQ(session.Rig.Count("<EOT>VN6<ENQ>"), 1);
     }
-    EXPECT_EQ(Rig.Count("<EOT>VN6<ENQ>"), 3);
 }
 
 TEST_F(GetMintVersionTest, ReadsTheToolAndSendsTheStartFrame) {

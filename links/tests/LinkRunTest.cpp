@@ -32,20 +32,26 @@ protected:
     }
 
     // Starts the simulator with Args, maps COM1 to it and runs ncrun (with
-    // Env, "NAME=value ").
+    // Env, "NAME=value "). The link's answer deadlines read the simulator's
+    // clock, which stands while the simulator has not answered all it was
+    // sent: a simulator held up by a loaded machine is no silent controller,
+    // and only a controller that stays silent has its frames sent again.
     TRun Run(const std::vector<std::string> &SimArgs, int ScreenUpdateMs = 0,
              const std::string &Env = "") {
+        std::string clock = Temp.File("line.clock");
+        std::vector<std::string> args = SimArgs;
+        args.insert(args.end(), {"--clock-file", clock});
         return TNcrunRig::Run(
-            ORV_CTRLSIM, SimArgs,
+            ORV_CTRLSIM, args,
             [&](TIniFile &Main) {
                 if (ScreenUpdateMs > 0)
                     Main.WriteInteger("Default Settings", "ScreenUpdate", ScreenUpdateMs);
             },
-            Env);
+            "ORV_LINE_CLOCK_FILE='" + clock + "' " + Env);
     }
     // A run on a clean line, where every frame is answered: a frame goes
-    // again only after 30 s, so a stall of a loaded test machine costs no
-    // resend and the runs can ask for none.
+    // again only after 30 s, so a stall of the link on a loaded test machine
+    // costs no resend and the runs can ask for none.
     TRun RunAnswered(const std::vector<std::string> &SimArgs) {
         return Run(SimArgs, 0, "ORV_LINE_RESEND_MS=30000 ");
     }
@@ -423,10 +429,12 @@ TEST_F(LinkRunTest, NoControllerOnThePort) {
 // arc's frame is given up after its 21 sends and
 // reported once, in one message; the stop is tried once (its own 21
 // sends), nothing goes out after it, and ncrun ends with status 1. Frames
-// go again every 500 ms here, so each give-up takes about 10 s (a shorter
-// wait would take a worker held up on a loaded machine for a controller
-// that did not answer a homing, which no read can check). That the
-// run ends rather than tries again shows in what went out: exactly those
+// go again every 500 ms of the simulator's clock here, so each give-up
+// takes about 10 s. The simulator is held up for 1.5 s as the first
+// homing frame arrives, as a loaded machine may hold it up: that stops
+// its clock, so the late answer costs no resend (a homing sent again
+// blind would end the run early). That the run
+// ends rather than tries again shows in what went out: exactly those
 // sends and nothing more (a run that never ended would fail at the
 // harness's limit).
 TEST_F(LinkRunTest, ADeadControllerEndsTheRunOnce) {
@@ -434,8 +442,8 @@ TEST_F(LinkRunTest, ADeadControllerEndsTheRunOnce) {
         SCOPED_TRACE(type);
         if (type == 0)
             SetMachine(0);
-        TRun r =
-            Run({"--version", "vn2.0.4", "--fault", "freeze:CA3"}, 0, "ORV_LINE_RESEND_MS=500 ");
+        TRun r = Run({"--version", "vn2.0.4", "--fault", "held-up:HM20", "--fault", "freeze:CA3"},
+                     0, "ORV_LINE_RESEND_MS=500 ");
         EXPECT_EQ(r.Status, 1) << r.Err;
         EXPECT_EQ(Occurrences(r.Err, "LowLevel Timed Out"), 1) << r.Err;
         EXPECT_NE(r.Err.find("Major problem sending<EOT>CA3"), std::string::npos) << r.Err;
