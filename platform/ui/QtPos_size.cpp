@@ -28,11 +28,14 @@ TQtPos_size::TQtPos_size(QWidget *Window, const std::string &ClassName, TPosBord
         FCentreAtShow = FWindow->isWindow();
     }
     FLoaded = FWindow->geometry();
+    FNormal = FLoaded;
 }
 
 bool TQtPos_size::eventFilter(QObject *Watched, QEvent *Event) {
-    if (Watched == FWindow && Event->type() == QEvent::Show) {
-        FWindow->removeEventFilter(this);
+    const QEvent::Type type = Event->type();
+    if (Watched == FWindow && (type == QEvent::Move || type == QEvent::Resize) && !Folded())
+        FNormal = FWindow->geometry();
+    if (Watched == FWindow && type == QEvent::Show && !FShown) {
         FShown = true;
         if (FCentreAtShow && !FWindow->testAttribute(Qt::WA_Moved))
             CentreOnMainWindow();
@@ -60,10 +63,19 @@ void TQtPos_size::CentreOnMainWindow() {
     FWindow->move(frame.topLeft());
 }
 
+// Minimised (an MDI child's strip), maximised or full screen: its geometry
+// is not the window's own.
+bool TQtPos_size::Folded() const {
+    return FWindow->windowState() &
+           (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 // A window never shown nor placed keeps the place it had: the place it was
-// made at (the screen's corner) is no place the operator chose.
+// made at (the screen's corner) is no place the operator chose. A folded
+// window keeps the place it had before it was folded, so that it opens
+// whole again.
 TQtPos_size::~TQtPos_size() {
-    const QRect g = FWindow->geometry();
+    const QRect g = Folded() ? FNormal : FWindow->geometry();
     if (!FShown && g == FLoaded)
         return;
     FPos.SavePosition(Owner(), TPosBounds{g.left(), g.top(), g.width(), g.height()});

@@ -533,6 +533,70 @@ TEST_F(EverydayWork, OpenGLChosenAfterTheStandard3DOpensItsWindow)
 }
 
 
+// The milling window minimised (or maximised) when its button was let up
+// opens whole again at the next press, at the size it had: the place kept
+// for it is its own, not the strip of a minimised window (a pressed button
+// with no window to see, its close a Start that asks for an output), also
+// after the Standard 3D was chosen in between and after a restart.
+TEST_F(EverydayWork, OpenGLWindowLeftMinimisedOpensWholeAgain)
+{
+    if (!OpenGLAvailable())
+        GTEST_SKIP() << "needs OpenGL: run under scripts/with-xvfb.sh";
+    const auto choose = [&](const char *Item) {
+        RightClick(ToolbarButton("3D Simulation"));
+        ASSERT_NE(OpenPopup(), nullptr) << "the 3D button's choice did not open";
+        PickFromPopup(OpenPopup(), {Item});
+        Serve(100);
+    };
+    const auto expectWhole = [&](QSize Size) {
+        EXPECT_TRUE(ToolbarButton("3D Simulation")->Down());
+        QWidget *milling = WindowTitled("Milling 3D Simulation");
+        ASSERT_NE(milling, nullptr) << ShownWindows();
+        ExpectWindowFits(milling);
+        EXPECT_FALSE(Frame(milling)->isMinimized());
+        EXPECT_EQ(Frame(milling)->size(), Size) << "the size it had before";
+    };
+    const struct {
+        const char *Name;
+        QStyle::SubControl Button;
+    } states[] = {{"minimised", QStyle::SC_TitleBarMinButton},
+                  {"maximised", QStyle::SC_TitleBarMaxButton}};
+    for (const auto &state : states) {
+        SCOPED_TRACE(state.Name);
+        TIniFile ini(Dir.File("Tarnwick.ini"));
+        ini.EraseSection("Milling 3D Simulation"); // as at a first start
+        ini.WriteBool("3DGraphics", "Use OpenGl", false);
+        Start({"programs/demo.fnc"}, QSize(1024, 768));
+        choose("OpenGL enhanced 3D");
+        QWidget *milling = WindowTitled("Milling 3D Simulation");
+        ASSERT_NE(milling, nullptr) << ShownWindows();
+        const QSize whole = Frame(milling)->size();
+        ClickTitleBarButton(milling, state.Button);
+        Serve(100);
+        ClickToolbarButton("3D Simulation");
+        Serve(100);
+        ASSERT_FALSE(ToolbarButton("3D Simulation")->Down());
+        choose("Standard 3D");
+        ASSERT_NE(WindowTitled("3D Simulation"), nullptr) << ShownWindows();
+        ClickToolbarButton("3D Simulation");
+        Serve(100);
+        choose("OpenGL enhanced 3D");
+        expectWhole(whole);
+        ClickToolbarButton("startbutton");
+        EXPECT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
+            << "the run went on to its end";
+        EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
+        ChooseMenu({"File", "Exit"});
+        EndProgram();
+        // Tarnwick started again: the 3D button opens the same whole window.
+        Start({"programs/demo.fnc"}, QSize(1024, 768));
+        ClickToolbarButton("3D Simulation");
+        Serve(100);
+        expectWhole(whole);
+        EndProgram();
+    }
+}
+
 // --- Go to line ---------------------------------------------------------------------
 
 // Editor > Search > Goto Line Number... takes the number as typed: one past
