@@ -91,6 +91,15 @@ protected:
         Type(Text);
     }
     bool Enabled(const char *Button) const { return ToolbarButton(Button)->isEnabled(); }
+    // Item of the 3D Simulation button's choice, picked from the popup its
+    // right-click opens (the choice presses the button).
+    void Choose3D(const char *Item)
+    {
+        RightClick(ToolbarButton("3D Simulation"));
+        ASSERT_NE(OpenPopup(), nullptr) << "the 3D button's choice did not open";
+        PickFromPopup(OpenPopup(), {Item});
+        Serve(100);
+    }
     void ShowCutter() { TIniFile(Dir.File("Tarnwick.ini")).WriteBool("graphics", "show cutter", true); }
     TDraw_2D *Output2D() const { return dynamic_cast<TDraw_2D *>(Form().Engine()->Output(slot2D)); }
     // The MDI children titled Title, shown or hidden: the Windows menu lists
@@ -502,16 +511,11 @@ TEST_F(EverydayWork, OpenGLChosenAfterTheStandard3DOpensItsWindow)
         SCOPED_TRACE(SizeName(size));
         TIniFile(Dir.File("Tarnwick.ini")).WriteBool("3DGraphics", "Use OpenGl", false);
         Start({"programs/demo.fnc"}, size);
-        const auto choose = [&](const char *Item) {
-            RightClick(ToolbarButton("3D Simulation"));
-            ASSERT_NE(OpenPopup(), nullptr) << "the 3D button's choice did not open";
-            PickFromPopup(OpenPopup(), {Item});
-        };
-        choose("OpenGL enhanced 3D");
+        Choose3D("OpenGL enhanced 3D");
         ASSERT_NE(WindowTitled("Milling 3D Simulation"), nullptr) << ShownWindows();
         CloseByFrame(WindowTitled("Milling 3D Simulation"));
         Serve(100);
-        choose("Standard 3D");
+        Choose3D("Standard 3D");
         QWidget *standard = WindowTitled("3D Simulation");
         ASSERT_NE(standard, nullptr) << ShownWindows();
         CloseByFrame(standard);
@@ -542,12 +546,6 @@ TEST_F(EverydayWork, OpenGLWindowLeftMinimisedOpensWholeAgain)
 {
     if (!OpenGLAvailable())
         GTEST_SKIP() << "needs OpenGL: run under scripts/with-xvfb.sh";
-    const auto choose = [&](const char *Item) {
-        RightClick(ToolbarButton("3D Simulation"));
-        ASSERT_NE(OpenPopup(), nullptr) << "the 3D button's choice did not open";
-        PickFromPopup(OpenPopup(), {Item});
-        Serve(100);
-    };
     const auto expectWhole = [&](QSize Size) {
         EXPECT_TRUE(ToolbarButton("3D Simulation")->Down());
         QWidget *milling = WindowTitled("Milling 3D Simulation");
@@ -567,7 +565,7 @@ TEST_F(EverydayWork, OpenGLWindowLeftMinimisedOpensWholeAgain)
         ini.EraseSection("Milling 3D Simulation"); // as at a first start
         ini.WriteBool("3DGraphics", "Use OpenGl", false);
         Start({"programs/demo.fnc"}, QSize(1024, 768));
-        choose("OpenGL enhanced 3D");
+        Choose3D("OpenGL enhanced 3D");
         QWidget *milling = WindowTitled("Milling 3D Simulation");
         ASSERT_NE(milling, nullptr) << ShownWindows();
         const QSize whole = Frame(milling)->size();
@@ -576,11 +574,11 @@ TEST_F(EverydayWork, OpenGLWindowLeftMinimisedOpensWholeAgain)
         ClickToolbarButton("3D Simulation");
         Serve(100);
         ASSERT_FALSE(ToolbarButton("3D Simulation")->Down());
-        choose("Standard 3D");
+        Choose3D("Standard 3D");
         ASSERT_NE(WindowTitled("3D Simulation"), nullptr) << ShownWindows();
         ClickToolbarButton("3D Simulation");
         Serve(100);
-        choose("OpenGL enhanced 3D");
+        Choose3D("OpenGL enhanced 3D");
         expectWhole(whole);
         ClickToolbarButton("startbutton");
         EXPECT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
