@@ -2,12 +2,27 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace orv {
+
+namespace {
+// An MDI child's bounds with no room below its title bar: those of its
+// minimised strip, which earlier versions kept as the window's own.
+bool IsTitleBarStrip(const QWidget *Window, const TPosBounds &Bounds) {
+    if (!qobject_cast<const QMdiSubWindow *>(Window))
+        return false;
+    const QStyle *style = Window->style();
+    const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Window);
+    const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, Window);
+    return Bounds.Height <= bar + 2 * frame;
+}
+} // namespace
 
 TQtPos_size::TQtPos_size(QWidget *Window, const std::string &ClassName, TPosBorder Border,
                          const std::string &ControlName)
@@ -19,7 +34,9 @@ TQtPos_size::TQtPos_size(QWidget *Window, const std::string &ClassName, TPosBord
     const TPosBounds b = FPos.Loaded(Owner(), screen.width(), screen.height());
     FShown = FWindow->isVisible();
     FWindow->installEventFilter(this);
-    if (FPos.PositionStored()) {
+    if (IsTitleBarStrip(FWindow, b)) {
+        // Opens whole, where a window opens the first time.
+    } else if (FPos.PositionStored()) {
         FWindow->setGeometry(b.Left, b.Top, b.Width, b.Height);
     } else {
         // Never placed before: its stored size, if any, and a place at its

@@ -586,12 +586,23 @@ TEST_F(EverydayWork, OpenGLWindowLeftMinimisedOpensWholeAgain)
         EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
         ChooseMenu({"File", "Exit"});
         EndProgram();
-        // Tarnwick started again: the 3D button opens the same whole window.
-        Start({"programs/demo.fnc"}, QSize(1024, 768));
-        ClickToolbarButton("3D Simulation");
-        Serve(100);
-        expectWhole(whole);
-        EndProgram();
+        // Tarnwick started again: the 3D button opens the same whole window;
+        // also where an earlier version kept the minimised strip's place.
+        for (bool strip : {false, true}) {
+            SCOPED_TRACE(strip ? "the strip's place kept" : "restarted");
+            if (strip) {
+                TIniFile ini(Dir.File("Tarnwick.ini"));
+                ini.WriteInteger("Milling 3D Simulation", "Top", 577);
+                ini.WriteInteger("Milling 3D Simulation", "Left", 0);
+                ini.WriteInteger("Milling 3D Simulation", "Width", 196);
+                ini.WriteInteger("Milling 3D Simulation", "Height", 24);
+            }
+            Start({"programs/demo.fnc"}, QSize(1024, 768));
+            ClickToolbarButton("3D Simulation");
+            Serve(100);
+            expectWhole(whole);
+            EndProgram();
+        }
     }
 }
 
