@@ -2,12 +2,27 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace orv {
+
+namespace {
+// An MDI child's bounds with no room below its title bar: those of its
+// minimised strip, which earlier versions kept as the window's own.
+bool IsTitleBarStrip(const QWidget *Window, const TPosBounds &Bounds) {
+    if (!qobject_cast<const QMdiSubWindow *>(Window))
+        return false;
+    const QStyle *style = Window->style();
+    const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Window);
+    const int frame = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, Window);
+    return Bounds.Height <= bar + 2 * frame;
+}
+} // namespace
 
 TQtPos_size::TQtPos_size(QWidget *Window, const std::string &ClassName, TPosBorder Border,
                          const std::string &ControlName)
@@ -19,7 +34,9 @@ TQtPos_size::TQtPos_size(QWidget *Window, const std::string &ClassName, TPosBord
     const TPosBounds b = FPos.Loaded(Owner(), screen.width(), screen.height());
     FShown = FWindow->isVisible();
     FWindow->installEventFilter(this);
-    if (FPos.PositionStored()) {
+    if (IsTitleBarStrip(FWindow, b)) {
+        // Opens whole, where a window opens the first time.
+    } else if (FPos.PositionStored()) {
         FWindow->setGeometry(b.Left, b.Top, b.Width, b.Height);
     } else {
         // Never placed before: its stored size, if any, and a place at its
@@ -28,11 +45,14 @@ TQtPos_size::TQtPos_size(QWidget *Window, const std::string &ClassName, TPosBord
         FCentreAtShow = FWindow->isWindow();
     }
     FLoaded = FWindow->geometry();
+    FNormal = FLoaded;
 }
 
 bool TQtPos_size::eventFilter(QObject *Watched, QEvent *Event) {
-    if (Watched == FWindow && Event->type() == QEvent::Show) {
-        FWindow->removeEventFilter(this);
+    const QEvent::Type type = Event->type();
+    if (Watched == FWindow && (type == QEvent::Move || type == QEvent::Resize) && !Folded())
+        FNormal = FWindow->geometry();
+    if (Watched == FWindow && type == QEvent::Show && !FShown) {
         FShown = true;
         if (FCentreAtShow && !FWindow->testAttribute(Qt::WA_Moved))
             CentreOnMainWindow();
@@ -60,10 +80,19 @@ void TQtPos_size::CentreOnMainWindow() {
     FWindow->move(frame.topLeft());
 }
 
+// Minimised (an MDI child's strip), maximised or full screen: its geometry
+// is not the window's own.
+bool TQtPos_size::Folded() const {
+    return FWindow->windowState() &
+           (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 // A window never shown nor placed keeps the place it had: the place it was
-// made at (the screen's corner) is no place the operator chose.
+// made at (the screen's corner) is no place the operator chose. A folded
+// window keeps the place it had before it was folded, so that it opens
+// whole again.
 TQtPos_size::~TQtPos_size() {
-    const QRect g = FWindow->geometry();
+    const QRect g = Folded() ? FNormal : FWindow->geometry();
     if (!FShown && g == FLoaded)
         return;
     FPos.SavePosition(Owner(), TPosBounds{g.left(), g.top(), g.width(), g.height()});

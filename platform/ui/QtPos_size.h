@@ -2,7 +2,8 @@
 // Puts a TPos_size on a Qt window: places the window at once from its
 // stored bounds (a top-level window never placed before opens over the
 // middle of its main window) and writes its last bounds back when the
-// keeper is destroyed with the window, if the window was ever shown.
+// keeper is destroyed with the window, if the window was ever shown (a
+// minimised or maximised window: the bounds it had before).
 #include "platform/Pos_size.h"
 
 #include <QObject>
@@ -28,12 +29,14 @@ protected:
 
 private:
     void CentreOnMainWindow();
+    bool Folded() const;
     TPos_sizeOwner Owner() const;
     QWidget *FWindow;
     std::string FClassName;
     TPosBorder FBorder;
     TPos_size FPos;
     QRect FLoaded; // as placed from the stored bounds
+    QRect FNormal; // the last bounds it had neither minimised nor maximised
     bool FShown = false;
     bool FCentreAtShow = false;
 };

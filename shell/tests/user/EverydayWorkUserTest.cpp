@@ -91,6 +91,15 @@ protected:
         Type(Text);
     }
     bool Enabled(const char *Button) const { return ToolbarButton(Button)->isEnabled(); }
+    // Item of the 3D Simulation button's choice, picked from the popup its
+    // right-click opens (the choice presses the button).
+    void Choose3D(const char *Item)
+    {
+        RightClick(ToolbarButton("3D Simulation"));
+        ASSERT_NE(OpenPopup(), nullptr) << "the 3D button's choice did not open";
+        PickFromPopup(OpenPopup(), {Item});
+        Serve(100);
+    }
     void ShowCutter() { TIniFile(Dir.File("Tarnwick.ini")).WriteBool("graphics", "show cutter", true); }
     TDraw_2D *Output2D() const { return dynamic_cast<TDraw_2D *>(Form().Engine()->Output(slot2D)); }
     // The MDI children titled Title, shown or hidden: the Windows menu lists
@@ -502,16 +511,11 @@ TEST_F(EverydayWork, OpenGLChosenAfterTheStandard3DOpensItsWindow)
         SCOPED_TRACE(SizeName(size));
         TIniFile(Dir.File("Tarnwick.ini")).WriteBool("3DGraphics", "Use OpenGl", false);
         Start({"programs/demo.fnc"}, size);
-        const auto choose = [&](const char *Item) {
-            RightClick(ToolbarButton("3D Simulation"));
-            ASSERT_NE(OpenPopup(), nullptr) << "the 3D button's choice did not open";
-            PickFromPopup(OpenPopup(), {Item});
-        };
-        choose("OpenGL enhanced 3D");
+        Choose3D("OpenGL enhanced 3D");
         ASSERT_NE(WindowTitled("Milling 3D Simulation"), nullptr) << ShownWindows();
         CloseByFrame(WindowTitled("Milling 3D Simulation"));
         Serve(100);
-        choose("Standard 3D");
+        Choose3D("Standard 3D");
         QWidget *standard = WindowTitled("3D Simulation");
         ASSERT_NE(standard, nullptr) << ShownWindows();
         CloseByFrame(standard);
@@ -532,6 +536,75 @@ TEST_F(EverydayWork, OpenGLChosenAfterTheStandard3DOpensItsWindow)
     }
 }
 
+
+// The milling window minimised (or maximised) when its button was let up
+// opens whole again at the next press, at the size it had: the place kept
+// for it is its own, not the strip of a minimised window (a pressed button
+// with no window to see, its close a Start that asks for an output), also
+// after the Standard 3D was chosen in between and after a restart.
+TEST_F(EverydayWork, OpenGLWindowLeftMinimisedOpensWholeAgain)
+{
+    if (!OpenGLAvailable())
+        GTEST_SKIP() << "needs OpenGL: run under scripts/with-xvfb.sh";
+    const auto expectWhole = [&](QSize Size) {
+        EXPECT_TRUE(ToolbarButton("3D Simulation")->Down());
+        QWidget *milling = WindowTitled("Milling 3D Simulation");
+        ASSERT_NE(milling, nullptr) << ShownWindows();
+        ExpectWindowFits(milling);
+        EXPECT_FALSE(Frame(milling)->isMinimized());
+        EXPECT_EQ(Frame(milling)->size(), Size) << "the size it had before";
+    };
+    const struct {
+        const char *Name;
+        QStyle::SubControl Button;
+    } states[] = {{"minimised", QStyle::SC_TitleBarMinButton},
+                  {"maximised", QStyle::SC_TitleBarMaxButton}};
+    for (const auto &state : states) {
+        SCOPED_TRACE(state.Name);
+        TIniFile ini(Dir.File("Tarnwick.ini"));
+        ini.EraseSection("Milling 3D Simulation"); // as at a first start
+        ini.WriteBool("3DGraphics", "Use OpenGl", false);
+        Start({"programs/demo.fnc"}, QSize(1024, 768));
+        Choose3D("OpenGL enhanced 3D");
+        QWidget *milling = WindowTitled("Milling 3D Simulation");
+        ASSERT_NE(milling, nullptr) << ShownWindows();
+        const QSize whole = Frame(milling)->size();
+        ClickTitleBarButton(milling, state.Button);
+        Serve(100);
+        ClickToolbarButton("3D Simulation");
+        Serve(100);
+        ASSERT_FALSE(ToolbarButton("3D Simulation")->Down());
+        Choose3D("Standard 3D");
+        ASSERT_NE(WindowTitled("3D Simulation"), nullptr) << ShownWindows();
+        ClickToolbarButton("3D Simulation");
+        Serve(100);
+        Choose3D("OpenGL enhanced 3D");
+        expectWhole(whole);
+        ClickToolbarButton("startbutton");
+        EXPECT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
+            << "the run went on to its end";
+        EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
+        ChooseMenu({"File", "Exit"});
+        EndProgram();
+        // Tarnwick started again: the 3D button opens the same whole window;
+        // also where an earlier version kept the minimised strip's place.
+        for (bool strip : {false, true}) {
+            SCOPED_TRACE(strip ? "the strip's place kept" : "restarted");
+            if (strip) {
+                TIniFile ini(Dir.File("Tarnwick.ini"));
+                ini.WriteInteger("Milling 3D Simulation", "Top", 577);
+                ini.WriteInteger("Milling 3D Simulation", "Left", 0);
+                ini.WriteInteger("Milling 3D Simulation", "Width", 196);
+                ini.WriteInteger("Milling 3D Simulation", "Height", 24);
+            }
+            Start({"programs/demo.fnc"}, QSize(1024, 768));
+            ClickToolbarButton("3D Simulation");
+            Serve(100);
+            expectWhole(whole);
+            EndProgram();
+        }
+    }
+}
 
 // --- Go to line ---------------------------------------------------------------------
 

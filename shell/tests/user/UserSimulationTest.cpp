@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 
 namespace orv::test {
 namespace {
@@ -108,6 +109,45 @@ TEST_F(UserSimulation, ADragOnTheControlTurnsTheView)
          {control->width() / 5, control->height() / 4});
     Serve();
     EXPECT_NE(control->grab().toImage(), before);
+}
+
+// The cut picture stays while a file dialog stands over the main window
+// (File > Open..., the window's own "Save Bitmap As..."), the program's own
+// dialogs in their own loops: what the window paints then is the picture
+// it had, and so it is after the dialog went.
+TEST_F(UserSimulation, ThePictureStaysWhileAFileDialogIsOpen)
+{
+    TThreeDWindow *window = OpenAndRun();
+    ASSERT_NE(window, nullptr) << "shown: " << ShownWindows();
+    ASSERT_TRUE(WaitFor([&] { return ToolbarButton("rewindbutton")->isEnabled(); }, 60000));
+    QWidget *control = window->ControlWindow();
+    const QImage cut = control->grab().toImage();
+    ASSERT_NE(cut.pixel(cut.rect().center()), cut.pixel(2, 2)) << "the billet is drawn";
+    UseTheProgramsFileDialogs();
+    const struct {
+        const char *Name;
+        std::function<void()> Open;
+    } dialogs[] = {
+        {"Save Bitmap As...", [&] { ChooseMenu({"3D Viewer", "Save Bitmap As..."}, true); }},
+        {"File > Open...", [&] { ChooseMenu({"File", "Open..."}, true); }},
+    };
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d.Name);
+        bool shown = false;
+        WhenModal([&](QWidget &Dialog) {
+            shown = true;
+            Serve(1000);
+            EXPECT_TRUE(Dialog.isVisible());
+            EXPECT_TRUE(control->isVisible());
+            EXPECT_EQ(control->grab().toImage(), cut) << "the picture while the dialog is up";
+            Key(Qt::Key_Escape);
+        });
+        d.Open();
+        EXPECT_TRUE(WaitForModal(shown, 5000)) << "no dialog came";
+        Serve(100);
+        EXPECT_EQ(control->grab().toImage(), cut) << "the picture after it";
+        EXPECT_TRUE(Unexpected.empty());
+    }
 }
 
 // The tool panel reads the word "Tool" in the language chosen, with the
