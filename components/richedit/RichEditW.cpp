@@ -243,7 +243,7 @@ int TRichEditW::LineCount() const
 
 std::string TRichEditW::Line(int Index) const
 {
-    CompleteText();
+    CompleteTextTo(Index);
     return Narrow(document()->findBlockByNumber(Index).text());
 }
 
@@ -500,6 +500,12 @@ void TRichEditW::CompleteText() const
         const_cast<TRichEditW *>(this)->AppendLines(INT32_MAX, nullptr);
 }
 
+void TRichEditW::CompleteTextTo(int Line) const
+{
+    if (TextPending() && Line >= LinesIn())
+        CompleteText();
+}
+
 void TRichEditW::DropPendingText()
 {
     FPending.clear();
@@ -533,15 +539,16 @@ std::string TRichEditW::Text() const { return Narrow(PlainText()); }
 
 int TRichEditW::LineStart(int Index) const
 {
-    CompleteText();
+    CompleteTextTo(Index);
     const QTextBlock block = document()->findBlockByNumber(Index);
     return block.isValid() ? block.position() : TextLength();
 }
 
 int TRichEditW::LineOfChar(int Position) const
 {
-    CompleteText();
-    const QTextBlock block = document()->findBlock(std::clamp(Position, 0, TextLength()));
+    if (TextPending() && Position >= document()->lastBlock().position())
+        CompleteText();
+    const QTextBlock block = document()->findBlock(std::clamp(Position, 0, DocLength()));
     return block.isValid() ? block.blockNumber() : std::max(0, document()->blockCount() - 1);
 }
 

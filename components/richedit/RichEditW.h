@@ -165,14 +165,17 @@ public:
     // plain), as one edit with no change notice and no undo step, the
     // modified mark kept; false when Runs stopped (that line and the rest
     // of the slice plain). Every reader and editor of the text through
-    // this class (Line, Text, LineStart, FindText, SetLine, ...) puts the
-    // lines still to come in first, plain, and so meets the whole text;
-    // LineCount counts them without putting them in. Undo is the caller's:
-    // turn it off while lines still come, or they are undo steps.
+    // this class (Line, Text, LineStart, FindText, SetLine, ...) that
+    // reaches past the lines in puts the lines still to come in first,
+    // plain, and so meets the whole text; LineCount counts them without
+    // putting them in. Undo is the caller's: turn it off while lines still
+    // come, or they are undo steps.
     void BeginTextInSlices(std::string Text, int FirstLines);
     bool AppendLines(int Count, const TLineRuns *Runs);
-    // The lines still to come, at once and plain.
+    // The lines still to come, at once and plain; To: when Line is not in
+    // yet.
     void CompleteText() const;
+    void CompleteTextTo(int Line) const;
     // The lines still to come are forgotten (a new text replaces them).
     void DropPendingText();
     bool TextPending() const { return !FPending.empty(); }

@@ -427,6 +427,22 @@ TEST_F(EditorFormTest, WhatReadsALoadingTextMeetsTheWholeText)
     }
 }
 
+// What asks about the lines already in (the run's state after a load:
+// the caret's line, the line count; the first lines) does not wait for
+// the rest, which still comes between turns of the event loop.
+TEST_F(EditorFormTest, TheLinesInAreReadWhileTheRestStillComes)
+{
+    ASSERT_TRUE(LoadLongProgram(*Editor));
+    const TEditorWindow &window = *Editor;
+    EXPECT_EQ(window.LineCount(), 3000);
+    EXPECT_EQ(window.LineOfChar(window.SelStart()), 0);
+    EXPECT_EQ(window.LineText(1), "G01 X-12.5 Y1");
+    EXPECT_EQ(window.LineStart(1), 14);
+    EXPECT_TRUE(Editor->RichEdit()->TextPending());
+    EXPECT_EQ(window.LineText(2999), "G01 X-12.5 Y2999") << "a line not in yet brings the rest";
+    EXPECT_FALSE(Editor->RichEdit()->TextPending());
+}
+
 // Escape while a long text comes in: the colouring stops, the rest of the
 // text still comes in, plain and whole.
 TEST_F(EditorFormTest, EscapeWhileATextComesInLeavesTheRestPlainAndWhole)

@@ -432,11 +432,8 @@ void TEditorForm::ShowPopup(const QPoint &Global)
 // --- TEditorWindow ---
 
 int TEditorForm::TextLength() const { return FRichEdit->TextLength(); }
-int TEditorForm::LineCount() const
-{
-    FRichEdit->CompleteText();
-    return FRichEdit->document()->blockCount();
-}
+// Lines still to come are counted (an empty text has one line here).
+int TEditorForm::LineCount() const { return std::max(1, FRichEdit->LineCount()); }
 int TEditorForm::LineStart(int Line) const { return FRichEdit->LineStart(Line); }
 int TEditorForm::LineOfChar(int Position) const { return FRichEdit->LineOfChar(Position); }
 std::string TEditorForm::LineText(int Line) const { return FRichEdit->Line(Line); }
