@@ -38,6 +38,14 @@ class EditorFormTest : public ::testing::Test, public test::TEditorFixture {
 protected:
     // Loads a program longer than a window, its colouring kept on.
     bool LoadLongProgram(TEditorForm &E);
+    // The same in the window shown at 640 x 480: true when it is being
+    // coloured.
+    bool ShowLongProgram(TEditorForm &E)
+    {
+        E.resize(640, 480);
+        E.show();
+        return LoadLongProgram(E) && E.ColouringPending();
+    }
     std::string Text() const { return Editor->RichEdit()->Text(); }
     std::unique_ptr<TEditorForm> Editor = MakeEditor();
 };
@@ -258,10 +266,7 @@ TEST_F(EditorFormTest, ALineChangedWhileColouringIsKeptAndColoured)
 // run's); it goes on when the run is paused or over.
 TEST_F(EditorFormTest, ARunStartedWhileColouringHoldsItUntilTheRunStops)
 {
-    Editor->resize(640, 480);
-    Editor->show();
-    ASSERT_TRUE(LoadLongProgram(*Editor));
-    ASSERT_TRUE(Editor->ColouringPending());
+    ASSERT_TRUE(ShowLongProgram(*Editor));
     QTextDocument *text = Editor->RichEdit()->document();
     Editor->SetReadOnly(true); // as the run's start makes it
     QTest::qWait(50); // turns of the loop, in which slices were due
@@ -293,9 +298,7 @@ TEST_F(EditorFormTest, AKeyWhileColouringIsKeptInTheColouredText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Line1);
         auto editor = MakeEditor();
-        editor->resize(640, 480);
-        editor->show();
-        ASSERT_TRUE(LoadLongProgram(*editor));
+        ASSERT_TRUE(ShowLongProgram(*editor));
         editor->RichEdit()->SetCaretPos(1, 0);
         Folder.Loop.WaitForMessages();
         ASSERT_TRUE(editor->ColouringPending());
@@ -411,9 +414,7 @@ TEST_F(EditorFormTest, WhatReadsALoadingTextMeetsTheWholeText)
     for (const auto &reader : readers) {
         SCOPED_TRACE(reader.Reader);
         auto editor = MakeEditor();
-        editor->resize(640, 480);
-        editor->show();
-        ASSERT_TRUE(LoadLongProgram(*editor));
+        ASSERT_TRUE(ShowLongProgram(*editor));
         ASSERT_TRUE(editor->RichEdit()->TextPending());
         const bool modified = reader.Reader == std::string("a command");
         reader.Read(*editor);
@@ -447,10 +448,7 @@ TEST_F(EditorFormTest, TheLinesInAreReadWhileTheRestStillComes)
 // text still comes in, plain and whole.
 TEST_F(EditorFormTest, EscapeWhileATextComesInLeavesTheRestPlainAndWhole)
 {
-    Editor->resize(640, 480);
-    Editor->show();
-    ASSERT_TRUE(LoadLongProgram(*Editor));
-    ASSERT_TRUE(Editor->ColouringPending());
+    ASSERT_TRUE(ShowLongProgram(*Editor));
     QTest::keyClick(Editor->RichEdit(), Qt::Key_Escape);
     EXPECT_FALSE(Editor->ColouringPending());
     EXPECT_TRUE(Editor->RichEdit()->TextPending()) << "the rest still comes";
