@@ -442,6 +442,7 @@ void TRichEditW::BeginTextInSlices(std::string Text, int FirstLines)
     --FChangeOff;
     FPendingBreaks = BreaksIn(Text, cut, Text.size());
     FPendingAt = cut;
+    FUntoldLine = -1;
     FPending = std::move(Text);
     FPendingPlain = PlainFormatAt(0);
     TextChanged();
@@ -475,6 +476,8 @@ bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
         QTextCursor end(document());
         end.beginEditBlock();
         int line = document()->blockCount() - 1;
+        if (FUntoldLine < 0)
+            FUntoldLine = line;
         end.movePosition(QTextCursor::End);
         end.insertText(TakePending(Count), FPendingPlain);
         if (Runs) {
@@ -487,7 +490,10 @@ bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
     if (!TextPending() || !FSizeTold.isValid() || FSizeTold.elapsed() >= SizeNoticeMs) {
         FSizeTold.start();
         emit layout->documentSizeChanged(layout->documentSize());
-        emit layout->update();
+        // What is drawn again: the new lines, where they are shown.
+        const QTextBlock untold = document()->findBlockByNumber(FUntoldLine);
+        emit layout->update(QRectF(0, layout->blockBoundingRect(untold).top(), 1e9, 1e9));
+        FUntoldLine = -1;
     }
     --FChangeOff;
     SetModified(modified);

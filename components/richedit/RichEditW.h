@@ -378,6 +378,7 @@ private:
     int FPendingBreaks = 0;
     QTextCharFormat FPendingPlain;
     QElapsedTimer FSizeTold; // since the window last learnt the text's size
+    int FUntoldLine = -1;    // the first line it has not learnt of
     // The part of the text still to come that holds about Count lines.
     QString TakePending(int Count);
     int DocLength() const; // the characters in the window so far
