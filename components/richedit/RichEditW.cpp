@@ -395,7 +395,7 @@ bool TRichEditW::FormatLines(int &Line, int Count, const TLineRuns &Runs)
 
 namespace {
 
-constexpr int SizeNoticeMs = 100;
+constexpr int SizeNoticeMs = 500;
 
 // The line breaks of 8-bit text as the document makes them: LF, CR, and
 // CR LF as one.
@@ -470,8 +470,9 @@ bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
     bool done = true;
     {
-        // The window learns of the new lines a few times a second, not at
-        // every slice: a scroll bar drawn for each costs more than it.
+        // The window learns of the new lines twice a second, not at every
+        // slice: drawing the scroll bar and the text again costs more than
+        // a slice, and on a busy machine it makes the turns long.
         const QSignalBlocker quiet(layout);
         QTextCursor end(document());
         end.beginEditBlock();
