@@ -4,8 +4,9 @@
 // window, whose time grows at most in step with the 1 MB file's. Goal:
 // load and colour the 200,000 blocks in 2 s on one core. "returned_ms" is
 // the time until the load gives the window back with its first screen
-// coloured; "coloured_ms" the time until the last line is coloured, the
-// event loop turning meanwhile; "longest_turn_ms" the longest the window
+// coloured (the rest of the text comes in between turns of the event
+// loop); "coloured_ms" the time until the last line is in and coloured,
+// the event loop turning meanwhile; "longest_turn_ms" the longest the window
 // waited for a turn of the event loop meanwhile (input is served between
 // turns); the benchmark's time adds the layout of every line, which the
 // text control otherwise finishes between turns.
@@ -94,7 +95,7 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
         clock.start();
         bench.Editor->LoadFromFile(path);
         returned += (double)clock.elapsed();
-        while (bench.Editor->ColouringPending()) {
+        while (bench.Editor->LoadPending()) {
             QElapsedTimer turn;
             turn.start();
             QApplication::processEvents();

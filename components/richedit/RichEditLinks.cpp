@@ -195,12 +195,12 @@ std::u16string TRichEditW::LinkAt(const QPoint &Position) const
     if (at > 0 && Position.x() < cursorRect(boundary).left())
         --at;
     const QTextDocument &doc = *document();
-    if (at >= TextLength() || !IsLinkFormat(FormatOfChar(doc, at)))
+    if (at >= DocLength() || !IsLinkFormat(FormatOfChar(doc, at)))
         return {};
     int first = at, last = at + 1;
     while (first > 0 && IsLinkFormat(FormatOfChar(doc, first - 1)))
         --first;
-    while (last < TextLength() && IsLinkFormat(FormatOfChar(doc, last)))
+    while (last < DocLength() && IsLinkFormat(FormatOfChar(doc, last)))
         ++last;
     return GetWideText().substr(size_t(first), size_t(last - first));
 }

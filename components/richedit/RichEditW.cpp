@@ -11,10 +11,12 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 
 namespace orv {
@@ -236,16 +238,18 @@ bool TRichEditW::event(QEvent *Event)
 int TRichEditW::LineCount() const
 {
     // An empty control has no lines, as the operator sees it.
-    return document()->isEmpty() ? 0 : document()->blockCount();
+    return document()->isEmpty() ? 0 : document()->blockCount() + FPendingBreaks;
 }
 
 std::string TRichEditW::Line(int Index) const
 {
+    CompleteTextTo(Index);
     return Narrow(document()->findBlockByNumber(Index).text());
 }
 
 void TRichEditW::SetLine(int Index, const std::string &Text)
 {
+    CompleteText();
     QTextBlock block = document()->findBlockByNumber(Index);
     if (!block.isValid())
         return;
@@ -256,6 +260,7 @@ void TRichEditW::SetLine(int Index, const std::string &Text)
 
 void TRichEditW::InsertLine(int Index, const std::string &Text)
 {
+    CompleteText();
     if (Index >= LineCount()) {
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
@@ -271,6 +276,7 @@ void TRichEditW::InsertLine(int Index, const std::string &Text)
 
 void TRichEditW::DeleteLine(int Index)
 {
+    CompleteText();
     QTextBlock block = document()->findBlockByNumber(Index);
     if (!block.isValid())
         return;
@@ -286,7 +292,11 @@ void TRichEditW::DeleteLine(int Index)
     cursor.removeSelectedText();
 }
 
-void TRichEditW::SetText(const std::string &Text) { setPlainText(Widen(Text)); }
+void TRichEditW::SetText(const std::string &Text)
+{
+    DropPendingText();
+    setPlainText(Widen(Text));
+}
 
 namespace {
 
@@ -372,7 +382,7 @@ QTextCharFormat TRichEditW::PlainFormatAt(int Line) const
 {
     const QTextBlock block = document()->findBlockByNumber(Line);
     QTextCursor first(document());
-    first.setPosition(std::min(block.position() + 1, TextLength()));
+    first.setPosition(std::min(block.position() + 1, DocLength()));
     return first.charFormat();
 }
 
@@ -383,96 +393,142 @@ bool TRichEditW::FormatLines(int &Line, int Count, const TLineRuns &Runs)
                         formats);
 }
 
-void TRichEditW::BeginFormattedCopy()
+namespace {
+
+constexpr int SizeNoticeMs = 500;
+
+// The line breaks of 8-bit text as the document makes them: LF, CR, and
+// CR LF as one.
+int BreaksIn(const std::string &Text, size_t From, size_t To)
 {
-    // The last line is past what is formatted in the text itself.
-    FCopyPlain = PlainFormatAt(std::max(0, LineCount() - 1));
-    FCopy = std::make_unique<QTextDocument>();
-    FCopyLines = 0;
-    FCopyStale = false;
-    // A change of the text while it is copied makes the copy start again
-    // from the text as it is then.
-    disconnect(FCopyWatch);
-    FCopyWatch = connect(document(), &QTextDocument::contentsChange, this,
-                         [this] { FCopyStale = true; });
-    FCopy->setUndoRedoEnabled(false);
-    QTextCursor(FCopy.get()).setBlockCharFormat(FCopyPlain);
+    const char *text = Text.data();
+    int breaks = (int)std::count(text + From, text + To, '\n');
+    for (const char *cr = text + From;
+         (cr = (const char *)std::memchr(cr, '\r', text + To - cr)) != nullptr; ++cr)
+        breaks += cr + 1 == text + Text.size() || cr[1] != '\n';
+    return breaks;
 }
 
-// The lines go into the copy plain, as the text has them, and are
-// formatted there: the copy has no layout to keep up to date.
-bool TRichEditW::CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs)
+// Where the part of Text from From that holds Count lines ends: after the
+// Count-th LF (the end of the text when there are fewer).
+size_t AfterLines(const std::string &Text, size_t From, int Count)
 {
-    if (FCopyStale)
-        BeginFormattedCopy();
-    Line = FCopyLines;
-    QString chunk;
-    int n = 0;
-    for (QTextBlock b = document()->findBlockByNumber(Line); b.isValid() && n < Count;
-         b = b.next(), ++n) {
-        if (Line + n > 0)
-            chunk += u'\n';
-        chunk += b.text();
+    size_t at = From;
+    for (int n = 0; n < Count; ++n) {
+        at = Text.find('\n', at);
+        if (at == std::string::npos)
+            return Text.size();
+        ++at;
     }
-    if (n == 0)
+    return at;
+}
+
+} // namespace
+
+// The text still to come stays in its bytes: each slice is made the
+// control's characters as it goes in.
+void TRichEditW::BeginTextInSlices(std::string Text, int FirstLines)
+{
+    DropPendingText();
+    const size_t cut = AfterLines(Text, 0, std::max(1, FirstLines));
+    if (cut >= Text.size()) {
+        setPlainText(Widen(Text));
+        return;
+    }
+    // The change is told once the lines to come are known, so what hears
+    // it meets the whole text.
+    ++FChangeOff;
+    setPlainText(Widen(Text.substr(0, cut)));
+    --FChangeOff;
+    FPendingBreaks = BreaksIn(Text, cut, Text.size());
+    FPendingAt = cut;
+    FUntoldLine = -1;
+    FPending = std::move(Text);
+    FPendingPlain = PlainFormatAt(0);
+    TextChanged();
+}
+
+QString TRichEditW::TakePending(int Count)
+{
+    const size_t end = AfterLines(FPending, FPendingAt, Count);
+    QString piece = Widen(FPending.substr(FPendingAt, end - FPendingAt));
+    FPendingBreaks -= BreaksIn(FPending, FPendingAt, end);
+    FPendingAt = end;
+    if (end >= FPending.size())
+        DropPendingText();
+    return piece;
+}
+
+// The lines go in at the end, where the last (open) line of the window
+// continues; a line is formatted once it is whole.
+bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
+{
+    if (!TextPending())
         return true;
-    QTextCursor end(FCopy.get());
-    end.movePosition(QTextCursor::End);
-    end.insertText(chunk, FCopyPlain);
-    TRunFormats formats(FCopyPlain);
-    int line = Line;
-    const bool done =
-        FormatBlocks(*FCopy, FCopy->findBlockByNumber(Line), line, n, Runs, formats);
-    Line += n;
-    FCopyLines = Line;
+    const bool modified = Modified();
+    ++FChangeOff;
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    bool done = true;
+    {
+        // The window learns of the new lines twice a second, not at every
+        // slice: drawing the scroll bar and the text again costs more than
+        // a slice, and on a busy machine it makes the turns long.
+        const QSignalBlocker quiet(layout);
+        QTextCursor end(document());
+        end.beginEditBlock();
+        int line = document()->blockCount() - 1;
+        if (FUntoldLine < 0)
+            FUntoldLine = line;
+        end.movePosition(QTextCursor::End);
+        end.insertText(TakePending(Count), FPendingPlain);
+        if (Runs) {
+            TRunFormats formats(FPendingPlain);
+            const QTextBlock first = document()->findBlockByNumber(line);
+            done = FormatBlocks(*document(), first, line, LinesIn() - line, *Runs, formats);
+        }
+        end.endEditBlock();
+    }
+    if (!TextPending() || !FSizeTold.isValid() || FSizeTold.elapsed() >= SizeNoticeMs) {
+        FSizeTold.start();
+        emit layout->documentSizeChanged(layout->documentSize());
+        // What is drawn again: the new lines, where they are shown.
+        const QTextBlock untold = document()->findBlockByNumber(FUntoldLine);
+        emit layout->update(QRectF(0, layout->blockBoundingRect(untold).top(), 1e9, 1e9));
+        FUntoldLine = -1;
+    }
+    --FChangeOff;
+    SetModified(modified);
     return done;
 }
 
-void TRichEditW::EndFormattedCopy()
+void TRichEditW::CompleteText() const
 {
-    if (FCopyStale) { // the text changed since: it stays as it is
-        DropFormattedCopy();
-        return;
-    }
-    disconnect(FCopyWatch);
-    int line = FCopyLines;
-    if (line < LineCount())
-        CopyFormattedLines(line, INT32_MAX, [](const std::string &, std::vector<TFormatRun> &) {
-            return true;
-        });
-    QTextDocument *old = document();
-    QTextDocument *copy = FCopy.release();
-    copy->setParent(this);
-    copy->setDefaultFont(old->defaultFont());
-    copy->setDocumentMargin(old->documentMargin());
-    copy->setDefaultTextOption(old->defaultTextOption());
-    copy->setUndoRedoEnabled(old->isUndoRedoEnabled());
-    copy->setModified(old->isModified());
-    const int anchor = textCursor().anchor(), position = textCursor().position();
-    const bool ours = old->parent() == this; // else the control deletes it
-    const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
-    ++FChangeOff;
-    UseLineLayout(*copy);
-    setDocument(copy);
-    QTextCursor moved(copy);
-    moved.setPosition(anchor);
-    moved.setPosition(position, QTextCursor::KeepAnchor);
-    setTextCursor(moved);
-    horizontalScrollBar()->setValue(across);
-    verticalScrollBar()->setValue(down);
-    --FChangeOff;
-    if (ours)
-        delete old;
+    if (TextPending())
+        const_cast<TRichEditW *>(this)->AppendLines(INT32_MAX, nullptr);
 }
 
-void TRichEditW::DropFormattedCopy()
+void TRichEditW::CompleteTextTo(int Line) const
 {
-    disconnect(FCopyWatch);
-    FCopy.reset();
+    if (TextPending() && Line >= LinesIn())
+        CompleteText();
+}
+
+void TRichEditW::DropPendingText()
+{
+    FPending.clear();
+    FPending.shrink_to_fit();
+    FPendingAt = 0;
+    FPendingBreaks = 0;
+}
+
+int TRichEditW::LinesIn() const
+{
+    return document()->blockCount() - (TextPending() ? 1 : 0);
 }
 
 QString TRichEditW::PlainText() const
 {
+    CompleteText();
     QString text = document()->toRawText();
     for (QChar &c : text) {
         switch (c.unicode()) {
@@ -490,17 +546,26 @@ std::string TRichEditW::Text() const { return Narrow(PlainText()); }
 
 int TRichEditW::LineStart(int Index) const
 {
+    CompleteTextTo(Index);
     const QTextBlock block = document()->findBlockByNumber(Index);
     return block.isValid() ? block.position() : TextLength();
 }
 
 int TRichEditW::LineOfChar(int Position) const
 {
-    const QTextBlock block = document()->findBlock(std::clamp(Position, 0, TextLength()));
+    if (TextPending() && Position >= document()->lastBlock().position())
+        CompleteText();
+    const QTextBlock block = document()->findBlock(std::clamp(Position, 0, DocLength()));
     return block.isValid() ? block.blockNumber() : std::max(0, document()->blockCount() - 1);
 }
 
-int TRichEditW::TextLength() const { return document()->characterCount() - 1; }
+int TRichEditW::TextLength() const
+{
+    CompleteText();
+    return DocLength();
+}
+
+int TRichEditW::DocLength() const { return document()->characterCount() - 1; }
 
 int TRichEditW::SelStart() const { return textCursor().selectionStart(); }
 
@@ -512,7 +577,7 @@ int TRichEditW::SelLength() const
 QTextCursor TRichEditW::CursorAt(int Start, int Length) const
 {
     QTextCursor cursor(document());
-    const int length = TextLength();
+    const int length = DocLength();
     cursor.setPosition(std::clamp(Start, 0, length));
     cursor.setPosition(std::clamp(Start + std::max(0, Length), 0, length),
                        QTextCursor::KeepAnchor);
@@ -637,7 +702,7 @@ void TRichEditW::FormatRange(int Start, int Length, uint32_t Colour, uint32_t Ba
 {
     const QTextCharFormat format = FormatOf(Colour, BackColour, Style);
     if (FUpdates > 0) {
-        const int length = TextLength();
+        const int length = DocLength();
         FUpdateCursor.setPosition(std::clamp(Start, 0, length));
         FUpdateCursor.setPosition(std::clamp(Start + Length, 0, length), QTextCursor::KeepAnchor);
         FUpdateCursor.mergeCharFormat(format);
@@ -652,7 +717,7 @@ void TRichEditW::CharFormatAt(int Position, uint32_t &Colour, uint32_t &BackColo
 {
     // The format of a character is the one the cursor reports just after it.
     QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(Position + 1, 0, TextLength()));
+    cursor.setPosition(std::clamp(Position + 1, 0, DocLength()));
     const QTextCharFormat format = cursor.charFormat();
     Colour = format.hasProperty(QTextFormat::ForegroundBrush)
                  ? FromQColor(format.foreground().color())
@@ -693,6 +758,7 @@ void TRichEditW::SetColor(uint32_t Colour)
 
 void TRichEditW::Print(const std::string &Title, QPrinter &Printer) const
 {
+    CompleteText();
     Printer.setDocName(QString::fromStdString(Title));
     document()->print(&Printer);
 }

@@ -8,6 +8,7 @@
 
 #include "components/richedit/URLCollection.h"
 
+#include <QElapsedTimer>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -157,19 +158,29 @@ public:
     // past the last line formatted (to LineCount() at the end). False when
     // Runs stopped, its line left plain. An undo step unless undo is off.
     bool FormatLines(int &Line, int Count, const TLineRuns &Runs);
-    // A copy of the text formatted apart from the window, line by line from
-    // the top, that then takes the text's place: the slices are no edits of
-    // the text (no undo steps, no change notices). Begin starts the
-    // copy of the text as it is (plain); CopyFormattedLines adds lines as
-    // FormatLines formats them (the lines after a stop go in plain); End
-    // adds the lines left plain and puts the copy in the text's place with
-    // the caret, selection, scroll position and modified mark the text
-    // had, its undo steps gone; Drop forgets the copy. A change of the text
-    // meanwhile starts the copy again (at End: the text stays as it is).
-    void BeginFormattedCopy();
-    bool CopyFormattedLines(int &Line, int Count, const TLineRuns &Runs);
-    void EndFormattedCopy();
-    void DropFormattedCopy();
+    // A long text put in between turns of the event loop, so the window
+    // is given back at once. BeginTextInSlices puts in the first lines as
+    // SetText would and keeps the rest; AppendLines adds at most Count
+    // more lines at the end, each with the formats Runs gives it (none:
+    // plain), as one edit with no change notice and no undo step, the
+    // modified mark kept; false when Runs stopped (that line and the rest
+    // of the slice plain). Every reader and editor of the text through
+    // this class (Line, Text, LineStart, FindText, SetLine, ...) that
+    // reaches past the lines in puts the lines still to come in first,
+    // plain, and so meets the whole text; LineCount counts them without
+    // putting them in. Undo is the caller's: turn it off while lines still
+    // come, or they are undo steps.
+    void BeginTextInSlices(std::string Text, int FirstLines);
+    bool AppendLines(int Count, const TLineRuns *Runs);
+    // The lines still to come, at once and plain; To: when Line is not in
+    // yet.
+    void CompleteText() const;
+    void CompleteTextTo(int Line) const;
+    // The lines still to come are forgotten (a new text replaces them).
+    void DropPendingText();
+    bool TextPending() const { return !FPending.empty(); }
+    // The lines the window holds so far; the whole text's once complete.
+    int LinesIn() const;
     std::string Text() const;
     // Character position where a line starts; the line of a position.
     int LineStart(int Index) const;
@@ -361,11 +372,16 @@ private:
     std::shared_ptr<TWideStrings> FWideLines;
     std::shared_ptr<TRichEditStringsW> FLines;
     QTextCharFormat PlainFormatAt(int Line) const;
-    std::unique_ptr<QTextDocument> FCopy;
-    QTextCharFormat FCopyPlain;
-    int FCopyLines = 0; // the text's lines in the copy
-    bool FCopyStale = false; // the text changed since the copy began
-    QMetaObject::Connection FCopyWatch;
+    // The text still to come after the last line in, and its line breaks.
+    std::string FPending;
+    size_t FPendingAt = 0;
+    int FPendingBreaks = 0;
+    QTextCharFormat FPendingPlain;
+    QElapsedTimer FSizeTold; // since the window last learnt the text's size
+    int FUntoldLine = -1;    // the first line it has not learnt of
+    // The part of the text still to come that holds about Count lines.
+    QString TakePending(int Count);
+    int DocLength() const; // the characters in the window so far
     int FChangeOff = 0; // no OnChange and no link scan while set
     TAutoURLDetect FAutoURLDetect = adNone;
     TURLCollection FCustomURLs;

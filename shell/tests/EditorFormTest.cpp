@@ -5,6 +5,8 @@
 
 #include "shell/tests/EditorTestSupport.h"
 
+#include "shell/ProgramFileText.h"
+
 #include "localise/tests/WhenModal.h"
 #include "localise/ui/LxQtDialogs.h"
 
@@ -36,6 +38,14 @@ class EditorFormTest : public ::testing::Test, public test::TEditorFixture {
 protected:
     // Loads a program longer than a window, its colouring kept on.
     bool LoadLongProgram(TEditorForm &E);
+    // The same in the window shown at 640 x 480: true when it is being
+    // coloured.
+    bool ShowLongProgram(TEditorForm &E)
+    {
+        E.resize(640, 480);
+        E.show();
+        return LoadLongProgram(E) && E.ColouringPending();
+    }
     std::string Text() const { return Editor->RichEdit()->Text(); }
     std::unique_ptr<TEditorForm> Editor = MakeEditor();
 };
@@ -193,7 +203,14 @@ TEST_F(EditorFormTest, ALongProgramShowsItsFirstScreenColouredAndTheRestBetweenT
     Editor->resize(640, 480);
     Editor->show();
     ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("long.fnc", text)));
-    EXPECT_EQ(ColourAt(*Editor, 1), 16711680u) << "the first screen is coloured at once";
+    EXPECT_TRUE(Editor->RichEdit()->TextPending()) << "the text still comes in";
+    uint32_t colour = 0, back = 0;
+    uint8_t style = 0;
+    Editor->RichEdit()->CharFormatAt(Editor->RichEdit()->document()->findBlockByNumber(1).position(),
+                                     colour, back, style);
+    EXPECT_EQ(colour, 16711680u) << "the first screen is coloured at once";
+    EXPECT_TRUE(Editor->RichEdit()->TextPending());
+    EXPECT_EQ(ColourAt(*Editor, 1), 16711680u);
     EXPECT_EQ(ColourAt(*Editor, 2999), 0u) << "the end is not yet";
     ASSERT_TRUE(Editor->ColouringPending());
 
@@ -249,10 +266,7 @@ TEST_F(EditorFormTest, ALineChangedWhileColouringIsKeptAndColoured)
 // run's); it goes on when the run is paused or over.
 TEST_F(EditorFormTest, ARunStartedWhileColouringHoldsItUntilTheRunStops)
 {
-    Editor->resize(640, 480);
-    Editor->show();
-    ASSERT_TRUE(LoadLongProgram(*Editor));
-    ASSERT_TRUE(Editor->ColouringPending());
+    ASSERT_TRUE(ShowLongProgram(*Editor));
     QTextDocument *text = Editor->RichEdit()->document();
     Editor->SetReadOnly(true); // as the run's start makes it
     QTest::qWait(50); // turns of the loop, in which slices were due
@@ -284,9 +298,7 @@ TEST_F(EditorFormTest, AKeyWhileColouringIsKeptInTheColouredText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Line1);
         auto editor = MakeEditor();
-        editor->resize(640, 480);
-        editor->show();
-        ASSERT_TRUE(LoadLongProgram(*editor));
+        ASSERT_TRUE(ShowLongProgram(*editor));
         editor->RichEdit()->SetCaretPos(1, 0);
         Folder.Loop.WaitForMessages();
         ASSERT_TRUE(editor->ColouringPending());
@@ -300,6 +312,154 @@ TEST_F(EditorFormTest, AKeyWhileColouringIsKeptInTheColouredText)
         EXPECT_EQ(editor->LineText(1), "G01 X-12.5 Y1");
         EXPECT_FALSE(editor->RichEdit()->document()->isUndoAvailable());
     }
+}
+
+// Turns of the event loop until a loaded text is in and coloured.
+void FinishLoad(test::TFormFolder &Folder, TEditorForm &E)
+{
+    for (int turn = 0; turn < 1000 && E.LoadPending(); ++turn)
+        Folder.Loop.WaitForMessages();
+    ASSERT_FALSE(E.LoadPending());
+}
+
+// A long file whose text comes in between turns of the event loop holds,
+// once in, exactly the text the file has: its lines counted right while
+// they still come, every line end written back as it was read, with the
+// colouring on and off.
+TEST_F(EditorFormTest, ATextLoadedInSlicesIsTheFilesText)
+{
+    auto lines = [](const std::string &End, int Count) {
+        std::string text;
+        for (int i = 0; i < Count; ++i)
+            text += (i % 5 == 3 ? "" : "G01 X\xD8" + std::to_string(i) + " Y1") + End;
+        return text;
+    };
+    const struct {
+        const char *Name;
+        std::string Bytes;
+    } files[] = {
+        {"LF", lines("\n", 3000)},
+        {"CR LF", lines("\r\n", 3000)},
+        {"no last break", lines("\n", 3000) + "M30"},
+        {"empty lines at the end", lines("\r\n", 3000) + "\r\n\r\n"},
+        {"mixed breaks", lines("\r\n", 1500) + lines("\n", 1500) + lines("\r\n", 10)},
+        {"CR alone", lines("\r", 3000)},
+    };
+    for (const auto &file : files)
+        for (const char *colouring : {"No", "Yes"}) {
+            SCOPED_TRACE(std::string(file.Name) + ", turn colouring off: " + colouring);
+            auto editor = MakeEditor();
+            Folder.Messages.Answer(colouring);
+            const std::string path = Folder.Write("slices.fnc", file.Bytes);
+            ASSERT_TRUE(editor->LoadFromFile(path));
+            TProgramLayout layout;
+            TRichEditW whole;
+            whole.SetText(ProgramTextOf(file.Bytes, layout));
+            ASSERT_TRUE(editor->RichEdit()->TextPending()) << "the text still comes in";
+            EXPECT_EQ(editor->RichEdit()->LineCount(), whole.LineCount());
+            FinishLoad(Folder, *editor);
+            EXPECT_EQ(editor->RichEdit()->document()->blockCount(), whole.document()->blockCount());
+            EXPECT_TRUE(editor->RichEdit()->Text() == whole.Text());
+            EXPECT_FALSE(editor->RichEdit()->Modified());
+            std::remove(path.c_str());
+            editor->SaveFile();
+            EXPECT_TRUE(Folder.Read("slices.fnc") == file.Bytes);
+        }
+}
+
+// What reads the text while it still comes in (a save, a find, a run's
+// reading, a command that rewrites lines) meets the whole text; the lines
+// it made come in plain are coloured afterwards where they stand, and the
+// colouring is no change.
+TEST_F(EditorFormTest, WhatReadsALoadingTextMeetsTheWholeText)
+{
+    const std::string program = LongProgram();
+    const std::string last = "G01 X-12.5 Y2999";
+    const struct {
+        const char *Reader;
+        std::function<void(TEditorForm &)> Read;
+    } readers[] = {
+        {"save", [&](TEditorForm &E) {
+             E.SaveFile();
+             EXPECT_TRUE(Folder.Read("long.fnc") == program);
+         }},
+        {"find", [&](TEditorForm &E) {
+             Dialogs.Finds = {"Y2999"};
+             E.Find();
+             EXPECT_EQ(E.RichEdit()->SelText(), "Y2999");
+             EXPECT_EQ(E.LineOfChar(E.SelStart()), 2999);
+         }},
+        {"a run", [&](TEditorForm &E) {
+             E.SetReadOnly(true);
+             EXPECT_EQ(E.LineCount(), 3000);
+             EXPECT_EQ(E.LineText(2999), last);
+             EXPECT_EQ(E.LineStart(2999) + (int)last.size(), E.TextLength());
+             E.SetReadOnly(false);
+         }},
+        {"go to line", [&](TEditorForm &E) {
+             Dialogs.Requests.push_back([](TRequestValues &V) {
+                 V.Number = 3000;
+                 return true;
+             });
+             E.GotoLineNumber();
+             EXPECT_EQ(Dialogs.Asked.back().Maximum, 3001);
+             EXPECT_EQ(E.RichEdit()->SelText(), last);
+         }},
+        {"a command", [&](TEditorForm &E) {
+             E.ChangeCase(false);
+             EXPECT_EQ(E.LineText(2999), "g01 x-12.5 y2999");
+             EXPECT_TRUE(E.RichEdit()->Modified());
+         }},
+    };
+    for (const auto &reader : readers) {
+        SCOPED_TRACE(reader.Reader);
+        auto editor = MakeEditor();
+        ASSERT_TRUE(ShowLongProgram(*editor));
+        ASSERT_TRUE(editor->RichEdit()->TextPending());
+        const bool modified = reader.Reader == std::string("a command");
+        reader.Read(*editor);
+        FinishLoad(Folder, *editor);
+        EXPECT_EQ(editor->RichEdit()->LineCount(), 3000);
+        EXPECT_EQ(editor->LineText(0), modified ? "g01 x-12.5 y0" : "G01 X-12.5 Y0");
+        if (!modified) {
+            EXPECT_EQ(ColourAt(*editor, 2999), 16711680u) << "coloured where it stands";
+        }
+        EXPECT_EQ(editor->RichEdit()->Modified(), modified);
+    }
+}
+
+// What asks about the lines already in (the run's state after a load:
+// the caret's line, the line count; the first lines) does not wait for
+// the rest, which still comes between turns of the event loop.
+TEST_F(EditorFormTest, TheLinesInAreReadWhileTheRestStillComes)
+{
+    ASSERT_TRUE(LoadLongProgram(*Editor));
+    const TEditorWindow &window = *Editor;
+    EXPECT_EQ(window.LineCount(), 3000);
+    EXPECT_EQ(window.LineOfChar(window.SelStart()), 0);
+    EXPECT_EQ(window.LineText(1), "G01 X-12.5 Y1");
+    EXPECT_EQ(window.LineStart(1), 14);
+    EXPECT_TRUE(Editor->RichEdit()->TextPending());
+    EXPECT_EQ(window.LineText(2999), "G01 X-12.5 Y2999") << "a line not in yet brings the rest";
+    EXPECT_FALSE(Editor->RichEdit()->TextPending());
+}
+
+// Escape while a long text comes in: the colouring stops, the rest of the
+// text still comes in, plain and whole.
+TEST_F(EditorFormTest, EscapeWhileATextComesInLeavesTheRestPlainAndWhole)
+{
+    ASSERT_TRUE(ShowLongProgram(*Editor));
+    QTest::keyClick(Editor->RichEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(Editor->ColouringPending());
+    EXPECT_TRUE(Editor->RichEdit()->TextPending()) << "the rest still comes";
+    FinishLoad(Folder, *Editor);
+    EXPECT_TRUE(Text() + "\n" == LongProgram());
+    EXPECT_EQ(ColourAt(*Editor, 1), 16711680u);
+    EXPECT_EQ(ColourAt(*Editor, 2999), 0u);
+    EXPECT_FALSE(Editor->RichEdit()->Modified());
+    Editor->RichEdit()->SetLine(0, "M30");
+    Editor->RichEdit()->undo();
+    EXPECT_EQ(Editor->LineText(0), "G01 X-12.5 Y0") << "undo works once the text is in";
 }
 
 TEST_F(EditorFormTest, ProgramBytesKeepTheirValues)

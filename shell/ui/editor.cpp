@@ -82,6 +82,13 @@ bool IsEditingKey(int Key, Qt::KeyboardModifiers Modifiers)
     return Key >= Qt::Key_Space && Key <= Qt::Key_ydiaeresis;
 }
 
+// A key that goes to the end of the text or takes all of it: Ctrl with
+// End or A.
+bool IsWholeTextKey(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    return (Modifiers & Qt::ControlModifier) && (Key == Qt::Key_End || Key == Qt::Key_A);
+}
+
 // The runs of a line's colours, until Escape is down.
 TRichEditW::TLineRuns ColourRuns(const std::vector<std::pair<char, TTokenFormat>> &Active,
                                  const std::string &Padding)
@@ -227,7 +234,10 @@ void TEditorForm::BuildMenus()
         FRichEdit->paste();
         FRichEdit->setFocus();
     });
-    add(edit, "selectAll2", "Select &All", [this] { FRichEdit->selectAll(); });
+    add(edit, "selectAll2", "Select &All", [this] {
+        FRichEdit->CompleteText();
+        FRichEdit->selectAll();
+    });
     QObject::connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
 
     QMenu *search = FEditorMenu->addMenu(QString::fromStdString("&Search"));
@@ -290,9 +300,18 @@ void TEditorForm::BuildPopup()
         FActions[Name] = action;
     };
     add("Copy1", "Copy", [this] { FRichEdit->copy(); });
-    add("Cut1", "Cut", [this] { FRichEdit->cut(); });
-    add("Paste1", "Paste", [this] { FRichEdit->paste(); });
-    add("SelectAll1", "Select All", [this] { FRichEdit->selectAll(); });
+    add("Cut1", "Cut", [this] {
+        FinishBackgroundColouring();
+        FRichEdit->cut();
+    });
+    add("Paste1", "Paste", [this] {
+        FinishBackgroundColouring();
+        FRichEdit->paste();
+    });
+    add("SelectAll1", "Select All", [this] {
+        FRichEdit->CompleteText();
+        FRichEdit->selectAll();
+    });
     add("UpdateFormat1", "Update Format", [this] { UpdateFormat(); });
     add("CheckSyntax2", "Check Syntax", [this] { CheckSyntax(); });
     FPopupMenu->addSeparator();
@@ -413,7 +432,8 @@ void TEditorForm::ShowPopup(const QPoint &Global)
 // --- TEditorWindow ---
 
 int TEditorForm::TextLength() const { return FRichEdit->TextLength(); }
-int TEditorForm::LineCount() const { return FRichEdit->document()->blockCount(); }
+// Lines still to come are counted (an empty text has one line here).
+int TEditorForm::LineCount() const { return std::max(1, FRichEdit->LineCount()); }
 int TEditorForm::LineStart(int Line) const { return FRichEdit->LineStart(Line); }
 int TEditorForm::LineOfChar(int Position) const { return FRichEdit->LineOfChar(Position); }
 std::string TEditorForm::LineText(int Line) const { return FRichEdit->Line(Line); }
@@ -456,8 +476,11 @@ void TEditorForm::ShowingHighlight(bool Shown)
 void TEditorForm::SetReadOnly(bool ReadOnly)
 {
     FRichEdit->setReadOnly(ReadOnly);
-    if (ColouringPending())
-        FColourTimer->SetEnabled(!ReadOnly);
+    if (!FBackground)
+        return;
+    if (ReadOnly)
+        FRichEdit->CompleteText();
+    FColourTimer->SetEnabled(!ReadOnly);
 }
 
 void TEditorForm::SetUnits(TUnits Units) { FUnits = Units; }
@@ -572,7 +595,7 @@ void TEditorForm::TextChanged()
 
 void TEditorForm::NewFile()
 {
-    EndBackgroundColouring();
+    DropBackgroundWork();
     ShowingHighlight(false);
     FRichEdit->clear();
     FFileName.clear();
@@ -602,7 +625,8 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         const int nulLine = FirstNulLine(bytes);
         const long long size = (long long)bytes.size();
         TProgramLayout layout;
-        const std::string text = ProgramTextOf(bytes, layout);
+        std::string text = ProgramTextOf(bytes, layout);
+        const std::string nulText = nulLine > 0 ? NulLineText(text, nulLine) : std::string();
         bytes.clear();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (size > LargeFileBytes && FFormat.Formatting) {
@@ -614,14 +638,17 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         // The loaded text starts plain: not in the format of the last
         // character typed or coloured.
         FRichEdit->setCurrentCharFormat(QTextCharFormat());
-        FRichEdit->SetText(text);
+        // A long text goes in between turns of the event loop: what the
+        // window shows first now, the rest in slices, no undo steps.
+        DropBackgroundWork();
+        FRichEdit->document()->setUndoRedoEnabled(false);
+        FRichEdit->BeginTextInSlices(std::move(text), ColouredAtOnceLines);
         FLineCount = FRichEdit->LineCount();
         FRichEdit->SetSelection(0, 0);
         FBulkUpdate = false;
         FFileName = FileName;
         FLayout = layout;
         FRichEdit->SetModified(false);
-        FRichEdit->document()->clearUndoRedoStacks();
         ColourLoadedText();
         QApplication::restoreOverrideCursor();
         loaded = true;
@@ -630,7 +657,7 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
                        FillIn(Mess().Translate("\"%s\" holds a NUL byte in line %s, which the "
                                                "machine refuses: %s"),
                               {FileName, std::to_string(nulLine),
-                               QuoteForMessage(NulLineText(text, nulLine))}),
+                               QuoteForMessage(nulText)}),
                        mtWarning, mbOK);
     }
     UpdateCaption();
@@ -747,11 +774,13 @@ void TEditorForm::FilesDropped(const QStringList &Files)
 
 bool TEditorForm::KeyDown(int Key, Qt::KeyboardModifiers Modifiers)
 {
-    if (ColouringPending() && !FRichEdit->isReadOnly()) {
+    if (FBackground && !FRichEdit->isReadOnly()) {
         if (Key == Qt::Key_Escape)
-            PutColouredText();
+            StopColouring();
         else if (IsEditingKey(Key, Modifiers))
             FinishBackgroundColouring();
+        else if (IsWholeTextKey(Key, Modifiers))
+            FRichEdit->CompleteText();
     }
     if (Key == Qt::Key_F && (Modifiers & Qt::ControlModifier)) {
         Find();
@@ -849,35 +878,30 @@ void TEditorForm::ResetFormatting()
     FRichEdit->SetModified(modified);
 }
 
+// Called with the first lines of a loaded text in and undo off.
 void TEditorForm::ColourLoadedText()
 {
-    EndBackgroundColouring();
-    if (!FFormat.Formatting)
-        return;
-    FColours.Load(TIniFile(FFormatFile));
-    FRichEdit->SetColor(FColours.WindowColour);
-    FActiveTokens = FColours.ActiveTokens();
-    if (FActiveTokens.empty() || FRichEdit->LineCount() == 0)
-        return;
-    const bool pending = FRichEdit->LineCount() > ColouredAtOnceLines;
-    // What the window shows at once is coloured in the text itself; the
-    // colouring is no step the operator can undo.
-    const bool modified = FRichEdit->Modified();
-    int line = 0;
-    const bool coloured = FRichEdit->FormatLines(line, ColouredAtOnceLines, ColourRuns(FActiveTokens, FCurrentPadding));
-    FRichEdit->SetModified(modified);
-    FRichEdit->document()->clearUndoRedoStacks();
-    if (!pending || !coloured)
-        return;
-    FRichEdit->BeginFormattedCopy();
-    FColourNext = 0;
-    FColourSliceLines = ColouredAtOnceLines;
-    SetStatus(Tr("Press ESC, to stop colour formatting."));
+    FBackground = true;
     if (!FColourTimer) {
         FColourTimer = std::make_unique<TTimer>();
         FColourTimer->SetInterval(1);
         FColourTimer->OnTimer = [this] { ColourSlice(); };
     }
+    if (FFormat.Formatting) {
+        FColours.Load(TIniFile(FFormatFile));
+        FRichEdit->SetColor(FColours.WindowColour);
+        FActiveTokens = FColours.ActiveTokens();
+        if (!FActiveTokens.empty() && FRichEdit->LineCount() > 0)
+            FColourNext = 0;
+    }
+    // What the window shows at once is coloured now; the colouring is no
+    // step the operator can undo.
+    ColourLines(ColouredAtOnceLines);
+    if (!FBackground)
+        return;
+    FColourSliceLines = ColouredAtOnceLines;
+    if (ColouringPending())
+        SetStatus(Tr("Press ESC, to stop colour formatting."));
     FColourTimer->SetEnabled(!FRichEdit->isReadOnly());
 }
 
@@ -892,39 +916,67 @@ void TEditorForm::ColourSlice()
                                         4 * FColourSliceLines);
 }
 
+// Lines a reader put in plain (it needed the whole text) are coloured
+// where they stand; else the next lines go in, coloured as they come.
 void TEditorForm::ColourLines(int Count)
 {
-    if (!FRichEdit->CopyFormattedLines(FColourNext, Count, ColourRuns(FActiveTokens, FCurrentPadding)) ||
-        FColourNext >= FRichEdit->LineCount())
-        PutColouredText();
+    const TRichEditW::TLineRuns runs = ColourRuns(FActiveTokens, FCurrentPadding);
+    bool coloured = true;
+    const bool modified = FRichEdit->Modified();
+    if (ColouringPending() && FColourNext < FRichEdit->LinesIn()) {
+        coloured = FRichEdit->FormatLines(FColourNext, Count, runs);
+    } else {
+        coloured = FRichEdit->AppendLines(Count, ColouringPending() ? &runs : nullptr);
+        if (ColouringPending())
+            FColourNext = FRichEdit->LinesIn();
+    }
+    FRichEdit->SetModified(modified);
+    if (!coloured || (ColouringPending() && FColourNext >= FRichEdit->LinesIn() &&
+                      !FRichEdit->TextPending()))
+        StopColouring();
+    if (!FRichEdit->TextPending() && !ColouringPending())
+        EndBackgroundWork();
 }
 
-// The coloured copy takes the text's place; lines not coloured (after
-// Escape) are plain.
-void TEditorForm::PutColouredText()
+void TEditorForm::StopColouring()
 {
-    FRichEdit->EndFormattedCopy();
-    StopBackgroundColouring();
+    if (!ColouringPending())
+        return;
+    FColourNext = -1;
+    if (!FBusy && !FBulkUpdate)
+        ShowCaretPlace();
 }
 
 void TEditorForm::FinishBackgroundColouring()
 {
-    if (ColouringPending())
+    while (FBackground)
         ColourLines(INT32_MAX);
 }
 
 void TEditorForm::EndBackgroundColouring()
 {
-    FRichEdit->DropFormattedCopy();
-    StopBackgroundColouring();
+    FRichEdit->CompleteText();
+    StopColouring();
+    EndBackgroundWork();
 }
 
-void TEditorForm::StopBackgroundColouring()
+void TEditorForm::DropBackgroundWork()
 {
-    if (!ColouringPending())
+    FRichEdit->DropPendingText();
+    StopColouring();
+    EndBackgroundWork();
+}
+
+// The text is whole: undo takes the operator's steps from now on.
+void TEditorForm::EndBackgroundWork()
+{
+    if (!FBackground)
         return;
+    FBackground = false;
     FColourTimer->SetEnabled(false);
-    FColourNext = -1;
+    const bool modified = FRichEdit->Modified();
+    FRichEdit->document()->setUndoRedoEnabled(true);
+    FRichEdit->SetModified(modified);
     if (!FBusy && !FBulkUpdate)
         ShowCaretPlace();
 }
@@ -1093,6 +1145,7 @@ void TEditorForm::ChooseFont()
     QFont font = FRichEdit->font();
     const int start = FRichEdit->SelStart();
     if (EditorDialogs().Font(this, font)) {
+        FinishBackgroundColouring();
         FRichEdit->setFont(font);
         FRichEdit->document()->setDefaultFont(font);
         FFontStyle = (font.bold() ? 1 : 0) + (font.italic() ? 2 : 0);

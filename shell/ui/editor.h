@@ -152,8 +152,9 @@ public:
     void ResetFormatting();
     void ColourWholeText();
     // True while a loaded text is still being coloured between turns of
-    // the event loop.
+    // the event loop; LoadPending while it still comes in or is coloured.
     bool ColouringPending() const { return FColourNext >= 0; }
+    bool LoadPending() const { return FBackground; }
 
     // Events.
     THiliteEvent OnHiliteOutput;
@@ -239,23 +240,28 @@ private:
     std::string FToolingFile;
     TWizardModel FWizard;
 
-    // A loaded text takes the colours the whole-text pass gives it: the
-    // lines a window shows at once in the text itself, all of them in a
-    // copy coloured in slices between turns of the event loop, which then
-    // takes the text's place.
+    // A loaded text longer than a window goes in between turns of the
+    // event loop, undo off meanwhile: the first lines at once, coloured as
+    // the whole-text pass colours them, the rest in slices of about
+    // SliceMs, each line coloured as it goes in. A reader that needs the
+    // whole text puts the rest in plain; those lines are coloured in
+    // slices where they stand.
     void ColourLoadedText();
     void ColourSlice();
-    // Colours at most Count lines more of the copy; at its end or on
-    // Escape the copy takes the text's place.
+    // Count more lines coloured or put in.
     void ColourLines(int Count);
-    void PutColouredText();
-    // The copy is forgotten, the text keeps its colours as they are.
-    void EndBackgroundColouring();
-    void StopBackgroundColouring();
-    // An edit while the text is being coloured: the colouring ends first,
-    // so the edit is made in the coloured text and is a step undo takes
-    // back.
+    // Escape: the lines not yet coloured stay plain (the text still comes).
+    void StopColouring();
+    // An edit while the text comes in or is coloured: the text comes in
+    // and is coloured first, so the edit is made in the coloured text and
+    // is a step undo takes back.
     void FinishBackgroundColouring();
+    // The whole text in, the lines not yet coloured left plain.
+    void EndBackgroundColouring();
+    // A new text: the lines still to come are forgotten.
+    void DropBackgroundWork();
+    void EndBackgroundWork();
+    bool FBackground = false; // lines still to come or to colour; undo off
     int FColourNext = -1; // the next line to colour in the background
     int FColourSliceLines = 0;
     std::vector<std::pair<char, TTokenFormat>> FActiveTokens;

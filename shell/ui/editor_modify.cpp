@@ -48,6 +48,7 @@ TAlterAnswer AnswerOf(int Result)
 
 TLines TEditorForm::AllLines() const
 {
+    FRichEdit->CompleteText();
     TLines lines;
     for (QTextBlock b = FRichEdit->document()->begin(); b.isValid(); b = b.next())
         lines.push_back(ToBytes(b.text()));
@@ -59,6 +60,7 @@ TLines TEditorForm::AllLines() const
 // from the caret's line to the last.
 TEditorForm::TRange TEditorForm::CommandRange() const
 {
+    FRichEdit->CompleteText();
     const int last = FRichEdit->document()->blockCount() - 1;
     if (FRichEdit->SelLength() == 0)
         return {FRichEdit->CaretLine(), last};
@@ -74,6 +76,7 @@ TEditorForm::TRange TEditorForm::CommandRange() const
 // writes the rewritten lines back in their place.
 TLines TEditorForm::TakeLines()
 {
+    FinishBackgroundColouring();
     const TLines all = AllLines();
     FTakeFirst = 0;
     FTakeLast = (int)all.size() - 1;
@@ -99,6 +102,7 @@ void TEditorForm::PutLines(const TLines &Lines)
 
 void TEditorForm::InsertLinesAtCaret(const TLines &Lines)
 {
+    FinishBackgroundColouring();
     int line = FRichEdit->CaretLine();
     for (const std::string &text : Lines)
         FRichEdit->InsertLine(line++, text);
@@ -238,6 +242,7 @@ void TEditorForm::LineNumbering()
 
 void TEditorForm::CheckSyntax()
 {
+    FRichEdit->CompleteText();
     const int lastLine = FRichEdit->SelLength() > 0 ? CommandRange().Last
                                                     : FRichEdit->document()->blockCount() - 1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -359,6 +364,7 @@ void TEditorForm::WizardMenuClick(int Tag)
 
 void TEditorForm::WriteBlockEdit(const TWizardEdit &Edit)
 {
+    FinishBackgroundColouring();
     int headerAt = Edit.HeaderAt;
     if (Edit.Replace) {
         FRichEdit->SetLine(Edit.Line, Edit.Text);
