@@ -174,10 +174,15 @@ void SetUserDecimalSeparator(const std::string &Text)
 
 std::string GetUserDecimalSeparator() { return DecimalSeparator; }
 
-std::string AxisPositionText(int Index, int Decimals, double Value)
+std::string AxisLabelText(int Index)
 {
     static const char *const Labels[3] = {"X= ", "Y= ", "Z= "};
-    std::string label = Index >= 0 && Index < 3 ? Mess().Translate(Labels[Index]) : std::string();
+    return Index >= 0 && Index < 3 ? Mess().Translate(Labels[Index]) : std::string();
+}
+
+std::string AxisPositionText(int Index, int Decimals, double Value)
+{
+    const std::string label = AxisLabelText(Index);
     if (Decimals == 4)
         return label + FormatFixed(Value / MmPerInch, 4);
     return label + FormatFixed(Value, 3);

@@ -56,9 +56,10 @@ bool WithinBand(long double Centre, long double HalfWidth, long double Value); /
 void SetUserDecimalSeparator(const std::string &Text);
 std::string GetUserDecimalSeparator();
 
-// Status-bar text of an axis position: "X= ", "Y= " or "Z= " (Index 0 to 2,
-// translated) + Value as "0.0000" after dividing by 25.4 when Decimals is 4,
-// else "0.000".
+// An axis readout's caption ("X= ", "Y= ", "Z= ") in the language in use.
+std::string AxisLabelText(int Index);
+// Status-bar text of an axis position: AxisLabelText(Index) + Value as
+// "0.0000" after dividing by 25.4 when Decimals is 4, else "0.000".
 std::string AxisPositionText(int Index, int Decimals, double Value);
 
 // Writes an integer into the main settings file.

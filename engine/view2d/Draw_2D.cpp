@@ -182,7 +182,7 @@ void TDraw_2D::ProgramChanged()
     TForm2DView *View = FWindow->View();
     View->SetAxisReadout(0, Decimals, 0);
     View->SetAxisReadout(1, Decimals, 0);
-    View->SetStatusText(2, Mess().Translate("Z= "));
+    View->SetStatusText(2, AxisLabelText(2));
     FWindow->ShowZ(Decimals, 1000);
     ShowToolPanel();
 }
