@@ -305,6 +305,64 @@ TEST_F(FormControlPanel, BlocksTypedOnTheMDIPageRunAndLeavingGivesTheSourceBack)
     EXPECT_EQ(Panel().MDILines, (std::vector<std::string>{"G00 X10", "M03"}));
 }
 
+// Each Start on the MDI page runs its blocks from where the tool stands, in
+// the modal state the control has: an incremental block goes on from the
+// last block's end, also after a program ran, a G92, a rewind and a change
+// of work offset. The machine's X in steps: 400 per mm, G54's X150, G55's X60.
+TEST_F(FormControlPanel, EachStartOnTheMDIPageRunsFromWhereTheToolStands)
+{
+    // The program of the Auto page, loaded as the machine comes.
+    Engine->FreeStandardPanel();
+    Engine->FreeMachine();
+    ASSERT_TRUE(test::LoadProgram(*Engine, Folder.Write("to100.fnc", "G21 G90 G00 X-100\nM30\n")));
+    Engine->MakeSimulatedMachine();
+    Engine->MakeStandardPanel();
+    Folder.Loop.Advance(400);
+    HomeAll();
+    auto runToStop = [&] {
+        for (int i = 0; i < 600 && Engine->RunState() != csStopped; ++i)
+            Folder.Loop.Advance(100);
+        Folder.Loop.Advance(100);
+        EXPECT_EQ(Engine->RunState(), csStopped);
+    };
+    const struct {
+        const char *Block; // "PROGRAM": the program runs on the Auto page; "REWIND": Rewind
+        double Steps;
+    } passes[] = {
+        {"G90 G01 X-150 F600", 0},   {"G91 G01 X5 F300", 2000}, {"G91 G01 X5", 4000},
+        {"G90 G01 X-130", 8000},     {"PROGRAM", 20000},        {"G91 G01 X5 F300", 22000},
+        {"G92 X0", 22000},           {"G91 G01 X5", 24000},     {"X5", 26000},
+        {"G90 G01 X20", 30000},      {"REWIND", 30000},         {"G91 G01 X5 F300", 32000},
+        {"G90 G01 X-60", 36000},     {"G55", 36000},            {"G91 G01 X5", 38000},
+        {"G90 G01 X0", 24000},       {"G54 G91 G01 X5", 26000},
+    };
+    for (const auto &pass : passes) {
+        SCOPED_TRACE(pass.Block);
+        const std::string block = pass.Block;
+        if (block == "PROGRAM") {
+            Form().PageControl->setCurrentIndex(pgAuto);
+            Engine->PanelCommand(21);
+            runToStop();
+        } else if (block == "REWIND") {
+            Engine->PanelCommand(28);
+        } else {
+            Form().PageControl->setCurrentIndex(pgMDI);
+            ASSERT_EQ(Engine->SourceKind(), skMDI);
+            auto *memo = Form().OverRidePanel->findChild<TMDIMemo *>();
+            ASSERT_NE(memo, nullptr);
+            memo->setFocus();
+            memo->selectAll();
+            Key(memo, QEvent::KeyPress, Qt::Key_Delete);
+            for (char c : block)
+                Key(memo, QEvent::KeyPress, c == ' ' ? Qt::Key_Space : int(c));
+            ASSERT_EQ(Panel().MDI()->Text(), block);
+            Engine->PanelCommand(21);
+            runToStop();
+        }
+        EXPECT_NEAR(Mill().Current.X, pass.Steps, 0.5);
+    }
+}
+
 // The main window's part: the Tooling button goes down and the engine shows
 // the carousel.
 class TToolingHost : public test::TDraw2DHost {
