@@ -373,7 +373,7 @@ private:
     void ForgetMDIState();
     // The program's end, billet, sub-program calls and read-ahead are forgotten.
     void ForgetPassState();
-    // Blocks that go on from where the tool is (the MDI blocks) start from
+    // Blocks run in MDI mode start from
     // the machine's position in the program's frame, with the G92 shift as
     // it stands; a run with blocks read ahead or a move to finish goes on
     // from those instead.

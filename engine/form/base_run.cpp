@@ -148,8 +148,7 @@ void TBaseForm::CycleStart()
     ClearWaiting();
     SetCycleState(csRunning);
     FEndMark = 0;
-    if (FSourceKind == skMDI)
-        StandWhereTheToolIs();
+    StandWhereTheToolIs();
     if (MachineInRunMode())
         MachineClick();
     StartOutputs();
@@ -157,10 +156,11 @@ void TBaseForm::CycleStart()
 
 // A control runs each MDI block from where the tool stands (after another
 // program, a jog, a rewind, a G92 or a change of work offset), never from
-// the program's zero: the chain starts from the machine's position.
+// the program's zero: in MDI mode (the panel's MDI page, a Fanuc screen's
+// MDI) the chain starts from the machine's position.
 void TBaseForm::StandWhereTheToolIs()
 {
-    if (!FMachine || !MachineInRunMode() || FMachine->HasInterruptedMove() || FHeld.Held ||
+    if (!FMachine || FMachine->Mode != modeMDI || FMachine->HasInterruptedMove() || FHeld.Held ||
         FCalc->QueueCount() > 0)
         return;
     const TXYZ work = FMachine->WorkPosition();
