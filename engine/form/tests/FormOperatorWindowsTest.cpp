@@ -349,8 +349,8 @@ TEST_F(FormControlPanel, BlocksTypedOnTheMDIPageRunAndLeavingGivesTheSourceBack)
 
 // Each Start on the MDI page runs its blocks from where the tool stands, in
 // the modal state the control has: an incremental block goes on from the
-// last block's end, also after a program ran, a G92, a rewind and a change
-// of work offset. The machine's X in steps: 400 per mm, G54's X150, G55's X60.
+// last block's end, also after a program ran, a G92, a rewind, a change of
+// work offset and a jog. The machine's X in steps: 400 per mm, G54's X150, G55's X60.
 TEST_F(FormControlPanel, EachStartOnTheMDIPageRunsFromWhereTheToolStands)
 {
     ASSERT_NO_FATAL_FAILURE(HomeWithAutoProgram("G21 G90 G00 X-100\nM30\n"));
@@ -370,6 +370,13 @@ TEST_F(FormControlPanel, EachStartOnTheMDIPageRunsFromWhereTheToolStands)
         ASSERT_NO_FATAL_FAILURE(RunPass(pass.Block));
         EXPECT_NEAR(Mill().Current.X, pass.Steps, 0.5);
     }
+    // A jog of 10 mm between two Starts: the next block goes on from there.
+    Form().PageControl->setCurrentIndex(pgJog);
+    Mill().JogIncrement(0, 600, 10);
+    Folder.Loop.Advance(3000);
+    ASSERT_NEAR(Mill().Current.X, 30000, 0.5) << "the jog";
+    ASSERT_NO_FATAL_FAILURE(RunPass("G91 G01 X5"));
+    EXPECT_NEAR(Mill().Current.X, 32000, 0.5);
 }
 
 // After a program ran, MDI blocks that move Z, drill or return to the
