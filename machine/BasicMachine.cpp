@@ -760,13 +760,25 @@ void TBasicMachine::PollStates() {
     }
 }
 
-void TBasicMachine::PollPosition() {
+TXYZ TBasicMachine::MachineUnitsPosition() {
     TXYZ p;
     GetMachinePosition(p);
-    TXYZ &m = Readout.Machine;
-    m = p.X != NoSteps ? p : Target;
+    TXYZ m = p.X != NoSteps ? p : Target;
     if (Convertor)
         Convertor->PositionFromSteps(m);
+    return m;
+}
+
+TXYZ TBasicMachine::WorkPosition() {
+    TXYZ work = MachineUnitsPosition();
+    if (Convertor)
+        Convertor->RemoveOffsets(work);
+    return work;
+}
+
+void TBasicMachine::PollPosition() {
+    TXYZ &m = Readout.Machine;
+    m = MachineUnitsPosition();
     const TXYZ &r = Readout.Reported;
     bool moved = m.X != r.X || m.Y != r.Y || m.Z != r.Z;
     if (!moved && !ForcePositionReport)

@@ -138,6 +138,11 @@ public:
     bool HasInterruptedMove() const { return FInterrupted; }
     void SelectTool(int Tool);
     void ResetHomedFlags();
+    // Where the tool stands, mm, in the program's frame: the machine
+    // position less the work offset and G92 shift the machine works with,
+    // and less the tool length in Z. Where the machine reports no position,
+    // its last commanded end point.
+    TXYZ WorkPosition();
     // Position in steps and in mm (machine coordinates), with the guard state.
     void ReadPosition(TMachinePosition &Steps, TMachinePosition &Units);
     // One tick of the poll timer; skipped while destroying.
@@ -239,6 +244,8 @@ private:
     void SetBlockFeed(const TCNC_data &Data);
     void PollStates();
     void PollPosition();
+    // The machine position, mm (machine coordinates).
+    TXYZ MachineUnitsPosition();
     void SetHomedMark(int Code);
     void OpenBlock();
     void ResumeInterruptedMove();

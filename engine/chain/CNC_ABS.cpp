@@ -208,6 +208,20 @@ void TCNC_ABS::Rewind()
     FPositionShift = {};
 }
 
+void TCNC_ABS::StandAt(const TToolEnd &Where, const TToolEnd &Shift)
+{
+    FPosition.X = Where.X;
+    FPosition.Y = Where.Y;
+    FPosition.Z = Where.Z;
+    FInitialLevel = Where.Z;
+    FPositionShift.X = Shift.X;
+    FPositionShift.Y = Shift.Y;
+    FPositionShift.Z = Shift.Z;
+    // The last block's words need not be where the tool is (a jog, another
+    // program since): the axes the next block leaves out start from here.
+    FCarriedStale = true;
+}
+
 // A cycle block leaves the tool above its last hole at the return level:
 // G91 repeats step on by the programmed increment, G90 repeats drill the
 // same hole. Its Z word is the hole bottom, its X, Y (G91 with K) the first

@@ -13,6 +13,7 @@
 namespace orv {
 
 class TCNC_Groups;
+struct TToolEnd;
 
 // Word index of the mark "arc not resolved": set on a block whose arc failed
 // its checks, so that the move calculator turns it into a record that no
@@ -52,6 +53,14 @@ public:
     // the polar radius and angle go back to 0 and the plane to G17, so a
     // second run of an incremental or polar program repeats the first.
     void Rewind();
+
+    // The tool stands at Where (mm, in the program's frame: work offset,
+    // G92 shift and tool length taken off) and the G92 blocks so far have
+    // shifted the frame by Shift (mm), as the machine reports them before
+    // blocks that go on from where the tool is (the MDI blocks): incremental
+    // moves, axes a block leaves out, a G92 and a canned cycle's initial
+    // level start from there. A, B, C and the modal state stay as they are.
+    void StandAt(const TToolEnd &Where, const TToolEnd &Shift);
 
     // Block-skip switch: blocks carrying "/" are skipped while it is on; a
     // skipped block neither moves the remembered position nor sets mirrors.

@@ -216,6 +216,14 @@ void TCalc_CNC::Rewind()
     FLastEnd = {};
 }
 
+void TCalc_CNC::StandAt(const TToolEnd &Where)
+{
+    FLastX = Where.X;
+    FLastY = Where.Y;
+    FLastZ = Where.Z;
+    FLastEnd = Where;
+}
+
 void TCalc_CNC::FillHeader(TCNC_data &Rec, const TCNC_Groups &G) const
 {
     Rec.Motion = NoMoveCode;

@@ -43,6 +43,9 @@ public:
     // goes back to 0. Rotation and scaling settings stay until the next
     // G68/G69 or G51/G50 block.
     void Rewind();
+    // The tool stands at Where (mm, the absolute stage's frame) before the
+    // next block: a G92 there records it as where the tool stood.
+    void StandAt(const TToolEnd &Where);
 
     int QueueCount() const { return FCount; }
 

@@ -367,6 +367,19 @@ private:
     // The run's position, modal state, sub-program calls and read-ahead are
     // forgotten, as at a rewind.
     void ForgetRunState();
+    // The run stops; the source and the outputs are rewound.
+    void StopAndRewindReading();
+    // The MDI blocks ended: the memo is read again, the control's state stays.
+    void EndMDIPass();
+    // Forgets the state the MDI blocks kept (after EndMDIPass), as a rewind.
+    void ForgetMDIState();
+    // The program's end, billet, sub-program calls and read-ahead are forgotten.
+    void ForgetPassState();
+    // Blocks run in MDI mode start from
+    // the machine's position in the program's frame, with the G92 shift as
+    // it stands; a run with blocks read ahead or a move to finish goes on
+    // from those instead.
+    void StandWhereTheToolIs();
     void AttachMachineToOffsets();
     void SelectWorkOffsetByCode(const TCNC_data &Data);
     void SetPositionByCode(const TCNC_data &Data);
@@ -550,6 +563,7 @@ private:
     // An M30 or M02 has been read: the program ends there, and every
     // further pull reads the end of the program instead of the next line.
     bool FProgramEndRead = false;
+    bool FMDIStateKept = false; // the MDI blocks ended and kept the control's state
     bool FSingleStep = false;
     bool FBlockSkip = false;
     bool FResetOnRewind = true;

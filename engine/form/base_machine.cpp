@@ -259,8 +259,10 @@ void TBaseForm::MDISourceChanged(TObject *Sender, TBasicInput *&MDIInput, bool S
     FSourceKind = FKeptSourceKind;
     FKeptSource = nullptr;
     FKeptSourceKind = skNone;
-    if (!FDestroyed) // the panel leaves with the engine: nothing to wire
-        WireSource();
+    if (FDestroyed) // the panel leaves with the engine: nothing to wire
+        return;
+    ForgetMDIState();
+    WireSource();
 }
 
 void TBaseForm::MachineClick()

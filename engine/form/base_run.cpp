@@ -148,9 +148,26 @@ void TBaseForm::CycleStart()
     ClearWaiting();
     SetCycleState(csRunning);
     FEndMark = 0;
+    StandWhereTheToolIs();
     if (MachineInRunMode())
         MachineClick();
     StartOutputs();
+}
+
+// A control runs each MDI block from where the tool stands (after another
+// program, a jog, a rewind, a G92 or a change of work offset), never from
+// the program's zero: in MDI mode (the panel's MDI page, a Fanuc screen's
+// MDI) the chain starts from the machine's position.
+void TBaseForm::StandWhereTheToolIs()
+{
+    if (!FMachine || FMachine->Mode != modeMDI || FMachine->HasInterruptedMove() || FHeld.Held ||
+        FCalc->QueueCount() > 0)
+        return;
+    const TXYZ work = FMachine->WorkPosition();
+    const TToolEnd where{(double)work.X, (double)work.Y, (double)work.Z};
+    const TToolEnd shift{FPositionShift[0], FPositionShift[1], FPositionShift[2]};
+    FABS->StandAt(where, shift);
+    FCalc->StandAt(where);
 }
 
 // Starts the outputs in slot order; their first requests only mark them as
@@ -306,6 +323,16 @@ void TBaseForm::CycleStop()
 
 void TBaseForm::CycleRewind()
 {
+    StopAndRewindReading();
+    for (double &axis : FPositionShift)
+        axis = 0;
+    ResetWorkShift();
+    ForgetRunState();
+}
+
+// The run stops, and the source and the outputs start again from the top.
+void TBaseForm::StopAndRewindReading()
+{
     FCurrentLine = -1;
     CycleStop();
     DDEBusy();
@@ -314,12 +341,46 @@ void TBaseForm::CycleRewind()
     for (int slot = SlotCount - 1; slot >= 0; --slot)
         if (FOutputs[slot])
             FOutputs[slot]->Rewind();
+    DDEIdle();
+    FHost.ResetCycleTime();
+}
+
+// The MDI blocks ran to their end: the next Start reads the memo from its
+// first line again, while the control keeps its modal state (G90/G91, the
+// plane, the feed), the G92 shift and the work offset as they stand, as a
+// control in MDI mode does. Leaving the MDI page forgets them as a rewind
+// does, so a program starts as it always has.
+void TBaseForm::EndMDIPass()
+{
+    StopAndRewindReading();
+    ForgetPassState();
+    FMDIStateKept = true;
+}
+
+// What the MDI blocks kept of the control's state goes, as at a rewind.
+void TBaseForm::ForgetMDIState()
+{
+    if (!FMDIStateKept)
+        return;
     for (double &axis : FPositionShift)
         axis = 0;
     ResetWorkShift();
-    DDEIdle();
-    FHost.ResetCycleTime();
     ForgetRunState();
+}
+
+// What a pass through the source leaves besides the control's state: the
+// program's end read, refused changes, its billet, the sub-program calls,
+// the blocks read ahead.
+void TBaseForm::ForgetPassState()
+{
+    FProgramEndRead = false;
+    ForgetRefusedChanges();
+    ForgetProgramBillet();
+    FSubPrograms.clear();
+    FSubIdentityCount = 0;
+    for (double &axis : FReplayPosition)
+        axis = 0;
+    ForgetReadAhead();
 }
 
 // What the chain keeps of the run so far (the position reached, the modal
@@ -327,11 +388,8 @@ void TBaseForm::CycleRewind()
 // start begins at a program's first line as a first run does.
 void TBaseForm::ForgetRunState()
 {
-    FProgramEndRead = false;
-    ForgetRefusedChanges();
-    ForgetProgramBillet();
-    FSubPrograms.clear();
-    FSubIdentityCount = 0;
+    FMDIStateKept = false;
+    ForgetPassState();
     if (FResetOnRewind) {
         for (int g = 0; g < RewoundGroupCount; ++g)
             FGroups.Groups[g] = StartModalGroups[g];
@@ -342,8 +400,6 @@ void TBaseForm::ForgetRunState()
         FTransform = TTransformPanels();
         FHost.ShowTransformPanels(FTransform);
     }
-    for (double &axis : FReplayPosition)
-        axis = 0;
     // The stages forget their remembered positions, so a second run of an
     // incremental program starts where the first one did. The shared block
     // keeps the last axis words too: the first block of the new run would
@@ -352,7 +408,6 @@ void TBaseForm::ForgetRunState()
         FGroups.Words[axis] = 0;
     FABS->Rewind();
     FCalc->Rewind();
-    ForgetReadAhead();
 }
 
 void TBaseForm::ForgetReadAhead()
@@ -837,7 +892,10 @@ void TBaseForm::AfterHandOut(int EndMark)
     if (EndMark == 30 && FRunState == csStopped) {
         if (OnProgramEnded)
             OnProgramEnded(this);
-        CycleRewind();
+        if (FSourceKind == skMDI)
+            EndMDIPass();
+        else
+            CycleRewind();
         CloseCompiledOutput();
         if (OnInputStateChanged)
             OnInputStateChanged(this);

@@ -216,6 +216,10 @@ void TBaseForm::ResetWorkShift()
     FConvertor->OffsetX = FWorkOffsets->MX() + FPositionShift[0];
     FConvertor->OffsetY = FWorkOffsets->MY() + FPositionShift[1];
     FConvertor->OffsetZ = FWorkOffsets->MZ() + FPositionShift[2];
+    // The program position shown is seen from the new shift (a rewind drops
+    // the G92 shift while the tool stands still).
+    if (FMachine)
+        FMachine->ForcePositionReport = true;
 }
 
 // G92: the tool stays where it is and the programmed values become its

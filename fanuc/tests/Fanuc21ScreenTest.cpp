@@ -535,6 +535,28 @@ TEST(FanucNcrun, ProgramTypedOnTheKeypadRunsAsTheFile)
     }
 }
 
+// A G91 block typed and run in MDI goes 5 mm on from where the homed
+// machine stands (machine X0, 400 steps per mm), never to X5 of the
+// program's zero (G54's X150 away, 62000 steps).
+TEST(FanucNcrun, AnIncrementalMDIBlockStartsWhereTheToolStands)
+{
+    const struct {
+        const char *Station;
+        const char *Keys;
+    } cases[] = {
+        {"--fanuc21", "MDI \"G91 G00 X5.\" EOB INSERT CYCLE/START"},
+        {"--fanuc0m", "MDI PROG \"G91\" INSERT \"G00\" INSERT \"X5.\" INSERT EOB INSERT CYCLE/START"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Station);
+        int status = 0;
+        const std::string out =
+            RunNcrun(std::string("--machine ") + c.Station + " '" + c.Keys + "'", status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(out.find("POS X2000 Y0 Z0 "), std::string::npos) << out;
+    }
+}
+
 TEST(FanucNcrun, AutoStartsAtTheHighlightedBlockPastPercentAndBlankLines)
 {
     int status = 0;

@@ -201,6 +201,17 @@ TEST_F(NcrunMachineTest, MdiLinesJumpToTheirLabels)
     EXPECT_EQ(test::MovesX(r.Out), (std::vector<double>{10, 20, 30, 5})) << r.Out;
 }
 
+// An incremental MDI block goes on from where the homed machine stands
+// (machine X0, 400 steps per mm), not from the program's zero (G54's X150
+// away): G91 X5 ends 5 mm on, at 2000 steps, never at 62000.
+TEST_F(NcrunMachineTest, MdiIncrementalBlocksStartWhereTheToolStands)
+{
+    std::string mdi = Temp.Write("g91.mdi", "G21 G91 G00 X5\r\n");
+    TMachineRun r = test::RunNcrun(Temp, "--machine --mdi '" + mdi + "'");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(HasBlock(MachineBlocks(r.Out), "M B0 X2000 Y0 Z0 ")) << r.Out;
+}
+
 TEST_F(NcrunMachineTest, MdiWithoutTheMachineOrWithAProgramIsRefused)
 {
     std::string mdi = Temp.Write("lines.mdi", "G00 X1\r\n");

@@ -100,6 +100,48 @@ protected:
         QApplication::sendEvent(Target, &event);
     }
 
+    // The program of the Auto page loaded as the machine comes, and the
+    // machine homed.
+    void HomeWithAutoProgram(const std::string &Text)
+    {
+        Engine->FreeStandardPanel();
+        Engine->FreeMachine();
+        ASSERT_TRUE(test::LoadProgram(*Engine, Folder.Write("auto.fnc", Text)));
+        Engine->MakeSimulatedMachine();
+        Engine->MakeStandardPanel();
+        Folder.Loop.Advance(400);
+        HomeAll();
+    }
+    // "PROGRAM": Start on the Auto page; "REWIND": Rewind; else Block typed
+    // into the MDI page's memo in place of its text, and Start. Until the
+    // run has stopped.
+    void RunPass(const std::string &Block)
+    {
+        if (Block == "REWIND") {
+            Engine->PanelCommand(28);
+            return;
+        }
+        if (Block == "PROGRAM") {
+            Form().PageControl->setCurrentIndex(pgAuto);
+        } else {
+            Form().PageControl->setCurrentIndex(pgMDI);
+            ASSERT_EQ(Engine->SourceKind(), skMDI);
+            auto *memo = Form().OverRidePanel->findChild<TMDIMemo *>();
+            ASSERT_NE(memo, nullptr);
+            memo->setFocus();
+            memo->selectAll();
+            Key(memo, QEvent::KeyPress, Qt::Key_Delete);
+            for (char c : Block)
+                Key(memo, QEvent::KeyPress, c == ' ' ? Qt::Key_Space : int(c));
+            ASSERT_EQ(Panel().MDI()->Text(), Block);
+        }
+        Engine->PanelCommand(21);
+        for (int i = 0; i < 600 && Engine->RunState() != csStopped; ++i)
+            Folder.Loop.Advance(100);
+        Folder.Loop.Advance(100);
+        ASSERT_EQ(Engine->RunState(), csStopped);
+    }
+
     test::TFormFolder Folder;
     TJogKeyTable JogKeys;
     TWindowHost Host;
@@ -303,6 +345,66 @@ TEST_F(FormControlPanel, BlocksTypedOnTheMDIPageRunAndLeavingGivesTheSourceBack)
     EXPECT_EQ(Engine->SourceKind(), skEditor);
     EXPECT_EQ(Engine->Source(), editor);
     EXPECT_EQ(Panel().MDILines, (std::vector<std::string>{"G00 X10", "M03"}));
+}
+
+// Each Start on the MDI page runs its blocks from where the tool stands, in
+// the modal state the control has: an incremental block goes on from the
+// last block's end, also after a program ran, a G92, a rewind, a change of
+// work offset and a jog. The machine's X in steps: 400 per mm, G54's X150, G55's X60.
+TEST_F(FormControlPanel, EachStartOnTheMDIPageRunsFromWhereTheToolStands)
+{
+    ASSERT_NO_FATAL_FAILURE(HomeWithAutoProgram("G21 G90 G00 X-100\nM30\n"));
+    const struct {
+        const char *Block; // "PROGRAM": the program runs on the Auto page; "REWIND": Rewind
+        double Steps;
+    } passes[] = {
+        {"G90 G01 X-150 F600", 0},   {"G91 G01 X5 F300", 2000}, {"G91 G01 X5", 4000},
+        {"G90 G01 X-130", 8000},     {"PROGRAM", 20000},        {"G91 G01 X5 F300", 22000},
+        {"G92 X0", 22000},           {"G91 G01 X5", 24000},     {"X5", 26000},
+        {"G90 G01 X20", 30000},      {"REWIND", 30000},         {"G91 G01 X5 F300", 32000},
+        {"G90 G01 X-60", 36000},     {"G55", 36000},            {"G91 G01 X5", 38000},
+        {"G90 G01 X0", 24000},       {"G54 G91 G01 X5", 26000},
+    };
+    for (const auto &pass : passes) {
+        SCOPED_TRACE(pass.Block);
+        ASSERT_NO_FATAL_FAILURE(RunPass(pass.Block));
+        EXPECT_NEAR(Mill().Current.X, pass.Steps, 0.5);
+    }
+    // A jog of 10 mm between two Starts: the next block goes on from there.
+    Form().PageControl->setCurrentIndex(pgJog);
+    Mill().JogIncrement(0, 600, 10);
+    Folder.Loop.Advance(3000);
+    ASSERT_NEAR(Mill().Current.X, 30000, 0.5) << "the jog";
+    ASSERT_NO_FATAL_FAILURE(RunPass("G91 G01 X5"));
+    EXPECT_NEAR(Mill().Current.X, 32000, 0.5);
+}
+
+// After a program ran, MDI blocks that move Z, drill or return to the
+// reference point go on from where the program left the tool: a G91 Z from
+// its Z, a G98 cycle back to that level, G91 G28 Z0 to the reference point
+// and on from there. Steps: 400 per mm, Z counted downwards; G54's X150 and
+// Z-80, tool 1 41.2 mm long (work Z10 is machine Z-28.8).
+TEST_F(FormControlPanel, ZMovesCyclesAndReferenceReturnsOnTheMDIPageStartWhereTheToolStands)
+{
+    ASSERT_NO_FATAL_FAILURE(HomeWithAutoProgram("G21 G90 G00 X-100 Z10\nM30\n"));
+    const struct {
+        const char *Block;
+        double X, Z;
+    } passes[] = {
+        {"PROGRAM", 20000, 11520},
+        {"G91 G00 Z-5", 20000, 13520},
+        {"G90 G98 G81 X-90 Y-100 Z-2 R2 F300", 24000, 13520},
+        {"G80", 24000, 13520},
+        {"G91 G28 Z0", 24000, 0},
+        {"G91 G00 Z-5", 24000, 2000},
+        {"G90 G00 X-80", 28000, 2000},
+    };
+    for (const auto &pass : passes) {
+        SCOPED_TRACE(pass.Block);
+        ASSERT_NO_FATAL_FAILURE(RunPass(pass.Block));
+        EXPECT_NEAR(Mill().Current.X, pass.X, 0.5);
+        EXPECT_NEAR(Mill().Current.Z, pass.Z, 0.5);
+    }
 }
 
 // The main window's part: the Tooling button goes down and the engine shows

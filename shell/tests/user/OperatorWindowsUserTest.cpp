@@ -150,6 +150,22 @@ protected:
         }
         return memo;
     }
+    // The memo emptied (Ctrl+A, Delete) and Block typed in its place.
+    TMDIMemo *ReplaceMDI(TControlPanelStdForm &Panel, const QString &Block)
+    {
+        if (!TypeMDI(Panel, {}))
+            return nullptr;
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_Delete);
+        return TypeMDI(Panel, {Block});
+    }
+    // The run has stopped with the program position's X showing X.
+    bool StoppedAtX(TControlPanelStdForm &Panel, const QString &X)
+    {
+        return WaitFor(
+            [&] { return Panel.ProgValues[0]->text() == X && Form().Engine()->RunState() == csStopped; },
+            60000);
+    }
     // Every request the panel sends on its way to the machine.
     void RecordRequests()
     {
@@ -426,23 +442,55 @@ TEST_F(OperatorWindows, AfterTheMDIBlocksRanStartRunsTheNextOnes)
     } passes[] = {{"G21 G90 G00 X1", "1.000"}, {"G00 X4", "4.000"}, {"G01 X2 F600", "2.000"}};
     for (const auto &pass : passes) {
         SCOPED_TRACE(pass.Block);
-        TMDIMemo *memo = TypeMDI(*panel, {});
-        ASSERT_NE(memo, nullptr);
-        Key(Qt::Key_A, Qt::ControlModifier);
-        Key(Qt::Key_Delete);
-        TypeMDI(*panel, {pass.Block});
+        ASSERT_NE(ReplaceMDI(*panel, pass.Block), nullptr);
         ClickToolbarButton("startbutton");
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return panel->ProgValues[0]->text() == pass.X &&
-                       Form().Engine()->RunState() == csStopped;
-            },
-            60000))
+        ASSERT_TRUE(StoppedAtX(*panel, pass.X))
             << "X " << panel->ProgValues[0]->text().toStdString() << ", cycle "
             << panel->CycleState1->text().toStdString();
         Serve(100);
         EXPECT_TRUE(ToolbarButton("startbutton")->isEnabled()) << "Start after the blocks ran";
         EXPECT_FALSE(ToolbarButton("pauseButton")->isEnabled());
+    }
+    EXPECT_TRUE(Unexpected.empty());
+}
+
+// An MDI block starts where the tool stands, as on a control: an
+// incremental X5 goes 5 mm on from the last block's end (it went to X5 of
+// the program's zero before), after a program ran on the Auto page, after
+// a G92 (kept from one Start to the next while the page is up; a program
+// run from the Auto page starts without it, as it always has), and a G91
+// the blocks before left stays in force. The panel shows the program
+// position.
+TEST_F(OperatorWindows, EachMDIBlockStartsWhereTheToolStands)
+{
+    WriteBytes(Dir.File("programs/to100.fnc"), "%\nO4001\nN10 G21 G90 G00 X-100\nN20 M30\n%\n");
+    Start({"programs/to100.fnc"});
+    TControlPanelStdForm *panel = OpenMarkedHomedOn(pgMDI, modeMDI);
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    const struct {
+        const char *Block; // "PROGRAM": Start on the Auto page
+        const char *X;
+    } passes[] = {
+        {"G90 G01 X-150 F600", "-150.000"}, {"G91 G01 X5 F300", "-145.000"},
+        {"G91 G01 X5 F300", "-140.000"},    {"G90 G01 X-130", "-130.000"},
+        {"PROGRAM", "-100.000"},            {"G91 G01 X5 F300", "-95.000"},
+        {"G92 X0", "0.000"},                {"X5", "5.000"},
+        {"G90 G01 X20", "20.000"},          {"PROGRAM", "-100.000"},
+        {"G91 G01 X5", "-95.000"},
+    };
+    for (const auto &pass : passes) {
+        SCOPED_TRACE(pass.Block);
+        const QString block = pass.Block;
+        const bool program = block == "PROGRAM";
+        ChoosePage(*panel, program ? pgAuto : pgMDI);
+        ASSERT_TRUE(
+            WaitFor([&] { return Machine()->Mode == (program ? modeAuto : modeMDI); }, 1000));
+        if (!program)
+            ASSERT_NE(ReplaceMDI(*panel, block), nullptr);
+        ClickToolbarButton("startbutton");
+        ASSERT_TRUE(StoppedAtX(*panel, pass.X)) << "X " << panel->ProgValues[0]->text().toStdString();
+        Serve(300);
+        EXPECT_EQ(panel->ProgValues[0]->text().toStdString(), pass.X) << "the tool went on";
     }
     EXPECT_TRUE(Unexpected.empty());
 }
