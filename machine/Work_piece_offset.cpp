@@ -24,6 +24,16 @@ constexpr unsigned AllFieldBits = 7;
 
 bool IsWorkOffsetCode(int N) { return N > 53 && N < 60; }
 
+// The first of Names that reads "G" + N in any letter case; empty when none.
+std::string SectionOfCode(const std::vector<std::string> &Names, int N)
+{
+    const std::string code = "G" + IntToStr(N);
+    const auto found = std::find_if(Names.begin(), Names.end(), [&](const std::string &Name) {
+        return UpperCase(Name) == code;
+    });
+    return found == Names.end() ? std::string() : *found;
+}
+
 bool IsOffsetField(int Field) { return Field >= 1 && Field <= 3; }
 
 // Flags of the settings file beside the program read "TRUE"/"1" and "FALSE"/"0".
@@ -173,20 +183,15 @@ bool TWork_piece_offset::SelectByCode(int N)
 {
     if (!IsWorkOffsetCode(N))
         return false;
-    const std::string code = "G" + IntToStr(N);
     if (!FWindowOpen)
         Names = ReadNames();
-    for (const auto &name : Names) {
-        if (UpperCase(name) != code)
-            continue;
-        // The shown name and the active values change together.
-        if (!SelectOffset(name, false))
-            return false;
-        if (FWindowOpen)
-            SelectNode(name);
-        return true;
-    }
-    return false;
+    const std::string name = SectionOfCode(Names, N);
+    // The shown name and the active values change together.
+    if (name.empty() || !SelectOffset(name, false))
+        return false;
+    if (FWindowOpen)
+        SelectNode(name);
+    return true;
 }
 
 bool TWork_piece_offset::MachineOffsetOfCode(int N, TPoint3D &Values) const
@@ -197,25 +202,18 @@ bool TWork_piece_offset::MachineOffsetOfCode(int N, TPoint3D &Values) const
     }
     if (!IsWorkOffsetCode(N))
         return false;
-    const std::string code = "G" + IntToStr(N);
     TIniFile ini(FFilename);
-    for (const auto &name : ReadNames()) {
-        if (UpperCase(name) != code)
-            continue;
-        // Selecting an offset of another type leaves the machine offset.
-        const bool machine = SameText(ini.ReadString(name, TypeKey, MachineType), MachineType);
-        return machine && AxesProblems(ini, name, Values).empty();
-    }
-    return false;
+    const std::string name = SectionOfCode(ini.ReadSections(), N);
+    if (name.empty())
+        return false;
+    // Selecting an offset of another type leaves the machine offset.
+    const bool machine = SameText(ini.ReadString(name, TypeKey, MachineType), MachineType);
+    return machine && AxesProblems(ini, name, Values).empty();
 }
 
 bool TWork_piece_offset::HasOffsetForCode(int N) const
 {
-    const std::string code = "G" + IntToStr(N);
-    const std::vector<std::string> names = ReadNames();
-    return IsWorkOffsetCode(N) &&
-           std::any_of(names.begin(), names.end(),
-                       [&](const std::string &Name) { return UpperCase(Name) == code; });
+    return IsWorkOffsetCode(N) && !SectionOfCode(ReadNames(), N).empty();
 }
 
 void TWork_piece_offset::ShowWindow(bool SelectCurrent)
