@@ -66,8 +66,9 @@ TEST_F(WriteOverlayTest, SavesGoToTheOwnFolderAndAreReadBackFromThere)
         EXPECT_EQ(ReadFile(c.LandsIn), "saved");
         EXPECT_EQ(fs::path(OverlayReadPath(c.Saved)).lexically_normal(),
                   fs::path(c.LandsIn).lexically_normal());
-        if (!c.Untouched.empty())
+        if (!c.Untouched.empty()) {
             EXPECT_EQ(ReadFile(c.Untouched), before);
+        }
     }
     // A file never saved is read where it is; so is everything once the
     // overlay has ended.
