@@ -474,6 +474,10 @@ bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
         // slice: drawing the scroll bar and the text again costs more than
         // a slice, and on a busy machine it makes the turns long.
         const QSignalBlocker quiet(layout);
+        // A caret the user left on the open line stays where it is: the
+        // lines come in after it, as they stand after it in the file.
+        const int caretAt = textCursor().position();
+        const int caretAnchor = textCursor().anchor();
         QTextCursor end(document());
         end.beginEditBlock();
         int line = document()->blockCount() - 1;
@@ -487,6 +491,17 @@ bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
             done = FormatBlocks(*document(), first, line, LinesIn() - line, *Runs, formats);
         }
         end.endEditBlock();
+        if (textCursor().position() != caretAt || textCursor().anchor() != caretAnchor) {
+            QTextCursor kept(document());
+            kept.setPosition(caretAnchor);
+            kept.setPosition(caretAt, QTextCursor::KeepAnchor);
+            // Putting the caret back does not scroll the view the user chose.
+            const int top = verticalScrollBar()->value();
+            const int left = horizontalScrollBar()->value();
+            setTextCursor(kept);
+            verticalScrollBar()->setValue(top);
+            horizontalScrollBar()->setValue(left);
+        }
     }
     if (!TextPending() || !FSizeTold.isValid() || FSizeTold.elapsed() >= SizeNoticeMs) {
         FSizeTold.start();

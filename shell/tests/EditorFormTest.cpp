@@ -462,6 +462,24 @@ TEST_F(EditorFormTest, EscapeWhileATextComesInLeavesTheRestPlainAndWhole)
     EXPECT_EQ(Editor->LineText(0), "G01 X-12.5 Y0") << "undo works once the text is in";
 }
 
+// The user who walks down to the last line in while the rest comes in
+// stays there: the lines come in after the caret, not under it.
+TEST_F(EditorFormTest, TheCaretStaysWhereTheUserLeftItWhileATextComesIn)
+{
+    ASSERT_TRUE(ShowLongProgram(*Editor));
+    TRichEditW *edit = Editor->RichEdit();
+    const int linesIn = edit->LinesIn();
+    for (int press = 0; press <= linesIn; ++press)
+        QTest::keyClick(edit, Qt::Key_Down);
+    ASSERT_TRUE(edit->TextPending()) << "walking down does not fetch the rest";
+    const int caret = edit->textCursor().position();
+    const int line = edit->textCursor().blockNumber();
+    FinishLoad(Folder, *Editor);
+    EXPECT_EQ(edit->textCursor().position(), caret);
+    EXPECT_EQ(edit->textCursor().blockNumber(), line);
+    EXPECT_FALSE(edit->textCursor().hasSelection());
+}
+
 TEST_F(EditorFormTest, ProgramBytesKeepTheirValues)
 {
     const std::string program = "G01 X\xD8" "12 Y1\nM30\n";
