@@ -1089,13 +1089,10 @@ void TLowLevel::FreshStatus(const std::string &Body) {
 // stood, it was not, and it goes again. False when the status is not the
 // move's end (it went again).
 bool TLowLevel::ConfirmMove(const TAxesSeen &Now) {
-    TWrite w = *FUnconfirmed;
-    bool atStart = std::equal(Now.At, Now.At + 3, w.Before.At);
-    if (!Now.Idle || !atStart) {
-        FUnconfirmed.reset(); // carried out; an end elsewhere is the arrival's to judge
-        return true;
-    }
+    TWrite w = std::move(*FUnconfirmed);
     FUnconfirmed.reset();
+    if (!Now.Idle || !std::equal(Now.At, Now.At + 3, w.Before.At))
+        return true; // carried out; an end elsewhere is the arrival's to judge
     FArrival = TArrival{};
     Note(frames::Printable(w.Frame) + " not carried out: the axes stand where they stood; sent "
                                       "again");
@@ -1113,7 +1110,7 @@ void TLowLevel::ConfirmBeforeWrite(const TRequest &R) {
         FreshStatus(reply->substr(2));
         return;
     }
-    TWrite w = *FUnconfirmed;
+    TWrite w = std::move(*FUnconfirmed);
     FUnconfirmed.reset();
     FailRun(w.Frame, w.Request.Command,
             "its answer may have been a duplicate of an earlier one, and the status that would "
