@@ -137,15 +137,21 @@ inline int CycleRepeats(const TCNC_Groups &Block)
     return Block.WordSet[wK] ? Round(Block.Words[wK]) : 1;
 }
 
+// The R level of a cycle block, mm, where the feed into a hole starts:
+// counted from the initial level in G91.
+inline double CycleRLevel(const TCNC_Groups &Block, double InitialLevel)
+{
+    const double R = WordValue(Block, wR);
+    return IsIncremental(Block) ? R + InitialLevel : R;
+}
+
 // Where a cycle leaves the tool after each hole, mm: the initial level (the
-// Z the tool stood at before the cycle) for G98; R for G99, counted from
-// the initial level in G91.
+// Z the tool stood at before the cycle) for G98; the R level for G99.
 inline double CycleReturnLevel(const TCNC_Groups &Block, double InitialLevel)
 {
     if (Block.Groups[gReturnLevel] != 99)
         return InitialLevel;
-    const double R = WordValue(Block, wR);
-    return IsIncremental(Block) ? R + InitialLevel : R;
+    return CycleRLevel(Block, InitialLevel);
 }
 
 // Pulls a block into Data through Pull, an event that either assigns a whole

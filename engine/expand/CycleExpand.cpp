@@ -79,7 +79,10 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
     if (InActiveCycle(Working))
         KeepInitialLevel(Working);
     else
-        FInitialLevel = FToolZ = Working.ToolEnd.Z;
+        {
+        FInitialLevel = Working.ToolEnd.Z;
+        FTool = Working.ToolEnd;
+    }
     // A motion code or a one-shot code cancels the cycle for this block
     // only; the cycle stays active for the blocks that follow.
     Working.Groups[gCannedCycle] = 80;
@@ -98,8 +101,8 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
 void TCycleExpand::KeepInitialLevel(const TCNC_Groups &Block)
 {
     if (!ProgramsGroup(Block, gNonModal, 28))
-        FInitialLevel += Block.ToolEnd.Z - FToolZ;
-    FToolZ = Block.ToolEnd.Z;
+        FInitialLevel += Block.ToolEnd.Z - FTool.Z;
+    FTool = Block.ToolEnd;
 }
 
 // Texts of earlier stages (the chord text of arc expansion) do not travel on.
@@ -140,6 +143,7 @@ void TCycleExpand::ExpandCycle(const TCNC_Groups &Block)
     if (Block.WordSet[wZ])
         FHoleBottom = Incremental ? R + FInitialLevel + WordValue(Block, wZ) : WordValue(Block, wZ);
     FReturnLevel = CycleReturnLevel(Block, FInitialLevel);
+    FRLevel = CycleRLevel(Block, FInitialLevel);
     const int Repeats = CycleRepeats(Block);
     if (Repeats < 1) {
         RefuseRepeats(Block);
@@ -217,16 +221,7 @@ void TCycleExpand::ReportOnce(const TCNC_Groups &Block, const std::string &Key,
 bool TCycleExpand::ApplyStep(const TStep &Step, const TCNC_Groups &Hole)
 {
     switch (Step.Kind) {
-    case TStepKind::RapidXYZ: {
-        TCNC_Groups Working = Hole;
-        Working.Groups[gMotion] = 0;
-        Working.Words[wZ] = FReturnLevel;
-        Working.WordSet[wX] = Working.WordSet[wY] = Working.WordSet[wZ] = true;
-        Working.GeneratedText = FormatMoveText(0, IsMetricBlock(Hole), WordValue(Hole, wX),
-                                               WordValue(Hole, wY), FReturnLevel, NoValue);
-        FToolZ = FReturnLevel;
-        return Emit(Working);
-    }
+    case TStepKind::RapidXYZ: return Approach(Hole);
     case TStepKind::RapidR: return Move(Hole, 0, FReturnLevel);
     case TStepKind::CutZ: return Move(Hole, 1, FHoleBottom);
     case TStepKind::CutR: return Move(Hole, 1, FReturnLevel);
@@ -241,6 +236,45 @@ bool TCycleExpand::ApplyStep(const TStep &Step, const TCNC_Groups &Hole)
     return true;
 }
 
+// The way to a hole: up to the return level first when the tool stands
+// below it, across to the hole's X, Y, then down to the R level, where the
+// feed starts. Rapids never cross and descend at once (that cuts the corner
+// through whatever stands between the tool and the hole), and a G98 hole is
+// not fed all the way down from the initial level. A tool above the return
+// level crosses at the height it stands at: the move leaves Z out, as a
+// programmed X, Y move does (after a tool change the tool's tip is not where
+// the last Z word put it).
+bool TCycleExpand::Approach(const TCNC_Groups &Hole)
+{
+    const bool Metric = IsMetricBlock(Hole);
+    if (FTool.Z < FReturnLevel) {
+        TCNC_Groups Rise = Hole;
+        Rise.Groups[gMotion] = 0;
+        Rise.Words[wX] = FTool.X;
+        Rise.Words[wY] = FTool.Y;
+        Rise.WordSet[wX] = Rise.WordSet[wY] = false;
+        Rise.Words[wZ] = FReturnLevel;
+        Rise.WordSet[wZ] = true;
+        Rise.GeneratedText = FormatMoveText(0, Metric, NoValue, NoValue, FReturnLevel, NoValue);
+        FTool.Z = FReturnLevel;
+        if (!Emit(Rise))
+            return false;
+    }
+    const bool Above = FTool.Z > FReturnLevel;
+    TCNC_Groups Across = Hole;
+    Across.Groups[gMotion] = 0;
+    Across.Words[wZ] = FTool.Z;
+    Across.WordSet[wX] = Across.WordSet[wY] = true;
+    Across.WordSet[wZ] = !Above;
+    Across.GeneratedText = FormatMoveText(0, Metric, WordValue(Hole, wX), WordValue(Hole, wY),
+                                          Above ? NoValue : FTool.Z, NoValue);
+    FTool.X = WordValue(Hole, wX);
+    FTool.Y = WordValue(Hole, wY);
+    if (!Emit(Across))
+        return false;
+    return FRLevel == FTool.Z || Move(Hole, 0, FRLevel);
+}
+
 // A rapid (0) or feed (1) move of the hole's block to a Z level.
 bool TCycleExpand::Move(const TCNC_Groups &Hole, int Motion, double Z)
 {
@@ -249,7 +283,7 @@ bool TCycleExpand::Move(const TCNC_Groups &Hole, int Motion, double Z)
     Working.Words[wZ] = Z;
     Working.WordSet[wZ] = true;
     Working.GeneratedText = FormatMoveText(Motion, IsMetricBlock(Hole), NoValue, NoValue, Z, NoValue);
-    FToolZ = Z;
+    FTool = {WordValue(Hole, wX), WordValue(Hole, wY), Z};
     return Emit(Working);
 }
 
@@ -260,7 +294,8 @@ bool TCycleExpand::MoveX(const TCNC_Groups &Hole, double X)
     Working.Groups[gMotion] = 0;
     Working.Words[wX] = X;
     Working.WordSet[wX] = true;
-    Working.Words[wZ] = FToolZ;
+    Working.Words[wZ] = FTool.Z;
+    FTool.X = X;
     Working.GeneratedText = FormatMoveText(0, IsMetricBlock(Hole), X, NoValue, NoValue, NoValue);
     return Emit(Working);
 }
@@ -275,7 +310,7 @@ bool TCycleExpand::Spindle(const TCNC_Groups &Hole, int MCode)
     Working.WordSet[wM] = true;
     Working.Groups[gMCode] = MCode;
     Working.GroupSet[gMCode] = true;
-    Working.Words[wZ] = FToolZ;
+    Working.Words[wZ] = FTool.Z;
     Working.GeneratedText = MCode == 4 ? "M04" : "M03";
     return Emit(Working);
 }
@@ -290,7 +325,7 @@ bool TCycleExpand::Dwell(const TCNC_Groups &Hole, const std::string &Value)
     Working.GroupSet[gNonModal] = true;
     Working.Words[wP] = Milliseconds;
     Working.WordSet[wP] = true;
-    Working.Words[wZ] = FToolZ;
+    Working.Words[wZ] = FTool.Z;
     Working.GeneratedText = "G04 P" + IntToStr(Milliseconds);
     return Emit(Working);
 }

@@ -85,6 +85,7 @@ private:
     void ReportOnce(const TCNC_Groups &Block, const std::string &Key, const std::string &Detail,
                     const std::string &Message);
     bool ApplyStep(const TStep &Step, const TCNC_Groups &Hole);
+    bool Approach(const TCNC_Groups &Hole);
     bool Move(const TCNC_Groups &Hole, int Motion, double Z);
     bool MoveX(const TCNC_Groups &Hole, double X);
     bool Spindle(const TCNC_Groups &Hole, int MCode);
@@ -103,7 +104,8 @@ private:
     double FInitialLevel = 0;        // Z the last block with no cycle active left (G98)
     double FHoleBottom = 0;          // kept until a cycle block programs Z again
     double FReturnLevel = 0;         // of the cycle block being expanded
-    double FToolZ = 0;               // Z the tool stands at after the last block
+    double FRLevel = 0;              // R of the cycle block being expanded, mm
+    TToolEnd FTool;                  // where the tool stands after the last block
 };
 
 } // namespace orv

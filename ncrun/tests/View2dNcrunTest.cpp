@@ -69,14 +69,16 @@ TEST(View2dNcrun, DemoProgramDrawsItsToolpath)
     const std::vector<std::string> List = Lines(Dir.File("list.txt"));
     // Up to Z15 before the first change. Tool 1: G00 to X20 Y20 Z5, G01
     // Z-1, two sides, the G02 corner, two sides, G00 Z30 clear for tool 4.
-    // Tool 4: two G81 holes of three moves each, G00 Z5.
-    ASSERT_EQ(List.size(), 16u) << Dir.Read("list.txt");
+    // Tool 4: two G81 holes of three moves each, the first reached across at
+    // Z30 and then straight down to R, G00 Z5.
+    ASSERT_EQ(List.size(), 17u) << Dir.Read("list.txt");
     EXPECT_EQ(List[0].substr(0, 4), "0 5 ") << "the rise before the first tool change, line 5";
     EXPECT_EQ(List[1], "0 7 255 0.0000 100.0000 15.0000 20.0000 80.0000 5.0000 0.0000 0.0000 "
                        "0.0000 0.0000 0.0000 0.0000 0.0000 1.5000 0.0000")
         << "from Z15 on the default 100 x 100 billet, in tool 1's colour and radius";
     EXPECT_EQ(List[5].substr(0, 8), "2 11 255") << "the G02 corner is an arc, line 11";
-    EXPECT_EQ(List[10].substr(0, 10), "1 16 65535") << "the first hole, drilled with tool 4";
+    EXPECT_EQ(List[10].substr(0, 10), "0 16 65535") << "across to the first hole";
+    EXPECT_EQ(List[11].substr(0, 10), "1 16 65535") << "the first hole, drilled with tool 4";
     QImage Picture;
     ASSERT_TRUE(Picture.load(QString::fromStdString(Dir.File("demo.bm2")), "BMP"));
     EXPECT_GT(Picture.width(), 0);

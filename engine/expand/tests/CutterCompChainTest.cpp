@@ -63,12 +63,16 @@ TEST(CutterCompChain, G42ContourWithAnArcAndDrilledHoles)
     EXPECT_NEAR(Arc[0].J, 40, 0.01);
     EXPECT_NEAR(Arc[0].X, 35, 1e-6);
     EXPECT_NEAR(Arc[0].Y, 40, 0.01);
-    // Two holes, each rapid in, feed down, rapid out to R.
+    // Two holes, each rapid in, feed down, rapid out to R; the first is
+    // reached across at Z 20, Z left where it is, then straight down to R.
     const auto First = OfLine(Records, 10), Second = OfLine(Records, 11);
-    ASSERT_EQ(First.size(), 3u);
+    ASSERT_EQ(First.size(), 4u);
     ASSERT_EQ(Second.size(), 3u);
-    EXPECT_EQ(First[1].Motion, 1);
-    EXPECT_DOUBLE_EQ(First[1].Z, -5);
+    EXPECT_EQ(First[0].Motion, 0);
+    EXPECT_EQ(First[0].Z, NoValue) << "across at the height the tool stands at";
+    EXPECT_DOUBLE_EQ(First[1].Z, 2);
+    EXPECT_EQ(First[2].Motion, 1);
+    EXPECT_DOUBLE_EQ(First[2].Z, -5);
     EXPECT_DOUBLE_EQ(Second[0].X, 20);
     EXPECT_DOUBLE_EQ(Second[2].Z, 2);
     EXPECT_EQ(Records.back().MCode, 30);

@@ -46,8 +46,9 @@ struct TCycleRig {
     std::vector<TCNC_Groups> Run() { return Drain(Cycles); }
 };
 
-// One emitted block as a short text: "G0 X10 Y10 Z2" for a move, "G4 P250
-// Z-5" for a dwell, "M3 Z2" for a spindle step (values as %g).
+// One emitted block as a short text: "G0 X10 Y10 Z2" for a move ("G0 X10
+// Y10" when it leaves Z where the tool stands), "G4 P250 Z-5" for a dwell,
+// "M3 Z2" for a spindle step (values as %g).
 inline std::string Describe(const TCNC_Groups &Block)
 {
     auto Num = [](long double Value) {
@@ -61,7 +62,7 @@ inline std::string Describe(const TCNC_Groups &Block)
     if (Block.GroupSet[gMCode])
         return "M" + Num(Block.Words[wM]) + Z;
     return "G" + std::to_string(Block.Groups[gMotion]) + " X" + Num(Block.Words[wX]) + " Y" +
-           Num(Block.Words[wY]) + Z;
+           Num(Block.Words[wY]) + (Block.WordSet[wZ] ? Z : "");
 }
 
 inline std::string DescribeAll(const std::vector<TCNC_Groups> &Blocks, size_t From = 0)

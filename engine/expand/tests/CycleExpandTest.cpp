@@ -23,31 +23,33 @@ struct TMode {
     int AbsInc, ReturnLevel;
     double R;
     const char *Return, *Bottom; // expected levels
+    const char *Approach;        // the way to the hole, down to the R level Z 2
 };
 
 // Every cycle of the default "cycles.ini" on the hole X 10 Y 10 from the
 // initial level Z 20, with R and Z as the block gives them (R 2 Z -5 in
-// G90; R -18 Z -5 from the initial level in G91), Q 10 and P 250.
+// G90; R -18 Z -5 from the initial level in G91), Q 10 and P 250. The tool
+// crosses to the hole at the height it stands at, then goes down to R.
 TEST(CycleExpandDefaults, EveryCycleInG98G99G90G91)
 {
     const TMode Modes[] = {
-        {"G90 G99", 90, 99, 2, "2", "-5"},
-        {"G90 G98", 90, 98, 2, "20", "-5"},
-        {"G91 G99", 91, 99, -18, "2", "-3"},
-        {"G91 G98", 91, 98, -18, "20", "-3"},
+        {"G90 G99", 90, 99, 2, "2", "-5", "G0 H; G0 H Z2"},
+        {"G90 G98", 90, 98, 2, "20", "-5", "G0 H Z20; G0 H Z2"},
+        {"G91 G99", 91, 99, -18, "2", "-3", "G0 H; G0 H Z2"},
+        {"G91 G98", 91, 98, -18, "20", "-3", "G0 H Z20; G0 H Z2"},
     };
     const std::pair<int, const char *> Cycles[] = {
-        {73, "G0 H Zr; G1 H Zb; G0 H Zr"},
-        {74, "G0 H Zr; G1 H Zb; G4 P250 Zb; M3 Zb; G1 H Zr; M4 Zr"},
-        {76, "G0 H Zr; G1 H Zb; G4 P250 Zb; G0 X20 Y10 Zb; G0 H Zr; M3 Zr"},
-        {81, "G0 H Zr; G1 H Zb; G0 H Zr"},
-        {82, "G0 H Zr; G1 H Zb; G4 P250 Zb; G0 H Zr"},
-        {83, "G0 H Zr; G1 H Zb; G0 H Zr"},
-        {84, "G0 H Zr; G1 H Zb; G4 P250 Zb; M4 Zb; G1 H Zr; M3 Zr"},
-        {85, "G0 H Zr; G1 H Zb; G1 H Zr"},
-        {86, "G0 H Zr; G1 H Zb; G0 H Zr"},
-        {87, "G0 H Zr; G1 H Zb; G4 P250 Zb; G0 X0 Y10 Zb; G0 H Zr; M3 Zr"},
-        {89, "G0 H Zr; G1 H Zb; G4 P250 Zb; G1 H Zr"},
+        {73, "A; G1 H Zb; G0 H Zr"},
+        {74, "A; G1 H Zb; G4 P250 Zb; M3 Zb; G1 H Zr; M4 Zr"},
+        {76, "A; G1 H Zb; G4 P250 Zb; G0 X20 Y10 Zb; G0 H Zr; M3 Zr"},
+        {81, "A; G1 H Zb; G0 H Zr"},
+        {82, "A; G1 H Zb; G4 P250 Zb; G0 H Zr"},
+        {83, "A; G1 H Zb; G0 H Zr"},
+        {84, "A; G1 H Zb; G4 P250 Zb; M4 Zb; G1 H Zr; M3 Zr"},
+        {85, "A; G1 H Zb; G1 H Zr"},
+        {86, "A; G1 H Zb; G0 H Zr"},
+        {87, "A; G1 H Zb; G4 P250 Zb; G0 X0 Y10 Zb; G0 H Zr; M3 Zr"},
+        {89, "A; G1 H Zb; G4 P250 Zb; G1 H Zr"},
     };
     for (const auto &Mode : Modes) {
         for (const auto &[Cycle, Steps] : Cycles) {
@@ -67,7 +69,8 @@ TEST(CycleExpandDefaults, EveryCycleInG98G99G90G91)
                 .F(100);
             Rig.Feed.Current().Words[wIncX] = Mode.AbsInc == 91 ? 10 : 0;
             Rig.Feed.Current().Words[wIncY] = Mode.AbsInc == 91 ? 10 : 0;
-            std::string Expected = Replace(Steps, "H", "X10 Y10");
+            std::string Expected = Replace(Steps, "A", Mode.Approach);
+            Expected = Replace(Expected, "H", "X10 Y10");
             Expected = Replace(Expected, "Zr", std::string("Z") + Mode.Return);
             Expected = Replace(Expected, "Zb", std::string("Z") + Mode.Bottom);
             const auto Out = Rig.Run();
@@ -79,22 +82,65 @@ TEST(CycleExpandDefaults, EveryCycleInG98G99G90G91)
     }
 }
 
+// The tool crosses to a hole at the height it stands at and goes down to R
+// before the feed: from the initial level Z 20 that is no diagonal rapid
+// down to R (G99), and no feed all the way down from Z 20 (G98).
 TEST(CycleExpand, DrillingAtTheRLevelAndTheInitialLevel)
 {
-    for (int ReturnLevel : {99, 98}) {
-        SCOPED_TRACE(ReturnLevel);
+    struct TCase {
+        int ReturnLevel;
+        const char *Expected;
+        const char *FirstText;
+    };
+    const TCase Cases[] = {
+        {99,
+         "G0 X10 Y10; G0 X10 Y10 Z2; G1 X10 Y10 Z-5; G0 X10 Y10 Z2; "
+         "G0 X20 Y10 Z2; G1 X20 Y10 Z-5; G0 X20 Y10 Z2",
+         "G0 X10.000 Y10.000 "},
+        {98,
+         "G0 X10 Y10 Z20; G0 X10 Y10 Z2; G1 X10 Y10 Z-5; G0 X10 Y10 Z20; "
+         "G0 X20 Y10 Z20; G0 X20 Y10 Z2; G1 X20 Y10 Z-5; G0 X20 Y10 Z20",
+         "G0 X10.000 Y10.000 Z20.000 "},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.ReturnLevel);
         TCycleRig Rig;
         Rig.StartAbove();
-        Rig.Feed.Block().G(gReturnLevel, ReturnLevel).G(gCannedCycle, 81).X(10).Y(10).Z(-5).W(wR, 2).F(100);
+        Rig.Feed.Block()
+            .G(gReturnLevel, Case.ReturnLevel)
+            .G(gCannedCycle, 81)
+            .X(10)
+            .Y(10)
+            .Z(-5)
+            .W(wR, 2)
+            .F(100);
         Rig.Feed.Block().X(20); // the next hole keeps the bottom -5
         const auto Out = Rig.Run();
-        const std::string Level = ReturnLevel == 99 ? "2" : "20";
-        EXPECT_EQ(DescribeAll(Out, 1),
-                  "G0 X10 Y10 Z" + Level + "; G1 X10 Y10 Z-5; G0 X10 Y10 Z" + Level +
-                      "; G0 X20 Y10 Z" + Level + "; G1 X20 Y10 Z-5; G0 X20 Y10 Z" + Level);
-        EXPECT_EQ(Out[1].GeneratedText, "G0 X10.000 Y10.000 Z" + Level + ".000 ");
-        EXPECT_EQ(Out[2].GeneratedText, "G1 Z-5.000 ");
+        EXPECT_EQ(DescribeAll(Out, 1), Case.Expected);
+        ASSERT_GE(Out.size(), 4u);
+        EXPECT_EQ(Out[1].GeneratedText, Case.FirstText);
+        EXPECT_EQ(Out[2].GeneratedText, "G0 Z2.000 ");
+        EXPECT_EQ(Out[3].GeneratedText, "G1 Z-5.000 ");
     }
+}
+
+// A hole after a cycle that left the tool below the return level (its
+// section ends at the bottom): the tool rises first, then crosses; never
+// sideways out of the hole.
+TEST(CycleExpand, AToolBelowTheReturnLevelRisesBeforeItCrosses)
+{
+    TTempDir Folder;
+    Folder.Write("cycles.ini", "[81]\r\nRAPID XYZ=\r\nCUT Z=\r\n");
+    TCycleRig Rig(Folder.Path());
+    Rig.StartAbove();
+    Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 81).X(1).Y(1).Z(-2).W(wR, 2);
+    Rig.Feed.Block().X(2);
+    const auto Out = Rig.Run();
+    EXPECT_EQ(DescribeAll(Out, 1), "G0 X1 Y1; G0 X1 Y1 Z2; G1 X1 Y1 Z-2; "
+                                   "G0 X1 Y1 Z2; G0 X2 Y1 Z2; G1 X2 Y1 Z-2");
+    ASSERT_EQ(Out.size(), 7u);
+    EXPECT_FALSE(Out[4].WordSet[wX] || Out[4].WordSet[wY]) << "the rise moves Z alone";
+    EXPECT_EQ(Out[4].GeneratedText, "G0 Z2.000 ");
 }
 
 TEST(CycleExpand, G91RepeatsStepOnByTheIncrement)
@@ -105,7 +151,7 @@ TEST(CycleExpand, G91RepeatsStepOnByTheIncrement)
     Rig.Feed.Current().Words[wIncX] = 10;
     Rig.Feed.Current().Words[wIncY] = 0;
     EXPECT_EQ(DescribeAll(Rig.Run(), 1),
-              "G0 X10 Y0 Z2; G1 X10 Y0 Z-3; G0 X10 Y0 Z2; "
+              "G0 X10 Y0; G0 X10 Y0 Z2; G1 X10 Y0 Z-3; G0 X10 Y0 Z2; "
               "G0 X20 Y0 Z2; G1 X20 Y0 Z-3; G0 X20 Y0 Z2; "
               "G0 X30 Y0 Z2; G1 X30 Y0 Z-3; G0 X30 Y0 Z2");
 }
@@ -116,7 +162,7 @@ TEST(CycleExpand, G90RepeatsDrillTheSameHole)
     Rig.StartAbove();
     Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 81).X(10).Y(10).Z(-5).W(wR, 2).W(wK, 2);
     EXPECT_EQ(DescribeAll(Rig.Run(), 1),
-              "G0 X10 Y10 Z2; G1 X10 Y10 Z-5; G0 X10 Y10 Z2; "
+              "G0 X10 Y10; G0 X10 Y10 Z2; G1 X10 Y10 Z-5; G0 X10 Y10 Z2; "
               "G0 X10 Y10 Z2; G1 X10 Y10 Z-5; G0 X10 Y10 Z2");
 }
 
@@ -124,7 +170,7 @@ struct TPeckCase {
     const char *Name;
     int Cycle;
     double Bottom, Q;
-    const char *Expected; // after RAPID XYZ to Z 2, before RAPID R
+    const char *Expected; // after the way down to R (Z 2), before RAPID R
 };
 
 TEST(CycleExpandPecks, PecksFromZ0NeverGoBelowTheBottom)
@@ -150,9 +196,9 @@ TEST(CycleExpandPecks, PecksFromZ0NeverGoBelowTheBottom)
         Rig.StartAbove();
         Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, Case.Cycle).X(0).Y(0).Z(Case.Bottom).W(wR, 2).W(wQ, Case.Q);
         const auto Out = Rig.Run();
-        ASSERT_GE(Out.size(), 3u);
+        ASSERT_GE(Out.size(), 4u);
         std::string Pecks;
-        for (size_t Index = 2; Index + 1 < Out.size(); ++Index) {
+        for (size_t Index = 3; Index + 1 < Out.size(); ++Index) {
             const auto &Block = Out[Index];
             char Text[40];
             std::snprintf(Text, sizeof Text, "G%d Z%g", Block.Groups[gMotion],
@@ -171,7 +217,8 @@ TEST(CycleExpand, ExpansionBeyondTheBufferStopsWithTheMessagePair)
         size_t Blocks;
         bool Error;
     };
-    const TCase Cases[] = {{99, 297, false}, {100, 299, true}, {400, 299, true}};
+    // G98 from the initial level: across, down to R, the feed, back up.
+    const TCase Cases[] = {{74, 296, false}, {75, 299, true}, {400, 299, true}};
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Repeats);
         TCycleRig Rig;
@@ -208,7 +255,8 @@ TEST(CycleExpand, RepeatCountBelowOneIsRefusedNamingK)
         const auto Out = Rig.Run();
         if (*Case.Detail == 0) {
             EXPECT_TRUE(Rig.Errors.Reports.empty());
-            EXPECT_EQ(DescribeAll(Out, 1), "G0 X10 Y0 Z20; G1 X10 Y0 Z-5; G0 X10 Y0 Z20");
+            EXPECT_EQ(DescribeAll(Out, 1),
+                      "G0 X10 Y0 Z20; G0 X10 Y0 Z2; G1 X10 Y0 Z-5; G0 X10 Y0 Z20");
             continue;
         }
         EXPECT_EQ(Out.size(), 1u) << "no hole";
@@ -226,10 +274,10 @@ TEST(CycleExpand, MotionCodeInterruptsTheCycleForItsBlockOnly)
     Rig.StartAbove();
     Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 81).X(10).Y(10).Z(-5).W(wR, 2);
     Rig.Feed.Block().G(gMotion, 0).X(0).Y(0);
+    Rig.Feed.Current().Words[wZ] = 2; // the absolute stage: the tool stays at the R level
     Rig.Feed.Block().X(5).Y(5);
     const auto Out = Rig.Run();
-    EXPECT_EQ(DescribeAll(Out, 4),
-              "G0 X0 Y0 Z-5; G0 X5 Y5 Z2; G1 X5 Y5 Z-5; G0 X5 Y5 Z2");
+    EXPECT_EQ(DescribeAll(Out, 5), "G0 X0 Y0; G0 X5 Y5 Z2; G1 X5 Y5 Z-5; G0 X5 Y5 Z2");
 }
 
 // A block with a one-shot code of group 0 inside an active cycle does its
@@ -252,13 +300,15 @@ TEST(CycleExpand, OneShotCodeInterruptsTheCycleForItsBlockOnly)
         Rig.Feed.Block().X(20);
         const auto Out = Rig.Run();
         const size_t Passed = Case.Passed.size();
-        ASSERT_EQ(Out.size(), 1u + 3u + Passed + 3u);
+        ASSERT_EQ(Out.size(), 1u + 4u + Passed + 4u);
         for (size_t Index = 0; Index < Passed; ++Index) {
-            EXPECT_EQ(Out[4 + Index].LineNumber, 3);
-            EXPECT_EQ(Out[4 + Index].Groups[gNonModal], Case.Passed[Index]);
-            EXPECT_EQ(Out[4 + Index].Groups[gCannedCycle], 80) << "no cycle in this block";
+            EXPECT_EQ(Out[5 + Index].LineNumber, 3);
+            EXPECT_EQ(Out[5 + Index].Groups[gNonModal], Case.Passed[Index]);
+            EXPECT_EQ(Out[5 + Index].Groups[gCannedCycle], 80) << "no cycle in this block";
         }
-        EXPECT_EQ(DescribeAll(Out, 4 + Passed), "G0 X20 Y10 Z2; G1 X20 Y10 Z-5; G0 X20 Y10 Z2");
+        // The block left the tool at Z 30: it crosses there and goes down to R.
+        EXPECT_EQ(DescribeAll(Out, 5 + Passed),
+                  "G0 X20 Y10; G0 X20 Y10 Z2; G1 X20 Y10 Z-5; G0 X20 Y10 Z2");
     }
 }
 
@@ -270,12 +320,13 @@ TEST(CycleExpand, BlockWithoutAHolePositionDrillsNothing)
     Rig.StartAbove();
     Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 81).X(10).Y(10).Z(-5).W(wR, 2);
     Rig.Feed.Block().W(wM, 5).G(gMCode, 5);
+    Rig.Feed.Current().Words[wZ] = 2; // the absolute stage: the tool stays at the R level
     Rig.Feed.Block().X(20);
     const auto Out = Rig.Run();
-    ASSERT_EQ(Out.size(), 1u + 3u + 1u + 3u);
-    EXPECT_EQ(Out[4].LineNumber, 3);
-    EXPECT_EQ(Out[4].Words[wM], 5);
-    EXPECT_EQ(DescribeAll(Out, 5), "G0 X20 Y10 Z2; G1 X20 Y10 Z-5; G0 X20 Y10 Z2");
+    ASSERT_EQ(Out.size(), 1u + 4u + 1u + 3u);
+    EXPECT_EQ(Out[5].LineNumber, 3);
+    EXPECT_EQ(Out[5].Words[wM], 5);
+    EXPECT_EQ(DescribeAll(Out, 6), "G0 X20 Y10 Z2; G1 X20 Y10 Z-5; G0 X20 Y10 Z2");
 }
 
 TEST(CycleExpand, DwellTakesTheStepsValueOrTheBlocksP)
@@ -312,7 +363,7 @@ TEST(CycleExpand, StepWordsIgnoreCaseAndUnknownKeysDoNothing)
     Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 81).X(1).Y(1).Z(-2).W(wR, 2).W(wQ, 1);
     // A peck retract that is no number counts as absent: 1 mm.
     EXPECT_EQ(DescribeAll(Rig.Run(), 1),
-              "G0 X1 Y1 Z2; G1 X1 Y1 Z-2; G1 X1 Y1 Z-1; G0 X1 Y1 Z0; G1 X1 Y1 Z-2; "
+              "G0 X1 Y1; G0 X1 Y1 Z2; G1 X1 Y1 Z-2; G1 X1 Y1 Z-1; G0 X1 Y1 Z0; G1 X1 Y1 Z-2; "
               "G0 X1 Y1 Z-1; G1 X1 Y1 Z-2");
 }
 
@@ -393,9 +444,10 @@ TEST(CycleExpand, InchProgramsShowGeneratedMovesInInches)
     Rig.Feed.Block().G(gUnits, 20).G(gMotion, 0).X(0).Y(0).Z(25.4);
     Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 81).X(25.4).Y(50.8).Z(-12.7).W(wR, 2.54);
     const auto Out = Rig.Run();
-    ASSERT_EQ(Out.size(), 4u);
-    EXPECT_EQ(Out[1].GeneratedText, "G0 X1.000 Y2.000 Z0.100 ");
-    EXPECT_EQ(Out[2].GeneratedText, "G1 Z-0.500 ");
+    ASSERT_EQ(Out.size(), 5u);
+    EXPECT_EQ(Out[1].GeneratedText, "G0 X1.000 Y2.000 ");
+    EXPECT_EQ(Out[2].GeneratedText, "G0 Z0.100 ");
+    EXPECT_EQ(Out[3].GeneratedText, "G1 Z-0.500 ");
 }
 
 } // namespace
@@ -419,7 +471,9 @@ TEST(CycleExpandFiles, EditsOfTheFileApplyFromTheNextCycleBlock)
     Rig.Cycles.GetNext(Block); // the first hole: one step
     EXPECT_EQ(test::Describe(Block), "G1 X1 Y1 Z-2");
     Folder.Write("cycles.ini", "[81]\r\nRAPID XYZ=\r\nCUT Z=\r\nRAPID R=\r\n");
-    EXPECT_EQ(test::DescribeAll(Rig.Run()), "G0 X2 Y1 Z2; G1 X2 Y1 Z-2; G0 X2 Y1 Z2");
+    // The first hole left the tool at its bottom: it rises before it crosses.
+    EXPECT_EQ(test::DescribeAll(Rig.Run()),
+              "G0 X1 Y1 Z2; G0 X2 Y1 Z2; G1 X2 Y1 Z-2; G0 X2 Y1 Z2");
 }
 
 } // namespace
@@ -442,9 +496,9 @@ TEST(CycleExpand, InitialLevelAfterACycleIsWhereTheToolStands)
     Rig.Feed.Block().G(gReturnLevel, 98).G(gCannedCycle, 81).X(20).Y(10).Z(-5).W(wR, 2);
     Rig.Feed.Block().G(gCannedCycle, 80).G(gMotion, 0).Z(30);
     Rig.Feed.Block().G(gCannedCycle, 81).X(30).Y(10).Z(-5).W(wR, 2);
-    EXPECT_EQ(test::DescribeAll(Rig.Run(), 5),
+    EXPECT_EQ(test::DescribeAll(Rig.Run(), 6),
               "G0 X20 Y10 Z2; G1 X20 Y10 Z-5; G0 X20 Y10 Z2; G0 X20 Y10 Z30; "
-              "G0 X30 Y10 Z30; G1 X30 Y10 Z-5; G0 X30 Y10 Z30");
+              "G0 X30 Y10 Z30; G0 X30 Y10 Z2; G1 X30 Y10 Z-5; G0 X30 Y10 Z30");
 }
 
 } // namespace
