@@ -216,6 +216,16 @@ bool TWork_piece_offset::HasOffsetForCode(int N) const
     return IsWorkOffsetCode(N) && !SectionOfCode(ReadNames(), N).empty();
 }
 
+bool TWork_piece_offset::ReportMissingCode(int N) const
+{
+    if (!IsWorkOffsetCode(N) || !FileExists(FFilename) || HasOffsetForCode(N))
+        return false;
+    ShowToolingMessage(FFilename + "\n[G" + IntToStr(N) + "]" +
+                           Tr(" is not in the file; this offset is not used"),
+                       mtError, mbOK);
+    return true;
+}
+
 void TWork_piece_offset::ShowWindow(bool SelectCurrent)
 {
     if (!FView && WindowFactory)

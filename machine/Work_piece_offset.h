@@ -115,6 +115,11 @@ public:
     bool MachineOffsetOfCode(int N, TPoint3D &Values) const;
     // The file holds an offset named "G" + N (any letter case), readable or not.
     bool HasOffsetForCode(int N) const;
+    // A G54 to G59 the program selects that the file has no offset for (a
+    // section renamed or deleted): named with the file in an error message.
+    // False, with nothing shown, when the offset is there or there is no
+    // work offset file at all.
+    bool ReportMissingCode(int N) const;
     // Values of section Name into the current sets (see SimUseWorkOffset).
     // False, with a message naming the file, the section and the key, when a
     // value is not a number: the current sets then stay as they were.

@@ -245,7 +245,8 @@ void TBaseForm::SetPositionByCode(const TCNC_data &Data)
 // offsets announce the selection through WorkDataChanged, which runs the
 // change handler above. An offset whose values do not read is named by the
 // offsets (file, section, key) and stops the run before the block moves:
-// running on would cut at the previous offset's place.
+// running on would cut at the previous offset's place. So does an offset
+// the file does not hold (renamed, deleted).
 void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
 {
     const bool programs = Data.Motion >= 54 && Data.Motion <= 59;
@@ -253,7 +254,9 @@ void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
     if (code == 0 || !FWorkOffsets)
         return;
     FRefusedWorkOffset = 0;
-    if (FWorkOffsets->SelectByCode(code) || !FWorkOffsets->HasOffsetForCode(code))
+    if (FWorkOffsets->SelectByCode(code))
+        return;
+    if (!FWorkOffsets->HasOffsetForCode(code) && !FWorkOffsets->ReportMissingCode(code))
         return;
     FRefusedWorkOffset = code;
     StopRunAtBlock(Data);

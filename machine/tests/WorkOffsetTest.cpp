@@ -437,6 +437,27 @@ TEST_F(WorkOffset, BrokenWorkOffsetFilesLoadWithoutCrashing)
     missing.SetFilename(Dir.File("none.MOL"));
     EXPECT_TRUE(missing.ReadNames().empty());
     EXPECT_FALSE(missing.SelectByCode(54));
+    EXPECT_FALSE(missing.ReportMissingCode(54)) << "no file: no offsets kept at all";
+}
+
+// A G code the file holds no offset for (renamed, deleted) is named with the
+// file; one it holds, in any letter case and readable or not, is not.
+TEST_F(WorkOffset, ACodeTheFileDoesNotHoldIsNamed)
+{
+    const std::string file = Dir.Write("Some.MOL", "[g54]\r\nX=1\r\n[G5 5]\r\nX=2\r\n"
+                                                   "[G56]\r\nX=abc\r\n");
+    TWork_piece_offset w;
+    w.SetFilename(file);
+    for (int code : {54, 56, 53, 60}) {
+        SCOPED_TRACE(code);
+        const size_t shownBefore = Shown().size();
+        EXPECT_FALSE(w.ReportMissingCode(code));
+        EXPECT_EQ(Shown().size(), shownBefore);
+    }
+    const size_t shownBefore = Shown().size();
+    EXPECT_TRUE(w.ReportMissingCode(55));
+    ASSERT_EQ(Shown().size(), shownBefore + 1);
+    EXPECT_EQ(Shown().back(), file + "\n[G55] is not in the file; this offset is not used");
 }
 
 } // namespace

@@ -182,9 +182,9 @@ TEST_F(OperatorData, AToolWhoseLibraryValuesDoNotReadIsNotChangedIn)
     EXPECT_TRUE(Unexpected.empty());
 }
 
-// A work offset that does not read, selected by the program: the offsets
-// name the value, and the run stops there before any move, in the offset
-// that was current; Start again stops again.
+// A work offset that does not read or is not in the file, selected by the
+// program: the offsets name it, and the run stops there before any move, in
+// the offset that was current; Start again stops again.
 struct TBrokenOffset {
     const char *Name;
     const char *From, *To;    // in Tarnwick.MOL
@@ -199,6 +199,9 @@ const TBrokenOffset BrokenOffsets[] = {
      "[G55] \"Z\" = \"1,5\" is not a number; this offset is not used", 4},
     {"G54 with letters", "X=150", "X=abc", nullptr,
      "[G54] \"X\" = \"abc\" is not a number; this offset is not used", 5},
+    {"G55 renamed", "[G55]", "[G5 5]",
+     "%\nO2000\nN10 G21 G17 G90\nN20 G55\nN30 G00 X10 Y10 Z5\nN40 G01 Z-1 F100\nN50 M30\n%\n",
+     "[G55] is not in the file; this offset is not used", 4},
 };
 
 class BrokenOffset : public OperatorData,
