@@ -7,6 +7,7 @@
 #include "links/ControllerNewCommsNewChip.h"
 #include "links/GetMintVersion.h"
 #include "links/LineControllers.h"
+#include "links/LineTiming.h"
 #include "links/LowLevel.h"
 #include "machine/Read_Machinedata_file.h"
 #include "machine/convert.h"
@@ -606,16 +607,21 @@ void TMachLink::ToolChange(int Tool) {
 // entry is read again every WaitPaceMs; the wait ends then, at TimeOutMs or
 // on Escape (TimedOut both), or quietly (Stopped) on a stop, an emergency
 // stop (the poll reports it) or a failed line (reported already).
+// The time an M or T code has is the line's when a harness set a line
+// clock (LineTiming.h), as for the answer deadlines: a simulator held up by
+// a loaded machine has not taken the operation's time.
 TWaitResult TMachLink::WaitHandshake(int TimeOutMs) {
+    const TLineClockSource lineClock = LineClockSource().load();
+    const int64_t deadline = lineClock ? lineClock() + TimeOutMs : 0;
     TimeoutTimer->SetEnabled(false);
     TimeoutTimer->SetInterval(TimeOutMs);
-    TimeoutTimer->SetEnabled(true);
+    TimeoutTimer->SetEnabled(lineClock == nullptr);
     TimedOut = false;
     int stops = StopCount();
     TWaitResult result = TWaitResult::TimedOut;
     for (;;) {
         DelayMs(WaitPaceMs);
-        if (EventLoop().KeyDown(VK_ESCAPE))
+        if (EventLoop().KeyDown(VK_ESCAPE) || (lineClock && lineClock() >= deadline))
             TimedOut = true;
         if (TimedOut)
             break;
