@@ -222,6 +222,14 @@ void TCNC_ABS::StandAt(const TToolEnd &Where, const TToolEnd &Shift)
     FCarriedStale = true;
 }
 
+void TCNC_ABS::RaiseTool(TCNC_Groups &Block, double Rise)
+{
+    FPosition.Z += Rise;
+    FInitialLevel += Rise;
+    Block.ToolEnd.Z += Rise;
+    FCarriedStale = true;
+}
+
 // A cycle block leaves the tool above its last hole at the return level:
 // G91 repeats step on by the programmed increment, G90 repeats drill the
 // same hole. Its Z word is the hole bottom, its X, Y (G91 with K) the first

@@ -145,6 +145,8 @@ public:
     void OptimiseNextNotify(TObject *Sender, TCNC_Groups &Data);
     void CNC_ABSNextNotify(TObject *Sender);
     void KeepReferencePoint();
+    double ReadToolLength();
+    void FollowToolChange(TCNC_Groups &Block);
     // Stage failures: "Line #" + line + " : " + detail + " : " + message in
     // status bar 2 panel 4, stop, flash the line.
     void FM_ParserErrorEvent(TObject *Sender, int Error_pos, const std::string &error_string,
@@ -516,6 +518,11 @@ private:
     // Shift of the program's coordinates set by G92 blocks since the last
     // rewind, mm (X, Y, Z): the machine works with the work offset plus it.
     double FPositionShift[3] = {0, 0, 0};
+    // Length offset of the tool the blocks read so far have put in the
+    // spindle (the chain reads ahead of the tool change itself); unknown
+    // until the pass reads its first block.
+    bool FReadToolKnown = false;
+    double FReadToolLength = 0;
     TCompiledRecord FCompiledRecord{};
     double FReplayPosition[3] = {0, 0, 0};
 

@@ -168,6 +168,7 @@ void TBaseForm::StandWhereTheToolIs()
     const TToolEnd shift{FPositionShift[0], FPositionShift[1], FPositionShift[2]};
     FABS->StandAt(where, shift);
     FCalc->StandAt(where);
+    FReadToolKnown = false; // the position is the tool's in the spindle now
 }
 
 // Starts the outputs in slot order; their first requests only mark them as
@@ -380,6 +381,7 @@ void TBaseForm::ForgetPassState()
     FSubIdentityCount = 0;
     for (double &axis : FReplayPosition)
         axis = 0;
+    FReadToolKnown = false;
     ForgetReadAhead();
 }
 
@@ -1109,7 +1111,41 @@ void TBaseForm::KeepReferencePoint()
     const THomeData &home = FMachineData->Home;
     FABS->ReferencePoint.X = home.X;
     FABS->ReferencePoint.Y = home.Y;
-    FABS->ReferencePoint.Z = home.Z - FConvertor->ToolLength;
+    FABS->ReferencePoint.Z = home.Z - ReadToolLength();
+}
+
+double TBaseForm::ReadToolLength()
+{
+    if (!FReadToolKnown) {
+        FReadToolLength = FConvertor ? FConvertor->ToolLength : 0;
+        FReadToolKnown = true;
+    }
+    return FReadToolLength;
+}
+
+// M06 with a T puts another length in the spindle while the spindle stays:
+// the blocks read after it start from where the new tool's tip is (a G91
+// move, the intermediate point of G91 G28 Z0, a G98 initial level), and a
+// G28 homes it. The chain reads these before the change is made, so the
+// length is the library's for the tool the block names. A position with no
+// usable tool yet (the run asks for it when the change comes) leaves the
+// length as it was; so does a block search, which changes no tool.
+void TBaseForm::FollowToolChange(TCNC_Groups &Block)
+{
+    if (!FTooling || !Block.GroupSet[gMCode] || Round(Block.Words[wM]) != 6)
+        return;
+    const int tool = Round(Block.Words[wT]);
+    if (tool <= 0 || (FBlockSkip && Block.Groups[gBlockDelete] == 1) ||
+        FHost.ButtonDown(TMainButton::BlockSearch))
+        return;
+    TTool_data data;
+    FTooling->GetToolData(tool, data);
+    if (data.Diameter < 0)
+        return;
+    const double rise = ReadToolLength() - data.LengthOffset;
+    FReadToolLength = data.LengthOffset;
+    if (rise != 0)
+        FABS->RaiseTool(Block, rise);
 }
 
 // The source's next line; a source that fails by throwing (a stream that
@@ -1165,8 +1201,10 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
     if (!JumpInProgram())
         return;
     KeepReferencePoint();
-    if (FMetric->ConvertToMetric(FGroups))
+    if (FMetric->ConvertToMetric(FGroups)) {
         FABS->MakeAbsolute(FGroups);
+        FollowToolChange(FGroups);
+    }
     if (EndsProgram(FGroups))
         FProgramEndRead = true;
     CallSubprogram();

@@ -338,6 +338,38 @@ TEST(FormToolPosition, ReferenceReturnGoesThroughTheFrameOfItsBlock)
     }
 }
 
+// A tool change leaves the spindle where it is: the new tool's tip stands
+// higher or lower by the difference of the length offsets (tool 1 25.5 mm,
+// tool 2 31.25 mm), and what the program reads after the change starts
+// from there, although the engine reads it before the change is made: a
+// G91 move goes the distance it names, G91 G28 Z0 does not move before it
+// homes, and a G98 cycle returns to the height it started at.
+TEST(FormToolPosition, BlocksAfterAToolChangeStartWhereTheNewToolStands)
+{
+    const struct {
+        const char *Name;
+        const char *Program;
+        std::vector<std::string> Machine;
+    } cases[] = {
+        {"shorter tool, G91 Z-10 goes 10 down (not 15.75)",
+         "G21 G90 G17\nM06 T2\nG54 G00 X0 Y0 Z20\nM06 T1\nG91 G00 Z-10\nM30\n",
+         {"X150 Y100 Z-28.75", "X150 Y100 Z-38.75"}},
+        {"longer tool, G91 G28 Z0 homes from where it stands (no rise first)",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z20\nM06 T2\nG91 G28 Z0\nG90 G00 X10 Y10\nM30\n",
+         {"X150 Y100 Z-34.5", "X150 Y100 Z-34.5", "home", "X160 Y110 Z0"}},
+        {"longer tool, a G98 hole returns to the height the cycle started at",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z20\nM06 T2\nG98 G81 X10 Y10 Z-5 R2 F100\nG80\nM30\n",
+         {"X150 Y100 Z-34.5", "X160 Y110 Z-34.5", "X160 Y110 Z-46.75", "X160 Y110 Z-53.75",
+          "X160 Y110 Z-34.5"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShopRun run(c.Program);
+        EXPECT_EQ(run.MessageTexts(), std::vector<std::string>{});
+        EXPECT_EQ(run.MachineXYZ, c.Machine);
+    }
+}
+
 // ncrun drives the same engine form: over the same settings it prints the
 // very records the engine handed out.
 TEST(FormToolPosition, NcrunPrintsTheSameRecords)
