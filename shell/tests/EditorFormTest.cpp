@@ -610,6 +610,25 @@ TEST_F(EditorFormTest, TheLinesInAreReadWhileTheRestStillComes)
     EXPECT_FALSE(Editor->RichEdit()->TextPending());
 }
 
+// While a text comes in and is coloured between turns of the event loop
+// (the lines a reader put in plain coloured where they stand too), the
+// window's listeners (the source the engine reads, the run's state) hear
+// of no change: they heard of the text once, when it was loaded.
+TEST_F(EditorFormTest, ColouringBetweenTurnsIsNoChangeToTheListeners)
+{
+    int changes = 0;
+    Editor->OnEditorChange = [&](TObject *) { ++changes; };
+    ASSERT_TRUE(ShowLongProgram(*Editor));
+    const int atLoad = changes;
+    EXPECT_GE(atLoad, 1);
+    Folder.Loop.WaitForMessages();
+    Editor->RichEdit()->CompleteText(); // as a reader of the whole text does
+    ASSERT_TRUE(Editor->ColouringPending());
+    FinishLoad(Folder, *Editor);
+    EXPECT_EQ(ColourAt(*Editor, 2999), 16711680u);
+    EXPECT_EQ(changes, atLoad);
+}
+
 // Escape while a long text comes in: the colouring stops, the rest of the
 // text still comes in, plain and whole.
 TEST_F(EditorFormTest, EscapeWhileATextComesInLeavesTheRestPlainAndWhole)
