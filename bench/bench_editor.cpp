@@ -19,6 +19,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -111,6 +112,45 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
     State.counters["longest_turn_ms"] = longestTurn;
 }
 
+// A key typed just after the window is given back, while the rest of a
+// long text still comes in: "key_ms" is how long the key took to go in,
+// "still_coming" 1 when the rest was still to come after it (the key did
+// not wait for it); then the rest comes in, "coloured_ms" after the load.
+void BM_EditorKeyWhileLoading(benchmark::State &State)
+{
+    TEditorBench bench;
+    const std::string path = bench.Folder.Write("big.fnc", Program(State.range(0)));
+    bench.Editor->resize(1024, 768);
+    bench.Editor->show();
+    QApplication::processEvents();
+    double key = 0, coloured = 0, longestTurn = 0, stillComing = 0;
+    for (auto _ : State) {
+        bench.Folder.Messages.Answer("No");
+        QElapsedTimer clock;
+        clock.start();
+        bench.Editor->LoadFromFile(path);
+        QApplication::processEvents();
+        QElapsedTimer typing;
+        typing.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "N");
+        QApplication::sendEvent(bench.Editor->RichEdit(), &press);
+        key = (double)typing.elapsed();
+        stillComing = bench.Editor->RichEdit()->TextPending();
+        while (bench.Editor->LoadPending()) {
+            QElapsedTimer turn;
+            turn.start();
+            QApplication::processEvents();
+            longestTurn = std::max(longestTurn, (double)turn.elapsed());
+        }
+        coloured = (double)clock.elapsed();
+    }
+    bench.Editor->ForgetChanges();
+    State.counters["key_ms"] = key;
+    State.counters["still_coming"] = stillComing;
+    State.counters["coloured_ms"] = coloured;
+    State.counters["longest_turn_ms"] = longestTurn;
+}
+
 void BM_EditorSyntaxCheck(benchmark::State &State)
 {
     TEditorBench bench;
@@ -129,6 +169,7 @@ BENCHMARK(BM_EditorLoadAndColourFile)
 // A million lines, once: how long the window is given back late, and the
 // longest turn of the event loop while the rest is coloured.
 BENCHMARK(BM_EditorLoadAndColourFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditorKeyWhileLoading)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditorSyntaxCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

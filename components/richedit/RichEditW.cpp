@@ -604,6 +604,36 @@ void TRichEditW::AppendLines(int Count, int Mark)
     SetModified(modified);
 }
 
+namespace {
+
+// Where character Char of Text (8-bit, each byte a character but a CR LF
+// one) starts.
+size_t ByteOfChar(const std::string &Text, int Char)
+{
+    size_t byte = 0;
+    long long chars = 0;
+    for (;;) {
+        const size_t pair = Text.find("\r\n", byte);
+        const size_t run = (pair == std::string::npos ? Text.size() : pair) - byte;
+        if (chars + (long long)run >= Char || pair == std::string::npos)
+            return std::min(Text.size(), byte + (size_t)(Char - chars));
+        chars += (long long)run + 1;
+        byte = pair + 2;
+    }
+}
+
+} // namespace
+
+// Characters From..To of a text put in, as the document held them: only
+// that part made characters where each byte is one.
+QString TRichEditW::PartPutIn(const std::string &Text, int From, int To) const
+{
+    if (FCodePage != 0)
+        return WithLineFeeds(Widen(Text)).mid(From, To - From);
+    const size_t from = ByteOfChar(Text, From), to = ByteOfChar(Text, To);
+    return WithLineFeeds(Widen(Text.substr(from, std::max(from, to) - from)));
+}
+
 void TRichEditW::TurnUndoOn()
 {
     CompleteText();
@@ -618,10 +648,9 @@ void TRichEditW::TurnUndoOn()
     span.setPosition(std::clamp(edited.From, 0, DocLength()));
     span.setPosition(std::clamp(edited.To, 0, DocLength()), QTextCursor::KeepAnchor);
     const QString now = span.selectedText();
-    const QString was = edited.Any ? WithLineFeeds(Widen(original))
-                                         .mid(span.selectionStart(),
-                                              edited.To - edited.Delta - span.selectionStart())
-                                   : QString();
+    const QString was =
+        edited.Any ? PartPutIn(original, span.selectionStart(), edited.To - edited.Delta)
+                   : QString();
     if (!edited.Any || WithLineFeeds(QString(now).replace(QChar::ParagraphSeparator, u'\n')) == was) {
         document()->setUndoRedoEnabled(true);
         SetModified(modified);

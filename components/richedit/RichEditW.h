@@ -397,6 +397,7 @@ private:
     // TurnUndoOn: the part they changed, now From..To (characters), which
     // was From..To - Delta.
     void RecordEdit(int From, int Removed, int Added);
+    QString PartPutIn(const std::string &Text, int From, int To) const;
     // A press in the selection bar selects the line beside it.
     bool SelectionBarPress(const QPoint &Position);
 
