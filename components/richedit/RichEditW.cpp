@@ -634,6 +634,16 @@ QString TRichEditW::PartPutIn(const std::string &Text, int From, int To) const
     return WithLineFeeds(Widen(Text.substr(from, std::max(from, to) - from)));
 }
 
+int TRichEditW::CharsPutIn(const std::string &Text) const
+{
+    if (FCodePage != 0)
+        return (int)WithLineFeeds(Widen(Text)).size();
+    int pairs = 0;
+    for (size_t at = Text.find("\r\n"); at != std::string::npos; at = Text.find("\r\n", at + 2))
+        ++pairs;
+    return (int)Text.size() - pairs;
+}
+
 void TRichEditW::TurnUndoOn()
 {
     CompleteText();
@@ -651,7 +661,10 @@ void TRichEditW::TurnUndoOn()
     const QString was =
         edited.Any ? PartPutIn(original, span.selectionStart(), edited.To - edited.Delta)
                    : QString();
-    if (!edited.Any || WithLineFeeds(QString(now).replace(QChar::ParagraphSeparator, u'\n')) == was) {
+    // A text whose length does not add up has changed where the edits were
+    // not seen: it stays as it is, the edits no step of their own.
+    const bool seen = edited.Any && CharsPutIn(original) + edited.Delta == DocLength();
+    if (!seen || WithLineFeeds(QString(now).replace(QChar::ParagraphSeparator, u'\n')) == was) {
         document()->setUndoRedoEnabled(true);
         SetModified(modified);
         return;

@@ -398,6 +398,7 @@ private:
     // was From..To - Delta.
     void RecordEdit(int From, int Removed, int Added);
     QString PartPutIn(const std::string &Text, int From, int To) const;
+    int CharsPutIn(const std::string &Text) const;
     // A press in the selection bar selects the line beside it.
     bool SelectionBarPress(const QPoint &Position);
 

@@ -203,6 +203,8 @@ void TEditorForm::FormCreate()
 
 void TEditorForm::FormDestroy()
 {
+    // The text outlives the window's token table: it is drawn plain from now.
+    FRichEdit->SetMarkRuns(nullptr);
     SaveFormatSettings();
     TDIniFile main(MainIniPath());
     main.WriteString("EditForm", "FormatFile", FFormatFile);
