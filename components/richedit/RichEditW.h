@@ -283,7 +283,8 @@ public:
     // Gives the characters Start..Start+Length a format (no undo step of its
     // own while an update is held).
     void FormatRange(int Start, int Length, uint32_t Colour, uint32_t BackColour, uint8_t Style);
-    // The format of one character: colour, background, style.
+    // The format of one character as it is shown (the colour layer's over
+    // its own): colour, background, style.
     void CharFormatAt(int Position, uint32_t &Colour, uint32_t &BackColour, uint8_t &Style) const;
     // Holds layout and undo grouping while many formats or lines change.
     void BeginUpdate();
