@@ -19,6 +19,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -81,26 +82,46 @@ void BM_EditorColour(benchmark::State &State)
         bench.Editor->ColourWholeText();
 }
 
-void BM_EditorLoadAndColourFile(benchmark::State &State)
-{
-    TEditorBench bench;
-    const std::string path = bench.Folder.Write("big.fnc", Program(State.range(0)));
-    bench.Editor->resize(1024, 768);
-    bench.Editor->show();
-    QApplication::processEvents();
-    double returned = 0, coloured = 0, longestTurn = 0;
-    for (auto _ : State) {
-        bench.Folder.Messages.Answer("No");
-        QElapsedTimer clock;
-        clock.start();
-        bench.Editor->LoadFromFile(path);
-        returned += (double)clock.elapsed();
-        while (bench.Editor->LoadPending()) {
+// The editor shown at 1024 x 768 with a file of Lines lines to open.
+struct TShownEditorBench : TEditorBench {
+    explicit TShownEditorBench(int Lines) : Path(Folder.Write("big.fnc", Program(Lines)))
+    {
+        Editor->resize(1024, 768);
+        Editor->show();
+        QApplication::processEvents();
+    }
+    // Opens the file, keeping its colouring; the clock starts.
+    void Open(QElapsedTimer &Clock)
+    {
+        Folder.Messages.Answer("No");
+        Clock.start();
+        Editor->LoadFromFile(Path);
+    }
+    // Turns of the event loop until the text is in and coloured; the
+    // longest turn (ms) so far.
+    double Finish()
+    {
+        while (Editor->LoadPending()) {
             QElapsedTimer turn;
             turn.start();
             QApplication::processEvents();
-            longestTurn = std::max(longestTurn, (double)turn.elapsed());
+            LongestTurn = std::max(LongestTurn, (double)turn.elapsed());
         }
+        return LongestTurn;
+    }
+    const std::string Path;
+    double LongestTurn = 0;
+};
+
+void BM_EditorLoadAndColourFile(benchmark::State &State)
+{
+    TShownEditorBench bench((int)State.range(0));
+    double returned = 0, coloured = 0;
+    for (auto _ : State) {
+        QElapsedTimer clock;
+        bench.Open(clock);
+        returned += (double)clock.elapsed();
+        bench.Finish();
         coloured += (double)clock.elapsed();
         // What the window shows is laid out, the rest only when shown.
         bench.Editor->RichEdit()->document()->documentLayout()->documentSize();
@@ -108,7 +129,35 @@ void BM_EditorLoadAndColourFile(benchmark::State &State)
     State.counters["lines"] = bench.Editor->LineCount();
     State.counters["returned_ms"] = returned / (double)State.iterations();
     State.counters["coloured_ms"] = coloured / (double)State.iterations();
-    State.counters["longest_turn_ms"] = longestTurn;
+    State.counters["longest_turn_ms"] = bench.LongestTurn;
+}
+
+// A key typed just after the window is given back, while the rest of a
+// long text still comes in: "key_ms" is how long the key took to go in,
+// "still_coming" 1 when the rest was still to come after it (the key did
+// not wait for it); then the rest comes in, "coloured_ms" after the load.
+void BM_EditorKeyWhileLoading(benchmark::State &State)
+{
+    TShownEditorBench bench((int)State.range(0));
+    double key = 0, coloured = 0, stillComing = 0;
+    for (auto _ : State) {
+        QElapsedTimer clock;
+        bench.Open(clock);
+        QApplication::processEvents();
+        QElapsedTimer typing;
+        typing.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "N");
+        QApplication::sendEvent(bench.Editor->RichEdit(), &press);
+        key = (double)typing.elapsed();
+        stillComing = bench.Editor->RichEdit()->TextPending();
+        bench.Finish();
+        coloured = (double)clock.elapsed();
+        bench.Editor->ForgetChanges();
+    }
+    State.counters["key_ms"] = key;
+    State.counters["still_coming"] = stillComing;
+    State.counters["coloured_ms"] = coloured;
+    State.counters["longest_turn_ms"] = bench.LongestTurn;
 }
 
 void BM_EditorSyntaxCheck(benchmark::State &State)
@@ -129,6 +178,7 @@ BENCHMARK(BM_EditorLoadAndColourFile)
 // A million lines, once: how long the window is given back late, and the
 // longest turn of the event loop while the rest is coloured.
 BENCHMARK(BM_EditorLoadAndColourFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditorKeyWhileLoading)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditorSyntaxCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -133,6 +133,7 @@ void TRichEditW::FormatWord(int Start, int Length, int Type, const TURLCollectio
                 format.setForeground(colour);
             else
                 format.clearForeground();
+            FFormatsGiven = FFormatsGiven || link;
             QTextCursor cursor(document());
             cursor.setPosition(at);
             cursor.setPosition(run, QTextCursor::KeepAnchor);

@@ -14,10 +14,10 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 
 namespace orv {
 
@@ -84,6 +84,7 @@ uint32_t TTextAttributesW::Color() const
 void TTextAttributesW::Merge(const QTextCharFormat &Format)
 {
     QTextCursor cursor = FOwner.textCursor();
+    FOwner.FFormatsGiven = true;
     if (FDefault || cursor.hasSelection()) {
         if (FDefault)
             FOwner.mergeCurrentCharFormat(Format);
@@ -162,6 +163,10 @@ TRichEditW::TRichEditW(QWidget *Parent) : QTextEdit(Parent)
     connect(this, &QTextEdit::textChanged, this, [this] { TextChanged(); });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] { SelectionChanged(); });
     connect(this, &QTextEdit::selectionChanged, this, [this] { SelectionChanged(); });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int From, int Removed, int Added) {
+        if (FEdited.Recording && !FPutting)
+            RecordEdit(From, Removed, Added);
+    });
     UseLineLayout(*document());
     ApplyWindowOptions();
 }
@@ -172,6 +177,9 @@ void TRichEditW::UseLineLayout(QTextDocument &Text)
 {
     auto *layout = new TTextLineLayout(&Text);
     layout->setPaintDevice(viewport());
+    layout->OnLineFormats = [this](const QTextBlock &Block, QList<QTextLayout::FormatRange> &Formats) {
+        Formats = LayerFormats(Block);
+    };
     Text.setDocumentLayout(layout);
 }
 
@@ -298,85 +306,152 @@ void TRichEditW::SetText(const std::string &Text)
     setPlainText(Widen(Text));
 }
 
-namespace {
-
-// The formats of a text's runs, each the plain format with a run's format
-// merged in, made once for each colour, background and style.
-class TRunFormats {
-public:
-    explicit TRunFormats(const QTextCharFormat &Plain) : FPlain(Plain) {}
-    const QTextCharFormat &Of(const TRichEditW::TFormatRun &Run)
-    {
-        for (const TEntry &e : FEntries)
-            if (e.Colour == Run.Colour && e.BackColour == Run.BackColour && e.Style == Run.Style)
-                return e.Format;
-        QTextCharFormat format = FPlain;
-        format.merge(FormatOf(Run.Colour, Run.BackColour, Run.Style));
-        FEntries.push_back({Run.Colour, Run.BackColour, Run.Style, format});
-        return FEntries.back().Format;
-    }
-
-private:
-    struct TEntry {
-        uint32_t Colour, BackColour;
-        uint8_t Style;
-        QTextCharFormat Format;
-    };
-    QTextCharFormat FPlain;
-    std::deque<TEntry> FEntries;
-};
-
-} // namespace
+// --- The colour layer ---
 
 namespace {
 
-// Gives the lines from Block on, at most Count, the formats of their runs
-// in one edit of Doc; Line moves past the lines formatted. False when Runs
-// stopped, its line left plain. The lines have the plain format as they
-// are, so merging a run's format into it is setting the merged format.
-bool FormatBlocks(QTextDocument &Doc, QTextBlock Block, int &Line, int Count,
-                  const TRichEditW::TLineRuns &Runs, TRunFormats &Formats)
+// Which run lies over each character of a line of Length characters
+// (-1: none): a later run over an earlier one.
+void RunOwners(const std::vector<TRichEditW::TFormatRun> &Runs, int Length, std::vector<int> &Owner)
 {
-    QTextCursor cursor(&Doc);
-    cursor.beginEditBlock();
-    std::vector<TRichEditW::TFormatRun> runs;
-    std::vector<int> owner; // per character, the last run over it (-1: none)
-    bool done = true;
-    for (int n = 0; Block.isValid() && n < Count; Block = Block.next(), ++n) {
-        const QString line = Block.text();
-        const int length = static_cast<int>(line.size());
-        runs.clear();
-        if (length > 0 && !Runs(ToBytes(line), runs)) {
-            done = false;
-            break;
-        }
-        ++Line;
-        if (runs.empty())
-            continue;
-        owner.assign(length, -1);
-        for (int k = 0; k < static_cast<int>(runs.size()); ++k) {
-            const int a = std::clamp(runs[k].Start, 0, length);
-            const int b = std::clamp(runs[k].Start + runs[k].Length, a, length);
-            std::fill(owner.begin() + a, owner.begin() + b, k);
-        }
-        const int start = Block.position();
-        for (int a = 0; a < length;) {
-            int b = a + 1;
-            while (b < length && owner[b] == owner[a])
-                ++b;
-            if (owner[a] >= 0) {
-                cursor.setPosition(start + a);
-                cursor.setPosition(start + b, QTextCursor::KeepAnchor);
-                cursor.setCharFormat(Formats.Of(runs[owner[a]]));
-            }
-            a = b;
-        }
+    Owner.assign(Length, -1);
+    for (int k = 0; k < static_cast<int>(Runs.size()); ++k) {
+        const int a = std::clamp(Runs[k].Start, 0, Length);
+        const int b = std::clamp(Runs[k].Start + Runs[k].Length, a, Length);
+        std::fill(Owner.begin() + a, Owner.begin() + b, k);
     }
-    cursor.endEditBlock();
-    return done;
+}
+
+// A character given a colour of its own keeps it over the layer.
+bool HasOwnColour(const QTextCharFormat &Format)
+{
+    return Format.hasProperty(QTextFormat::ForegroundBrush);
 }
 
 } // namespace
+
+void TRichEditW::SetMarkRuns(TMarkRuns Runs)
+{
+    FMarkRuns = std::move(Runs);
+    Relay(document()->firstBlock(), QTextBlock());
+}
+
+int TRichEditW::MarkOf(const QTextBlock &Block) const
+{
+    const int mark = Block.userState();
+    return mark < 0 ? FNewLineMark : mark;
+}
+
+int TRichEditW::LineMark(int Line) const
+{
+    const QTextBlock block = document()->findBlockByNumber(Line);
+    return block.isValid() ? MarkOf(block) : FNewLineMark;
+}
+
+void TRichEditW::SetNewLineMark(int Mark)
+{
+    if (Mark == FNewLineMark)
+        return;
+    FNewLineMark = Mark;
+    Relay(document()->firstBlock(), QTextBlock());
+}
+
+void TRichEditW::Relay(const QTextBlock &First, const QTextBlock &Last)
+{
+    if (auto *layout = qobject_cast<TTextLineLayout *>(document()->documentLayout()))
+        layout->Relay(First, Last);
+}
+
+bool TRichEditW::MarkLines(int &Line, int Count, int Set, int Clear,
+                           const std::function<bool()> &Stop)
+{
+    QTextBlock block = document()->findBlockByNumber(Line);
+    const QTextBlock first = block, end = document()->findBlockByNumber(LinesIn());
+    QTextBlock last;
+    bool done = true;
+    for (int n = 0; block.isValid() && block != end && n < Count; block = block.next(), ++n) {
+        block.setUserState((MarkOf(block) & ~Clear) | Set);
+        last = block;
+        ++Line;
+        if (Stop && Stop()) {
+            done = false;
+            break;
+        }
+    }
+    if (last.isValid())
+        Relay(first, last);
+    return done;
+}
+
+void TRichEditW::ClearFormats()
+{
+    int line = 0;
+    MarkLines(line, INT32_MAX, 0, ~0);
+    SetNewLineMark(0);
+    if (!FFormatsGiven)
+        return;
+    FFormatsGiven = false;
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.setCharFormat(QTextCharFormat());
+}
+
+// The runs of a marked line as formats, cut where characters have colours
+// of their own.
+QList<QTextLayout::FormatRange> TRichEditW::LayerFormats(const QTextBlock &Block) const
+{
+    QList<QTextLayout::FormatRange> formats;
+    const int mark = MarkOf(Block);
+    if (mark == 0 || !FMarkRuns)
+        return formats;
+    const QString line = Block.text();
+    const int length = static_cast<int>(line.size());
+    std::vector<TFormatRun> runs;
+    if (length > 0)
+        FMarkRuns(ToBytes(line), mark, runs);
+    if (runs.empty())
+        return formats;
+    std::vector<int> owner;
+    RunOwners(runs, length, owner);
+    if (FFormatsGiven)
+        for (QTextBlock::iterator it = Block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment part = it.fragment();
+            if (!HasOwnColour(part.charFormat()))
+                continue;
+            const int a = std::clamp(part.position() - Block.position(), 0, length);
+            const int b = std::clamp(a + part.length(), a, length);
+            std::fill(owner.begin() + a, owner.begin() + b, -1);
+        }
+    for (int a = 0; a < length;) {
+        int b = a + 1;
+        while (b < length && owner[b] == owner[a])
+            ++b;
+        if (owner[a] >= 0) {
+            const TFormatRun &run = runs[owner[a]];
+            formats.append({a, b - a, FormatOf(run.Colour, run.BackColour, run.Style)});
+        }
+        a = b;
+    }
+    return formats;
+}
+
+void TRichEditW::LayerIntoCharFormats(QTextDocument &Into, int From, int To) const
+{
+    QTextCursor cursor(&Into);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document()->findBlock(From); block.isValid() && block.position() < To;
+         block = block.next())
+        for (const QTextLayout::FormatRange &range : LayerFormats(block)) {
+            const int a = std::max(From, block.position() + range.start);
+            const int b = std::min(To, block.position() + range.start + range.length);
+            if (a >= b)
+                continue;
+            cursor.setPosition(a - From);
+            cursor.setPosition(b - From, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(range.format);
+        }
+    cursor.endEditBlock();
+}
 
 QTextCharFormat TRichEditW::PlainFormatAt(int Line) const
 {
@@ -384,13 +459,6 @@ QTextCharFormat TRichEditW::PlainFormatAt(int Line) const
     QTextCursor first(document());
     first.setPosition(std::min(block.position() + 1, DocLength()));
     return first.charFormat();
-}
-
-bool TRichEditW::FormatLines(int &Line, int Count, const TLineRuns &Runs)
-{
-    TRunFormats formats(PlainFormatAt(Line));
-    return FormatBlocks(*document(), document()->findBlockByNumber(Line), Line, Count, Runs,
-                        formats);
 }
 
 namespace {
@@ -423,10 +491,20 @@ size_t AfterLines(const std::string &Text, size_t From, int Count)
     return at;
 }
 
+// Text as the document holds it: each line break one LF.
+QString WithLineFeeds(QString Text)
+{
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text.replace(u'\r', u'\n');
+    return Text;
+}
+
 } // namespace
 
 // The text still to come stays in its bytes: each slice is made the
-// control's characters as it goes in.
+// control's characters as it goes in. The bytes are kept after the last
+// slice until undo is on again: edits made meanwhile are measured against
+// them.
 void TRichEditW::BeginTextInSlices(std::string Text, int FirstLines)
 {
     DropPendingText();
@@ -445,6 +523,8 @@ void TRichEditW::BeginTextInSlices(std::string Text, int FirstLines)
     FUntoldLine = -1;
     FPending = std::move(Text);
     FPendingPlain = PlainFormatAt(0);
+    FEdited = TEdited();
+    FEdited.Recording = true;
     TextChanged();
 }
 
@@ -454,21 +534,33 @@ QString TRichEditW::TakePending(int Count)
     QString piece = Widen(FPending.substr(FPendingAt, end - FPendingAt));
     FPendingBreaks -= BreaksIn(FPending, FPendingAt, end);
     FPendingAt = end;
-    if (end >= FPending.size())
+    if (end >= FPending.size() && !FEdited.Recording)
         DropPendingText();
     return piece;
 }
 
+void TRichEditW::RecordEdit(int From, int Removed, int Added)
+{
+    TEdited &e = FEdited;
+    if (!e.Any) {
+        e = {true, true, From, From + Added, Added - Removed, {}};
+        return;
+    }
+    e.To = e.To >= From + Removed ? e.To + Added - Removed : From + Added;
+    e.From = std::min(e.From, From);
+    e.Delta += Added - Removed;
+}
+
 // The lines go in at the end, where the last (open) line of the window
-// continues; a line is formatted once it is whole.
-bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
+// continues.
+void TRichEditW::AppendLines(int Count, int Mark)
 {
     if (!TextPending())
-        return true;
+        return;
     const bool modified = Modified();
     ++FChangeOff;
+    FPutting = true;
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    bool done = true;
     {
         // The window learns of the new lines twice a second, not at every
         // slice: drawing the scroll bar and the text again costs more than
@@ -479,18 +571,14 @@ bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
         const int caretAt = textCursor().position();
         const int caretAnchor = textCursor().anchor();
         QTextCursor end(document());
-        end.beginEditBlock();
-        int line = document()->blockCount() - 1;
+        QTextBlock open = document()->lastBlock();
         if (FUntoldLine < 0)
-            FUntoldLine = line;
+            FUntoldLine = open.blockNumber();
         end.movePosition(QTextCursor::End);
         end.insertText(TakePending(Count), FPendingPlain);
-        if (Runs) {
-            TRunFormats formats(FPendingPlain);
-            const QTextBlock first = document()->findBlockByNumber(line);
-            done = FormatBlocks(*document(), first, line, LinesIn() - line, *Runs, formats);
-        }
-        end.endEditBlock();
+        const QTextBlock stop = TextPending() ? document()->lastBlock() : QTextBlock();
+        for (; open.isValid() && open != stop; open = open.next())
+            open.setUserState(Mark);
         if (textCursor().position() != caretAt || textCursor().anchor() != caretAnchor) {
             QTextCursor kept(document());
             kept.setPosition(caretAnchor);
@@ -503,6 +591,7 @@ bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
             horizontalScrollBar()->setValue(left);
         }
     }
+    FPutting = false;
     if (!TextPending() || !FSizeTold.isValid() || FSizeTold.elapsed() >= SizeNoticeMs) {
         FSizeTold.start();
         emit layout->documentSizeChanged(layout->documentSize());
@@ -513,13 +602,101 @@ bool TRichEditW::AppendLines(int Count, const TLineRuns *Runs)
     }
     --FChangeOff;
     SetModified(modified);
-    return done;
+}
+
+namespace {
+
+// Where character Char of Text (8-bit, each byte a character but a CR LF
+// one) starts.
+size_t ByteOfChar(const std::string &Text, int Char)
+{
+    size_t byte = 0;
+    long long chars = 0;
+    for (;;) {
+        const size_t pair = Text.find("\r\n", byte);
+        const size_t run = (pair == std::string::npos ? Text.size() : pair) - byte;
+        if (chars + (long long)run >= Char || pair == std::string::npos)
+            return std::min(Text.size(), byte + (size_t)(Char - chars));
+        chars += (long long)run + 1;
+        byte = pair + 2;
+    }
+}
+
+} // namespace
+
+// Characters From..To of a text put in, as the document held them: only
+// that part made characters where each byte is one.
+QString TRichEditW::PartPutIn(const std::string &Text, int From, int To) const
+{
+    if (FCodePage != 0)
+        return WithLineFeeds(Widen(Text)).mid(From, To - From);
+    const size_t from = ByteOfChar(Text, From), to = ByteOfChar(Text, To);
+    return WithLineFeeds(Widen(Text.substr(from, std::max(from, to) - from)));
+}
+
+int TRichEditW::CharsPutIn(const std::string &Text) const
+{
+    if (FCodePage != 0)
+        return (int)WithLineFeeds(Widen(Text)).size();
+    int pairs = 0;
+    for (size_t at = Text.find("\r\n"); at != std::string::npos; at = Text.find("\r\n", at + 2))
+        ++pairs;
+    return (int)Text.size() - pairs;
+}
+
+void TRichEditW::TurnUndoOn()
+{
+    CompleteText();
+    TEdited edited = std::move(FEdited);
+    FEdited = TEdited();
+    const std::string original = std::move(FPending);
+    DropPendingText();
+    if (document()->isUndoRedoEnabled())
+        return;
+    const bool modified = Modified();
+    QTextCursor span(document());
+    span.setPosition(std::clamp(edited.From, 0, DocLength()));
+    span.setPosition(std::clamp(edited.To, 0, DocLength()), QTextCursor::KeepAnchor);
+    const QString now = span.selectedText();
+    const QString was =
+        edited.Any ? PartPutIn(original, span.selectionStart(), edited.To - edited.Delta)
+                   : QString();
+    // A text whose length does not add up has changed where the edits were
+    // not seen: it stays as it is, the edits no step of their own.
+    const bool seen = edited.Any && CharsPutIn(original) + edited.Delta == DocLength();
+    if (!seen || WithLineFeeds(QString(now).replace(QChar::ParagraphSeparator, u'\n')) == was) {
+        document()->setUndoRedoEnabled(true);
+        SetModified(modified);
+        return;
+    }
+    // The text as it was put in, with undo off; then the edits again as one
+    // step undo takes back.
+    const QTextCursor caret = textCursor();
+    const int caretAt = caret.position(), caretAnchor = caret.anchor();
+    const int top = verticalScrollBar()->value(), left = horizontalScrollBar()->value();
+    ++FChangeOff;
+    span.insertText(was);
+    SetModified(false);
+    document()->setUndoRedoEnabled(true);
+    QTextCursor again(document());
+    again.setPosition(span.position() - (int)was.size());
+    again.setPosition(span.position(), QTextCursor::KeepAnchor);
+    again.beginEditBlock();
+    again.insertText(now);
+    again.endEditBlock();
+    --FChangeOff;
+    QTextCursor kept(document());
+    kept.setPosition(caretAnchor);
+    kept.setPosition(caretAt, QTextCursor::KeepAnchor);
+    setTextCursor(kept);
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(left);
 }
 
 void TRichEditW::CompleteText() const
 {
     if (TextPending())
-        const_cast<TRichEditW *>(this)->AppendLines(INT32_MAX, nullptr);
+        const_cast<TRichEditW *>(this)->AppendLines(INT32_MAX, 0);
 }
 
 void TRichEditW::CompleteTextTo(int Line) const
@@ -534,6 +711,7 @@ void TRichEditW::DropPendingText()
     FPending.shrink_to_fit();
     FPendingAt = 0;
     FPendingBreaks = 0;
+    FEdited = TEdited();
 }
 
 int TRichEditW::LinesIn() const
@@ -716,6 +894,7 @@ void TRichEditW::FormatRange(int Start, int Length, uint32_t Colour, uint32_t Ba
                              uint8_t Style)
 {
     const QTextCharFormat format = FormatOf(Colour, BackColour, Style);
+    FFormatsGiven = true;
     if (FUpdates > 0) {
         const int length = DocLength();
         FUpdateCursor.setPosition(std::clamp(Start, 0, length));
@@ -730,10 +909,16 @@ void TRichEditW::FormatRange(int Start, int Length, uint32_t Colour, uint32_t Ba
 void TRichEditW::CharFormatAt(int Position, uint32_t &Colour, uint32_t &BackColour,
                               uint8_t &Style) const
 {
-    // The format of a character is the one the cursor reports just after it.
+    // The format of a character is the one the cursor reports just after it,
+    // with the colour layer's over it.
     QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(Position + 1, 0, DocLength()));
-    const QTextCharFormat format = cursor.charFormat();
+    const int at = std::clamp(Position, 0, DocLength());
+    cursor.setPosition(std::min(at + 1, DocLength()));
+    QTextCharFormat format = cursor.charFormat();
+    const QTextBlock block = document()->findBlock(at);
+    for (const QTextLayout::FormatRange &range : LayerFormats(block))
+        if (at - block.position() >= range.start && at - block.position() < range.start + range.length)
+            format.merge(range.format);
     Colour = format.hasProperty(QTextFormat::ForegroundBrush)
                  ? FromQColor(format.foreground().color())
                  : FromQColor(palette().color(QPalette::Text));
@@ -775,7 +960,10 @@ void TRichEditW::Print(const std::string &Title, QPrinter &Printer) const
 {
     CompleteText();
     Printer.setDocName(QString::fromStdString(Title));
-    document()->print(&Printer);
+    // On paper the colour layer is what the characters' formats are.
+    const std::unique_ptr<QTextDocument> copy(document()->clone());
+    LayerIntoCharFormats(*copy, 0, DocLength());
+    copy->print(&Printer);
 }
 
 void TRichEditW::keyPressEvent(QKeyEvent *Event)
@@ -819,6 +1007,19 @@ void TRichEditW::dropEvent(QDropEvent *Event)
 bool TRichEditW::canInsertFromMimeData(const QMimeData *Source) const
 {
     return Source->hasText();
+}
+
+QMimeData *TRichEditW::createMimeDataFromSelection() const
+{
+    const QTextCursor selection = textCursor();
+    QTextDocument copy;
+    copy.setDefaultFont(document()->defaultFont());
+    QTextCursor(&copy).insertFragment(selection.selection());
+    LayerIntoCharFormats(copy, selection.selectionStart(), selection.selectionEnd());
+    auto *data = new QMimeData;
+    data->setText(selection.selection().toPlainText());
+    data->setHtml(copy.toHtml());
+    return data;
 }
 
 // Pasted text arrives as plain text in the control's current format.

@@ -12,6 +12,7 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <functional>
 #include <iosfwd>
@@ -149,36 +150,59 @@ public:
         uint32_t Colour = 0, BackColour = 0;
         uint8_t Style = 0;
     };
-    // Fills Runs for one line (8-bit bytes, one per character); a later
-    // run lies over an earlier one. False: this line and the ones after it
-    // stay plain.
-    using TLineRuns = std::function<bool(const std::string &Line, std::vector<TFormatRun> &Runs)>;
-    // Gives the lines from Line on, at most Count of them, the formats of
-    // their runs as FormatRange would give them, in one edit; Line moves
-    // past the last line formatted (to LineCount() at the end). False when
-    // Runs stopped, its line left plain. An undo step unless undo is off.
-    bool FormatLines(int &Line, int Count, const TLineRuns &Runs);
+    // The colour layer. Every line carries a mark (0: plain, shown in its
+    // characters' own formats); a marked line is shown with the formats of
+    // its runs over them, which MarkRuns makes from the line's bytes and
+    // mark whenever the line is laid out (a later run lies over an earlier
+    // one). So marking a line costs the same for any length, a line edited
+    // is shown in the colours of its new text, and only the lines shown are
+    // ever formatted. A character given a colour of its own (FormatRange,
+    // the selection attributes) keeps it over the layer. The layer is no
+    // change of the text: no undo step, no modified mark, no change notice;
+    // CharFormatAt, copying and printing give its formats as the
+    // characters' own.
+    using TMarkRuns =
+        std::function<void(const std::string &Line, int Mark, std::vector<TFormatRun> &Runs)>;
+    void SetMarkRuns(TMarkRuns Runs);
+    // A line's mark; a line nobody marked (typed, put in) has NewLineMark.
+    int LineMark(int Line) const;
+    int NewLineMark() const { return FNewLineMark; }
+    void SetNewLineMark(int Mark);
+    // The lines from Line on, at most Count of them, take the mark
+    // (mark & ~Clear) | Set; Line moves past the last one marked (to
+    // LinesIn() at the end). Stop, when given, is asked after each line:
+    // true ends the marking there, and the result is false.
+    bool MarkLines(int &Line, int Count, int Set, int Clear,
+                   const std::function<bool()> &Stop = nullptr);
+    // Every line and NewLineMark at 0, and the colours given to characters
+    // (FormatRange, the selection attributes) taken away; that last is an
+    // undo step unless undo is off.
+    void ClearFormats();
     // A long text put in between turns of the event loop, so the window
     // is given back at once. BeginTextInSlices puts in the first lines as
     // SetText would and keeps the rest; AppendLines adds at most Count
-    // more lines at the end, each with the formats Runs gives it (none:
-    // plain), as one edit with no change notice and no undo step, the
-    // modified mark kept; false when Runs stopped (that line and the rest
-    // of the slice plain). Every reader and editor of the text through
-    // this class (Line, Text, LineStart, FindText, SetLine, ...) that
-    // reaches past the lines in puts the lines still to come in first,
-    // plain, and so meets the whole text; LineCount counts them without
-    // putting them in. Undo is the caller's: turn it off while lines still
-    // come, or they are undo steps.
+    // more lines at the end, each marked Mark, as one edit with no change
+    // notice and no undo step, the modified mark kept. Every reader and
+    // editor of the text through this class (Line, Text, LineStart,
+    // FindText, SetLine, ...) that reaches past the lines in puts the
+    // lines still to come in first, marked 0, and so meets the whole text;
+    // LineCount counts them without putting them in. Undo is the caller's:
+    // turn it off while lines still come, or they are undo steps, and back
+    // on with TurnUndoOn.
     void BeginTextInSlices(std::string Text, int FirstLines);
-    bool AppendLines(int Count, const TLineRuns *Runs);
+    void AppendLines(int Count, int Mark);
+    // Undo on again after a text put in with undo off. The edits made to
+    // that text meanwhile (typed while the rest still came) become one undo
+    // step, which takes the text back to what was put in; the modified mark
+    // says whether the text differs from it.
+    void TurnUndoOn();
     // The lines still to come, at once and plain; To: when Line is not in
     // yet.
     void CompleteText() const;
     void CompleteTextTo(int Line) const;
     // The lines still to come are forgotten (a new text replaces them).
     void DropPendingText();
-    bool TextPending() const { return !FPending.empty(); }
+    bool TextPending() const { return FPendingAt < FPending.size(); }
     // The lines the window holds so far; the whole text's once complete.
     int LinesIn() const;
     std::string Text() const;
@@ -259,7 +283,8 @@ public:
     // Gives the characters Start..Start+Length a format (no undo step of its
     // own while an update is held).
     void FormatRange(int Start, int Length, uint32_t Colour, uint32_t BackColour, uint8_t Style);
-    // The format of one character: colour, background, style.
+    // The format of one character as it is shown (the colour layer's over
+    // its own): colour, background, style.
     void CharFormatAt(int Position, uint32_t &Colour, uint32_t &BackColour, uint8_t &Style) const;
     // Holds layout and undo grouping while many formats or lines change.
     void BeginUpdate();
@@ -337,6 +362,9 @@ protected:
     void dropEvent(QDropEvent *Event) override;
     bool canInsertFromMimeData(const QMimeData *Source) const override;
     void insertFromMimeData(const QMimeData *Source) override;
+    // The selection as plain text and as HTML with its formats, the colour
+    // layer's too.
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
     friend class TTextAttributesW;
@@ -358,6 +386,20 @@ private:
     int FirstVisibleLine() const;
     void ApplyWindowOptions();
     void UseLineLayout(QTextDocument &Text);
+    // The colour layer: a line's effective mark, its formats (what the
+    // characters' own colours leave to it), and those formats given as
+    // character formats to the characters From..To of Into, which start
+    // at From.
+    int MarkOf(const QTextBlock &Block) const;
+    QList<QTextLayout::FormatRange> LayerFormats(const QTextBlock &Block) const;
+    void LayerIntoCharFormats(QTextDocument &Into, int From, int To) const;
+    void Relay(const QTextBlock &First, const QTextBlock &Last);
+    // Edits to a text put in with undo off, from BeginTextInSlices to
+    // TurnUndoOn: the part they changed, now From..To (characters), which
+    // was From..To - Delta.
+    void RecordEdit(int From, int Removed, int Added);
+    QString PartPutIn(const std::string &Text, int From, int To) const;
+    int CharsPutIn(const std::string &Text) const;
     // A press in the selection bar selects the line beside it.
     bool SelectionBarPress(const QPoint &Position);
 
@@ -372,6 +414,15 @@ private:
     std::shared_ptr<TWideStrings> FWideLines;
     std::shared_ptr<TRichEditStringsW> FLines;
     QTextCharFormat PlainFormatAt(int Line) const;
+    TMarkRuns FMarkRuns;
+    int FNewLineMark = 0;
+    bool FFormatsGiven = false; // characters may have colours of their own
+    struct TEdited {
+        bool Recording = false;
+        bool Any = false;
+        int From = 0, To = 0, Delta = 0;
+        QString Original; // the text put in, once it is all in
+    } FEdited;
     // The text still to come after the last line in, and its line breaks.
     std::string FPending;
     size_t FPendingAt = 0;
@@ -386,6 +437,7 @@ private:
     TAutoURLDetect FAutoURLDetect = adNone;
     TURLCollection FCustomURLs;
     bool FScanning = false;
+    bool FPutting = false; // lines of a text going in, no edit
     bool FLoading = false;
     bool FOverLink = false;
     int FLastSelStart = 0;

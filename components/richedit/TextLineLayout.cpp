@@ -53,6 +53,11 @@ bool TTextLineLayout::Laid(const QTextBlock &Block) const
     QTextLayout *layout = Block.layout();
     if (layout->lineCount() > 0)
         return true;
+    QList<QTextLayout::FormatRange> formats;
+    if (OnLineFormats)
+        OnLineFormats(Block, formats);
+    if (formats != layout->formats())
+        SetFormats(Block, formats);
     QTextOption option = document()->defaultTextOption();
     option.setWrapMode(QTextOption::NoWrap);
     layout->setTextOption(option);
@@ -89,8 +94,36 @@ bool TTextLineLayout::Laid(const QTextBlock &Block) const
     return true;
 }
 
-void TTextLineLayout::documentChanged(int From, int, int CharsAdded)
+// A line's formats are no change of the text, but the document records
+// them as one until its next edit, which would then report every line laid
+// out since as changed: the record is closed here, at once.
+void TTextLineLayout::SetFormats(const QTextBlock &Block,
+                                 const QList<QTextLayout::FormatRange> &Formats) const
 {
+    FFormatsAt = Block.position();
+    FFormatsLength = Block.length();
+    Block.layout()->setFormats(Formats);
+    document()->markContentsDirty(FFormatsAt, FFormatsLength);
+    FFormatsAt = -1;
+}
+
+void TTextLineLayout::Relay(QTextBlock First, const QTextBlock &Last)
+{
+    if (!First.isValid())
+        return;
+    const qreal top = LineTop(First.blockNumber());
+    for (; First.isValid(); First = First.next()) {
+        First.clearLayout();
+        if (First == Last)
+            break;
+    }
+    emit update(QRectF(0, top, FarAway, FarAway));
+}
+
+void TTextLineLayout::documentChanged(int From, int CharsRemoved, int CharsAdded)
+{
+    if (From == FFormatsAt && CharsRemoved == FFormatsLength && CharsAdded == FFormatsLength)
+        return;
     QTextDocument *doc = document();
     if (doc->defaultFont() != FFont)
         FontChanged();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+
+#include <functional>
 
 namespace orv {
 
@@ -25,6 +28,14 @@ public:
     QRectF frameBoundingRect(QTextFrame *Frame) const override;
     QRectF blockBoundingRect(const QTextBlock &Block) const override;
 
+    // The formats a line is drawn in over its characters' own, asked each
+    // time the line is laid out (after a change of its text, or Relay).
+    std::function<void(const QTextBlock &Block, QList<QTextLayout::FormatRange> &Formats)>
+        OnLineFormats;
+    // The lines First..Last (invalid Last: to the end) are laid out again
+    // when next shown or asked about, and drawn again.
+    void Relay(QTextBlock First, const QTextBlock &Last);
+
 protected:
     void documentChanged(int From, int CharsRemoved, int CharsAdded) override;
 
@@ -34,11 +45,16 @@ private:
     qreal Margin() const;
     qreal LineTop(int Line) const { return Margin() + Line * FLineHeight; }
     void FontChanged();
+    void SetFormats(const QTextBlock &Block, const QList<QTextLayout::FormatRange> &Formats) const;
 
     qreal FLineHeight = 0;
     mutable qreal FWidest = 0;     // the widest line laid out so far
     mutable bool FGrown = false;   // taller or wider since the size was told
     QFont FFont;
+    // The line whose formats are being set: the change it reports is no
+    // change of the text.
+    mutable int FFormatsAt = -1;
+    mutable int FFormatsLength = 0;
 };
 
 } // namespace orv

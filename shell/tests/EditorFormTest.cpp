@@ -15,6 +15,7 @@
 #include "platform/HelpService.h"
 #include "platform/tests/FileSizeLimit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -27,6 +28,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -189,6 +191,114 @@ TEST_F(EditorFormTest, ALoadedProgramHasTheColoursOfTheWholeTextPass)
     }
 }
 
+// Each character of the editor's text as the window draws it: colour,
+// background and style of its own format with the formats laid on its
+// line's layout over it (each line laid out as when it is shown).
+std::vector<std::string> DrawnColours(TEditorForm &E)
+{
+    std::vector<std::string> out;
+    QTextDocument *doc = E.RichEdit()->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        doc->documentLayout()->blockBoundingRect(block);
+        for (int i = 0; i < block.length() - 1; ++i) {
+            QTextCursor at(doc);
+            at.setPosition(block.position() + i + 1);
+            QTextCharFormat format = at.charFormat();
+            for (const QTextLayout::FormatRange &range : block.layout()->formats())
+                if (i >= range.start && i < range.start + range.length)
+                    format.merge(range.format);
+            const auto colour = [](const QBrush &Brush, bool Set) {
+                return Set ? std::to_string(TRichEditW::FromQColor(Brush.color())) : "-";
+            };
+            out.push_back(
+                std::string(1, (char)doc->characterAt(block.position() + i).unicode()) + " " +
+                colour(format.foreground(), format.hasProperty(QTextFormat::ForegroundBrush)) +
+                " " +
+                colour(format.background(), format.hasProperty(QTextFormat::BackgroundBrush)) +
+                " " + std::to_string(format.fontWeight() >= QFont::Bold) +
+                std::to_string(format.fontItalic()));
+        }
+    }
+    return out;
+}
+
+// The same text coloured as character formats, span by span of the
+// whole-text pass, in a plain control: the picture the editor gave before
+// its colours became a layer over the text.
+std::vector<std::string> CharFormatColours(const std::string &Text, TEditorForm &Like)
+{
+    auto plain = std::make_unique<TEditorForm>();
+    plain->Format().Formatting = false;
+    plain->ResetFormatting();
+    TRichEditW &edit = *plain->RichEdit();
+    edit.SetText(Text);
+    const auto active = Like.Colours().ActiveTokens();
+    for (int line = 0; line < edit.LineCount(); ++line)
+        for (const TFormatSpan &span : ColourLine(edit.Line(line), active, Like.Format().Padding))
+            edit.FormatRange(edit.LineStart(line) + span.Start, span.Length, span.Format.Colour,
+                             span.Format.BackColour, span.Format.Style);
+    return DrawnColours(*plain);
+}
+
+// A varied program (address words of every coloured token, comments and
+// keyword lines, lower case, words stuck together, wrong words, bytes past
+// 127, empty lines) is drawn character by character as character formats
+// drew it; so is it after the user has typed into it: a word added, a
+// line made a comment, a line break taken out and one put in.
+TEST_F(EditorFormTest, TheColoursDrawnAreThoseOfTheTextAsTyped)
+{
+    Folder.Write("format.ncf", "[EditForm]\nToken G Colour=16711680\nToken G Style=1\n"
+                               "Token M Colour=32768\nToken M Style=2\n"
+                               "Token T Colour=8421376\nToken F Colour=128\n"
+                               "Token S BackColour=65535\nToken X Colour=255\n"
+                               "Token Y Colour=33023\nToken Y BackColour=12632256\n"
+                               "Token Z Colour=8388736\nToken Z Style=3\n"
+                               "Token I Colour=4227072\nToken J Colour=16744448\n"
+                               "Token ( Colour=8421504\nToken ( Style=2\n"
+                               "Token [ Colour=10485760\nToken [ Style=1\n");
+    const std::string program = "%\nO1000 (MAIN)\nN10 G90 G54 G00 X0 Y0\nN20 M03 S1200 T01\n"
+                                "g01 z-1.5 f200\n[KEYWORD X1\nG02 X5.0 Y5.0 I2.5 J-0.5\n"
+                                "XYZ 12 G Q5 X- Y+.\n\nG01X\xD8" "12Y1Z-3\nM30";
+    auto editor = MakeEditor(false);
+    editor->resize(640, 480);
+    editor->show();
+    ASSERT_TRUE(editor->LoadFromFile(Folder.Write("varied.fnc", program)));
+    QApplication::processEvents();
+    TRichEditW *edit = editor->RichEdit();
+    const struct {
+        const char *Edit;
+        std::function<void()> Type;
+    } steps[] = {
+        {"as loaded", [] {}},
+        {"a word added", [&] {
+             edit->SetCaretPos(3, 17);
+             QTest::keyClicks(edit, " Z-4 F5");
+         }},
+        {"a line made a comment", [&] {
+             edit->SetCaretPos(6, 0);
+             QTest::keyClicks(edit, "(");
+         }},
+        {"a line break taken out", [&] {
+             edit->SetCaretPos(5, 0);
+             QTest::keyClick(edit, Qt::Key_Backspace);
+         }},
+        {"a line break put in", [&] {
+             edit->SetCaretPos(2, 8);
+             QTest::keyClick(edit, Qt::Key_Return);
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Edit);
+        step.Type();
+        QApplication::processEvents();
+        EXPECT_EQ(DrawnColours(*editor), CharFormatColours(edit->Text(), *editor));
+    }
+    EXPECT_EQ(editor->LineText(2), "N10 G90 ");
+    EXPECT_EQ(editor->LineText(4), "N20 M03 S1200 T01 Z-4 F5");
+    EXPECT_EQ(editor->LineText(5), "g01 z-1.5 f200[KEYWORD X1");
+    EXPECT_EQ(editor->LineText(6), "(G02 X5.0 Y5.0 I2.5 J-0.5");
+}
+
 // A program longer than a window: the load gives the window back with its
 // first screen coloured; the rest is coloured between turns of the event
 // loop, where a click in the text is served; at the end every character has
@@ -283,10 +393,19 @@ TEST_F(EditorFormTest, ARunStartedWhileColouringHoldsItUntilTheRunStops)
     EXPECT_FALSE(Editor->RichEdit()->Modified());
 }
 
-// A key typed while a long program is being coloured: the colouring ends
-// first, the key goes into the coloured text as one step undo takes back.
-// Escape instead leaves the lines not yet coloured plain.
-TEST_F(EditorFormTest, AKeyWhileColouringIsKeptInTheColouredText)
+// Turns of the event loop until a loaded text is in and coloured.
+void FinishLoad(test::TFormFolder &Folder, TEditorForm &E)
+{
+    for (int turn = 0; turn < 1000 && E.LoadPending(); ++turn)
+        Folder.Loop.WaitForMessages();
+    ASSERT_FALSE(E.LoadPending());
+}
+
+// A key typed while a long program comes in and is coloured goes in at
+// once where it was typed, and the rest still comes, coloured; once it is
+// all in, the key is one step undo takes back. Escape instead leaves the
+// lines not yet coloured plain.
+TEST_F(EditorFormTest, AKeyWhileATextComesInGoesInAtOnce)
 {
     struct {
         Qt::Key Key;
@@ -303,7 +422,10 @@ TEST_F(EditorFormTest, AKeyWhileColouringIsKeptInTheColouredText)
         Folder.Loop.WaitForMessages();
         ASSERT_TRUE(editor->ColouringPending());
         QTest::keyClick(editor->RichEdit(), c.Key);
-        EXPECT_FALSE(editor->ColouringPending());
+        EXPECT_TRUE(editor->RichEdit()->TextPending()) << "the key waits for nothing";
+        EXPECT_EQ(editor->ColouringPending(), c.Key != Qt::Key_Escape);
+        EXPECT_EQ(editor->LineText(1), c.Line1);
+        FinishLoad(Folder, *editor);
         EXPECT_EQ(editor->LineText(1), c.Line1);
         EXPECT_EQ(ColourAt(*editor, 2), 16711680u) << "the lines around it coloured";
         EXPECT_EQ(ColourAt(*editor, 2999), c.LastColour);
@@ -311,15 +433,59 @@ TEST_F(EditorFormTest, AKeyWhileColouringIsKeptInTheColouredText)
         editor->RichEdit()->undo();
         EXPECT_EQ(editor->LineText(1), "G01 X-12.5 Y1");
         EXPECT_FALSE(editor->RichEdit()->document()->isUndoAvailable());
+        EXPECT_FALSE(editor->RichEdit()->Modified());
     }
 }
 
-// Turns of the event loop until a loaded text is in and coloured.
-void FinishLoad(test::TFormFolder &Folder, TEditorForm &E)
+// Typing, a new line, and Delete at the end of the lines in (which takes
+// the first character of the line still to come), all while a long CR LF
+// file comes in: the text saved is the file's, byte for byte, with exactly
+// those edits; undo takes them back to the file as it was.
+TEST_F(EditorFormTest, WhatIsTypedWhileATextComesInIsSavedWithTheRest)
 {
-    for (int turn = 0; turn < 1000 && E.LoadPending(); ++turn)
-        Folder.Loop.WaitForMessages();
-    ASSERT_FALSE(E.LoadPending());
+    std::string file;
+    for (int i = 0; i < 3000; ++i)
+        file += "G01 X-12.5 Y" + std::to_string(i) + "\r\n";
+    Folder.Messages.Answer("No");
+    Editor->resize(640, 480);
+    Editor->show();
+    const std::string path = Folder.Write("typed.fnc", file);
+    ASSERT_TRUE(Editor->LoadFromFile(path));
+    TRichEditW *edit = Editor->RichEdit();
+    Folder.Loop.WaitForMessages();
+    ASSERT_TRUE(edit->TextPending());
+
+    std::string expected = file;
+    auto lineAt = [&](int Line) {
+        size_t at = 0;
+        for (int n = 0; n < Line; ++n)
+            at = expected.find("\r\n", at) + 2;
+        return at;
+    };
+    edit->SetCaretPos(1, 0);
+    QTest::keyClicks(edit, "N5 ");
+    expected.insert(lineAt(1), "N5 ");
+    edit->SetCaretPos(5, 3);
+    QTest::keyClick(edit, Qt::Key_Return);
+    expected.insert(lineAt(5) + 3, "\r\n");
+    const int open = edit->LinesIn();
+    edit->SetCaretPos(open, 0);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, "M");
+    expected.replace(lineAt(open), 1, "M");
+    EXPECT_TRUE(edit->TextPending()) << "nothing waited for the whole text";
+
+    FinishLoad(Folder, *Editor);
+    EXPECT_TRUE(edit->Modified());
+    EXPECT_EQ(ColourAt(*Editor, open), 0u) << "M01 is no G word";
+    EXPECT_EQ(ColourAt(*Editor, open + 1), 16711680u);
+    edit->undo();
+    EXPECT_FALSE(edit->Modified()) << "undo gives the file's text";
+    Editor->SaveFile();
+    EXPECT_TRUE(Folder.Read("typed.fnc") == file);
+    edit->redo();
+    Editor->SaveFile();
+    EXPECT_TRUE(Folder.Read("typed.fnc") == expected);
 }
 
 // A long file whose text comes in between turns of the event loop holds,
@@ -442,6 +608,25 @@ TEST_F(EditorFormTest, TheLinesInAreReadWhileTheRestStillComes)
     EXPECT_TRUE(Editor->RichEdit()->TextPending());
     EXPECT_EQ(window.LineText(2999), "G01 X-12.5 Y2999") << "a line not in yet brings the rest";
     EXPECT_FALSE(Editor->RichEdit()->TextPending());
+}
+
+// While a text comes in and is coloured between turns of the event loop
+// (the lines a reader put in plain coloured where they stand too), the
+// window's listeners (the source the engine reads, the run's state) hear
+// of no change: they heard of the text once, when it was loaded.
+TEST_F(EditorFormTest, ColouringBetweenTurnsIsNoChangeToTheListeners)
+{
+    int changes = 0;
+    Editor->OnEditorChange = [&](TObject *) { ++changes; };
+    ASSERT_TRUE(ShowLongProgram(*Editor));
+    const int atLoad = changes;
+    EXPECT_GE(atLoad, 1);
+    Folder.Loop.WaitForMessages();
+    Editor->RichEdit()->CompleteText(); // as a reader of the whole text does
+    ASSERT_TRUE(Editor->ColouringPending());
+    FinishLoad(Folder, *Editor);
+    EXPECT_EQ(ColourAt(*Editor, 2999), 16711680u);
+    EXPECT_EQ(changes, atLoad);
 }
 
 // Escape while a long text comes in: the colouring stops, the rest of the

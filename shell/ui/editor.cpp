@@ -40,6 +40,7 @@
 
 #include <filesystem>
 #include <cstdio>
+#include <cstring>
 
 namespace orv {
 
@@ -70,18 +71,6 @@ private:
     int FCount = 0;
 };
 
-// A key that may change the text: a character, a deletion, a new line, or
-// Ctrl with cut, paste, undo or redo.
-bool IsEditingKey(int Key, Qt::KeyboardModifiers Modifiers)
-{
-    if (Modifiers & Qt::ControlModifier)
-        return Key == Qt::Key_X || Key == Qt::Key_V || Key == Qt::Key_Z || Key == Qt::Key_Y;
-    if (Key == Qt::Key_Backspace || Key == Qt::Key_Delete || Key == Qt::Key_Return ||
-        Key == Qt::Key_Enter || Key == Qt::Key_Tab)
-        return true;
-    return Key >= Qt::Key_Space && Key <= Qt::Key_ydiaeresis;
-}
-
 // A key that goes to the end of the text or takes all of it: Ctrl with
 // End or A.
 bool IsWholeTextKey(int Key, Qt::KeyboardModifiers Modifiers)
@@ -89,17 +78,43 @@ bool IsWholeTextKey(int Key, Qt::KeyboardModifiers Modifiers)
     return (Modifiers & Qt::ControlModifier) && (Key == Qt::Key_End || Key == Qt::Key_A);
 }
 
-// The runs of a line's colours, until Escape is down.
-TRichEditW::TLineRuns ColourRuns(const std::vector<std::pair<char, TTokenFormat>> &Active,
-                                 const std::string &Padding)
+// The colour layer's marks of a line: coloured by the token table, and a
+// bit for each letter highlighted.
+constexpr int MarkColoured = 1;
+constexpr const char *HiLightLetters = "GMTFSXYZIJ";
+
+int MarkOfLetter(char Letter)
 {
-    return [&Active, &Padding](const std::string &Line,
-                               std::vector<TRichEditW::TFormatRun> &Runs) {
+    const char *at = std::strchr(HiLightLetters, Letter);
+    return at && Letter ? 2 << (at - HiLightLetters) : 0;
+}
+
+// A marked line's runs: its words in their tokens' colours, then the
+// highlighted letters' words over them.
+void MarkRuns(const std::string &Line, int Mark,
+              const std::vector<std::pair<char, TTokenFormat>> &Active, const std::string &Padding,
+              std::vector<TRichEditW::TFormatRun> &Runs)
+{
+    if (Mark & MarkColoured)
         for (const TFormatSpan &span : ColourLine(Line, Active, Padding))
             Runs.push_back({span.Start, span.Length, span.Format.Colour, span.Format.BackColour,
                             span.Format.Style});
-        return !EventLoop().KeyDown(VK_ESCAPE);
-    };
+    for (const char *letter = HiLightLetters; *letter; ++letter)
+        if (Mark & MarkOfLetter(*letter))
+            for (const TTokenExtent &word : LetterExtents(Line, *letter, Padding))
+                Runs.push_back({word.Start, word.Length, HighlightFormat.Colour,
+                                HighlightFormat.BackColour, HighlightFormat.Style});
+}
+
+bool EscapeDown() { return EventLoop().KeyDown(VK_ESCAPE); }
+
+// Keys that take from the text still to come: Delete at the end of the
+// lines in takes the first character of the next line.
+bool IsDeleteKey(int Key) { return Key == Qt::Key_Delete; }
+
+bool IsUndoKey(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    return (Modifiers & Qt::ControlModifier) && (Key == Qt::Key_Z || Key == Qt::Key_Y);
 }
 
 QFont FontOf(const std::string &Name, int Size, int Style, const QFont &Default)
@@ -136,6 +151,10 @@ TEditorForm::TEditorForm(QWidget *Parent) : QMainWindow(Parent)
     BuildMenus();
     BuildPopup();
     FRichEdit->OnChange = [this] { TextChanged(); };
+    FRichEdit->SetMarkRuns(
+        [this](const std::string &Line, int Mark, std::vector<TRichEditW::TFormatRun> &Runs) {
+            MarkRuns(Line, Mark, FActiveTokens, FLayerPadding, Runs);
+        });
     FRichEdit->OnSelectionChange = [this] { UpdateStatus(); };
     FRichEdit->OnKeyDown = [this](int Key, Qt::KeyboardModifiers Mods) { return KeyDown(Key, Mods); };
     // The text's context menu is the editor's own popup, by the mouse and
@@ -184,6 +203,8 @@ void TEditorForm::FormCreate()
 
 void TEditorForm::FormDestroy()
 {
+    // The text outlives the window's token table: it is drawn plain from now.
+    FRichEdit->SetMarkRuns(nullptr);
     SaveFormatSettings();
     TDIniFile main(MainIniPath());
     main.WriteString("EditForm", "FormatFile", FFormatFile);
@@ -224,13 +245,9 @@ void TEditorForm::BuildMenus()
         FinishBackgroundColouring();
         FRichEdit->redo();
     });
-    add(edit, "Cut2", "Cu&t", [this] {
-        FinishBackgroundColouring();
-        FRichEdit->cut();
-    });
+    add(edit, "Cut2", "Cu&t", [this] { FRichEdit->cut(); });
     add(edit, "Copy2", "&Copy", [this] { FRichEdit->copy(); });
     add(edit, "Paste2", "&Paste", [this] {
-        FinishBackgroundColouring();
         FRichEdit->paste();
         FRichEdit->setFocus();
     });
@@ -300,14 +317,8 @@ void TEditorForm::BuildPopup()
         FActions[Name] = action;
     };
     add("Copy1", "Copy", [this] { FRichEdit->copy(); });
-    add("Cut1", "Cut", [this] {
-        FinishBackgroundColouring();
-        FRichEdit->cut();
-    });
-    add("Paste1", "Paste", [this] {
-        FinishBackgroundColouring();
-        FRichEdit->paste();
-    });
+    add("Cut1", "Cut", [this] { FRichEdit->cut(); });
+    add("Paste1", "Paste", [this] { FRichEdit->paste(); });
     add("SelectAll1", "Select All", [this] {
         FRichEdit->CompleteText();
         FRichEdit->selectAll();
@@ -774,13 +785,18 @@ void TEditorForm::FilesDropped(const QStringList &Files)
 
 bool TEditorForm::KeyDown(int Key, Qt::KeyboardModifiers Modifiers)
 {
+    // While a text comes in, what is typed goes in at once where it is
+    // typed.
     if (FBackground && !FRichEdit->isReadOnly()) {
         if (Key == Qt::Key_Escape)
             StopColouring();
-        else if (IsEditingKey(Key, Modifiers))
+        else if (IsUndoKey(Key, Modifiers))
             FinishBackgroundColouring();
         else if (IsWholeTextKey(Key, Modifiers))
             FRichEdit->CompleteText();
+        else if (IsDeleteKey(Key) && FRichEdit->textCursor().position() ==
+                                         FRichEdit->document()->characterCount() - 1)
+            TakeInLines(1);
     }
     if (Key == Qt::Key_F && (Modifiers & Qt::ControlModifier)) {
         Find();
@@ -870,10 +886,9 @@ void TEditorForm::ResetFormatting()
 {
     EndBackgroundColouring();
     ShowingHighlight(false);
-    const uint32_t text = TRichEditW::FromQColor(FRichEdit->palette().color(QPalette::Text));
     const bool modified = FRichEdit->Modified();
     const int start = FRichEdit->SelStart(), length = FRichEdit->SelLength();
-    FRichEdit->FormatRange(0, FRichEdit->TextLength(), text, FColours.WindowColour, FFontStyle);
+    FRichEdit->ClearFormats();
     FRichEdit->SetSelection(start, length);
     FRichEdit->SetModified(modified);
 }
@@ -891,9 +906,12 @@ void TEditorForm::ColourLoadedText()
         FColours.Load(TIniFile(FFormatFile));
         FRichEdit->SetColor(FColours.WindowColour);
         FActiveTokens = FColours.ActiveTokens();
+        FLayerPadding = FCurrentPadding;
         if (!FActiveTokens.empty() && FRichEdit->LineCount() > 0)
             FColourNext = 0;
     }
+    // Lines typed while it comes in are coloured as the rest is.
+    FRichEdit->SetNewLineMark(ColouringPending() ? MarkColoured : 0);
     // What the window shows at once is coloured now; the colouring is no
     // step the operator can undo.
     ColourLines(ColouredAtOnceLines);
@@ -920,22 +938,24 @@ void TEditorForm::ColourSlice()
 // where they stand; else the next lines go in, coloured as they come.
 void TEditorForm::ColourLines(int Count)
 {
-    const TRichEditW::TLineRuns runs = ColourRuns(FActiveTokens, FCurrentPadding);
     bool coloured = true;
-    const bool modified = FRichEdit->Modified();
-    if (ColouringPending() && FColourNext < FRichEdit->LinesIn()) {
-        coloured = FRichEdit->FormatLines(FColourNext, Count, runs);
-    } else {
-        coloured = FRichEdit->AppendLines(Count, ColouringPending() ? &runs : nullptr);
-        if (ColouringPending())
-            FColourNext = FRichEdit->LinesIn();
-    }
-    FRichEdit->SetModified(modified);
+    if (ColouringPending() && FColourNext < FRichEdit->LinesIn())
+        coloured = FRichEdit->MarkLines(FColourNext, Count, MarkColoured, 0, EscapeDown);
+    else
+        TakeInLines(Count);
     if (!coloured || (ColouringPending() && FColourNext >= FRichEdit->LinesIn() &&
                       !FRichEdit->TextPending()))
         StopColouring();
     if (!FRichEdit->TextPending() && !ColouringPending())
         EndBackgroundWork();
+}
+
+void TEditorForm::TakeInLines(int Count)
+{
+    const bool colouring = ColouringPending() && FColourNext >= FRichEdit->LinesIn();
+    FRichEdit->AppendLines(Count, colouring ? MarkColoured : 0);
+    if (colouring)
+        FColourNext = FRichEdit->LinesIn();
 }
 
 void TEditorForm::StopColouring()
@@ -974,9 +994,7 @@ void TEditorForm::EndBackgroundWork()
         return;
     FBackground = false;
     FColourTimer->SetEnabled(false);
-    const bool modified = FRichEdit->Modified();
-    FRichEdit->document()->setUndoRedoEnabled(true);
-    FRichEdit->SetModified(modified);
+    FRichEdit->TurnUndoOn();
     if (!FBusy && !FBulkUpdate)
         ShowCaretPlace();
 }
@@ -993,23 +1011,15 @@ void TEditorForm::ColourWholeText()
         FBulkUpdate = true;
         FColours.Load(TIniFile(FFormatFile));
         FRichEdit->SetColor(FColours.WindowColour);
-        const auto active = FColours.ActiveTokens();
+        FActiveTokens = FColours.ActiveTokens();
+        FLayerPadding = FCurrentPadding;
         if (FRichEdit->TextLength() > 0)
             SetStatus(Tr("Press ESC, to stop colour formatting."));
-        if (!active.empty()) {
+        if (!FActiveTokens.empty()) {
             TEscapePoll escape;
-            FRichEdit->BeginUpdate();
-            for (QTextBlock block = FRichEdit->document()->begin(); block.isValid();
-                 block = block.next()) {
-                const std::string line = ToBytes(block.text());
-                for (const TFormatSpan &span : ColourLine(line, active, FCurrentPadding))
-                    FRichEdit->FormatRange(block.position() + span.Start, span.Length,
-                                           span.Format.Colour, span.Format.BackColour,
-                                           span.Format.Style);
-                if (escape())
-                    break;
-            }
-            FRichEdit->EndUpdate();
+            int line = 0;
+            FRichEdit->MarkLines(line, INT32_MAX, MarkColoured, 0, [&escape] { return escape(); });
+            FRichEdit->SetNewLineMark(FRichEdit->NewLineMark() | MarkColoured);
         }
         FBulkUpdate = bulk;
         QApplication::restoreOverrideCursor();
@@ -1030,13 +1040,9 @@ void TEditorForm::HiLight(char Letter)
     const bool modified = FRichEdit->Modified();
     const int start = FRichEdit->SelStart();
     FBulkUpdate = true;
-    FRichEdit->BeginUpdate();
-    for (QTextBlock block = FRichEdit->document()->begin(); block.isValid(); block = block.next())
-        for (const TTokenExtent &word : LetterExtents(ToBytes(block.text()), Letter, FCurrentPadding))
-            FRichEdit->FormatRange(block.position() + word.Start, word.Length,
-                                   HighlightFormat.Colour, HighlightFormat.BackColour,
-                                   HighlightFormat.Style);
-    FRichEdit->EndUpdate();
+    FLayerPadding = FCurrentPadding;
+    int line = 0;
+    FRichEdit->MarkLines(line, INT32_MAX, MarkOfLetter(Letter), 0);
     FBulkUpdate = false;
     FRichEdit->SetSelection(start, 0);
     FRichEdit->SetModified(modified);

@@ -240,21 +240,26 @@ private:
     std::string FToolingFile;
     TWizardModel FWizard;
 
+    // The colours are the text control's colour layer: a line is marked
+    // coloured (by the token table and padding of the last pass) and with
+    // the letters highlighted in it, and shown in the colours its text has.
     // A loaded text longer than a window goes in between turns of the
     // event loop, undo off meanwhile: the first lines at once, coloured as
     // the whole-text pass colours them, the rest in slices of about
     // SliceMs, each line coloured as it goes in. A reader that needs the
     // whole text puts the rest in plain; those lines are coloured in
-    // slices where they stand.
+    // slices where they stand. What the user types meanwhile goes in at
+    // once, and is one step undo takes back once the text is in.
     void ColourLoadedText();
     void ColourSlice();
     // Count more lines coloured or put in.
     void ColourLines(int Count);
+    // Count more lines put in, coloured while the colouring goes on.
+    void TakeInLines(int Count);
     // Escape: the lines not yet coloured stay plain (the text still comes).
     void StopColouring();
-    // An edit while the text comes in or is coloured: the text comes in
-    // and is coloured first, so the edit is made in the coloured text and
-    // is a step undo takes back.
+    // Before what needs the whole text and undo (undo, redo, the commands):
+    // the text comes in and is coloured first.
     void FinishBackgroundColouring();
     // The whole text in, the lines not yet coloured left plain.
     void EndBackgroundColouring();
@@ -265,6 +270,7 @@ private:
     int FColourNext = -1; // the next line to colour in the background
     int FColourSliceLines = 0;
     std::vector<std::pair<char, TTokenFormat>> FActiveTokens;
+    std::string FLayerPadding; // the padding of the last colouring pass
     std::unique_ptr<TTimer> FColourTimer;
 };
 

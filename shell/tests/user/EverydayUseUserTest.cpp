@@ -208,13 +208,14 @@ TEST_F(EverydayUse, SavedProgramsKeepTheirLineEndsAndABinaryFileIsRefused)
 
 // --- Editor format -----------------------------------------------------------------
 
-// How the character at Column of line Line is shown: colour and weight.
-std::pair<QRgb, int> ShownFormat(TEditorForm &Editor, int Line, int Column)
+// How the character at Column of line Line is shown: colour and style.
+std::pair<uint32_t, int> ShownFormat(TEditorForm &Editor, int Line, int Column)
 {
-    QTextCursor cursor(Editor.RichEdit()->document()->findBlockByNumber(Line));
-    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, Column + 1);
-    const QTextCharFormat format = cursor.charFormat();
-    return {format.foreground().color().rgb(), format.fontWeight()};
+    uint32_t colour = 0, back = 0;
+    uint8_t style = 0;
+    Editor.RichEdit()->CharFormatAt(Editor.RichEdit()->LineStart(Line) + Column, colour, back,
+                                    style);
+    return {colour, style};
 }
 
 // A program opened after a line was typed shows its untouched words ("%",
@@ -230,7 +231,7 @@ TEST_F(EverydayUse, AProgramOpenedAfterTypingShowsInTheDefaultFormat)
         const char *Word;
         int Line, Column;
     } words[] = {{"%", 0, 0}, {"N10", 2, 1}, {"R2", 15, 26}, {"N160", 19, 2}};
-    std::map<std::string, std::pair<QRgb, int>> first;
+    std::map<std::string, std::pair<uint32_t, int>> first;
     for (const auto &w : words)
         first[w.Word] = ShownFormat(*editor, w.Line, w.Column);
     Click(editor->RichEdit()->viewport(), LineEndSpot(*editor, 8));
