@@ -68,12 +68,14 @@ public:
     }
     // A value to format, its text kept for the records after when it fits
     // the quick path (a double's read from its bits).
+    // The text is kept when the record is done (Flush): read back at once,
+    // its bytes would be loaded before the processor has stored them.
     template <typename TReal>
     void NewReal(TReal Value, TRecordPrinter::TRealText &Kept)
     {
         if (char *end = FormatFixedTo(FAt, Value, 4)) {
             Kept.Length = static_cast<uint8_t>(end - FAt);
-            std::memcpy(Kept.Text, FAt, sizeof Kept.Text);
+            FToKeep[FToKeepCount++] = {&Kept, FAt};
             FAt = end;
             return;
         }
@@ -83,11 +85,20 @@ public:
     }
     void Flush()
     {
+        for (int i = 0; i < FToKeepCount; ++i)
+            std::memcpy(FToKeep[i].Kept->Text, FToKeep[i].At, sizeof FToKeep[i].Kept->Text);
+        FToKeepCount = 0;
         FLine.append(FBuffer, FAt);
         FAt = FBuffer;
     }
 
 private:
+    struct TToKeep {
+        TRecordPrinter::TRealText *Kept;
+        const char *At;
+    };
+    TToKeep FToKeep[TRecordPrinter::RealCount];
+    int FToKeepCount = 0;
     // Room for every number of one record at their longest, for a whole
     // text room copied at the last of them, and for the "-" and newline of
     // a record without text.
