@@ -3,9 +3,11 @@
 #include "engine/core/data_types.h"
 #include "platform/NumberText.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace orv {
 
@@ -184,12 +186,36 @@ void TRecordStream::Add(const TCNC_data &Data)
         Flush();
 }
 
+// Unwatched, the lines go to the stream's file themselves, after whatever
+// the stream still holds: through the stream's buffer every byte would be
+// copied once more.
 void TRecordStream::Flush()
 {
     if (FPending.empty())
         return;
-    std::fwrite(FPending.data(), 1, FPending.size(), FOut);
+    const int file = FWatched ? -1 : ::fileno(FOut);
+    if (file < 0 || std::fflush(FOut) != 0)
+        std::fwrite(FPending.data(), 1, FPending.size(), FOut);
+    else
+        WriteAll(file);
     FPending.clear();
+}
+
+void TRecordStream::WriteAll(int File)
+{
+    const char *at = FPending.data();
+    size_t left = FPending.size();
+    while (left > 0) {
+        const ssize_t written = ::write(File, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            FWriteFailed = true;
+            return;
+        }
+        at += written;
+        left -= static_cast<size_t>(written);
+    }
 }
 
 } // namespace orv
