@@ -1163,7 +1163,7 @@ int Main(int Argc, char **Argv)
     int status = TNcRun(options, messages).Run();
     // The records are an output too: a refused write fails the run.
     records.Flush();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || records.WriteFailed()) {
         std::fprintf(stderr, "ncrun: cannot write the records to standard output\n");
         status = status == 2 ? 2 : 1;
     }

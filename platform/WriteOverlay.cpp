@@ -1,6 +1,7 @@
 #include "platform/WriteOverlay.h"
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -18,6 +19,10 @@ struct TOverlay {
     // hundred times in a run).
     std::mutex SavedMutex;
     std::set<std::string> Saved;
+    // Mapped of an absolute path, as it was worked out the first time (the
+    // same files are read over and over; a relative path depends on the
+    // current folder and is worked out each time). Guarded by SavedMutex.
+    std::map<std::string, std::string, std::less<>> MappedOnce;
 };
 
 TOverlay &Overlay()
@@ -34,15 +39,26 @@ fs::path Normal(const std::string &Path)
 }
 
 // Path's place under the write folder; empty when it is not under the read folder.
-fs::path Mapped(const std::string &Path)
+std::string WorkOutMapped(const TOverlay &O, const std::string &Path)
 {
-    const TOverlay &o = Overlay();
-    if (o.Read.empty() || Path.empty())
-        return {};
-    const fs::path relative = Normal(Path).lexically_relative(o.Read);
+    const fs::path relative = Normal(Path).lexically_relative(O.Read);
     if (relative.empty() || *relative.begin() == ".." || relative == ".")
         return {};
-    return o.Write / relative;
+    return (O.Write / relative).string();
+}
+
+std::string Mapped(const std::string &Path)
+{
+    TOverlay &o = Overlay();
+    if (o.Read.empty() || Path.empty())
+        return {};
+    if (Path.front() != '/')
+        return WorkOutMapped(o, Path);
+    std::lock_guard<std::mutex> lock(o.SavedMutex);
+    auto known = o.MappedOnce.find(Path);
+    if (known == o.MappedOnce.end())
+        known = o.MappedOnce.emplace(Path, WorkOutMapped(o, Path)).first;
+    return known->second;
 }
 
 } // namespace
@@ -53,6 +69,7 @@ void SetWriteOverlay(const std::string &ReadFolder, const std::string &WriteFold
     {
         std::lock_guard<std::mutex> lock(o.SavedMutex);
         o.Saved.clear();
+        o.MappedOnce.clear();
     }
     if (ReadFolder.empty() || WriteFolder.empty()) {
         o.Read.clear();
@@ -69,25 +86,24 @@ void SetWriteOverlay(const std::string &ReadFolder, const std::string &WriteFold
 
 std::string OverlayWritePath(const std::string &Path)
 {
-    const fs::path mapped = Mapped(Path);
+    std::string mapped = Mapped(Path);
     if (mapped.empty())
         return Path;
     {
         TOverlay &o = Overlay();
         std::lock_guard<std::mutex> lock(o.SavedMutex);
-        o.Saved.insert(mapped.string());
+        o.Saved.insert(mapped);
     }
     std::error_code ec;
-    fs::create_directories(mapped.parent_path(), ec);
-    return mapped.string();
+    fs::create_directories(fs::path(mapped).parent_path(), ec);
+    return mapped;
 }
 
 std::string OverlayReadPath(const std::string &Path)
 {
-    const fs::path mapped = Mapped(Path);
-    if (mapped.empty())
+    std::string saved = Mapped(Path);
+    if (saved.empty())
         return Path;
-    std::string saved = mapped.string();
     {
         TOverlay &o = Overlay();
         std::lock_guard<std::mutex> lock(o.SavedMutex);
@@ -96,7 +112,7 @@ std::string OverlayReadPath(const std::string &Path)
     }
     // A save that failed before the file was made leaves none.
     std::error_code ec;
-    return fs::exists(mapped, ec) ? saved : Path;
+    return fs::exists(fs::path(saved), ec) ? saved : Path;
 }
 
 } // namespace orv

@@ -3,9 +3,11 @@
 #include "engine/core/data_types.h"
 #include "platform/NumberText.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace orv {
 
@@ -68,12 +70,14 @@ public:
     }
     // A value to format, its text kept for the records after when it fits
     // the quick path (a double's read from its bits).
+    // The text is kept when the record is done (Flush): read back at once,
+    // its bytes would be loaded before the processor has stored them.
     template <typename TReal>
     void NewReal(TReal Value, TRecordPrinter::TRealText &Kept)
     {
         if (char *end = FormatFixedTo(FAt, Value, 4)) {
             Kept.Length = static_cast<uint8_t>(end - FAt);
-            std::memcpy(Kept.Text, FAt, sizeof Kept.Text);
+            FToKeep[FToKeepCount++] = {&Kept, FAt};
             FAt = end;
             return;
         }
@@ -83,11 +87,20 @@ public:
     }
     void Flush()
     {
+        for (int i = 0; i < FToKeepCount; ++i)
+            std::memcpy(FToKeep[i].Kept->Text, FToKeep[i].At, sizeof FToKeep[i].Kept->Text);
+        FToKeepCount = 0;
         FLine.append(FBuffer, FAt);
         FAt = FBuffer;
     }
 
 private:
+    struct TToKeep {
+        TRecordPrinter::TRealText *Kept;
+        const char *At;
+    };
+    TToKeep FToKeep[TRecordPrinter::RealCount];
+    int FToKeepCount = 0;
     // Room for every number of one record at their longest, for a whole
     // text room copied at the last of them, and for the "-" and newline of
     // a record without text.
@@ -173,12 +186,36 @@ void TRecordStream::Add(const TCNC_data &Data)
         Flush();
 }
 
+// Unwatched, the lines go to the stream's file themselves, after whatever
+// the stream still holds: through the stream's buffer every byte would be
+// copied once more.
 void TRecordStream::Flush()
 {
     if (FPending.empty())
         return;
-    std::fwrite(FPending.data(), 1, FPending.size(), FOut);
+    const int file = FWatched ? -1 : ::fileno(FOut);
+    if (file < 0 || std::fflush(FOut) != 0)
+        std::fwrite(FPending.data(), 1, FPending.size(), FOut);
+    else
+        WriteAll(file);
     FPending.clear();
+}
+
+void TRecordStream::WriteAll(int File)
+{
+    const char *at = FPending.data();
+    size_t left = FPending.size();
+    while (left > 0) {
+        const ssize_t written = ::write(File, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            FWriteFailed = true;
+            return;
+        }
+        at += written;
+        left -= static_cast<size_t>(written);
+    }
 }
 
 } // namespace orv

@@ -66,11 +66,16 @@ public:
     // Hands the lines gathered so far to the stream (its own buffer may
     // still hold them: fflush the stream to see them written).
     void Flush();
+    // A write of the lines was refused (besides the stream's own error).
+    bool WriteFailed() const { return FWriteFailed; }
 
 private:
+    void WriteAll(int File);
+
     static constexpr size_t FlushAt = 1 << 16;
     std::FILE *FOut;
     bool FWatched;
+    bool FWriteFailed = false;
     std::string FPending;
     TRecordPrinter FPrinter;
 };

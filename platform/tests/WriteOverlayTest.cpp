@@ -78,6 +78,24 @@ TEST_F(WriteOverlayTest, SavesGoToTheOwnFolderAndAreReadBackFromThere)
     EXPECT_EQ(OverlayWritePath(Read + "Tarnwick.ini"), Read + "Tarnwick.ini");
 }
 
+// A run after another (the same process, a folder of its own each time): the
+// same paths now map into the new folder, and nothing the first saved is
+// read in the second.
+TEST_F(WriteOverlayTest, ANewOverlayMapsTheSamePathsIntoItsOwnFolder)
+{
+    const std::string ini = Read + "Tarnwick.ini";
+    ASSERT_TRUE(SaveFileReplacing(ini, "first", TSaveSync::Cached));
+    EXPECT_EQ(fs::path(OverlayReadPath(ini)), fs::path(Write + "/Tarnwick.ini"));
+    const std::string second = Dir.File("second");
+    fs::create_directories(second);
+    SetWriteOverlay(Read, second);
+    EXPECT_EQ(OverlayReadPath(ini), ini);
+    EXPECT_EQ(fs::path(OverlayWritePath(ini)), fs::path(second + "/Tarnwick.ini"));
+    ASSERT_TRUE(SaveFileReplacing(ini, "second", TSaveSync::Cached));
+    EXPECT_EQ(ReadFile(OverlayReadPath(ini)), "second");
+    EXPECT_EQ(ReadFile(Write + "/Tarnwick.ini"), "first");
+}
+
 // The settings file read in place, written, and read again by another
 // object on the same file (as the subsystems of a run do): the second one
 // sees the value written, and the installed file keeps its own.
