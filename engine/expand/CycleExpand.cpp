@@ -76,10 +76,9 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
     }
     // The initial level is where the tool stands after the last block with
     // no cycle active (after a G28, the reference point).
-    if (InActiveCycle(Working))
+    if (InActiveCycle(Working)) {
         KeepInitialLevel(Working);
-    else
-        {
+    } else {
         FInitialLevel = Working.ToolEnd.Z;
         FTool = Working.ToolEnd;
     }
