@@ -1,6 +1,5 @@
 #include "platform/FrameGate.h"
 
-#include <algorithm>
 #include <typeinfo>
 
 namespace orv {
@@ -12,28 +11,7 @@ struct TSlices {
     int64_t ServedAt = 0;
     long Steps = 0;
     int StepsPerSlice = 1;
-    // On the real clock: steps since the slice began, and since the clock
-    // was last read; the clock is read every ReadEvery-th step.
-    long SliceSteps = 0;
-    long Unread = 0;
-    long ReadEvery = 1;
 };
-
-// The clock is read about this many times per slice: often enough that a
-// slice ends at most a small part of its length late, seldom enough that
-// reading it costs nothing beside quick steps (a run's moves take a
-// microsecond or two; the clock's read is a good part of that).
-constexpr long ReadsPerSlice = 32;
-constexpr long MostStepsUnread = 64;
-
-// A slice ended after its SliceSteps steps: the steps of the next one take
-// about as long.
-void SliceEnded(TSlices &S)
-{
-    S.ReadEvery = std::clamp(S.SliceSteps / ReadsPerSlice, 1L, MostStepsUnread);
-    S.SliceSteps = 0;
-    S.Unread = 0;
-}
 
 TSlices &Slices()
 {
@@ -62,18 +40,10 @@ bool SliceDue()
 {
     TEventLoop &loop = EventLoop();
     TSlices &s = Slices();
-    if (IsTestClock(loop)) {
-        if (++s.Steps % s.StepsPerSlice != 0)
-            return false;
-    } else if (s.Served) {
-        ++s.SliceSteps;
-        if (++s.Unread < s.ReadEvery)
-            return false;
-        s.Unread = 0;
-        if (loop.NowMs() - s.ServedAt < SliceMs)
-            return false;
-        SliceEnded(s);
-    }
+    const bool due = IsTestClock(loop) ? ++s.Steps % s.StepsPerSlice == 0
+                                       : !s.Served || loop.NowMs() - s.ServedAt >= SliceMs;
+    if (!due)
+        return false;
     s.Served = true;
     s.ServedAt = loop.NowMs();
     return true;

@@ -222,11 +222,10 @@ void TCNC_ABS::StandAt(const TToolEnd &Where, const TToolEnd &Shift)
     FCarriedStale = true;
 }
 
-void TCNC_ABS::RaiseTool(TCNC_Groups &Block, double Rise)
+void TCNC_ABS::RaiseTool(double Rise)
 {
     FPosition.Z += Rise;
     FInitialLevel += Rise;
-    Block.ToolEnd.Z += Rise;
     FCarriedStale = true;
 }
 

@@ -62,11 +62,12 @@ public:
     // level start from there. A, B, C and the modal state stay as they are.
     void StandAt(const TToolEnd &Where, const TToolEnd &Shift);
 
-    // Block changed in a tool Rise mm shorter than the one before it
-    // (negative: longer). The spindle stays where it is, so the tip stands
-    // Rise higher in the program's frame: the position, a canned cycle's
-    // initial level and the block's ToolEnd move with it.
-    void RaiseTool(TCNC_Groups &Block, double Rise);
+    // The block about to be made absolute changes in a tool Rise mm shorter
+    // than the one before it (negative: longer). The spindle stays where it
+    // is, so the tip stands Rise higher in the program's frame: the
+    // position and a canned cycle's initial level move with it, and the
+    // block's own move starts from there (the change comes before it).
+    void RaiseTool(double Rise);
 
     // Block-skip switch: blocks carrying "/" are skipped while it is on; a
     // skipped block neither moves the remembered position nor sets mirrors.

@@ -317,7 +317,7 @@ void TCalc_CNC::FillKeyword(TCNC_data &Rec, TCNC_Groups &G) const
 // Tool, M code, spindle, feed and the other modal values of the record.
 void TCalc_CNC::FillModal(TCNC_data &Rec, TCNC_Groups &G) const
 {
-    if (G.WordSet[wT] || G.GroupSet[gTool])
+    if (G.WordSet[wT] || G.GroupSet[gTool] || ChangesToPreselectedTool(G))
         Rec.Tool = RoundCode(G.Words[wT]);
     Rec.LookAhead = G.LookAheadMark;
     if (G.GroupSet[gMCode])

@@ -129,6 +129,15 @@ inline bool DrillsAHole(const TCNC_Groups &Block)
     return ProgramsXYZ(Block) || Block.WordSet[wR];
 }
 
+// M06 with no T of its own changes in the tool the T of an earlier line
+// preselected (the T word carries on from block to block), as a control's
+// changer does; with none preselected there is nothing to change in.
+inline bool ChangesToPreselectedTool(const TCNC_Groups &Block)
+{
+    return Block.GroupSet[gMCode] && Round(Block.Words[wM]) == 6 && !Block.WordSet[wT] &&
+           Block.Words[wT] >= 1 && Block.Words[wT] <= 100;
+}
+
 // How many times a cycle block drills: K to the nearest integer when the
 // block programs it, else once (a count below 1 is refused by the cycle
 // expansion).

@@ -146,7 +146,7 @@ public:
     void CNC_ABSNextNotify(TObject *Sender);
     void KeepReferencePoint();
     double ReadToolLength();
-    void FollowToolChange(TCNC_Groups &Block);
+    void FollowToolChange(const TCNC_Groups &Block);
     // Stage failures: "Line #" + line + " : " + detail + " : " + message in
     // status bar 2 panel 4, stop, flash the line.
     void FM_ParserErrorEvent(TObject *Sender, int Error_pos, const std::string &error_string,

@@ -20,6 +20,7 @@
 #include "engine/chain/CNC_ABS.h"
 #include "engine/chain/CNC_Metric.h"
 #include "engine/chain/Calc_CNC.h"
+#include "engine/chain/StageBlocks.h"
 #include "engine/expand/CircularExpand.h"
 #include "engine/expand/Cutter_comp.h"
 #include "engine/expand/CycleExpand.h"
@@ -671,6 +672,13 @@ void TBaseForm::HandOut()
     if (!FHeld.EventsShown) {
         FHeld.EventsShown = true;
         ShowBlockEvents(FData);
+        // An event that stopped the run (a work offset refused) holds the
+        // block: it runs at no offset it did not select, and the next start
+        // shows its events again.
+        if (FRunState == csStopped && !isEnd) {
+            FHeld.EventsShown = false;
+            return;
+        }
     }
     if (!FHeld.ToolReady) {
         // A tool change refused or cancelled: the block is not done, and
@@ -1123,16 +1131,20 @@ double TBaseForm::ReadToolLength()
     return FReadToolLength;
 }
 
-// M06 with a T puts another length in the spindle while the spindle stays:
-// the blocks read after it start from where the new tool's tip is (a G91
-// move, the intermediate point of G91 G28 Z0, a G98 initial level), and a
-// G28 homes it. The chain reads these before the change is made, so the
-// length is the library's for the tool the block names. A position with no
-// usable tool yet (the run asks for it when the change comes) leaves the
-// length as it was; so does a block search, which changes no tool.
-void TBaseForm::FollowToolChange(TCNC_Groups &Block)
+// M06 puts another length in the spindle while the spindle stays: the
+// block's own move (the change comes first) and the blocks read after it
+// start from where the new tool's tip is (a G91 move, the intermediate
+// point of G91 G28 Z0, a G98 initial level), and a G28 homes it. The chain
+// reads these before the change is made, so the length is the library's
+// for the tool the block changes in (its T, or the one an earlier T
+// preselected). A position with no usable tool yet (the run asks for it
+// when the change comes) leaves the length as it was; so does a block
+// search, which changes no tool.
+void TBaseForm::FollowToolChange(const TCNC_Groups &Block)
 {
     if (!FTooling || !Block.GroupSet[gMCode] || Round(Block.Words[wM]) != 6)
+        return;
+    if (!Block.WordSet[wT] && !ChangesToPreselectedTool(Block))
         return;
     const int tool = Round(Block.Words[wT]);
     if (tool <= 0 || (FBlockSkip && Block.Groups[gBlockDelete] == 1) ||
@@ -1145,7 +1157,7 @@ void TBaseForm::FollowToolChange(TCNC_Groups &Block)
     const double rise = ReadToolLength() - data.LengthOffset;
     FReadToolLength = data.LengthOffset;
     if (rise != 0)
-        FABS->RaiseTool(Block, rise);
+        FABS->RaiseTool(rise);
 }
 
 // The source's next line; a source that fails by throwing (a stream that
@@ -1200,11 +1212,10 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
         return;
     if (!JumpInProgram())
         return;
+    FollowToolChange(FGroups);
     KeepReferencePoint();
-    if (FMetric->ConvertToMetric(FGroups)) {
+    if (FMetric->ConvertToMetric(FGroups))
         FABS->MakeAbsolute(FGroups);
-        FollowToolChange(FGroups);
-    }
     if (EndsProgram(FGroups))
         FProgramEndRead = true;
     CallSubprogram();

@@ -370,6 +370,34 @@ TEST(FormToolPosition, BlocksAfterAToolChangeStartWhereTheNewToolStands)
     }
 }
 
+// A tool preselected by a T of its own line is the one M06 changes in, and
+// a block that changes the tool and moves moves the new tool: the spindle
+// goes the distance the block names.
+TEST(FormToolPosition, PreselectedToolsAndMovesInTheChangingBlock)
+{
+    const struct {
+        const char *Name;
+        const char *Program;
+        std::vector<std::string> Machine;
+    } cases[] = {
+        {"T2 named the block before, M06 alone: G91 Z-10 goes 10 down (not 15.75)",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z20\nT2\nM06\nG91 G00 Z-10\nM30\n",
+         {"X150 Y100 Z-34.5", "X150 Y100 Z-44.5"}},
+        {"M06 T1 G91 Z-10 in one block goes 10 down (not 15.75)",
+         "G21 G90 G17\nM06 T2\nG54 G00 X0 Y0 Z20\nM06 T1 G91 G00 Z-10\nM30\n",
+         {"X150 Y100 Z-28.75", "X150 Y100 Z-38.75"}},
+        {"G91 G28 Z0 M06 T1 in one block does not move down before it homes",
+         "G21 G90 G17\nM06 T2\nG54 G00 X0 Y0 Z20\nG91 G28 Z0 M06 T1\nM30\n",
+         {"X150 Y100 Z-28.75", "X150 Y100 Z-28.75", "home"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShopRun run(c.Program);
+        EXPECT_EQ(run.MessageTexts(), std::vector<std::string>{});
+        EXPECT_EQ(run.MachineXYZ, c.Machine);
+    }
+}
+
 // ncrun drives the same engine form: over the same settings it prints the
 // very records the engine handed out.
 TEST(FormToolPosition, NcrunPrintsTheSameRecords)

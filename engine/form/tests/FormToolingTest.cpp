@@ -329,6 +329,17 @@ TEST_F(FormWorkOffsets, OnlyMotionFiftyFourToFiftyNineSelects)
     }
 }
 
+// A G56 the file does not hold stops the run; starting again stops again,
+// and no block after it runs at G54's place.
+TEST_F(FormWorkOffsets, StartsAfterAMissingOffsetDoNotMoveAtThePreviousOne)
+{
+    Run("G21 G90\nG54 G00 X0 Y0\nG56\nG00 X10 Y10\nM30\n");
+    for (int start = 0; start < 3; ++start)
+        Host.ClickButton(TMainButton::Start);
+    for (const std::string &line : Lines)
+        EXPECT_NE(line.rfind("4 ", 0), 0u) << "line 4 handed out: " << line;
+}
+
 // The Offsets button opens the window with the machine attached (its
 // position in mm through the engine's converter) and closes it again; a
 // machine that goes away is detached.
