@@ -18,13 +18,6 @@ namespace {
 
 constexpr int BlockSize = 4096;
 
-// CR LF, CR and LF each end a paragraph.
-QString FromLineEnds(QString Text) {
-    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Text.replace(u'\r', u'\n');
-    return Text;
-}
-
 std::string ToUnits(const QString &Text) {
     std::string bytes;
     bytes.reserve(size_t(Text.size()) * 2);
@@ -191,7 +184,7 @@ bool TRichEditW::LoadFromStream(std::istream &In, TConversion *Conversion) {
         setCurrentCharFormat(format);
     }
     FLoading = true;
-    setPlainText(FromLineEnds(text));
+    setPlainText(WithLineFeeds(text));
     FLoading = false;
     if (FAutoURLDetect != adNone)
         ScanLinks(0, TextLength());

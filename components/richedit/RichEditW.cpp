@@ -491,15 +491,14 @@ size_t AfterLines(const std::string &Text, size_t From, int Count)
     return at;
 }
 
-// Text as the document holds it: each line break one LF.
+} // namespace
+
 QString WithLineFeeds(QString Text)
 {
     Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Text.replace(u'\r', u'\n');
     return Text;
 }
-
-} // namespace
 
 // The text still to come stays in its bytes: each slice is made the
 // control's characters as it goes in. The bytes are kept after the last
@@ -534,8 +533,6 @@ QString TRichEditW::TakePending(int Count)
     QString piece = Widen(FPending.substr(FPendingAt, end - FPendingAt));
     FPendingBreaks -= BreaksIn(FPending, FPendingAt, end);
     FPendingAt = end;
-    if (end >= FPending.size() && !FEdited.Recording)
-        DropPendingText();
     return piece;
 }
 
@@ -543,7 +540,7 @@ void TRichEditW::RecordEdit(int From, int Removed, int Added)
 {
     TEdited &e = FEdited;
     if (!e.Any) {
-        e = {true, true, From, From + Added, Added - Removed, {}};
+        e = {true, true, From, From + Added, Added - Removed};
         return;
     }
     e.To = e.To >= From + Removed ? e.To + Added - Removed : From + Added;
@@ -658,12 +655,11 @@ void TRichEditW::TurnUndoOn()
     span.setPosition(std::clamp(edited.From, 0, DocLength()));
     span.setPosition(std::clamp(edited.To, 0, DocLength()), QTextCursor::KeepAnchor);
     const QString now = span.selectedText();
-    const QString was =
-        edited.Any ? PartPutIn(original, span.selectionStart(), edited.To - edited.Delta)
-                   : QString();
     // A text whose length does not add up has changed where the edits were
     // not seen: it stays as it is, the edits no step of their own.
     const bool seen = edited.Any && CharsPutIn(original) + edited.Delta == DocLength();
+    const QString was =
+        seen ? PartPutIn(original, span.selectionStart(), edited.To - edited.Delta) : QString();
     if (!seen || WithLineFeeds(QString(now).replace(QChar::ParagraphSeparator, u'\n')) == was) {
         document()->setUndoRedoEnabled(true);
         SetModified(modified);
@@ -1009,17 +1005,46 @@ bool TRichEditW::canInsertFromMimeData(const QMimeData *Source) const
     return Source->hasText();
 }
 
+namespace {
+
+// Copied text whose HTML is made only when a reader asks for it: a whole
+// long program copied (or selected, where the selection is a clipboard)
+// costs no HTML unless it is pasted as such.
+class TCopiedText : public QMimeData {
+public:
+    TCopiedText(const QString &Plain, std::unique_ptr<QTextDocument> Formatted)
+        : FFormatted(std::move(Formatted))
+    {
+        setText(Plain);
+    }
+    QStringList formats() const override
+    {
+        return QMimeData::formats() << QStringLiteral("text/html");
+    }
+
+protected:
+    QVariant retrieveData(const QString &Mime, QMetaType Type) const override
+    {
+        if (Mime == QLatin1String("text/html"))
+            return FFormatted->toHtml();
+        return QMimeData::retrieveData(Mime, Type);
+    }
+
+private:
+    std::unique_ptr<QTextDocument> FFormatted;
+};
+
+} // namespace
+
 QMimeData *TRichEditW::createMimeDataFromSelection() const
 {
     const QTextCursor selection = textCursor();
-    QTextDocument copy;
-    copy.setDefaultFont(document()->defaultFont());
-    QTextCursor(&copy).insertFragment(selection.selection());
-    LayerIntoCharFormats(copy, selection.selectionStart(), selection.selectionEnd());
-    auto *data = new QMimeData;
-    data->setText(selection.selection().toPlainText());
-    data->setHtml(copy.toHtml());
-    return data;
+    const QTextDocumentFragment part = selection.selection();
+    auto copy = std::make_unique<QTextDocument>();
+    copy->setDefaultFont(document()->defaultFont());
+    QTextCursor(copy.get()).insertFragment(part);
+    LayerIntoCharFormats(*copy, selection.selectionStart(), selection.selectionEnd());
+    return new TCopiedText(part.toPlainText(), std::move(copy));
 }
 
 // Pasted text arrives as plain text in the control's current format.

@@ -421,7 +421,6 @@ private:
         bool Recording = false;
         bool Any = false;
         int From = 0, To = 0, Delta = 0;
-        QString Original; // the text put in, once it is all in
     } FEdited;
     // The text still to come after the last line in, and its line breaks.
     std::string FPending;
@@ -454,5 +453,7 @@ private:
 // 8-bit bytes to and from the control's characters, one to one.
 QString FromBytes(const std::string &Bytes);
 std::string ToBytes(const QString &Text);
+// Text with each line break (CR LF, CR, LF) one LF, as the control holds it.
+QString WithLineFeeds(QString Text);
 
 } // namespace orv

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 namespace orv {
@@ -236,6 +237,66 @@ TEST(RichEditLayer, EditsWhileATextComesInAreOneUndoStep)
         edit.redo();
         EXPECT_TRUE(edit.Text() == c.Expected);
         EXPECT_TRUE(edit.Modified());
+    }
+}
+
+// Edits anywhere in the lines in (the open last line too, and across line
+// breaks) mixed at random with slices going in: the text ends as the whole
+// text with exactly those edits, one undo step takes it back to the text
+// as it came, redo gives the edits again.
+TEST(RichEditLayer, RandomEditsWhileATextComesInAreKeptAndOneUndoStep)
+{
+    const std::string program = Program(400);
+    const std::string original = WithLineFeeds(program);
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        TRichEditW edit;
+        edit.resize(300, 200);
+        edit.show();
+        edit.SetMarkRuns(DigitsAndXs);
+        edit.document()->setUndoRedoEnabled(false);
+        edit.BeginTextInSlices(program, 20);
+        edit.SetModified(false);
+        std::string expected = original; // the lines in and those to come
+        std::string steps;
+        while (edit.TextPending()) {
+            QTextDocument &doc = *edit.document();
+            const int at = (int)(random() % doc.characterCount()); // up to the end
+            QTextCursor cursor(&doc);
+            cursor.setPosition(at);
+            switch (random() % 4) {
+            case 0: {
+                const std::string typed = random() % 2 ? "AB" : "Q\nR";
+                cursor.insertText(QString::fromStdString(typed));
+                expected.insert(at, typed);
+                steps += "+" + std::to_string(at) + " ";
+                break;
+            }
+            case 1: {
+                const int n = std::min(doc.characterCount() - 1 - at, (int)(random() % 12));
+                cursor.setPosition(at + n, QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                expected.erase(at, n);
+                steps += "-" + std::to_string(at) + "," + std::to_string(n) + " ";
+                break;
+            }
+            default:
+                edit.AppendLines(1 + (int)(random() % 40), (int)(random() % 2));
+                steps += "in ";
+            }
+            QApplication::processEvents();
+        }
+        edit.TurnUndoOn();
+        ASSERT_TRUE(edit.Text() == expected) << steps;
+        if (expected == original)
+            continue;
+        EXPECT_TRUE(edit.Modified()) << steps;
+        edit.undo();
+        ASSERT_TRUE(edit.Text() == original) << steps;
+        EXPECT_FALSE(edit.Modified()) << steps;
+        edit.redo();
+        ASSERT_TRUE(edit.Text() == expected) << steps;
     }
 }
 
