@@ -540,7 +540,7 @@ void TRichEditW::RecordEdit(int From, int Removed, int Added)
 {
     TEdited &e = FEdited;
     if (!e.Any) {
-        e = {true, true, From, From + Added, Added - Removed};
+        e = {true, true, From, From + Added, Added - Removed, e.Saved};
         return;
     }
     e.To = e.To >= From + Removed ? e.To + Added - Removed : From + Added;
@@ -641,6 +641,10 @@ int TRichEditW::CharsPutIn(const std::string &Text) const
     return (int)Text.size() - pairs;
 }
 
+// The longest stretch between the first and the last edit made while a
+// text came in that becomes one undo step (about a thousand lines).
+constexpr qsizetype MostCharsOfAnUndoStep = 64 * 1024;
+
 void TRichEditW::TurnUndoOn()
 {
     CompleteText();
@@ -656,8 +660,11 @@ void TRichEditW::TurnUndoOn()
     span.setPosition(std::clamp(edited.To, 0, DocLength()), QTextCursor::KeepAnchor);
     const QString now = span.selectedText();
     // A text whose length does not add up has changed where the edits were
-    // not seen: it stays as it is, the edits no step of their own.
-    const bool seen = edited.Any && CharsPutIn(original) + edited.Delta == DocLength();
+    // not seen: it stays as it is, the edits no step of their own. So do
+    // edits saved meanwhile, and edits far apart: putting the stretch
+    // between them in twice would hold the window for seconds.
+    const bool seen = edited.Any && !edited.Saved && now.size() <= MostCharsOfAnUndoStep &&
+                      CharsPutIn(original) + edited.Delta == DocLength();
     const QString was =
         seen ? PartPutIn(original, span.selectionStart(), edited.To - edited.Delta) : QString();
     if (!seen || WithLineFeeds(QString(now).replace(QChar::ParagraphSeparator, u'\n')) == was) {
@@ -670,6 +677,13 @@ void TRichEditW::TurnUndoOn()
     const QTextCursor caret = textCursor();
     const int caretAt = caret.position(), caretAnchor = caret.anchor();
     const int top = verticalScrollBar()->value(), left = horizontalScrollBar()->value();
+    // The lines of the stretch keep their marks (coloured, plain after
+    // Escape, highlighted): put in again they would be new lines.
+    const int firstLine = document()->findBlock(span.selectionStart()).blockNumber();
+    std::vector<int> marks;
+    for (QTextBlock b = document()->findBlock(span.selectionStart());
+         b.isValid() && b.position() <= span.selectionEnd(); b = b.next())
+        marks.push_back(b.userState());
     ++FChangeOff;
     span.insertText(was);
     SetModified(false);
@@ -681,6 +695,18 @@ void TRichEditW::TurnUndoOn()
     again.insertText(now);
     again.endEditBlock();
     --FChangeOff;
+    QTextBlock line = document()->findBlockByNumber(firstLine);
+    const QTextBlock first = line;
+    QTextBlock last;
+    for (int mark : marks) {
+        if (!line.isValid())
+            break;
+        line.setUserState(mark);
+        last = line;
+        line = line.next();
+    }
+    if (last.isValid())
+        Relay(first, last);
     QTextCursor kept(document());
     kept.setPosition(caretAnchor);
     kept.setPosition(caretAt, QTextCursor::KeepAnchor);
@@ -817,6 +843,13 @@ void TRichEditW::SetUndoLimit(int Limit)
 bool TRichEditW::Modified() const { return document()->isModified(); }
 
 void TRichEditW::SetModified(bool Modified) { document()->setModified(Modified); }
+
+void TRichEditW::MarkSaved()
+{
+    if (FEdited.Recording)
+        FEdited.Saved = true;
+    SetModified(false);
+}
 
 std::u16string TRichEditW::GetWideText() const { return PlainText().toStdU16String(); }
 

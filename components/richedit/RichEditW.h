@@ -232,6 +232,10 @@ public:
 
     bool Modified() const;
     void SetModified(bool Modified);
+    // The text shown was saved: not modified, and what was typed while a
+    // long text came in is no undo step at its end (undoing it would take
+    // the text away from the file just saved).
+    void MarkSaved();
 
     // The whole text, paragraphs ended by LF; every character kept as it
     // is (a no-break space stays one, where Qt's plain text gives a space).
@@ -421,6 +425,7 @@ private:
         bool Recording = false;
         bool Any = false;
         int From = 0, To = 0, Delta = 0;
+        bool Saved = false; // the text was saved meanwhile
     } FEdited;
     // The text still to come after the last line in, and its line breaks.
     std::string FPending;

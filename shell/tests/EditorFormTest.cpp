@@ -1232,5 +1232,91 @@ TEST_F(EditorFormTest, ARunLocksTextAndMenu)
     EXPECT_FALSE(Editor->RichEdit()->isReadOnly());
 }
 
+// Text with its CR LF pairs as single line feeds, as the editor gives it.
+std::string WithLF(std::string T)
+{
+    std::string out;
+    for (size_t i = 0; i < T.size(); ++i)
+        if (!(T[i] == '\r' && i + 1 < T.size() && T[i + 1] == '\n'))
+            out += T[i];
+    return out;
+}
+
+// Saved while the text still comes in, after a key typed: the text shown
+// is the file saved, at the load's end and after an undo.
+TEST_F(EditorFormTest, ATextSavedWhileItComesInStaysUnmodified)
+{
+    std::string file;
+    for (int i = 0; i < 3000; ++i)
+        file += "G01 X-12.5 Y" + std::to_string(i) + "\r\n";
+    Folder.Messages.Answer("No");
+    Editor->resize(640, 480);
+    Editor->show();
+    ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("typed.fnc", file)));
+    TRichEditW *edit = Editor->RichEdit();
+    Folder.Loop.WaitForMessages();
+    ASSERT_TRUE(edit->TextPending());
+    edit->SetCaretPos(1, 0);
+    QTest::keyClicks(edit, "N5 ");
+    Editor->SaveFile();
+    const std::string saved = Folder.Read("typed.fnc");
+    EXPECT_FALSE(edit->Modified()) << "just saved";
+    FinishLoad(Folder, *Editor);
+    EXPECT_FALSE(edit->Modified()) << "the text shown is the file saved";
+    EXPECT_TRUE(edit->Text() + "\n" == WithLF(saved));
+    edit->undo();
+    EXPECT_EQ(edit->Modified(), edit->Text() + "\n" != WithLF(saved)) << "after undo";
+}
+
+// Escape, then edits at line 1 and at the end: the lines Escape left plain
+// stay plain.
+TEST_F(EditorFormTest, EscapeLeavesLinesPlainAfterEditsSpanningThem)
+{
+    ASSERT_TRUE(ShowLongProgram(*Editor));
+    TRichEditW *edit = Editor->RichEdit();
+    edit->SetCaretPos(1, 0);
+    Folder.Loop.WaitForMessages();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_FALSE(Editor->ColouringPending());
+    QTest::keyClick(edit, Qt::Key_7);
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_8);
+    EXPECT_EQ(ColourAt(*Editor, 2000), 0u) << "before the load ends";
+    FinishLoad(Folder, *Editor);
+    EXPECT_EQ(ColourAt(*Editor, 2000), 0u) << "after the load ends";
+    edit->undo();
+    EXPECT_EQ(ColourAt(*Editor, 2000), 0u) << "after undo";
+}
+
+// A highlighted line split in two, and a deleted line brought back by
+// undo: the highlight stays on every word of the letter.
+TEST_F(EditorFormTest, AHighlightStaysOverASplitAndAnUndo)
+{
+    Editor->RichEdit()->SetText("G1 Z5 X1 Z7\nG0 Z-2\nG1 Z9");
+    Editor->RichEdit()->SetModified(false);
+    Editor->HiLight('Z');
+    TRichEditW *edit = Editor->RichEdit();
+    auto colourAt = [&](int Line, int Col) {
+        uint32_t colour = 0, back = 0;
+        uint8_t style = 0;
+        edit->CharFormatAt(edit->LineStart(Line) + Col, colour, back, style);
+        return colour;
+    };
+    ASSERT_EQ(colourAt(0, 3), ColourRed);
+    edit->SetCaretPos(0, 9);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edit->Line(1), "Z7");
+    EXPECT_EQ(colourAt(0, 3), ColourRed) << "upper part";
+    EXPECT_EQ(colourAt(1, 0), ColourRed) << "lower part";
+    // line 2 "G0 Z-2" deleted and brought back
+    edit->SetSelection(edit->LineStart(2), edit->LineStart(3) - edit->LineStart(2));
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->Line(2), "G1 Z9");
+    edit->undo();
+    EXPECT_EQ(edit->Line(2), "G0 Z-2");
+    EXPECT_EQ(colourAt(2, 3), ColourRed) << "after undo";
+    EXPECT_EQ(colourAt(3, 3), ColourRed) << "line after";
+}
+
 } // namespace
 } // namespace orv

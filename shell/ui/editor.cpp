@@ -704,7 +704,7 @@ void TEditorForm::SaveFile()
         return;
     }
     if (WriteFile(FFileName))
-        FRichEdit->SetModified(false);
+        FRichEdit->MarkSaved();
 }
 
 void TEditorForm::SaveFileAs(std::string &FileName)
@@ -727,7 +727,7 @@ void TEditorForm::SaveFileAs(std::string &FileName)
     FFileName = *chosen;
     FSaveFolder = ExtractFilePath(*chosen);
     FileName = *chosen;
-    FRichEdit->SetModified(false);
+    FRichEdit->MarkSaved();
     UpdateCaption();
 }
 
@@ -789,7 +789,7 @@ bool TEditorForm::KeyDown(int Key, Qt::KeyboardModifiers Modifiers)
     // typed.
     if (FBackground && !FRichEdit->isReadOnly()) {
         if (Key == Qt::Key_Escape)
-            StopColouring();
+            StopColouringHere();
         else if (IsUndoKey(Key, Modifiers))
             FinishBackgroundColouring();
         else if (IsWholeTextKey(Key, Modifiers))
@@ -943,8 +943,10 @@ void TEditorForm::ColourLines(int Count)
         coloured = FRichEdit->MarkLines(FColourNext, Count, MarkColoured, 0, EscapeDown);
     else
         TakeInLines(Count);
-    if (!coloured || (ColouringPending() && FColourNext >= FRichEdit->LinesIn() &&
-                      !FRichEdit->TextPending()))
+    if (!coloured)
+        StopColouringHere();
+    else if (ColouringPending() && FColourNext >= FRichEdit->LinesIn() &&
+             !FRichEdit->TextPending())
         StopColouring();
     if (!FRichEdit->TextPending() && !ColouringPending())
         EndBackgroundWork();
@@ -956,6 +958,15 @@ void TEditorForm::TakeInLines(int Count)
     FRichEdit->AppendLines(Count, colouring ? MarkColoured : 0);
     if (colouring)
         FColourNext = FRichEdit->LinesIn();
+}
+
+// Escape: the rest of the text stays plain, and so do lines typed or
+// brought back by undo from now on.
+void TEditorForm::StopColouringHere()
+{
+    if (ColouringPending())
+        FRichEdit->SetNewLineMark(FRichEdit->NewLineMark() & ~MarkColoured);
+    StopColouring();
 }
 
 void TEditorForm::StopColouring()
@@ -1043,6 +1054,8 @@ void TEditorForm::HiLight(char Letter)
     FLayerPadding = FCurrentPadding;
     int line = 0;
     FRichEdit->MarkLines(line, INT32_MAX, MarkOfLetter(Letter), 0);
+    // A line split off or brought back by undo shows the highlight too.
+    FRichEdit->SetNewLineMark(FRichEdit->NewLineMark() | MarkOfLetter(Letter));
     FBulkUpdate = false;
     FRichEdit->SetSelection(start, 0);
     FRichEdit->SetModified(modified);

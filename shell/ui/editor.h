@@ -258,6 +258,7 @@ private:
     void TakeInLines(int Count);
     // Escape: the lines not yet coloured stay plain (the text still comes).
     void StopColouring();
+    void StopColouringHere();
     // Before what needs the whole text and undo (undo, redo, the commands):
     // the text comes in and is coloured first.
     void FinishBackgroundColouring();
