@@ -49,6 +49,17 @@ protected:
         return LoadLongProgram(E) && E.ColouringPending();
     }
     std::string Text() const { return Editor->RichEdit()->Text(); }
+    // Path opened in the window at 640 x 480, its lines still coming in
+    // after the first turn of the event loop.
+    TRichEditW *OpenComingIn(const std::string &Path)
+    {
+        Folder.Messages.Answer("No");
+        Editor->resize(640, 480);
+        Editor->show();
+        EXPECT_TRUE(Editor->LoadFromFile(Path));
+        Folder.Loop.WaitForMessages();
+        return Editor->RichEdit();
+    }
     std::unique_ptr<TEditorForm> Editor = MakeEditor();
 };
 
@@ -139,6 +150,15 @@ std::vector<std::string> Formats(TEditorForm &E)
 }
 
 // 3000 lines, every one coloured from its G word.
+// 3000 lines with CR LF breaks.
+std::string CrLfProgram()
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "G01 X-12.5 Y" + std::to_string(i) + "\r\n";
+    return text;
+}
+
 std::string LongProgram()
 {
     std::string text;
@@ -443,16 +463,9 @@ TEST_F(EditorFormTest, AKeyWhileATextComesInGoesInAtOnce)
 // those edits; undo takes them back to the file as it was.
 TEST_F(EditorFormTest, WhatIsTypedWhileATextComesInIsSavedWithTheRest)
 {
-    std::string file;
-    for (int i = 0; i < 3000; ++i)
-        file += "G01 X-12.5 Y" + std::to_string(i) + "\r\n";
-    Folder.Messages.Answer("No");
-    Editor->resize(640, 480);
-    Editor->show();
+    const std::string file = CrLfProgram();
     const std::string path = Folder.Write("typed.fnc", file);
-    ASSERT_TRUE(Editor->LoadFromFile(path));
-    TRichEditW *edit = Editor->RichEdit();
-    Folder.Loop.WaitForMessages();
+    TRichEditW *edit = OpenComingIn(path);
     ASSERT_TRUE(edit->TextPending());
 
     std::string expected = file;
@@ -1246,15 +1259,7 @@ std::string WithLF(std::string T)
 // is the file saved, at the load's end and after an undo.
 TEST_F(EditorFormTest, ATextSavedWhileItComesInStaysUnmodified)
 {
-    std::string file;
-    for (int i = 0; i < 3000; ++i)
-        file += "G01 X-12.5 Y" + std::to_string(i) + "\r\n";
-    Folder.Messages.Answer("No");
-    Editor->resize(640, 480);
-    Editor->show();
-    ASSERT_TRUE(Editor->LoadFromFile(Folder.Write("typed.fnc", file)));
-    TRichEditW *edit = Editor->RichEdit();
-    Folder.Loop.WaitForMessages();
+    TRichEditW *edit = OpenComingIn(Folder.Write("typed.fnc", CrLfProgram()));
     ASSERT_TRUE(edit->TextPending());
     edit->SetCaretPos(1, 0);
     QTest::keyClicks(edit, "N5 ");
