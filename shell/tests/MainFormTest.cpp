@@ -604,7 +604,7 @@ TEST_F(MainForm, OptionButtonsShowTheirStateInTheStatusBar) {
     EXPECT_EQ(Form().StatusPanelText(1, 0), "Metric");
 }
 
-TEST_F(MainForm, ARecentEntryWhoseFileWentEmptiesTheProgram) {
+TEST_F(MainForm, ARecentEntryWhoseFileWentIsNamedAndEmptiesTheProgram) {
     const std::string gone = Dir.Write("gone.fnc", "G00 X1\n");
     std::ofstream(Dir.File("Tarnwick.HST")) << gone << "\n" << ProgramFile << "\n";
     Start({});
@@ -614,11 +614,16 @@ TEST_F(MainForm, ARecentEntryWhoseFileWentEmptiesTheProgram) {
     EXPECT_EQ(Form().Engine()->ProgramFile(), ProgramFile);
     EXPECT_EQ(reopen->actions()[0]->text().toStdString(), "&1 " + ProgramFile);
     std::filesystem::remove(gone);
+    Messages.ClearLog();
     reopen->actions()[1]->trigger();
     std::string line;
     int number = 0, level = 0;
     EXPECT_LT(Form().Engine()->Source()->ReadLine(line, number, level), 0)
         << "a new, empty program";
+    ASSERT_EQ(Messages.Log().size(), 1u);
+    EXPECT_NE(Messages.Log()[0].Text.find(gone), std::string::npos) << Messages.Log()[0].Text;
+    EXPECT_EQ(Form().Engine()->ProgramFile(), "") << "no file named for the new program";
+    EXPECT_EQ(Form().StatusPanelText(2, 3), "");
 }
 
 TEST_F(MainForm, BackgroundPictureStretchedFrom400PixelsWideElseTiled) {

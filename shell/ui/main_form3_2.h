@@ -271,6 +271,7 @@ private:
     void ToolLibraryClick(TToolbarButton *Sender);
     void OffsetsClick();
     void RecentClick(const std::string &FileName);
+    void NewProgram();
     void SaveAsClick();
     void SetOffsetClick(int Axis);
     void SearchForMachine();

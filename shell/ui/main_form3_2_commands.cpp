@@ -146,17 +146,7 @@ void TMainForm::BuildMenus() {
 
 void TMainForm::BuildFileMenu() {
     QMenu *file = NewMenu(nullptr, "File", "File");
-    NewItem(file, "FileNew", "New...", [this] {
-        if (!FEngine || !FEngine->Source() || !ProgramMayBeEmptied(*FEngine))
-            return;
-        FEngine->NewFile();
-        // The new program has no file yet: no path stays on show for it, and
-        // a Save As names it.
-        if (FEngine->RunState() == csStopped) {
-            FEngine->SetProgramFile("");
-            SetStatusPanel(2, 3, "");
-        }
-    });
+    NewItem(file, "FileNew", "New...", [this] { NewProgram(); });
     NewItem(file, "FileOpen", "Open...", [this] { FileOpenClick(); });
     NewItem(file, "FileOpenProject", "Open Project...", [this] { OpenProject1Click(); });
     NewMenu(file, "ReOpen", "ReOpen");
@@ -388,14 +378,29 @@ void TMainForm::OpenCommand()
     });
 }
 
+void TMainForm::NewProgram() {
+    if (!FEngine || !FEngine->Source() || !ProgramMayBeEmptied(*FEngine))
+        return;
+    FEngine->NewFile();
+    // The new program has no file yet: no path stays on show for it, and
+    // a Save As names it.
+    if (FEngine->RunState() == csStopped) {
+        FEngine->SetProgramFile("");
+        SetStatusPanel(2, 3, "");
+    }
+}
+
+// An entry whose file has gone (moved, deleted) is named, and a new
+// program takes the place of the one shown.
 void TMainForm::RecentClick(const std::string &FileName) {
     TranslateAgain(this); // the list was made again
     if (FileExists(FileName)) {
         std::string name = FileName;
         OpenProgramFile(0, name);
-    } else if (FEngine && FEngine->Source() && ProgramMayBeEmptied(*FEngine)) {
-        FEngine->NewFile();
+        return;
     }
+    ReportNotFound(FileName);
+    NewProgram();
 }
 
 void TMainForm::SaveAsClick() {

@@ -707,10 +707,10 @@ TEST_F(EverydayWork, ANewProgramAsksBeforeUnsavedEditsGo)
     const std::string keptBytes = "%\nO5002 (KEPT)\nN10 G00 X1\nM30\n%\n";
     const struct {
         const char *Name;
-        bool ForgetsThePath; // File > New leaves no old path behind
+        bool NamesTheGoneFile; // a box names the file first
         std::function<void()> AskForNew;
     } ways[] = {
-        {"File > ReOpen of a program gone", false, [&] {
+        {"File > ReOpen of a program gone", true, [&] {
              // Its item as the list shows it now, numbered by its place.
              QString item;
              for (QAction *action : Form().findChild<QMenu *>("ReOpen")->actions())
@@ -718,7 +718,7 @@ TEST_F(EverydayWork, ANewProgramAsksBeforeUnsavedEditsGo)
                      item = PlainCaption(action->text());
              ChooseMenu({"File", "ReOpen", item});
          }},
-        {"File > New", true, [&] { ChooseMenu({"File", "New..."}); }},
+        {"File > New", false, [&] { ChooseMenu({"File", "New..."}); }},
     };
     for (const auto &way : ways) {
         SCOPED_TRACE(way.Name);
@@ -731,15 +731,17 @@ TEST_F(EverydayWork, ANewProgramAsksBeforeUnsavedEditsGo)
         const std::string edited = "N10 G00 X1 Y7";
         ASSERT_EQ(editor->LineText(2), edited);
 
-        std::string question, problem;
+        std::string question, problem, notFound;
         QStringList buttons;
-        // The new program asked for, the question answered with Reply, and
-        // a message that follows it read and closed.
+        // The new program asked for (a gone file named first and closed),
+        // the question answered with Reply, and a message that follows it
+        // read and closed.
         const auto askAnswering = [&](const QString &Reply) {
             question.clear();
             problem.clear();
+            notFound.clear();
             buttons.clear();
-            WhenModal([&, Reply](QWidget &Box) {
+            const std::function<void(QWidget &)> onQuestion = [&, Reply](QWidget &Box) {
                 question = BoxText(Box);
                 QList<QAbstractButton *> shown = Box.findChildren<QAbstractButton *>();
                 std::sort(shown.begin(), shown.end(),
@@ -753,10 +755,22 @@ TEST_F(EverydayWork, ANewProgramAsksBeforeUnsavedEditsGo)
                     Answer(Error, "OK");
                 });
                 Answer(Box, Reply);
-            });
+            };
+            if (way.NamesTheGoneFile) {
+                WhenModal([&](QWidget &Box) {
+                    notFound = BoxText(Box);
+                    ExpectWindowFits(&Box);
+                    WhenModal(onQuestion);
+                    Answer(Box, "OK");
+                });
+            } else {
+                WhenModal(onQuestion);
+            }
             way.AskForNew();
             Serve(100);
             ForgetModalHandlers();
+            if (way.NamesTheGoneFile)
+                EXPECT_NE(notFound.find(gone), std::string::npos) << notFound;
             EXPECT_EQ(question, "Save alterations?");
             EXPECT_EQ(buttons.join(",").toStdString(), "Yes,No,Cancel");
         };
@@ -767,15 +781,13 @@ TEST_F(EverydayWork, ANewProgramAsksBeforeUnsavedEditsGo)
                 << "and are still to be saved";
             EXPECT_EQ(editor->windowTitle().toStdString(),
                       File.empty() ? "Editor - New File" : "Editor - " + File);
-            if (!File.empty() || way.ForgetsThePath)
-                EXPECT_EQ(Form().Engine()->ProgramFile(), File);
+            EXPECT_EQ(Form().Engine()->ProgramFile(), File);
         };
         const auto expectEmptied = [&] {
             EXPECT_TRUE(editor->RichEdit()->toPlainText().isEmpty());
             EXPECT_FALSE(editor->RichEdit()->document()->isModified());
             EXPECT_EQ(editor->windowTitle().toStdString(), "Editor - New File");
-            if (way.ForgetsThePath)
-                EXPECT_EQ(Form().Engine()->ProgramFile(), "");
+            EXPECT_EQ(Form().Engine()->ProgramFile(), "") << "no old path behind";
         };
 
         askAnswering("Cancel");
