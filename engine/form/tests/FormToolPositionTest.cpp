@@ -309,17 +309,30 @@ TEST(FormToolPosition, G92KeepsTheMachineWhereTheToolStands)
     EXPECT_DOUBLE_EQ(run.Engine->Convertor()->OffsetY, 0);
 }
 
+// A program and the machine positions it must give, one after each move.
+struct TMachineCase {
+    const char *Name;
+    const char *Program;
+    std::vector<std::string> Machine;
+};
+
+void ExpectMachinePositions(const std::vector<TMachineCase> &Cases)
+{
+    for (const TMachineCase &c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TShopRun run(c.Program);
+        EXPECT_EQ(run.MessageTexts(), std::vector<std::string>{});
+        EXPECT_EQ(run.MachineXYZ, c.Machine);
+    }
+}
+
 // G28 goes through its intermediate point in the frame of its own block
 // (the work offset and G92 in force there) and then to the machine's
 // reference point; the next move starts from there, however far ahead the
 // engine read the G28 while the machine still worked with other offsets.
 TEST(FormToolPosition, ReferenceReturnGoesThroughTheFrameOfItsBlock)
 {
-    const struct {
-        const char *Name;
-        const char *Program;
-        std::vector<std::string> Machine;
-    } cases[] = {
+    ExpectMachinePositions({
         {"G55, G91 G28 Z0, G91 Z-10",
          "G21 G90 G17\nG54 G00 X0 Y0 Z0\nG55\nG91 G28 Z0\nG00 Z-10\nM30\n",
          {"X150 Y100 Z-54.5", "X150 Y100 Z-54.5", "home", "X150 Y100 Z-10"}},
@@ -329,13 +342,7 @@ TEST(FormToolPosition, ReferenceReturnGoesThroughTheFrameOfItsBlock)
         {"G92, G91 G28 X0 Y0, G91 X5 Y5",
          "G21 G90 G17\nG00 X10 Y10 Z0\nG92 X0 Y0\nG91 G28 X0 Y0\nG00 X5 Y5\nM30\n",
          {"X10 Y10 Z25.5", "X10 Y10 Z25.5", "home", "X5 Y5 Z25.5"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TShopRun run(c.Program);
-        EXPECT_EQ(run.MessageTexts(), std::vector<std::string>{});
-        EXPECT_EQ(run.MachineXYZ, c.Machine);
-    }
+    });
 }
 
 // A tool change leaves the spindle where it is: the new tool's tip stands
@@ -343,14 +350,12 @@ TEST(FormToolPosition, ReferenceReturnGoesThroughTheFrameOfItsBlock)
 // tool 2 31.25 mm), and what the program reads after the change starts
 // from there, although the engine reads it before the change is made: a
 // G91 move goes the distance it names, G91 G28 Z0 does not move before it
-// homes, and a G98 cycle returns to the height it started at.
+// homes, and a G98 cycle returns to the height it started at. M06 alone
+// changes in the tool a T of an earlier line preselected, and a block that
+// changes the tool and moves moves the new tool.
 TEST(FormToolPosition, BlocksAfterAToolChangeStartWhereTheNewToolStands)
 {
-    const struct {
-        const char *Name;
-        const char *Program;
-        std::vector<std::string> Machine;
-    } cases[] = {
+    ExpectMachinePositions({
         {"shorter tool, G91 Z-10 goes 10 down (not 15.75)",
          "G21 G90 G17\nM06 T2\nG54 G00 X0 Y0 Z20\nM06 T1\nG91 G00 Z-10\nM30\n",
          {"X150 Y100 Z-28.75", "X150 Y100 Z-38.75"}},
@@ -361,25 +366,6 @@ TEST(FormToolPosition, BlocksAfterAToolChangeStartWhereTheNewToolStands)
          "G21 G90 G17\nG54 G00 X0 Y0 Z20\nM06 T2\nG98 G81 X10 Y10 Z-5 R2 F100\nG80\nM30\n",
          {"X150 Y100 Z-34.5", "X160 Y110 Z-34.5", "X160 Y110 Z-46.75", "X160 Y110 Z-53.75",
           "X160 Y110 Z-34.5"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TShopRun run(c.Program);
-        EXPECT_EQ(run.MessageTexts(), std::vector<std::string>{});
-        EXPECT_EQ(run.MachineXYZ, c.Machine);
-    }
-}
-
-// A tool preselected by a T of its own line is the one M06 changes in, and
-// a block that changes the tool and moves moves the new tool: the spindle
-// goes the distance the block names.
-TEST(FormToolPosition, PreselectedToolsAndMovesInTheChangingBlock)
-{
-    const struct {
-        const char *Name;
-        const char *Program;
-        std::vector<std::string> Machine;
-    } cases[] = {
         {"T2 named the block before, M06 alone: G91 Z-10 goes 10 down (not 15.75)",
          "G21 G90 G17\nG54 G00 X0 Y0 Z20\nT2\nM06\nG91 G00 Z-10\nM30\n",
          {"X150 Y100 Z-34.5", "X150 Y100 Z-44.5"}},
@@ -389,13 +375,7 @@ TEST(FormToolPosition, PreselectedToolsAndMovesInTheChangingBlock)
         {"G91 G28 Z0 M06 T1 in one block does not move down before it homes",
          "G21 G90 G17\nM06 T2\nG54 G00 X0 Y0 Z20\nG91 G28 Z0 M06 T1\nM30\n",
          {"X150 Y100 Z-28.75", "X150 Y100 Z-28.75", "home"}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TShopRun run(c.Program);
-        EXPECT_EQ(run.MessageTexts(), std::vector<std::string>{});
-        EXPECT_EQ(run.MachineXYZ, c.Machine);
-    }
+    });
 }
 
 // ncrun drives the same engine form: over the same settings it prints the
