@@ -43,14 +43,6 @@ bool IsLoadLine(const std::string &Line) {
 
 const std::string CtrlZ(1, char(frames::CtrlZ));
 
-// The clock of the answer timer: the line's when a harness set one (see
-// LineTiming.h), else the event loop's.
-int64_t AnswerClockMs() {
-    if (TLineClockSource source = LineClockSource().load())
-        return source();
-    return EventLoop().NowMs();
-}
-
 } // namespace
 
 void SetMintInfoViewFactory(TMintInfoViewFactory Factory) {
@@ -114,7 +106,7 @@ void TGetMintVer::StartTimer(int IntervalMs) {
     FInterval = IntervalMs;
     FTimedOut = false;
     FTimerOn = true;
-    FDeadline = AnswerClockMs() + IntervalMs;
+    FDeadline = ControllerClockMs() + IntervalMs;
 }
 
 // Reads the driver and serves the queue until the answer or the timer.
@@ -124,7 +116,7 @@ void TGetMintVer::Wait() {
         if (FFound)
             break;
         EventLoop().WaitMessages(1);
-        if (FTimerOn && AnswerClockMs() >= FDeadline)
+        if (FTimerOn && ControllerClockMs() >= FDeadline)
             FTimedOut = true;
     }
     FTimerOn = false;

@@ -5,6 +5,8 @@
 // them (ncrun's hooks, from the environment), before any controller is
 // made; the controllers read them once, when they are made.
 
+#include "platform/EventLoop.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -35,6 +37,14 @@ using TLineClockSource = int64_t (*)();
 inline std::atomic<TLineClockSource> &LineClockSource() {
     static std::atomic<TLineClockSource> source{nullptr};
     return source;
+}
+
+// The clock (ms) of a wait for the controller: the line's when a harness set
+// one, else the event loop's.
+inline int64_t ControllerClockMs() {
+    if (TLineClockSource source = LineClockSource().load())
+        return source();
+    return EventLoop().NowMs();
 }
 
 inline std::atomic<int> &RouterEchoMs() {

@@ -65,17 +65,12 @@ void SaveComPort(TRead_Machinedata_file &MachineData, int Port) {
 }
 
 TMachLink::TMachLink(TBaseForm *Owner)
-    : TBasicMachine(Owner), TimeoutTimer(std::make_unique<TTimer>()) {
+    : TBasicMachine(Owner) {
     IsRealMachine = true;
-    TimeoutTimer->OnTimer = [this] {
-        TimeoutTimer->SetEnabled(false);
-        TimedOut = true;
-    };
 }
 
 TMachLink::~TMachLink() {
     Destroying = true;
-    TimeoutTimer->SetEnabled(false);
     if (Controller) {
         int port = MachineData ? MachineData->Communications.ComPort : 0;
         int baud = MachineData ? MachineData->Communications.BaudRate : 0;
@@ -611,19 +606,12 @@ void TMachLink::ToolChange(int Tool) {
 // clock (LineTiming.h), as for the answer deadlines: a simulator held up by
 // a loaded machine has not taken the operation's time.
 TWaitResult TMachLink::WaitHandshake(int TimeOutMs) {
-    const TLineClockSource lineClock = LineClockSource().load();
-    const int64_t deadline = lineClock ? lineClock() + TimeOutMs : 0;
-    TimeoutTimer->SetEnabled(false);
-    TimeoutTimer->SetInterval(TimeOutMs);
-    TimeoutTimer->SetEnabled(lineClock == nullptr);
-    TimedOut = false;
+    const int64_t deadline = ControllerClockMs() + TimeOutMs;
     int stops = StopCount();
     TWaitResult result = TWaitResult::TimedOut;
     for (;;) {
         DelayMs(WaitPaceMs);
-        if (EventLoop().KeyDown(VK_ESCAPE) || (lineClock && lineClock() >= deadline))
-            TimedOut = true;
-        if (TimedOut)
+        if (EventLoop().KeyDown(VK_ESCAPE) || ControllerClockMs() >= deadline)
             break;
         if (!Connected()) {
             result = TWaitResult::Lost;
@@ -639,7 +627,6 @@ TWaitResult TMachLink::WaitHandshake(int TimeOutMs) {
             break;
         }
     }
-    TimeoutTimer->SetEnabled(false);
     return result;
 }
 

@@ -84,7 +84,6 @@ public:
     virtual std::unique_ptr<TBasicController> CreateController(int Type);
 
     TNotifyWindow NotifyWindow;
-    std::unique_ptr<class TTimer> TimeoutTimer;
     bool MovePending = false;
     int TCodeTimeout = 60000; // ms
     int HomeOffsetX = 0, HomeOffsetY = 0, HomeOffsetZ = 0;
@@ -93,7 +92,6 @@ public:
     int ControllerFeed = -1;
     int ControlType = 5;
     bool EStopped = false;
-    bool TimedOut = false;
     bool InPosition = false;
     std::unique_ptr<TBasicController> Controller;
     // The settings file of the serial port map; empty: the main settings.
