@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace orv {
 
 namespace {
@@ -40,6 +42,8 @@ size_t StrayControlCount(std::string_view Bytes)
 }
 
 // The file's bytes; false, with the system's reason, when it cannot be read.
+// The string is sized to the file at once: a long program read in pieces
+// would be copied each time the string outgrew its room.
 bool ReadFileBytes(const std::string &Name, std::string &Bytes, std::string &Reason)
 {
     std::FILE *file = std::fopen(Name.c_str(), "rb");
@@ -48,6 +52,14 @@ bool ReadFileBytes(const std::string &Name, std::string &Bytes, std::string &Rea
         return false;
     }
     Bytes.clear();
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        Bytes.reserve((size_t)info.st_size);
+        Bytes.resize((size_t)info.st_size);
+        Bytes.resize(std::fread(Bytes.data(), 1, Bytes.size(), file));
+    }
+    // What else there is (all of a file of unknown size, or more than the
+    // file held a moment ago).
     char buffer[65536];
     size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
@@ -170,32 +182,49 @@ std::string KeptBreaks(const std::vector<std::string_view> &Lines, const TProgra
 
 } // namespace
 
-std::string ProgramTextOf(std::string_view Bytes, TProgramLayout &Layout)
+// The text is never longer than the bytes: it is made where they stand.
+std::string ProgramTextOf(std::string Bytes, TProgramLayout &Layout)
 {
     Layout = TProgramLayout();
-    std::string text;
-    text.reserve(Bytes.size());
-    for (size_t i = 0; i < Bytes.size(); ++i) {
-        const char c = Bytes[i];
-        if (c != '\r' && c != '\n') {
-            text += c;
-            continue;
+    std::string text = std::move(Bytes);
+    char first = 0;    // the kind of the first break
+    std::string kinds; // each line's, once a second kind is met
+    size_t breaks = 0;
+    if (text.find('\r') == std::string::npos) {
+        // Line feeds only (or no break): the text is the bytes.
+        if (text.find('\n') != std::string::npos)
+            first = 'n';
+    } else {
+        size_t out = 0;
+        for (size_t in = 0; in < text.size(); ++in) {
+            const char c = text[in];
+            if (c != '\r' && c != '\n') {
+                text[out++] = c;
+                continue;
+            }
+            const bool crlf = c == '\r' && in + 1 < text.size() && text[in + 1] == '\n';
+            const char kind = BreakKind(crlf, c);
+            if (breaks == 0)
+                first = kind;
+            else if (kind != first && kinds.empty())
+                kinds.assign(breaks, first);
+            if (!kinds.empty())
+                kinds += kind;
+            ++breaks;
+            text[out++] = '\n';
+            in += crlf;
         }
-        const bool crlf = c == '\r' && i + 1 < Bytes.size() && Bytes[i + 1] == '\n';
-        if (Layout.LineBreaks.empty())
-            Layout.Break = crlf ? "\r\n" : std::string(1, c);
-        Layout.LineBreaks += BreakKind(crlf, c);
-        text += '\n';
-        i += crlf;
+        text.resize(out);
     }
+    if (first != 0)
+        Layout.Break = BreakOfKind(first);
     Layout.FinalBreak = text.empty() || text.back() == '\n';
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
-    if (Layout.LineBreaks.empty() ||
-        Layout.LineBreaks.find_first_not_of(Layout.LineBreaks[0]) == std::string::npos) {
-        Layout.LineBreaks = std::string(); // one kind of break: Break says it
+    // One kind of break: Break says it.
+    if (kinds.empty())
         return text;
-    }
+    Layout.LineBreaks = std::move(kinds);
     for (std::string_view line : LinesOf(text))
         Layout.LineHashes.push_back(HashOf(line));
     return text;

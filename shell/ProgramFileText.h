@@ -41,7 +41,7 @@ std::string NulLineText(std::string_view Bytes, int Line);
 
 // The text with every break (CR LF, CR or LF) as a single LF and the final
 // break dropped; Layout receives what the file used.
-std::string ProgramTextOf(std::string_view Bytes, TProgramLayout &Layout);
+std::string ProgramTextOf(std::string Bytes, TProgramLayout &Layout);
 
 // Text (lines parted by LF) as the file's bytes in Layout. In a file of
 // mixed breaks the lines before and after an edit keep theirs; a changed

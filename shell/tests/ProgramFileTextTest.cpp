@@ -2,6 +2,8 @@
 // file used come back on save, and bytes that are no program are told apart.
 #include "shell/ProgramFileText.h"
 
+#include "platform/tests/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +23,7 @@ TEST(ProgramFileText, TheFilesBreaksComeBackAsTheyWere)
         {"CR LF", "%\r\nN10 G00 X0\r\nM30\r\n", "%\nN10 G00 X0\nM30"},
         {"LF", "%\nN10 G00 X0\nM30\n", "%\nN10 G00 X0\nM30"},
         {"CR", "%\rN10 G00 X0\rM30\r", "%\nN10 G00 X0\nM30"},
+        {"LF lines, then CR LF and CR", "%\nN10\nN20\r\nN30\rM30", "%\nN10\nN20\nN30\nM30"},
         {"no final break", "%\r\nM30", "%\nM30"},
         {"an empty last line kept", "M30\r\n\r\n", "M30\n"},
         {"one line, no break", "M30", "M30"},
@@ -77,6 +80,29 @@ TEST(ProgramFileText, MixedBreaksStayWithTheirLines)
 }
 
 // The line of a stray NUL, and that line as a message shows it.
+// A program is read whole, whatever its size, and so is a file whose size
+// the system does not tell beforehand.
+TEST(ProgramFileText, AFileIsReadWhole)
+{
+    test::TTempDir folder;
+    std::string pattern;
+    for (int i = 0; pattern.size() < 5'000'000; ++i)
+        pattern += "N" + std::to_string(i) + " G01 X" + std::to_string(i % 97) + " Y-2.5\r\n";
+    for (size_t size : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537),
+                        size_t(2 * 1024 * 1024 + 3), pattern.size()}) {
+        SCOPED_TRACE(size);
+        const std::string path = folder.Write("p.fnc", pattern.substr(0, size));
+        std::string bytes = "left from before";
+        TTextRefusal refused;
+        ASSERT_TRUE(ReadProgramFile(path, bytes, refused));
+        EXPECT_TRUE(bytes == pattern.substr(0, size));
+    }
+    std::string status;
+    TTextRefusal refused;
+    ASSERT_TRUE(ReadProgramFile("/proc/self/status", status, refused));
+    EXPECT_NE(status.find("Name:"), std::string::npos) << "a file the system sizes as empty";
+}
+
 TEST(ProgramFileText, TheLineOfAStrayNul)
 {
     const std::string bytes = "%\r\nN10 G0\rN20 G\0" "1 X1\nM30\n"s;

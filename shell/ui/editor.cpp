@@ -636,9 +636,8 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         const int nulLine = FirstNulLine(bytes);
         const long long size = (long long)bytes.size();
         TProgramLayout layout;
-        std::string text = ProgramTextOf(bytes, layout);
+        std::string text = ProgramTextOf(std::move(bytes), layout);
         const std::string nulText = nulLine > 0 ? NulLineText(text, nulLine) : std::string();
-        bytes.clear();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (size > LargeFileBytes && FFormat.Formatting) {
             FFormat.Formatting = KeepFormattingFor(size, FFormat.Formatting);
