@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Times ncrun --xnc against LinuxCNC's reference interpreter (rs274) on the
 # three generated programs (raster, arcs, spiral), side by side on this
 # machine, and prints lines per second (program lines over processor time,
@@ -11,7 +11,9 @@
 #   bench/compare_rs274.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR defaults to ./build (make_bench_programs and ncrun/ncrun are
 # taken from it); RUNS (default 3) runs of each, taking turns; the fastest
-# counts (by processor time, and by wall time).
+# counts (by processor time, and by wall time). Times are read to the
+# millisecond (bash's own clock; /usr/bin/time gives the peak memory), as
+# the shortest runs take a few hundredths of a second.
 # Installs nothing.
 set -eu
 
@@ -46,14 +48,16 @@ printf 'T1 P1 D0.236220 Z0.000 ;6 mm cutter\n' > "$work/bench.tbl"
 # time_once FILE COMMAND...: runs COMMAND once and adds "user system
 # peak-KB wall" to FILE; fails when the run fails.
 time_once() {
-    times=$1
+    local times=$1 clock
     shift
-    if ! /usr/bin/time -f '%U %S %M %e' -o "$work/time" "$@" > /dev/null 2> "$work/stderr"; then
+    TIMEFORMAT='%3U %3S %3R'
+    if ! clock=$( { time /usr/bin/time -f '%M' -o "$work/time" "$@" > /dev/null 2> "$work/stderr"; } 2>&1 ); then
         echo "compare_rs274: failed: $*" >&2
         cat "$work/stderr" >&2
         return 1
     fi
-    tail -n 1 "$work/time" >> "$times"
+    set -- $clock
+    echo "$1 $2 $(tail -n 1 "$work/time") $3" >> "$times"
 }
 
 # best FILE: "cpu-seconds peak-KB wall-seconds": the processor time and
@@ -62,7 +66,7 @@ best() {
     awk '{ cpu = $1 + $2
            if (NR == 1 || cpu < bestCpu) { bestCpu = cpu; kb = $3 }
            if (NR == 1 || $4 < wall) wall = $4 }
-         END { printf "%.2f %s %s\n", bestCpu, kb, wall }' "$1"
+         END { printf "%.3f %s %s\n", bestCpu, kb, wall }' "$1"
 }
 
 # rate LINES SECONDS: lines per second (a time read as 0 counts as 5 ms).
