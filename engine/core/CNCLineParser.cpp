@@ -570,9 +570,46 @@ std::vector<std::string> CNCLineParser::SplitLine(const std::string &Line)
     return std::vector<std::string>(views.begin(), views.end());
 }
 
+bool CNCLineParser::SplitPlain(const std::string &Line, TTokenViews &Tokens)
+{
+    Tokens.clear();
+    const char *const text = Line.data();
+    const size_t size = Line.size();
+    size_t i = 0;
+    while (true) {
+        while (i < size && static_cast<unsigned char>(text[i]) <= ' ')
+            ++i;
+        if (i >= size)
+            return true;
+        // One capital letter and its number: a small letter, or a run of
+        // letters (a macro word, a keyword), needs the full reader.
+        const char letter = text[i];
+        if (letter < 'A' || letter > 'Z')
+            return false;
+        Tokens.emplace_back(text + i, 1);
+        ++i;
+        while (i < size && static_cast<unsigned char>(text[i]) <= ' ')
+            ++i;
+        // Its number: a sign or point only first, no "#", at most as long as
+        // a literal may be (a longer one the full reader cuts into pieces).
+        const size_t start = i;
+        if (i < size && (text[i] == '-' || text[i] == '+' || text[i] == '.' || IsDigit(text[i])))
+            ++i;
+        while (i < size && (IsDigit(text[i]) || text[i] == '.'))
+            ++i;
+        if (i == start || i - start > MaxLiteralLength)
+            return false;
+        Tokens.emplace_back(text + start, i - start);
+    }
+}
+
 bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
 {
     ClearPresence(Groups);
+    // A plain line, nearly every line of a program, is neither a macro
+    // statement nor a copyright notice, and carries no block-delete mark.
+    if (SplitPlain(Line, FTokens))
+        return ParseWords(Line, FTokens, Groups);
     UpperPlain(Line, FText);
     // A copyright notice is a comment whatever it looks like.
     if (FText.find("COPYRIGHT") != std::string::npos)

@@ -62,6 +62,10 @@ private:
     // tokens as views into Text (comment marks into static text).
     static void UpperPlain(const std::string &Line, std::string &Text);
     static void SplitText(std::string &Text, TTokenViews &Tokens);
+    // The tokens of a plain line (capital letters each followed by a
+    // number, blanks between) as views into Line itself: those SplitText
+    // gives for it. False for any other line, which goes the full way.
+    static bool SplitPlain(const std::string &Line, TTokenViews &Tokens);
 
     bool ParseWords(const std::string &Line, const TTokenViews &Tokens, TCNC_Groups &Groups);
     bool SkipsBlock(const std::string &Line, TCNC_Groups &Groups);
