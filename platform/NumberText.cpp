@@ -135,8 +135,19 @@ char *FixedPartsTo(char *Out, uint64_t mantissa, int shift, bool Negative)
         return ten;
     }();
     unsigned __int128 whole = 0;
-    if (mantissa != 0 && shift < 128) {
-        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * Ten;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * Ten;
+    const auto high = static_cast<uint64_t>(scaled >> 64);
+    if (mantissa != 0 && shift < 64 && (high >> shift) == 0) {
+        // The quotient fits one word (every value of a program): the same
+        // sums on the two words of the product.
+        const auto low = static_cast<uint64_t>(scaled);
+        const uint64_t quotient = (high << (64 - shift)) | (low >> shift);
+        const uint64_t rest = low & ((uint64_t(1) << shift) - 1);
+        const uint64_t half = uint64_t(1) << (shift - 1);
+        whole = quotient;
+        if (rest > half || (rest == half && (quotient & 1) != 0))
+            ++whole;
+    } else if (mantissa != 0 && shift < 128) {
         whole = scaled >> shift;
         const unsigned __int128 rest = scaled - (whole << shift);
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);

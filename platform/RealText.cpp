@@ -94,11 +94,11 @@ std::string_view Stripped(std::string_view Text)
     return Text;
 }
 
-// A plain decimal of at most 19 digits without exponent, the texts NC
-// programs are made of: the digits and the power of ten are exact, so one
-// division rounds the quotient once, to the same value the general reader
-// gives.
-bool ShortDecimal(std::string_view Text, long double &Value)
+} // namespace
+
+// The digits and the power of ten are exact, so one division rounds the
+// quotient once, to the same value the general reader gives.
+bool PlainDecimalToReal(std::string_view Text, long double &Value)
 {
     static constexpr long double Powers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
                                              1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
@@ -133,8 +133,6 @@ bool ShortDecimal(std::string_view Text, long double &Value)
     return true;
 }
 
-} // namespace
-
 std::string RealToText(long double Value)
 {
     // "NAN", "INF", "-INF" and "0" read as every other number text shows them.
@@ -152,7 +150,7 @@ std::string RealToText(long double Value)
 bool TextToReal(std::string_view Text, long double &Value)
 {
     std::string_view text = Stripped(Text);
-    if (ShortDecimal(text, Value))
+    if (PlainDecimalToReal(text, Value))
         return true;
     if (!IsRealSyntax(text))
         return false;

@@ -19,6 +19,12 @@ std::string RealToText(long double Value);
 // allowed. False (Value untouched) for anything else or an overflow.
 bool TextToReal(std::string_view Text, long double &Value);
 
+// A plain decimal as NC programs write it ("-12.5", ".5", "3."): optional
+// sign, at most 19 digits with at most one ".", no blanks, no exponent.
+// The value TextToReal gives for it; false (Value untouched) for any other
+// text, which TextToReal may still read.
+bool PlainDecimalToReal(std::string_view Text, long double &Value);
+
 // TextToReal, or Default when the text is no number.
 long double TextToRealDef(std::string_view Text, long double Default);
 

@@ -168,6 +168,17 @@ bool ReadPlainInteger(std::string_view Token, long long &Value)
     return true;
 }
 
+// T0101 and T101 select tool 1: the offset digits of a 3- or 4-character
+// value are dropped (variable references as written included).
+std::string_view ToolNumberText(std::string_view Value)
+{
+    if (Value.size() == 3)
+        return Value.substr(0, 1);
+    if (Value.size() == 4)
+        return Value.substr(0, 2);
+    return Value;
+}
+
 // The text of the line from the second character after the first
 // occurrence of Token on ("! CHECK TOOL" gives "CHECK TOOL").
 std::string RestOfLineAfter(const std::string &Line, std::string_view Token)
@@ -570,9 +581,115 @@ std::vector<std::string> CNCLineParser::SplitLine(const std::string &Line)
     return std::vector<std::string>(views.begin(), views.end());
 }
 
+// One word of a plain line as read, before it is written into the record.
+struct CNCLineParser::TPlainWord {
+    int Index;
+    int Group;  // the group an integer word sets, -1 for none
+    int Number; // an integer word's value
+    long double Value;
+};
+
+bool CNCLineParser::ParsePlainLine(const std::string &Line, TCNC_Groups &Groups)
+{
+    constexpr size_t MaxPlainWords = 24; // a longer line goes the full way
+    std::array<TPlainWord, MaxPlainWords> words;
+    size_t count = 0;
+    const char *at = Line.data();
+    const char *const end = at + Line.size();
+    while (true) {
+        while (at < end && static_cast<unsigned char>(*at) <= ' ')
+            ++at;
+        if (at == end)
+            break;
+        // One capital letter: a small letter, a run of letters (a macro
+        // word, a keyword) or any mark needs the full reader.
+        const char letter = *at++;
+        if (letter < 'A' || letter > 'Z' || count == MaxPlainWords)
+            return false;
+        const int index = LetterIndex(std::string_view(&letter, 1));
+        if (index < 0)
+            return false;
+        while (at < end && static_cast<unsigned char>(*at) <= ' ')
+            ++at;
+        // Its number: a sign or point only first, no "#", at most as long
+        // as a literal may be.
+        const char *const start = at;
+        if (at < end && (*at == '-' || *at == '+' || *at == '.' || IsDigit(*at)))
+            ++at;
+        while (at < end && (IsDigit(*at) || *at == '.'))
+            ++at;
+        const std::string_view number(start, static_cast<size_t>(at - start));
+        if (number.empty() || number.size() > MaxLiteralLength)
+            return false;
+        TPlainWord &word = words[count++];
+        word.Index = index;
+        if (!ReadPlainWord(number, word))
+            return false;
+    }
+    // In the order of the line, as the full reader writes them.
+    Groups.Groups[gNonModal] = 0;
+    Groups.Groups[gBlockDelete] = 0;
+    FGCount = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const TPlainWord &word = words[i];
+        if (word.Group >= 0) {
+            Groups.Groups[word.Group] = word.Number;
+            Groups.GroupSet[word.Group] = true;
+        }
+        Groups.Words[word.Index] = word.Value;
+        if (word.Index == wG)
+            CountGCode(Groups);
+        Groups.WordSet[word.Index] = true;
+    }
+    return true;
+}
+
+// The value of a word with a plain number, by the rules of its letter.
+bool CNCLineParser::ReadPlainWord(std::string_view Number, TPlainWord &Word) const
+{
+    Word.Group = -1;
+    Word.Number = 0;
+    switch (Word.Index) {
+    case wG:
+        if (!ReadInteger(Number, 99, Word.Number))
+            return false;
+        Word.Group = GCodeGroup(Word.Number);
+        break;
+    case wM:
+        Word.Group = gMCode;
+        if (!ReadInteger(Number, MaxMCode, Word.Number))
+            return false;
+        break;
+    case wS:
+        Word.Group = gSpindle;
+        if (!ReadInteger(Number, MaxSpindle, Word.Number))
+            return false;
+        break;
+    case wT:
+        Word.Group = gTool;
+        if (!ReadInteger(ToolNumberText(Number), MaxTool, Word.Number))
+            return false;
+        break;
+    case wH:
+    case wN:
+    case wO:
+        if (!ReadInteger(Number, MaxInteger, Word.Number))
+            return false;
+        break;
+    default:
+        return PlainDecimalToReal(Number, Word.Value);
+    }
+    Word.Value = Word.Number;
+    return Word.Index != wG || Word.Group >= 0;
+}
+
 bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
 {
     ClearPresence(Groups);
+    // A plain line, nearly every line of a program, is neither a macro
+    // statement nor a copyright notice, and carries no block-delete mark.
+    if (ParsePlainLine(Line, Groups))
+        return true;
     UpperPlain(Line, FText);
     // A copyright notice is a comment whatever it looks like.
     if (FText.find("COPYRIGHT") != std::string::npos)
@@ -739,16 +856,10 @@ bool CNCLineParser::ParseGroupInteger(std::string_view Value, int Maximum, int G
     return true;
 }
 
-// T0101 and T101 select tool 1: the offset digits of a 3- or 4-character
-// value are dropped (variable references as written included).
+// A T word sets the tool of its tool number (ToolNumberText).
 bool CNCLineParser::ParseTool(std::string_view Value, TCNC_Groups &Groups)
 {
-    std::string_view tool = Value;
-    if (tool.size() == 3)
-        tool = tool.substr(0, 1);
-    else if (tool.size() == 4)
-        tool = tool.substr(0, 2);
-    return ParseGroupInteger(tool, MaxTool, gTool, wT, Groups);
+    return ParseGroupInteger(ToolNumberText(Value), MaxTool, gTool, wT, Groups);
 }
 
 bool CNCLineParser::ParseGCode(std::string_view Value, TCNC_Groups &Groups)
@@ -762,10 +873,15 @@ bool CNCLineParser::ParseGCode(std::string_view Value, TCNC_Groups &Groups)
     Groups.Groups[group] = g;
     Groups.GroupSet[group] = true;
     Groups.Words[wG] = g;
+    CountGCode(Groups);
+    return true;
+}
+
+void CNCLineParser::CountGCode(const TCNC_Groups &Groups)
+{
     if (++FGCount > MaxGCodesPerBlock)
         ReportWordError(Groups.LineNumber, Mess().MessageText(MsgTooManyGCodes), "",
                         MsgTooManyGCodes);
-    return true;
 }
 
 bool CNCLineParser::ParseKeyword(const std::string &Line, std::string_view Value,

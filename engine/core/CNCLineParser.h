@@ -62,6 +62,14 @@ private:
     // tokens as views into Text (comment marks into static text).
     static void UpperPlain(const std::string &Line, std::string &Text);
     static void SplitText(std::string &Text, TTokenViews &Tokens);
+    // A plain line (capital letters each with a plain number, blanks
+    // between: "G01 F800") read in one pass, to the same record as the
+    // full reader. Every word is read and checked before Groups is written:
+    // false, with Groups as it was, for any other line or a word that does
+    // not read, which the full reader then reads and reports.
+    bool ParsePlainLine(const std::string &Line, TCNC_Groups &Groups);
+    struct TPlainWord;
+    bool ReadPlainWord(std::string_view Number, TPlainWord &Word) const;
 
     bool ParseWords(const std::string &Line, const TTokenViews &Tokens, TCNC_Groups &Groups);
     bool SkipsBlock(const std::string &Line, TCNC_Groups &Groups);
@@ -73,6 +81,9 @@ private:
                            TCNC_Groups &Groups);
     bool ParseTool(std::string_view Value, TCNC_Groups &Groups);
     bool ParseGCode(std::string_view Value, TCNC_Groups &Groups);
+    // Counts a G code of the block; the fifth and every one after it is
+    // reported (message 29).
+    void CountGCode(const TCNC_Groups &Groups);
     bool ParseKeyword(const std::string &Line, std::string_view Value, TCNC_Groups &Groups,
                       bool &EndOfLine);
     bool ParseMessageMark(const std::string &Line, std::string_view Mark, TCNC_Groups &Groups);

@@ -220,6 +220,91 @@ TEST_F(ParserTest, ValuesCarryOverButFlagsDoNot)
     EXPECT_TRUE(GroupsSet().empty());
 }
 
+// A line in small letters is read exactly as the same line in capitals:
+// the same result, record and reports. Plain lines in capitals are read
+// the short way, every other line the full way; lines on the border
+// between the two, and many generated ones, show that both ways agree.
+TEST_F(ParserTest, SmallLettersReadAsCapitals)
+{
+    struct TParsed {
+        bool Result;
+        TCNC_Groups Block;
+        std::vector<TReport> Reports;
+    };
+    const auto parseFrom = [this](const TCNC_Groups &Start, const std::string &Line) {
+        FBlock = Start;
+        const bool result = Parse(Line);
+        return TParsed{result, FBlock, FReports};
+    };
+    const auto sameAs = [](const TParsed &Got, const TParsed &Want) {
+        EXPECT_EQ(Got.Result, Want.Result);
+        for (int g = 0; g < GroupCount; ++g) {
+            EXPECT_EQ(Got.Block.Groups[g], Want.Block.Groups[g]) << "group " << g;
+            EXPECT_EQ(Got.Block.GroupSet[g], Want.Block.GroupSet[g]) << "group " << g;
+        }
+        for (int w = 0; w < WordCount; ++w) {
+            EXPECT_EQ(Got.Block.Words[w], Want.Block.Words[w]) << CNCLetters[w];
+            EXPECT_EQ(Got.Block.WordSet[w], Want.Block.WordSet[w]) << CNCLetters[w];
+        }
+        EXPECT_EQ(Got.Block.RestOfLine, Want.Block.RestOfLine);
+        ASSERT_EQ(Got.Reports.size(), Want.Reports.size());
+        for (size_t i = 0; i < Got.Reports.size(); ++i) {
+            EXPECT_EQ(Got.Reports[i].Line, Want.Reports[i].Line);
+            EXPECT_EQ(Got.Reports[i].Message, Want.Reports[i].Message);
+            EXPECT_EQ(UpperCase(Got.Reports[i].Detail), UpperCase(Want.Reports[i].Detail));
+        }
+    };
+
+    std::vector<std::string> lines = {
+        "G01 X-1.5 Y+.5 Z0 F800", "X0.500 Z-1.656", "G1G2G3G4G0 X1", "N10 G1 X5",
+        "X 1 Y\t2 \r", "X1Y2Z3", "X", "X Y1", "X1 2", "X1-2", "X--1", "X.", "X-", "X+",
+        "X1.2.3", "X123456789", "X1234567890", "X-1234567", "X-12345678", "E1", "G100",
+        "G5", "G-1", "G+1", "M173", "M174", "M-0", "S50000", "S50001", "T1", "T101", "T0101",
+        "T12345", "T101 M6", "H2147483646", "H2147483647", "N1 GOTO 5", "N1 X1", "IF", "XY5",
+        "COPYRIGHT", "X1 (A", "X1 ;Y2", "X#1", "/X1", "X1 % Y2", ":10", "[BILLET X1]", "",
+        "   ", "X1\x7f", "X1\xd8", "D01 G42", "R1.25 I-1.000 J0.000 K+0", "O1000 P5 Q.5",
+    };
+    // Generated lines: words of every letter the parser reads and some it
+    // does not, numbers good and bad, blanks or none between.
+    const char *const letters[] = {"X", "Y", "Z", "G", "M", "S", "T", "N", "F", "I", "J", "R",
+                                   "H", "O", "D", "A", "E", "#", "(", "/", ";"};
+    const char *const numbers[] = {"0",    "1",     "01",    "-1.5",       "+.5",    "12345.678",
+                                   "-",    ".",     "99",    "100",        "0101",   "173",
+                                   "3",    "28",    "1.2.3", "1234567890", "50001",  "2147483646",
+                                   "-0.5", "17",    "90",    "4",          "#1",     ""};
+    const char *const gaps[] = {" ", "", "  ", "\t"};
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t Count) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % Count;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::string line;
+        const uint32_t words = next(6);
+        for (uint32_t w = 0; w < words; ++w) {
+            // Mostly words the short way reads.
+            line += letters[next(4) == 0 ? next(std::size(letters)) : next(16)];
+            line += next(8) == 0 ? gaps[next(std::size(gaps))] : "";
+            line += numbers[next(std::size(numbers))];
+            line += gaps[next(std::size(gaps))];
+        }
+        lines.push_back(line);
+    }
+
+    TCNC_Groups start;
+    start.Clear(NoValue);
+    start.LineNumber = 7;
+    FVars.SetVar(1, 2.5L);
+    for (const std::string &line : lines) {
+        SCOPED_TRACE("\"" + line + "\"");
+        const TParsed capitals = parseFrom(start, line);
+        const TParsed small = parseFrom(start, LowerCase(line));
+        sameAs(small, capitals);
+        // The same line again on the record it left: values carried over.
+        sameAs(parseFrom(small.Block, LowerCase(line)), parseFrom(capitals.Block, line));
+    }
+}
+
 // --- G codes ---
 
 TEST_F(ParserTest, EveryGCodeGoesToItsGroup)
