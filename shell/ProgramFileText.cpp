@@ -54,7 +54,6 @@ bool ReadFileBytes(const std::string &Name, std::string &Bytes, std::string &Rea
     Bytes.clear();
     struct stat info {};
     if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        Bytes.reserve((size_t)info.st_size);
         Bytes.resize((size_t)info.st_size);
         Bytes.resize(std::fread(Bytes.data(), 1, Bytes.size(), file));
     }

@@ -30,6 +30,7 @@ constexpr size_t MaxLetterRun = 31;
 constexpr size_t MaxNumberToken = 32;
 constexpr size_t MaxLiteralLength = 9; // sign and point included
 constexpr int MaxGCodesPerBlock = 4;
+constexpr int MaxGCode = 99;
 constexpr int MaxMCode = 173;
 constexpr int MaxSpindle = 50000;
 constexpr int MaxTool = 100;
@@ -177,6 +178,43 @@ std::string_view ToolNumberText(std::string_view Value)
     if (Value.size() == 4)
         return Value.substr(0, 2);
     return Value;
+}
+
+// A word whose value is a whole number: the largest it may be and the
+// group it sets (-1: none). False for G, whose group follows its number,
+// and for the words with a real value.
+struct TWholeWord {
+    int Maximum;
+    int Group;
+};
+
+bool WholeWordRule(int Index, TWholeWord &Rule)
+{
+    switch (Index) {
+    case wM:
+        Rule = {MaxMCode, gMCode};
+        return true;
+    case wS:
+        Rule = {MaxSpindle, gSpindle};
+        return true;
+    case wT:
+        Rule = {MaxTool, gTool};
+        return true;
+    case wH:
+    case wN:
+    case wO:
+        Rule = {MaxInteger, -1};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The digits of a whole-number word that make its value: a T word's are
+// its tool number's.
+std::string_view WholeWordDigits(int Index, std::string_view Value)
+{
+    return Index == wT ? ToolNumberText(Value) : Value;
 }
 
 // The text of the line from the second character after the first
@@ -649,38 +687,22 @@ bool CNCLineParser::ReadPlainWord(std::string_view Number, TPlainWord &Word) con
 {
     Word.Group = -1;
     Word.Number = 0;
-    switch (Word.Index) {
-    case wG:
-        if (!ReadInteger(Number, 99, Word.Number))
+    TWholeWord whole{};
+    if (Word.Index == wG) {
+        if (!ReadInteger(Number, MaxGCode, Word.Number))
             return false;
         Word.Group = GCodeGroup(Word.Number);
-        break;
-    case wM:
-        Word.Group = gMCode;
-        if (!ReadInteger(Number, MaxMCode, Word.Number))
+        if (Word.Group < 0)
             return false;
-        break;
-    case wS:
-        Word.Group = gSpindle;
-        if (!ReadInteger(Number, MaxSpindle, Word.Number))
+    } else if (WholeWordRule(Word.Index, whole)) {
+        if (!ReadInteger(WholeWordDigits(Word.Index, Number), whole.Maximum, Word.Number))
             return false;
-        break;
-    case wT:
-        Word.Group = gTool;
-        if (!ReadInteger(ToolNumberText(Number), MaxTool, Word.Number))
-            return false;
-        break;
-    case wH:
-    case wN:
-    case wO:
-        if (!ReadInteger(Number, MaxInteger, Word.Number))
-            return false;
-        break;
-    default:
+        Word.Group = whole.Group;
+    } else {
         return PlainDecimalToReal(Number, Word.Value);
     }
     Word.Value = Word.Number;
-    return Word.Index != wG || Word.Group >= 0;
+    return true;
 }
 
 bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
@@ -816,24 +838,14 @@ bool CNCLineParser::ParseWord(const std::string &Line, const TTokenViews &Tokens
 bool CNCLineParser::ParseValueWord(const std::string &Line, int Index, std::string_view Value,
                                    TCNC_Groups &Groups, bool &EndOfLine)
 {
-    switch (Index) {
-    case wG:
+    if (Index == wG)
         return ParseGCode(Value, Groups);
-    case wM:
-        return ParseGroupInteger(Value, MaxMCode, gMCode, wM, Groups);
-    case wS:
-        return ParseGroupInteger(Value, MaxSpindle, gSpindle, wS, Groups);
-    case wT:
-        return ParseTool(Value, Groups);
-    case wH:
-    case wN:
-    case wO:
-        return ParseGroupInteger(Value, MaxInteger, -1, Index, Groups);
-    case wBracket:
+    if (Index == wBracket)
         return ParseKeyword(Line, Value, Groups, EndOfLine);
-    default:
-        break;
-    }
+    TWholeWord whole{};
+    if (WholeWordRule(Index, whole))
+        return ParseGroupInteger(WholeWordDigits(Index, Value), whole.Maximum, whole.Group, Index,
+                                 Groups);
     long double value = NoValue;
     Groups.Words[Index] = NoValue;
     if (!ReadReal(Value, value))
@@ -856,16 +868,10 @@ bool CNCLineParser::ParseGroupInteger(std::string_view Value, int Maximum, int G
     return true;
 }
 
-// A T word sets the tool of its tool number (ToolNumberText).
-bool CNCLineParser::ParseTool(std::string_view Value, TCNC_Groups &Groups)
-{
-    return ParseGroupInteger(ToolNumberText(Value), MaxTool, gTool, wT, Groups);
-}
-
 bool CNCLineParser::ParseGCode(std::string_view Value, TCNC_Groups &Groups)
 {
     int g = 0;
-    if (!ReadInteger(Value, 99, g))
+    if (!ReadInteger(Value, MaxGCode, g))
         return false;
     const int group = GCodeGroup(g);
     if (group < 0)

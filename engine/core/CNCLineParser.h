@@ -79,7 +79,6 @@ private:
                         TCNC_Groups &Groups, bool &EndOfLine);
     bool ParseGroupInteger(std::string_view Value, int Maximum, int Group, int Word,
                            TCNC_Groups &Groups);
-    bool ParseTool(std::string_view Value, TCNC_Groups &Groups);
     bool ParseGCode(std::string_view Value, TCNC_Groups &Groups);
     // Counts a G code of the block; the fifth and every one after it is
     // reported (message 29).
