@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace orv {
@@ -65,6 +66,13 @@ void TTimer::Restart()
             if (OnTimer)
                 OnTimer();
         });
+}
+
+int64_t CoarseClockMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 int64_t TPlainEventLoop::NowMs() const

@@ -27,6 +27,11 @@ public:
     virtual ~TEventLoop() = default;
     // Milliseconds on a monotonic clock.
     virtual int64_t NowMs() const = 0;
+    // A clock read after every step of a run to see whether its slice is
+    // over: it may run behind by a few ms (a slice is longer) as long as it
+    // is cheap; the real loops read the kernel's tick. Not comparable with
+    // NowMs.
+    virtual int64_t SliceClockMs() const { return NowMs(); }
     // Serves the pending messages once (posted messages, due timers, input).
     virtual void ProcessMessages() = 0;
     // Sleeps until something arrives (a posted message, a timer falling
@@ -49,6 +54,11 @@ public:
 
 TEventLoop &EventLoop();
 void SetEventLoop(TEventLoop *Loop);
+
+// Milliseconds on the monotonic clock as of the kernel's last tick (a few
+// ms behind at most): a read costs a few nanoseconds, an exact one ten
+// times that.
+int64_t CoarseClockMs();
 
 // Serves messages until Ms milliseconds have passed.
 void DelayMs(int Ms);
@@ -85,6 +95,7 @@ private:
 class TPlainEventLoop : public TEventLoop {
 public:
     int64_t NowMs() const override;
+    int64_t SliceClockMs() const override { return CoarseClockMs(); }
     void ProcessMessages() override;
     void WaitForMessages() override;
     void Post(std::function<void()> Message) override;

@@ -40,12 +40,17 @@ bool SliceDue()
 {
     TEventLoop &loop = EventLoop();
     TSlices &s = Slices();
-    const bool due = IsTestClock(loop) ? ++s.Steps % s.StepsPerSlice == 0
-                                       : !s.Served || loop.NowMs() - s.ServedAt >= SliceMs;
-    if (!due)
-        return false;
+    if (IsTestClock(loop)) {
+        if (++s.Steps % s.StepsPerSlice != 0)
+            return false;
+    } else {
+        // A clock behind the last serve is another loop's: a slice is due.
+        const int64_t now = loop.SliceClockMs();
+        if (s.Served && now >= s.ServedAt && now - s.ServedAt < SliceMs)
+            return false;
+        s.ServedAt = now;
+    }
     s.Served = true;
-    s.ServedAt = loop.NowMs();
     return true;
 }
 
@@ -54,7 +59,7 @@ bool ServeSlice()
     if (!SliceDue())
         return false;
     EventLoop().ProcessMessages();
-    Slices().ServedAt = EventLoop().NowMs();
+    Slices().ServedAt = EventLoop().SliceClockMs();
     return true;
 }
 

@@ -17,6 +17,7 @@ public:
     ~TQtEventLoop() override;
 
     int64_t NowMs() const override;
+    int64_t SliceClockMs() const override { return CoarseClockMs(); }
     void ProcessMessages() override;
     void WaitForMessages() override;
     void Post(std::function<void()> Message) override;
