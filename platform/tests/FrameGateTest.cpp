@@ -44,5 +44,31 @@ TEST(FrameGate, SlowStepsAfterQuickOnesStillTurnTheLoopEachSlice)
     EXPECT_LE(longest, SliceMs + 20) << "ms without a turn of the event loop";
 }
 
+// A run goes on under another loop (a window's after a headless one, each
+// on its own clock): a clock that reads behind the last turn must not hold
+// the next turn back until it catches up.
+TEST(FrameGate, ALoopWhoseClockReadsBehindTheLastTurnStillTurnsEachSlice)
+{
+    TManualClockLoop first;
+    {
+        TEventLoopScope scope(first);
+        first.Now = 1000000;
+        ServeSlice();
+    }
+    TManualClockLoop second;
+    TEventLoopScope scope(second);
+    int64_t lastTurn = 0, longest = 0;
+    int turns = 0;
+    for (second.Now = 1; second.Now <= 200; ++second.Now) {
+        if (ServeSlice()) {
+            longest = std::max(longest, second.Now - lastTurn);
+            lastTurn = second.Now;
+            ++turns;
+        }
+    }
+    EXPECT_GE(turns, 200 / SliceMs);
+    EXPECT_LE(longest, SliceMs) << "ms without a turn of the event loop";
+}
+
 } // namespace
 } // namespace orv
