@@ -11,7 +11,10 @@
 #   bench/compare_rs274.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR defaults to ./build (make_bench_programs and ncrun/ncrun are
 # taken from it); RUNS (default 3) runs of each, taking turns; the fastest
-# counts (by processor time, and by wall time). Times are read to the
+# counts (by processor time, and by wall time). A second table gives each
+# program's stretch, wall time over processor time, per run (median, least,
+# most): on a loaded machine that is the share of a core the scheduler gave
+# it, which no program decides. Times are read to the
 # millisecond (bash's own clock; /usr/bin/time gives the peak memory), as
 # the shortest runs take a few hundredths of a second.
 # Installs nothing.
@@ -69,6 +72,15 @@ best() {
          END { printf "%.3f %s %s\n", bestCpu, kb, wall }' "$1"
 }
 
+# stretch FILE: "median least most" of wall over processor time, per run
+# (a processor time read as 0 counts as 1 ms).
+stretch() {
+    awk '{ cpu = $1 + $2; print $4 / (cpu > 0 ? cpu : 0.001) }' "$1" | sort -g |
+        awk '{ v[NR] = $1 }
+             END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+                   printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
+}
+
 # rate LINES SECONDS: lines per second (a time read as 0 counts as 5 ms).
 rate() {
     awk -v n="$1" -v t="$2" 'BEGIN { printf "%.0f", n / (t > 0 ? t : 0.005) }'
@@ -78,6 +90,7 @@ echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 printf '%-7s %8s  %12s %8s  %12s %8s  %6s  %7s %7s  %6s\n' shape lines "ncrun l/s" "ncrun KB" \
     "rs274 l/s" "rs274 KB" ratio "ncrun s" "rs274 s" "wall"
 status=0
+stretches=""
 for shape in raster arcs spiral; do
     program=$work/$shape.fnc
     lines=$(wc -l < "$program")
@@ -98,6 +111,11 @@ for shape in raster arcs spiral; do
         status=1
         continue
     fi
+    stretches+=$(printf '%-7s  %s' "$shape" "$(stretch "$work/ours")")
+    if [ -n "$reference" ]; then
+        stretches+=$(printf '  %s' "$(stretch "$work/theirs")")
+    fi
+    stretches+=$'\n'
     set -- $(best "$work/ours")
     ourRate=$(rate "$lines" "$1")
     ourKB=$2
@@ -114,5 +132,12 @@ for shape in raster arcs spiral; do
             "$ourKB" - - - "$ourWall" - -
     fi
 done
+if [ -n "$stretches" ]; then
+    echo "wall over processor time, per run (median least most):"
+    printf '%-7s  %-16s  %-16s\n' shape ncrun rs274
+    while read -r shape a b c d e f; do
+        printf '%-7s  %-16s  %-16s\n' "$shape" "$a $b $c" "${d:--} ${e:-} ${f:-}"
+    done <<< "${stretches%$'\n'}"
+fi
 echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 exit $status
