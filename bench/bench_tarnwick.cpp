@@ -220,7 +220,9 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
     }
     auto stateWatch = engine->OnCycleStateChanged;
     engine->OnCycleStateChanged = [&, stateWatch](orv::TObject *Sender) {
-        if (escapeDue >= 0 && escapeServed < 0 && engine->RunState() == orv::csStopped)
+        // A run that ended before the Escape was due was not stopped by it.
+        if (escapeDue >= 0 && escapeServed < 0 && engine->RunState() == orv::csStopped &&
+            run.nsecsElapsed() >= escapeDue)
             escapeServed = run.nsecsElapsed();
         if (stateWatch)
             stateWatch(Sender);
@@ -320,10 +322,14 @@ int main(int argc, char **argv)
             (folder / (std::string(orv::bench::ShapeName(shape)) + ".fnc")).string();
         orv::bench::WriteBenchProgramFile(program, shape, options.Lines, 51);
         TCaseResult r = RunCase(tarnwick->MainForm(), messages, options, program, folder.string());
-        std::printf("%-7s %8ld %-9s %8.3f %9.3f %8ld %9.3f %9.3f %7.1f %9.1f\n",
+        // "-": no Escape asked for, or the run was over before it was due.
+        char escape[32] = "-";
+        if (r.EscapeMs >= 0)
+            std::snprintf(escape, sizeof escape, "%.1f", r.EscapeMs);
+        std::printf("%-7s %8ld %-9s %8.3f %9.3f %8ld %9.3f %9.3f %7.1f %9s\n",
                     orv::bench::ShapeName(shape), options.Lines, options.Output.c_str(), r.Shown,
                     r.Open, r.Blocks, r.Run, r.Ncrun, r.Ncrun > 0 ? r.Run / r.Ncrun : 0.0,
-                    r.EscapeMs);
+                    escape);
         std::fflush(stdout);
     }
     tarnwick.reset();
