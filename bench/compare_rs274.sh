@@ -111,11 +111,11 @@ for shape in raster arcs spiral; do
         status=1
         continue
     fi
-    stretches+=$(printf '%-7s  %s' "$shape" "$(stretch "$work/ours")")
+    theirs=-
     if [ -n "$reference" ]; then
-        stretches+=$(printf '  %s' "$(stretch "$work/theirs")")
+        theirs=$(stretch "$work/theirs")
     fi
-    stretches+=$'\n'
+    stretches+=$(printf '%-7s  %-16s  %-16s' "$shape" "$(stretch "$work/ours")" "$theirs")$'\n'
     set -- $(best "$work/ours")
     ourRate=$(rate "$lines" "$1")
     ourKB=$2
@@ -135,9 +135,7 @@ done
 if [ -n "$stretches" ]; then
     echo "wall over processor time, per run (median least most):"
     printf '%-7s  %-16s  %-16s\n' shape ncrun rs274
-    while read -r shape a b c d e f; do
-        printf '%-7s  %-16s  %-16s\n' "$shape" "$a $b $c" "${d:--} ${e:-} ${f:-}"
-    done <<< "${stretches%$'\n'}"
+    printf '%s' "$stretches"
 fi
 echo "load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 exit $status
