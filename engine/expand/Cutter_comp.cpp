@@ -3,6 +3,7 @@
 #include "engine/core/Mess.h"
 #include "engine/chain/StageBlocks.h"
 #include "engine/chain/Vectors.h"
+#include "platform/NumberText.h"
 #include "machine/Machine_Tooling.h"
 
 #include <algorithm>
@@ -22,6 +23,13 @@ constexpr int msgZeroOffset = 46;
 // Degrees: a compensated arc's sweep closer than this to the programmed one
 // keeps the programmed value.
 constexpr double SweepTolerance = 1e-7;
+
+// mm: an offset arc at least this large can be cut; an offset move may run
+// back this far (rounding) before it counts as reversed.
+constexpr double MinimumOffsetRadius = 0.0001;
+constexpr double BackwardsTolerance = 0.0001;
+
+std::string FormatMillimetres(double Value) { return FormatFixed(Value, 3); }
 
 TPoint2D operator+(const TPoint2D &A, const TPoint2D &B) { return {A.X + B.X, A.Y + B.Y}; }
 TPoint2D operator-(const TPoint2D &A, const TPoint2D &B) { return {A.X - B.X, A.Y - B.Y}; }
@@ -442,6 +450,8 @@ bool TCutter_comp::CompensateMove(TCNC_Groups &Block, int Side, bool Arc)
         Block.Words[FPlane.Second] = FCompensated[AxisIndex(FPlane.Second)];
         return true;
     }
+    if (Arc && ArcTooSmall(Block))
+        return false;
     TJoin Join;
     if (FindNext(Join, Block)) {
         if (!Arc)
@@ -498,6 +508,8 @@ void TCutter_comp::JoinStraightStraight(const TCNC_Groups &Block, const TJoin &J
             End = P1 + N1 * R;
         else if (FState == 1 && Turn != 180 && NextLength > 0 && !IsParallel(D1, D2))
             End = Intersection(P0 + N1 * R, D1, P1 + N2 * R, D2);
+        if (RunsBackwards(Block, End, D1))
+            return;
         EmitStraight(Block, End, 0, false);
     } else {
         EmitStraight(Block, P1 + N1 * R + D1 * R, 1, true);
@@ -519,12 +531,16 @@ void TCutter_comp::JoinStraightArc(const TCNC_Groups &Block, const TJoin &Join)
     switch (StraightArcKind(FSide, IntoTurn(Turn + ArcTurn(Arc.Clockwise)), Arc.Clockwise)) {
     case 1: {
         const bool TowardsStart = (FSide == 1) == Arc.Clockwise;
-        EmitStraight(Block,
-                     LineCircleMeeting(OffsetEnd, D1, Arc.Centre, Arc.OffsetRadius, TowardsStart),
-                     0, false);
+        const TPoint2D End =
+            LineCircleMeeting(OffsetEnd, D1, Arc.Centre, Arc.OffsetRadius, TowardsStart);
+        if (RunsBackwards(Block, End, D1))
+            return;
+        EmitStraight(Block, End, 0, false);
         break;
     }
     case 2:
+        if (!IsParallel(D1, Back) && RunsBackwards(Block, Intersection(OffsetEnd, D1, A, Back), D1))
+            return;
         if (!IsParallel(D1, Back))
             EmitStraight(Block, Intersection(OffsetEnd, D1, A, Back), 0, false);
         EmitStraight(Block, A, 1, true);
@@ -682,6 +698,42 @@ double TCutter_comp::SweepBetween(const TPoint2D &Start, const TPoint2D &End,
     if (std::fabs(Turn - std::fabs(Programmed)) < SweepTolerance)
         return Programmed;
     return Shape.Clockwise ? Turn : -Turn;
+}
+
+// An arc the tool is larger than, cut on its inside: its offset circle has
+// no radius left (or a negative one, which turns the other way).
+bool TCutter_comp::ArcTooSmall(const TCNC_Groups &Block)
+{
+    const TArcShape Arc = ArcShape(Block);
+    if (Arc.OffsetRadius > MinimumOffsetRadius)
+        return false;
+    ReportInterference(Block, "the tool radius " + FormatMillimetres(FRadius) +
+                                  " is not smaller than the arc radius " +
+                                  FormatMillimetres(Arc.Radius));
+    return true;
+}
+
+// A running offset move that goes against its programmed direction: the
+// offset lines of a shape narrower than the tool crossed over each other.
+bool TCutter_comp::RunsBackwards(const TCNC_Groups &Block, const TPoint2D &End,
+                                 const TPoint2D &Along)
+{
+    if (FState != 1)
+        return false; // the approach and the departure go where they must
+    const TPoint2D Start = {FCompensated[AxisIndex(FPlane.First)],
+                            FCompensated[AxisIndex(FPlane.Second)]};
+    if (Dot(End - Start, Along) >= -BackwardsTolerance)
+        return false;
+    ReportInterference(Block, "the offset move runs against the programmed direction (the tool "
+                              "radius " + FormatMillimetres(FRadius) +
+                                  " does not fit the shape)");
+    return true;
+}
+
+void TCutter_comp::ReportInterference(const TCNC_Groups &Block, const std::string &Text)
+{
+    ReportError(Block.LineNumber, Mess().MessageText(msgCompensationError),
+                "Interference: " + Text);
 }
 
 void TCutter_comp::ReportComp(const TCNC_Groups &Block, int Message)

@@ -114,6 +114,11 @@ private:
                                const TArcShape &Shape, double Programmed);
     void EmitArc(const TCNC_Groups &Arc, const TPoint2D &P, const TArcShape &Shape);
     void ReportComp(const TCNC_Groups &Block, int Message);
+    // Interference: the tool does not fit the programmed shape, and its
+    // offset path would cut into the part. Reported naming the block.
+    bool ArcTooSmall(const TCNC_Groups &Block);
+    bool RunsBackwards(const TCNC_Groups &Block, const TPoint2D &End, const TPoint2D &Along);
+    void ReportInterference(const TCNC_Groups &Block, const std::string &Text);
 
     int FLookAhead = 30;
     bool FTurboMode = false;

@@ -205,6 +205,67 @@ TEST(CutterCompErrors, MessagesCarryTheBlocksLine)
     }
 }
 
+// A tool too large for the shape would cut into the part: a fillet smaller
+// than the tool cut from inside (its offset arc has no radius left, or turns
+// the other way), or a slot narrower than the tool (the offset lines cross
+// over and the move along the slot's end runs backwards). The run stops at
+// the block, with the tool's and the shape's sizes; a tool that just fits
+// cuts.
+TEST(CutterCompErrors, ATooLargeToolIsRefusedBeforeItGouges)
+{
+    struct TCase {
+        const char *Name;
+        double Diameter;
+        double Size;  // fillet radius or slot width
+        bool Slot;
+        int Line;     // of the refused block, 0: none
+        const char *Message;
+    };
+    const TCase Cases[] = {
+        {"6 mm mill in a 2 mm fillet", 6, 2, false, 4,
+         "Interference: the tool radius 3.000 is not smaller than the arc radius 2.000"},
+        {"fillet of the tool's radius", 6, 3, false, 4,
+         "Interference: the tool radius 3.000 is not smaller than the arc radius 3.000"},
+        {"fillet just larger than the tool", 6, 3.01, false, 0, ""},
+        {"6 mm mill in a 4 mm slot", 6, 4, true, 4,
+         "Interference: the offset move runs against the programmed direction (the tool "
+         "radius 3.000 does not fit the shape)"},
+        {"slot a hundredth narrower than the tool", 6, 5.99, true, 4,
+         "Interference: the offset move runs against the programmed direction (the tool "
+         "radius 3.000 does not fit the shape)"},
+        {"slot as wide as the tool", 6, 6, true, 0, ""},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TCompRig Rig(Case.Diameter);
+        Rig.Feed.Block().Move(0, 0, -10);
+        Rig.Feed.Block().G(gCutterComp, 41).Move(1, 0, 0).F(100);
+        if (Case.Slot) {
+            // Inside a slot 30 long, counter-clockwise: the tool on the left
+            // is inside.
+            Rig.Feed.Block().Move(1, 30, 0);
+            Rig.Feed.Block().Move(1, 30, Case.Size);
+            Rig.Feed.Block().Move(1, 0, Case.Size);
+            Rig.Feed.Block().Move(1, 0, 0);
+        } else {
+            // Along X 10, a counter-clockwise half circle over the top, on to X 30.
+            Rig.Feed.Block().Move(1, 10, 0);
+            Rig.Feed.Block().Arc(3, 10 + 2 * Case.Size, 0, 10 + Case.Size, 0, -180, Case.Size);
+            Rig.Feed.Block().Move(1, 30, 0);
+        }
+        Rig.Feed.Block().G(gCutterComp, 40).Move(0, 0, -10);
+        Rig.Run();
+        if (Case.Line == 0) {
+            EXPECT_TRUE(Rig.Errors.Reports.empty());
+            continue;
+        }
+        ASSERT_EQ(Rig.Errors.Reports.size(), 1u);
+        EXPECT_EQ(Rig.Errors.Reports[0].Line, Case.Line);
+        EXPECT_EQ(Rig.Errors.Reports[0].Detail, "Compensation Error");
+        EXPECT_EQ(Rig.Errors.Reports[0].Message, Case.Message);
+    }
+}
+
 // Compensation that starts on an arc has no straight move to step onto the
 // offset with.
 TEST(CutterCompErrors, StartingOnAnArcHasNoMovementToStartWith)
