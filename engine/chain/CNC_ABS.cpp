@@ -22,7 +22,7 @@ constexpr long double MaximumRadiusR = 30000.0L; // mm
 constexpr long double MinimumRadiusIJK = 0.01L;  // mm, arcs given by I, J, K
 constexpr long double EndPointTolerance = 0.01L; // mm, end point off the circle
 constexpr long double ChordSlack = 0.0001L;      // mm an R may fall short of half the chord
-constexpr long double SamePointLimit = 0.001L;   // mm: start and end coincide
+constexpr long double SamePointLimit = 0.001L;   // mm: start and end coincide (resolution)
 constexpr long double FullCircleAngle = 0.0001L; // degrees
 
 double RememberedOf(const TAxisPosition &P, int Word)
@@ -422,6 +422,10 @@ void TCNC_ABS::ResolveArc(TCNC_Groups &G)
     FEndSecond = G.Words[Axes.Second];
 
     const bool ByRadius = G.WordSet[wR] || !ProgramsOffsets(G);
+    if (ByRadius && EndsWhereItStarts()) {
+        StraightInstead(G);
+        return;
+    }
     const bool Resolved = ByRadius ? CentreFromRadius(G, Motion) : CentreFromOffsets(G);
     if (!Resolved)
         return;
@@ -499,11 +503,6 @@ bool TCNC_ABS::CentreFromRadius(TCNC_Groups &G, int Motion)
         return false;
     }
     FRadius = R;
-    if (std::fabs(Hx) < SamePointLimit && std::fabs(Hy) < SamePointLimit) {
-        FCentreFirst = FStartFirst + (Motion == 2 ? AbsR : -AbsR);
-        FCentreSecond = FStartSecond;
-        return true;
-    }
     const long double Slack = AbsR + 1e-7L;
     const long double D = AbsR >= C ? std::sqrt(Slack * Slack - C * C) : 0;
     const long double Ux = Hx / C;
@@ -512,6 +511,22 @@ bool TCNC_ABS::CentreFromRadius(TCNC_Groups &G, int Motion)
     FCentreFirst = FStartFirst + Hx + D * (Right ? Uy : -Uy);
     FCentreSecond = FStartSecond + Hy + D * (Right ? -Ux : Ux);
     return true;
+}
+
+bool TCNC_ABS::EndsWhereItStarts() const
+{
+    return std::hypot(FEndFirst - FStartFirst, FEndSecond - FStartSecond) < SamePointLimit;
+}
+
+// An R arc cannot program a full circle: with its end on its start (CAM
+// output rounded to a few decimals writes such blocks) the arc is of no
+// length, and a control makes no turn. The block goes straight to its end;
+// a later block that programs no motion code is an arc again.
+void TCNC_ABS::StraightInstead(TCNC_Groups &G)
+{
+    if (FExchangedFrom == 0)
+        FExchangedFrom = G.Groups[gMotion];
+    G.Groups[gMotion] = 1;
 }
 
 bool TCNC_ABS::CentreFromOffsets(TCNC_Groups &G)

@@ -101,6 +101,8 @@ private:
     void RememberCycleEnd(const TCNC_Groups &G);
     void ChangeWorkOffset(const TCNC_Groups &G);
     void ResolveArc(TCNC_Groups &G);
+    bool EndsWhereItStarts() const;
+    void StraightInstead(TCNC_Groups &G);
     bool CentreFromRadius(TCNC_Groups &G, int Motion);
     bool CentreFromOffsets(TCNC_Groups &G);
     void WriteArc(TCNC_Groups &G, int Motion);

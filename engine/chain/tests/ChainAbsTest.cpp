@@ -312,7 +312,6 @@ TEST_F(ChainAbs, EveryWayOfGivingAnArc)
          -90,
          Quarter,
          3},
-        {"R start equals end", {Arc(2, {{wX, 0}, {wY, 0}, {wR, 4}})}, 4, 0, 0, 0, 4, 2},
         {"R kept from an earlier block",
          {Arc(2, {{wX, 10}, {wY, 0}, {wR, 5}}), Arc(2, {{wX, 20}, {wY, 0}})},
          15,
@@ -370,6 +369,60 @@ TEST_F(ChainAbs, EveryWayOfGivingAnArc)
         EXPECT_FALSE(G.WordSet[wArcUnresolved]);
         EXPECT_EQ(G.Groups[gMotion], C.Motion);
     }
+}
+
+// An R arc cannot program a full circle: one whose end lies within the
+// machine's resolution (0.001 mm) of its start, as CAM output with four
+// decimals writes them, is a straight move of no length, never a turn of
+// 360 degrees about a centre R away. The next block that programs no motion
+// code is an arc again.
+TEST_F(ChainAbs, AnRArcEndingWhereItStartsIsAMoveOfNoLength)
+{
+    struct TCase {
+        const char *Name;
+        int Plane;
+        TWords Start, End;
+        int Motion; // of the arc block as handed on
+        int EndWord;
+        double EndValue;
+    };
+    const TCase Cases[] = {
+        {"end on the start", 17, {{wX, 0}, {wY, 0}}, {{wX, 0}, {wY, 0}, {wR, 4}}, 1, wX, 0},
+        {"CAM end 0.0004 off", 17, {{wX, 30}, {wY, 40}},
+         {{wX, 30.0004}, {wY, 40}, {wR, 20}}, 1, wX, 30.0004},
+        {"end 0.0009 off on a slant", 17, {{wX, 30}, {wY, 40}},
+         {{wX, 30.0006}, {wY, 40.0006}, {wR, 20}}, 1, wY, 40.0006},
+        {"negative R, end on the start", 17, {{wX, 5}, {wY, 5}},
+         {{wX, 5}, {wY, 5}, {wR, -20}}, 1, wX, 5},
+        {"G18, end on the start", 18, {{wX, 5}, {wZ, 2}}, {{wX, 5}, {wZ, 2}, {wR, 10}}, 1, wZ, 2},
+        {"end 0.0011 off is an arc", 17, {{wX, 30}, {wY, 40}},
+         {{wX, 30.0011}, {wY, 40}, {wR, 20}}, 2, wX, 30.0011},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        G = StartBlock();
+        Abs.Rewind();
+        Reports.clear();
+        Run([&](TCNC_Groups &G) { SetG(G, gMotion, 1), SetAll(G, C.Start); });
+        Run(Arc(2, C.End, C.Plane));
+        EXPECT_TRUE(Reports.empty());
+        EXPECT_EQ(G.Groups[gMotion], C.Motion);
+        EXPECT_NEAR(Word(C.EndWord), C.EndValue, 1e-9);
+        if (C.Motion == 1) {
+            EXPECT_FALSE(G.WordSet[wRadius]);
+        } else {
+            EXPECT_LT(std::fabs(Word(wSweep)), 0.01) << "the short way, not a full turn";
+        }
+    }
+    // The next block, with no motion code, is a G02 arc again.
+    G = StartBlock();
+    Abs.Rewind();
+    Run([](TCNC_Groups &G) { SetG(G, gMotion, 1), SetWords(G, {{wX, 0}, {wY, 0}}); });
+    Run(Arc(2, {{wX, 0}, {wY, 0}, {wR, 5}}));
+    EXPECT_EQ(G.Groups[gMotion], 1);
+    Run([](TCNC_Groups &G) { SetWords(G, {{wX, 10}, {wY, 0}}); });
+    EXPECT_EQ(G.Groups[gMotion], 2);
+    EXPECT_NEAR(Word(wSweep), 180, 0.05);
 }
 
 TEST_F(ChainAbs, TwoG18ArcsTurnTheSameWay)
