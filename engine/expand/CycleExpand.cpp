@@ -65,6 +65,8 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
 {
     if (IsEndOfProgram(Working))
         return true;
+    if (Working.Groups[gCannedCycle] == 80)
+        FCycleHasZ = FCycleHasR = FCycleHasQ = false;
     if (IsCycleBlock(Working)) {
         if (DrillsAHole(Working)) {
             ExpandCycle(Working);
@@ -135,8 +137,9 @@ void TCycleExpand::ReferenceReturn(const TCNC_Groups &Block)
 void TCycleExpand::ExpandCycle(const TCNC_Groups &Block)
 {
     std::vector<TStep> Steps;
-    if (!ReadSteps(Block, Steps))
+    if (!ReadSteps(Block, Steps) || RefusesBlock(Block, Steps))
         return;
+    KeepCycleWords(Block);
     const double R = WordValue(Block, wR);
     const bool Incremental = IsIncremental(Block);
     if (Block.WordSet[wZ])
@@ -169,6 +172,64 @@ void TCycleExpand::RefuseRepeats(const TCNC_Groups &Block)
                 "The repeat count K of a canned cycle must be 1 or more");
 }
 
+bool TCycleExpand::Refuse(const TCNC_Groups &Block, const std::string &Detail,
+                          const std::string &Message)
+{
+    ReportError(Block.LineNumber, Detail, Message);
+    return true;
+}
+
+// A cycle block that would drill somewhere else than the program says is
+// refused, naming the word: the run stops before any of its moves.
+//  - the cycles drill along Z: in G18 or G19 the words mean other axes;
+//  - under G41/G42 every hole would sit off its place by the cutter radius;
+//  - the first hole of a cycle needs its depth Z and its R level;
+//  - a peck cycle needs a peck depth Q above 0 (without one, no hole);
+//  - shifting a boring bar off the wall needs the spindle stopped and
+//    oriented first, or the edge is dragged across the bore.
+bool TCycleExpand::RefusesBlock(const TCNC_Groups &Block, const std::vector<TStep> &Steps)
+{
+    const int Plane = Block.Groups[gPlane];
+    if (Plane == 18 || Plane == 19)
+        return Refuse(Block, "G" + IntToStr(Plane),
+                      "Canned cycles drill along Z: select the XY plane (G17) first");
+    const int Comp = Block.Groups[gCutterComp];
+    if (Comp == 41 || Comp == 42)
+        return Refuse(Block, "G" + IntToStr(Comp),
+                      "A canned cycle cannot run with cutter compensation on: cancel it (G40) "
+                      "first");
+    if (!Block.WordSet[wZ] && !FCycleHasZ)
+        return Refuse(Block, "Z", "The first block of a canned cycle must give the hole depth Z");
+    if (!Block.WordSet[wR] && !FCycleHasR)
+        return Refuse(Block, "R", "The first block of a canned cycle must give the R level");
+    bool Pecks = false, Oriented = false;
+    for (const TStep &Step : Steps) {
+        Pecks = Pecks || Step.Kind == TStepKind::PeckZ || Step.Kind == TStepKind::RapidPeckZ;
+        const bool Shift =
+            Step.Kind == TStepKind::OrientatePlus || Step.Kind == TStepKind::OrientateMinus;
+        if (Shift && !Oriented)
+            return Refuse(Block, "cycles.ini [" + IntToStr(Block.Groups[gCannedCycle]) + "]",
+                          "The boring bar is shifted while the spindle turns: SPINDLE ORIENT "
+                          "must come before SPINDLE ORIENTATE");
+        if (Step.Kind == TStepKind::SpindleOrient)
+            Oriented = true;
+        if (Step.Kind == TStepKind::SpindleCW || Step.Kind == TStepKind::SpindleCCW)
+            Oriented = false;
+    }
+    const bool HasQ = Block.WordSet[wQ] || FCycleHasQ;
+    if (Pecks && (!HasQ || WordValue(Block, wQ) <= 0))
+        return Refuse(Block, HasQ ? "Q" + FloatToStr(WordValue(Block, wQ)) : "Q",
+                      "A peck drilling cycle needs a peck depth Q above 0");
+    return false;
+}
+
+void TCycleExpand::KeepCycleWords(const TCNC_Groups &Block)
+{
+    FCycleHasZ = FCycleHasZ || Block.WordSet[wZ];
+    FCycleHasR = FCycleHasR || Block.WordSet[wR];
+    FCycleHasQ = FCycleHasQ || Block.WordSet[wQ];
+}
+
 // The steps of the cycle's section in file order; unknown keys do nothing.
 bool TCycleExpand::ReadSteps(const TCNC_Groups &Block, std::vector<TStep> &Steps)
 {
@@ -184,6 +245,8 @@ bool TCycleExpand::ReadSteps(const TCNC_Groups &Block, std::vector<TStep> &Steps
         {"SPINDLE CW", int(TStepKind::SpindleCW)},
         {"SPINDLE ORIENTATE+", int(TStepKind::OrientatePlus)},
         {"SPINDLE ORIENTATE-", int(TStepKind::OrientateMinus)},
+        {"SPINDLE ORIENT", int(TStepKind::SpindleOrient)},
+        {"RAPID CENTRE", int(TStepKind::RapidCentre)},
     };
     const std::string FileName = CyclesFileName();
     if (!FileExists(FileName)) {
@@ -231,6 +294,8 @@ bool TCycleExpand::ApplyStep(const TStep &Step, const TCNC_Groups &Hole)
     case TStepKind::SpindleCW: return Spindle(Hole, 3);
     case TStepKind::OrientatePlus: return MoveX(Hole, WordValue(Hole, wX) + WordValue(Hole, wQ));
     case TStepKind::OrientateMinus: return MoveX(Hole, WordValue(Hole, wX) - WordValue(Hole, wQ));
+    case TStepKind::SpindleOrient: return Spindle(Hole, 19);
+    case TStepKind::RapidCentre: return MoveXY(Hole, WordValue(Hole, wX), WordValue(Hole, wY));
     }
     return true;
 }
@@ -245,6 +310,7 @@ bool TCycleExpand::ApplyStep(const TStep &Step, const TCNC_Groups &Hole)
 // the last Z word put it).
 bool TCycleExpand::Approach(const TCNC_Groups &Hole)
 {
+    FShifted = false;
     const bool Metric = IsMetricBlock(Hole);
     if (FTool.Z < FReturnLevel) {
         TCNC_Groups Rise = Hole;
@@ -279,16 +345,29 @@ bool TCycleExpand::Move(const TCNC_Groups &Hole, int Motion, double Z)
 {
     TCNC_Groups Working = Hole;
     Working.Groups[gMotion] = Motion;
+    KeepShift(Working);
     Working.Words[wZ] = Z;
     Working.WordSet[wZ] = true;
     Working.GeneratedText = FormatMoveText(Motion, IsMetricBlock(Hole), NoValue, NoValue, Z, NoValue);
-    FTool = {WordValue(Hole, wX), WordValue(Hole, wY), Z};
+    FTool = {WordValue(Working, wX), WordValue(Working, wY), Z};
     return Emit(Working);
+}
+
+// A boring bar shifted off the wall stays shifted until it is over the
+// centre again at the return level: it leaves the bore straight up, and
+// the spindle starts where it stands.
+void TCycleExpand::KeepShift(TCNC_Groups &Working) const
+{
+    if (!FShifted)
+        return;
+    Working.Words[wX] = FTool.X;
+    Working.Words[wY] = FTool.Y;
 }
 
 // Spindle orientation shift: a rapid in X at the Z the tool stands at.
 bool TCycleExpand::MoveX(const TCNC_Groups &Hole, double X)
 {
+    FShifted = true;
     TCNC_Groups Working = Hole;
     Working.Groups[gMotion] = 0;
     Working.Words[wX] = X;
@@ -296,6 +375,22 @@ bool TCycleExpand::MoveX(const TCNC_Groups &Hole, double X)
     Working.Words[wZ] = FTool.Z;
     FTool.X = X;
     Working.GeneratedText = FormatMoveText(0, IsMetricBlock(Hole), X, NoValue, NoValue, NoValue);
+    return Emit(Working);
+}
+
+// Back over the hole's centre at the Z the tool stands at.
+bool TCycleExpand::MoveXY(const TCNC_Groups &Hole, double X, double Y)
+{
+    TCNC_Groups Working = Hole;
+    Working.Groups[gMotion] = 0;
+    Working.Words[wX] = X;
+    Working.Words[wY] = Y;
+    Working.WordSet[wX] = Working.WordSet[wY] = true;
+    Working.Words[wZ] = FTool.Z;
+    FTool.X = X;
+    FTool.Y = Y;
+    FShifted = false;
+    Working.GeneratedText = FormatMoveText(0, IsMetricBlock(Hole), X, Y, NoValue, NoValue);
     return Emit(Working);
 }
 
@@ -309,8 +404,9 @@ bool TCycleExpand::Spindle(const TCNC_Groups &Hole, int MCode)
     Working.WordSet[wM] = true;
     Working.Groups[gMCode] = MCode;
     Working.GroupSet[gMCode] = true;
+    KeepShift(Working);
     Working.Words[wZ] = FTool.Z;
-    Working.GeneratedText = MCode == 4 ? "M04" : "M03";
+    Working.GeneratedText = MCode == 4 ? "M04" : MCode == 19 ? "M19" : "M03";
     return Emit(Working);
 }
 
@@ -329,52 +425,59 @@ bool TCycleExpand::Dwell(const TCNC_Groups &Hole, const std::string &Value)
     return Emit(Working);
 }
 
-// Peck depths count from Z 0 downwards in steps of Q; a peck never goes
-// below the hole bottom. Both peck steps start alike: without Q there is no
-// pecking, and a hole whose bottom is at or above Z 0 is fed straight to the
-// bottom (pecks from Z 0 down would cut below it).
+// Peck depths count from the R level down in steps of Q, as a control
+// counts them: each peck Q deeper than the last, never below the hole
+// bottom, the last one ending at the bottom.
 bool TCycleExpand::Pecks(const TStep &Step, const TCNC_Groups &Hole)
 {
     const double Q = WordValue(Hole, wQ);
-    if (Q == 0)
-        return true;
-    if (FHoleBottom >= 0)
-        return Move(Hole, 1, FHoleBottom);
-    const int Count = Trunc(static_cast<float>(std::fabs(FHoleBottom)) / static_cast<float>(Q),
-                            INT_MAX);
     const double Retract = RetractDistance(Step.Value);
     if (Step.Kind == TStepKind::RapidPeckZ)
-        return RapidPecks(Hole, Q, Count, Retract);
-    return FullRetractPecks(Hole, Q, Count, Retract);
+        return RapidPecks(Hole, Q, Retract);
+    return FullRetractPecks(Hole, Q, Retract);
 }
 
-//   RAPID PECK Z: feed to -q*i, rapid back up by d (chips break), ...
-bool TCycleExpand::RapidPecks(const TCNC_Groups &Hole, double Q, int Count, double Retract)
+namespace {
+
+// Depth of peck Peck (1, 2, ...) below the R level, mm, or the hole bottom
+// once a peck would reach it; a few micrometres short of the bottom count
+// as the bottom (no peck of nothing).
+double PeckDepth(double RLevel, double Q, int Peck, double Bottom)
 {
-    for (int Peck = 1; Peck <= Count; ++Peck) {
-        const double Depth = std::max(-Q * Peck, FHoleBottom);
+    constexpr double Reached = 0.0005; // mm
+    const double Depth = RLevel - Q * Peck;
+    return Depth <= Bottom + Reached ? Bottom : Depth;
+}
+
+} // namespace
+
+//   RAPID PECK Z: feed Q deeper, rapid back up by d (chips break), ...
+bool TCycleExpand::RapidPecks(const TCNC_Groups &Hole, double Q, double Retract)
+{
+    for (int Peck = 1;; ++Peck) {
+        const double Depth = PeckDepth(FRLevel, Q, Peck, FHoleBottom);
+        if (Depth == FHoleBottom)
+            return Move(Hole, 1, FHoleBottom);
         if (!Move(Hole, 1, Depth) || !Move(Hole, 0, Depth + Retract))
             return false;
     }
-    return Move(Hole, 1, FHoleBottom);
 }
 
-//   PECK Z: feed to -q*i, rapid out to the return level (chips clear), rapid
-//   back down to d above the last depth before the next peck.
-bool TCycleExpand::FullRetractPecks(const TCNC_Groups &Hole, double Q, int Count,
-                                    double Retract)
+//   PECK Z: feed Q deeper, rapid out to the return level (chips clear),
+//   rapid back down to d above the last depth before the next peck.
+bool TCycleExpand::FullRetractPecks(const TCNC_Groups &Hole, double Q, double Retract)
 {
-    for (int Peck = 1; Peck <= Count; ++Peck) {
-        if (Peck >= 2 && !Move(Hole, 0, std::max(-Q * (Peck - 1), FHoleBottom) + Retract))
+    for (int Peck = 1;; ++Peck) {
+        if (Peck >= 2 && !Move(Hole, 0, PeckDepth(FRLevel, Q, Peck - 1, FHoleBottom) + Retract))
             return false;
-        if (!Move(Hole, 1, std::max(-Q * Peck, FHoleBottom)) || !Move(Hole, 0, FReturnLevel))
+        const double Depth = PeckDepth(FRLevel, Q, Peck, FHoleBottom);
+        if (!Move(Hole, 1, Depth))
+            return false;
+        if (Depth == FHoleBottom)
+            return true;
+        if (!Move(Hole, 0, FReturnLevel))
             return false;
     }
-    if (Count * Q >= std::fabs(FHoleBottom))
-        return true;
-    if (Count >= 2 && !Move(Hole, 0, -Q * Count + Retract))
-        return false;
-    return Move(Hole, 1, FHoleBottom);
 }
 
 bool TCycleExpand::Emit(TCNC_Groups &Block)

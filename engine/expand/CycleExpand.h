@@ -67,6 +67,8 @@ private:
         SpindleCW,
         OrientatePlus,
         OrientateMinus,
+        SpindleOrient,
+        RapidCentre,
     };
     struct TStep {
         TStepKind Kind;
@@ -81,6 +83,9 @@ private:
     void ReferenceReturn(const TCNC_Groups &Block);
     void ExpandCycle(const TCNC_Groups &Block);
     void RefuseRepeats(const TCNC_Groups &Block);
+    bool RefusesBlock(const TCNC_Groups &Block, const std::vector<TStep> &Steps);
+    bool Refuse(const TCNC_Groups &Block, const std::string &Detail, const std::string &Message);
+    void KeepCycleWords(const TCNC_Groups &Block);
     bool ReadSteps(const TCNC_Groups &Block, std::vector<TStep> &Steps);
     void ReportOnce(const TCNC_Groups &Block, const std::string &Key, const std::string &Detail,
                     const std::string &Message);
@@ -91,8 +96,10 @@ private:
     bool Spindle(const TCNC_Groups &Hole, int MCode);
     bool Dwell(const TCNC_Groups &Hole, const std::string &Value);
     bool Pecks(const TStep &Step, const TCNC_Groups &Hole);
-    bool RapidPecks(const TCNC_Groups &Hole, double Q, int Count, double Retract);
-    bool FullRetractPecks(const TCNC_Groups &Hole, double Q, int Count, double Retract);
+    bool RapidPecks(const TCNC_Groups &Hole, double Q, double Retract);
+    bool FullRetractPecks(const TCNC_Groups &Hole, double Q, double Retract);
+    bool MoveXY(const TCNC_Groups &Hole, double X, double Y);
+    void KeepShift(TCNC_Groups &Working) const;
     bool Emit(TCNC_Groups &Block);
 
     // "cycles.ini", kept open: every read checks the file again and reloads
@@ -105,6 +112,12 @@ private:
     double FHoleBottom = 0;          // kept until a cycle block programs Z again
     double FReturnLevel = 0;         // of the cycle block being expanded
     double FRLevel = 0;              // R of the cycle block being expanded, mm
+    // Words the cycle has had since it began (G80 ends it): a hole needs a
+    // depth and an R level, a peck cycle its peck depth.
+    bool FCycleHasZ = false;
+    bool FCycleHasR = false;
+    bool FCycleHasQ = false;
+    bool FShifted = false; // the boring bar stands off the hole's centre
     TToolEnd FTool;                  // where the tool stands after the last block
 };
 

@@ -41,14 +41,14 @@ TEST(CycleExpandDefaults, EveryCycleInG98G99G90G91)
     const std::pair<int, const char *> Cycles[] = {
         {73, "A; G1 H Zb; G0 H Zr"},
         {74, "A; G1 H Zb; G4 P250 Zb; M3 Zb; G1 H Zr; M4 Zr"},
-        {76, "A; G1 H Zb; G4 P250 Zb; G0 X20 Y10 Zb; G0 H Zr; M3 Zr"},
+        {76, "A; G1 H Zb; G4 P250 Zb; M19 Zb; G0 X20 Y10 Zb; G0 X20 Y10 Zr; G0 H Zr; M3 Zr"},
         {81, "A; G1 H Zb; G0 H Zr"},
         {82, "A; G1 H Zb; G4 P250 Zb; G0 H Zr"},
         {83, "A; G1 H Zb; G0 H Zr"},
         {84, "A; G1 H Zb; G4 P250 Zb; M4 Zb; G1 H Zr; M3 Zr"},
         {85, "A; G1 H Zb; G1 H Zr"},
         {86, "A; G1 H Zb; G0 H Zr"},
-        {87, "A; G1 H Zb; G4 P250 Zb; G0 X0 Y10 Zb; G0 H Zr; M3 Zr"},
+        {87, "A; G1 H Zb; G4 P250 Zb; M19 Zb; G0 X0 Y10 Zb; G0 X0 Y10 Zr; G0 H Zr; M3 Zr"},
         {89, "A; G1 H Zb; G4 P250 Zb; G1 H Zr"},
     };
     for (const auto &Mode : Modes) {
@@ -173,22 +173,21 @@ struct TPeckCase {
     const char *Expected; // after the way down to R (Z 2), before RAPID R
 };
 
-TEST(CycleExpandPecks, PecksFromZ0NeverGoBelowTheBottom)
+// Each peck goes Q deeper than the last, counted from the R level (where
+// the feed starts), never below the bottom; G91 gives R and Z from the
+// initial level Z 20. Work zero on the table (bottom above Z 0) and on the
+// top face (bottom below Z 0) alike.
+TEST(CycleExpandPecks, PecksCountFromTheRLevel)
 {
     const TPeckCase Cases[] = {
         {"PECK Z", 83, -10, 3,
-         "G1 Z-3; G0 Z2; G0 Z-2; G1 Z-6; G0 Z2; G0 Z-5; G1 Z-9; G0 Z2; G0 Z-8; G1 Z-10"},
-        {"RAPID PECK Z", 73, -10, 3, "G1 Z-3; G0 Z-2; G1 Z-6; G0 Z-5; G1 Z-9; G0 Z-8; G1 Z-10"},
-        {"PECK Z, bottom a multiple of Q", 83, -9, 3,
-         "G1 Z-3; G0 Z2; G0 Z-2; G1 Z-6; G0 Z2; G0 Z-5; G1 Z-9; G0 Z2"},
-        {"PECK Z, one peck", 83, -4, 3, "G1 Z-3; G0 Z2; G1 Z-4"},
-        {"RAPID PECK Z, bottom a multiple of Q", 73, -6, 3, "G1 Z-3; G0 Z-2; G1 Z-6; G0 Z-5; G1 Z-6"},
-        {"PECK Z, bottom above Z 0", 83, 5, 3, "G1 Z5"},
-        {"RAPID PECK Z, bottom above Z 0", 73, 5, 3, "G1 Z5"},
-        {"PECK Z, bottom at Z 0", 83, 0, 3, "G1 Z0"},
-        {"PECK Z, Q 0 does nothing", 83, -10, 0, ""},
-        {"PECK Z, rounding of Q 0.1 into 0.3", 83, -0.3, 0.1,
-         "G1 Z-0.1; G0 Z2; G0 Z0.9; G1 Z-0.2; G0 Z2; G0 Z0.8; G1 Z-0.3; G0 Z2"},
+         "G1 Z-1; G0 Z2; G0 Z0; G1 Z-4; G0 Z2; G0 Z-3; G1 Z-7; G0 Z2; G0 Z-6; G1 Z-10"},
+        {"RAPID PECK Z", 73, -10, 3, "G1 Z-1; G0 Z0; G1 Z-4; G0 Z-3; G1 Z-7; G0 Z-6; G1 Z-10"},
+        {"PECK Z, depth a multiple of Q", 83, -7, 3, "G1 Z-1; G0 Z2; G0 Z0; G1 Z-4; G0 Z2; G0 Z-3; G1 Z-7"},
+        {"PECK Z, one peck", 83, 0, 3, "G1 Z0"},
+        {"RAPID PECK Z, depth a multiple of Q", 73, -4, 3, "G1 Z-1; G0 Z0; G1 Z-4"},
+        {"PECK Z, rounding of Q 0.1 into 0.3", 83, 1.7, 0.1,
+         "G1 Z1.9; G0 Z2; G0 Z2.9; G1 Z1.8; G0 Z2; G0 Z2.8; G1 Z1.7"},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -196,6 +195,7 @@ TEST(CycleExpandPecks, PecksFromZ0NeverGoBelowTheBottom)
         Rig.StartAbove();
         Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, Case.Cycle).X(0).Y(0).Z(Case.Bottom).W(wR, 2).W(wQ, Case.Q);
         const auto Out = Rig.Run();
+        EXPECT_TRUE(Rig.Errors.Reports.empty());
         ASSERT_GE(Out.size(), 4u);
         std::string Pecks;
         for (size_t Index = 3; Index + 1 < Out.size(); ++Index) {
@@ -208,6 +208,136 @@ TEST(CycleExpandPecks, PecksFromZ0NeverGoBelowTheBottom)
         }
         EXPECT_EQ(Pecks, Case.Expected);
     }
+}
+
+// Shop holes with the part zero on the table: a 30 mm part, R 2 above it.
+// The first peck of G83 goes Q below R, never down from Z 0.
+TEST(CycleExpandPecks, ShopHolesPeckFromAboveThePart)
+{
+    struct TCase {
+        const char *Name;
+        int AbsInc;
+        double Z, R, Q;
+        const char *Feeds; // every feed move of the hole
+    };
+    const TCase Cases[] = {
+        {"G90, bottom above Z 0", 90, 5, 32, 3,
+         "29 26 23 20 17 14 11 8 5"},
+        {"G90, bottom below Z 0", 90, -5, 32, 10, "22 12 2 -5"},
+        // G91: R from the initial level 40, Z from R.
+        {"G91, bottom above Z 0", 91, -27, -8, 9, "23 14 5"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TCycleRig Rig;
+        Rig.Feed.Block().G(gMotion, 0).X(0).Y(0).Z(40);
+        Rig.Feed.Block().G(gAbsInc, Case.AbsInc).G(gReturnLevel, 99).G(gCannedCycle, 83)
+            .X(10).Y(10).Z(Case.Z).W(wR, Case.R).W(wQ, Case.Q).F(100);
+        const auto Out = Rig.Run();
+        EXPECT_TRUE(Rig.Errors.Reports.empty());
+        std::string Feeds;
+        for (const auto &Block : Out)
+            if (Block.Groups[gMotion] == 1) {
+                char Text[32];
+                std::snprintf(Text, sizeof Text, "%g", static_cast<double>(Block.Words[wZ]));
+                Feeds += (Feeds.empty() ? "" : " ") + std::string(Text);
+            }
+        EXPECT_EQ(Feeds, Case.Feeds);
+    }
+}
+
+// A cycle block that would drill somewhere the program does not say stops
+// the run naming the word; nothing of it is emitted.
+TEST(CycleExpand, BlocksThatCannotDrillWhereTheySayAreRefused)
+{
+    struct TCase {
+        const char *Name;
+        int Plane, Comp, Cycle;
+        bool GiveZ, GiveR, GiveQ;
+        double Q;
+        const char *Detail, *Message;
+    };
+    const char *Plane = "Canned cycles drill along Z: select the XY plane (G17) first";
+    const char *Comp =
+        "A canned cycle cannot run with cutter compensation on: cancel it (G40) first";
+    const char *Peck = "A peck drilling cycle needs a peck depth Q above 0";
+    const TCase Cases[] = {
+        {"G18", 18, 40, 81, true, true, false, 0, "G18", Plane},
+        {"G19", 19, 40, 83, true, true, true, 2, "G19", Plane},
+        {"G41", 17, 41, 81, true, true, false, 0, "G41", Comp},
+        {"G42", 17, 42, 82, true, true, false, 0, "G42", Comp},
+        {"first block without Z", 17, 40, 81, false, true, false, 0, "Z",
+         "The first block of a canned cycle must give the hole depth Z"},
+        {"first block without R", 17, 40, 81, true, false, false, 0, "R",
+         "The first block of a canned cycle must give the R level"},
+        {"G83 without Q", 17, 40, 83, true, true, false, 0, "Q", Peck},
+        {"G83 with Q0", 17, 40, 83, true, true, true, 0, "Q0", Peck},
+        {"G73 with a negative Q", 17, 40, 73, true, true, true, -2, "Q-2", Peck},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TCycleRig Rig;
+        Rig.StartAbove();
+        auto &Block = Rig.Feed.Block()
+                          .G(gPlane, Case.Plane)
+                          .G(gCutterComp, Case.Comp)
+                          .G(gCannedCycle, Case.Cycle)
+                          .X(10)
+                          .Y(10);
+        if (Case.GiveZ)
+            Block.Z(-5);
+        if (Case.GiveR)
+            Block.W(wR, 2);
+        if (Case.GiveQ)
+            Block.W(wQ, Case.Q);
+        const auto Out = Rig.Run();
+        EXPECT_EQ(Out.size(), 1u) << "no hole";
+        ASSERT_EQ(Rig.Errors.Reports.size(), 1u);
+        EXPECT_EQ(Rig.Errors.Reports[0].Line, 2);
+        EXPECT_EQ(Rig.Errors.Reports[0].Detail, Case.Detail);
+        EXPECT_EQ(Rig.Errors.Reports[0].Message, Case.Message);
+    }
+}
+
+// Z, R and Q hold for the holes after the first until G80; a new cycle
+// after G80 needs them again.
+TEST(CycleExpand, LaterHolesKeepTheCyclesWordsUntilG80)
+{
+    TCycleRig Rig;
+    Rig.StartAbove();
+    Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 83).X(10).Y(10).Z(-7).W(wR, 2).W(wQ, 3);
+    Rig.Feed.Block().X(20);
+    Rig.Feed.Block().G(gCannedCycle, 80);
+    Rig.Feed.Block().G(gCannedCycle, 81).X(30).Y(10);
+    const auto Out = Rig.Run();
+    ASSERT_EQ(Rig.Errors.Reports.size(), 1u);
+    EXPECT_EQ(Rig.Errors.Reports[0].Line, 5);
+    EXPECT_EQ(Rig.Errors.Reports[0].Detail, "Z");
+    size_t SecondHole = 0;
+    for (const auto &Block : Out)
+        SecondHole += Block.LineNumber == 3 && Block.Groups[gMotion] == 1 ? 1 : 0;
+    EXPECT_EQ(SecondHole, 3u); // two pecks and the bottom
+}
+
+// Shifting a boring bar off the wall needs the spindle stopped and oriented
+// first: a section that shifts it while it turns is refused; the bar leaves
+// the bore straight up where it was shifted to, and goes back over the
+// centre only at the return level.
+TEST(CycleExpandFiles, BoringBarShiftsOnlyWithTheSpindleOriented)
+{
+    TTempDir Dir;
+    Dir.Write("cycles.ini", "[76]\nRAPID XYZ=\nCUT Z=\nSPINDLE ORIENTATE+=\nRAPID R=\n"
+                            "SPINDLE CW=\n[77]\n");
+    TCycleRig Rig(Dir.Path());
+    Rig.StartAbove();
+    Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 76).X(10).Y(10).Z(-5).W(wR, 2).W(wQ, 1);
+    const auto Out = Rig.Run();
+    EXPECT_EQ(Out.size(), 1u) << "no hole";
+    ASSERT_EQ(Rig.Errors.Reports.size(), 1u);
+    EXPECT_EQ(Rig.Errors.Reports[0].Detail, "cycles.ini [76]");
+    EXPECT_EQ(Rig.Errors.Reports[0].Message,
+              "The boring bar is shifted while the spindle turns: SPINDLE ORIENT must come "
+              "before SPINDLE ORIENTATE");
 }
 
 TEST(CycleExpand, ExpansionBeyondTheBufferStopsWithTheMessagePair)
@@ -361,10 +491,11 @@ TEST(CycleExpand, StepWordsIgnoreCaseAndUnknownKeysDoNothing)
     TCycleRig Rig(Folder.Path());
     Rig.StartAbove();
     Rig.Feed.Block().G(gReturnLevel, 99).G(gCannedCycle, 81).X(1).Y(1).Z(-2).W(wR, 2).W(wQ, 1);
-    // A peck retract that is no number counts as absent: 1 mm.
+    // A peck retract that is no number counts as absent: 1 mm. The pecks
+    // count from R, whatever steps came before them.
     EXPECT_EQ(DescribeAll(Rig.Run(), 1),
-              "G0 X1 Y1; G0 X1 Y1 Z2; G1 X1 Y1 Z-2; G1 X1 Y1 Z-1; G0 X1 Y1 Z0; G1 X1 Y1 Z-2; "
-              "G0 X1 Y1 Z-1; G1 X1 Y1 Z-2");
+              "G0 X1 Y1; G0 X1 Y1 Z2; G1 X1 Y1 Z-2; G1 X1 Y1 Z1; G0 X1 Y1 Z2; G1 X1 Y1 Z0; "
+              "G0 X1 Y1 Z1; G1 X1 Y1 Z-1; G0 X1 Y1 Z0; G1 X1 Y1 Z-2");
 }
 
 TEST(CycleExpandFiles, MissingFileOrSectionIsReportedOnce)
