@@ -20,7 +20,6 @@ namespace orv {
 namespace {
 
 // Message numbers of the table that the parser reports.
-constexpr int MsgTooManyGCodes = 29;
 constexpr int MsgToolNumber = 30;
 constexpr int MsgBadValue = 31;
 constexpr int MsgUnknownToken = 32;
@@ -29,7 +28,6 @@ constexpr int MsgMacroStructure = 52;
 constexpr size_t MaxLetterRun = 31;
 constexpr size_t MaxNumberToken = 32;
 constexpr size_t MaxLiteralLength = 9; // sign and point included
-constexpr int MaxGCodesPerBlock = 4;
 constexpr int MaxGCode = 99;
 constexpr int MaxMCode = 173;
 constexpr int MaxSpindle = 50000;
@@ -133,6 +131,8 @@ int GCodeGroup(int G)
         return gWorkOffset;
     return -1;
 }
+
+std::string TwoDigits(int Code) { return (Code < 10 ? "0" : "") + std::to_string(Code); }
 
 // Index of a word in a table that ends with "~~~~", matched as the first
 // letters of the token; -1 when none matches.
@@ -306,6 +306,23 @@ private:
     bool Holds(int Comparison, long double Left, long double Right) const;
     void Fail() { FParser.ReportMacroError(FGroups.LineNumber, FTokens); }
 
+    // The usual reading of an expression, for the check against the
+    // left-to-right one.
+    struct TGroupedReader {
+        const TMacroStatement &Statement;
+        size_t At;
+        bool AtEnd() const;
+        const std::string *Peek() const;
+        bool Sum(long double &Value);
+        bool SignedProduct(const std::string &Number, long double &Value);
+        bool Product(long double &Value);
+        bool MoreFactors(long double &Value);
+        bool Factor(long double &Value);
+    };
+    bool GroupedValue(size_t Start, long double &Value) const;
+    static bool SameValue(long double A, long double B);
+    static std::string RealText(long double Value);
+
     CNCLineParser &FParser;
     const std::vector<std::string> &FTokens;
     TCNC_Groups &FGroups;
@@ -353,6 +370,7 @@ bool TMacroStatement::RunAssignment()
     int number = 0;
     if (!FParser.ReadInteger(target.substr(target.find('#') + 1), MaxInteger, number))
         return false;
+    const size_t expressionStart = FAt;
     TExpression expression;
     if (!ReadExpression(expression))
         return true;
@@ -365,8 +383,142 @@ bool TMacroStatement::RunAssignment()
         Fail(); // ran out of tokens while looking for an operand
         return true;
     }
+    long double grouped = 0;
+    if (GroupedValue(expressionStart, grouped) && !SameValue(expression.Result, grouped)) {
+        // Read left to right, the text means another number than it does on
+        // a control that multiplies before it adds and groups by brackets:
+        // which one the author meant cannot be told, so nothing is stored.
+        FParser.ReportMacroError(FGroups.LineNumber, FTokens,
+                                 RealText(expression.Result) + " left to right, " +
+                                     RealText(grouped) + " by precedence");
+        return true;
+    }
     FParser.StoreVariable(number, expression.Result);
     return true;
+}
+
+std::string TMacroStatement::RealText(long double Value) { return FloatToStr(Value); }
+
+// Within a few units of the last place: the two readings then compute the
+// same number, only rounded at other steps.
+bool TMacroStatement::SameValue(long double A, long double B)
+{
+    const long double scale = std::max({1.0L, std::fabs(A), std::fabs(B)});
+    return std::fabs(A - B) <= scale * 1e-12L;
+}
+
+// The expression from token Start read as a control reads it: brackets
+// group, a function takes the operand or bracket that follows it, "*" and
+// "/" before "+" and "-". False when the text does not read that way (the
+// left-to-right reading then stands alone).
+bool TMacroStatement::GroupedValue(size_t Start, long double &Value) const
+{
+    TGroupedReader reader{*this, Start};
+    if (!reader.Sum(Value))
+        return false;
+    return reader.AtEnd();
+}
+
+bool TMacroStatement::TGroupedReader::AtEnd() const
+{
+    return At >= Statement.FTokens.size() || Statement.FTokens[At] == "(";
+}
+
+const std::string *TMacroStatement::TGroupedReader::Peek() const
+{
+    return AtEnd() ? nullptr : &Statement.FTokens[At];
+}
+
+// Term { ("+" | "-") Term }; a signed number where an operator stands is
+// that operator and its operand ("3-2").
+bool TMacroStatement::TGroupedReader::Sum(long double &Value)
+{
+    if (!Product(Value))
+        return false;
+    while (const std::string *token = Peek()) {
+        const char sign = (*token)[0];
+        if (sign != '+' && sign != '-')
+            return true;
+        long double term = 0;
+        if (token->size() == 1) {
+            ++At;
+            if (!Product(term))
+                return false;
+        } else if (!SignedProduct(token->substr(1), term)) {
+            return false;
+        }
+        Value = sign == '+' ? Value + term : Value - term;
+    }
+    return true;
+}
+
+// The operand written straight after a sign that stands as an operator,
+// with any "*" or "/" that follows it.
+bool TMacroStatement::TGroupedReader::SignedProduct(const std::string &Number, long double &Value)
+{
+    ++At;
+    if (!Statement.FParser.ReadReal(Number, Value))
+        return false;
+    return MoreFactors(Value);
+}
+
+bool TMacroStatement::TGroupedReader::Product(long double &Value)
+{
+    return Factor(Value) && MoreFactors(Value);
+}
+
+bool TMacroStatement::TGroupedReader::MoreFactors(long double &Value)
+{
+    while (const std::string *token = Peek()) {
+        if (*token != "*" && *token != "/")
+            return true;
+        const bool divide = *token == "/";
+        ++At;
+        long double factor = 0;
+        if (!Factor(factor) || (divide && factor == 0))
+            return false;
+        Value = divide ? Value / factor : Value * factor;
+    }
+    return true;
+}
+
+// A number, a bracket, or a function of the factor after it; "=" is
+// passed over as the left-to-right reading passes it.
+bool TMacroStatement::TGroupedReader::Factor(long double &Value)
+{
+    const std::string *token = Peek();
+    while (token && *token == "=") {
+        ++At;
+        token = Peek();
+    }
+    if (!token)
+        return false;
+    if (*token == "[") {
+        ++At;
+        if (!Sum(Value))
+            return false;
+        token = Peek();
+        if (token && *token == "]")
+            ++At; // a bracket left open closes at the end of the line
+        return true;
+    }
+    const int function = TablePrefixIndex(MacroFunctions, *token);
+    if (function >= 0) {
+        ++At;
+        if (!Factor(Value))
+            return false;
+        if (function != fnAtan)
+            return Statement.ApplyFunction(function, Value);
+        long double second = 0;
+        if (!Factor(second))
+            return false;
+        Value = std::atan2(Value, second); // radians
+        return true;
+    }
+    if (!IsNumberStart((*token)[0]))
+        return false;
+    ++At;
+    return Statement.FParser.ReadReal(*token, Value);
 }
 
 // Reads operands, operators and functions strictly from left to right;
@@ -664,10 +816,19 @@ bool CNCLineParser::ParsePlainLine(const std::string &Line, TCNC_Groups &Groups)
         if (!ReadPlainWord(number, word))
             return false;
     }
+    // Two G codes of one group: the full reader reports them.
+    uint32_t gGroups = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (words[i].Index != wG)
+            continue;
+        const uint32_t bit = 1u << words[i].Group;
+        if (gGroups & bit)
+            return false;
+        gGroups |= bit;
+    }
     // In the order of the line, as the full reader writes them.
     Groups.Groups[gNonModal] = 0;
     Groups.Groups[gBlockDelete] = 0;
-    FGCount = 0;
     for (size_t i = 0; i < count; ++i) {
         const TPlainWord &word = words[i];
         if (word.Group >= 0) {
@@ -675,8 +836,8 @@ bool CNCLineParser::ParsePlainLine(const std::string &Line, TCNC_Groups &Groups)
             Groups.GroupSet[word.Group] = true;
         }
         Groups.Words[word.Index] = word.Value;
-        if (word.Index == wG)
-            CountGCode(Groups);
+        if (word.Index == wM)
+            FMCodes.push_back(word.Number);
         Groups.WordSet[word.Index] = true;
     }
     return true;
@@ -708,10 +869,11 @@ bool CNCLineParser::ReadPlainWord(std::string_view Number, TPlainWord &Word) con
 bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
 {
     ClearPresence(Groups);
+    FMCodes.clear();
     // A plain line, nearly every line of a program, is neither a macro
     // statement nor a copyright notice, and carries no block-delete mark.
     if (ParsePlainLine(Line, Groups))
-        return true;
+        return FMCodes.size() < 2 || MCodesGoTogether(Groups);
     UpperPlain(Line, FText);
     // A copyright notice is a comment whatever it looks like.
     if (FText.find("COPYRIGHT") != std::string::npos)
@@ -720,9 +882,12 @@ bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
         SplitText(FText, FTokens);
     const TMacroKind kind = MacroKind(FTokens);
     if (kind == mkNone) {
-        if (BlockSkip && SkipsBlock(Line, Groups))
+        if (BlockSkip && SkipsBlock(Line, Groups)) {
+            FMCodes.clear(); // a skipped block carries out none of its codes
             return true;
-        return ParseWords(Line, FTokens, Groups);
+        }
+        const bool status = ParseWords(Line, FTokens, Groups);
+        return (FMCodes.size() < 2 || MCodesGoTogether(Groups)) && status;
     }
     // Statements run over tokens of their own: IF parses a line again.
     const std::vector<std::string> tokens(FTokens.begin(), FTokens.end());
@@ -742,6 +907,72 @@ bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
         break;
     }
     return ParseWords(Line, FTokens, Groups);
+}
+
+namespace {
+
+enum TMCodeKind { mkSetUp, mkSpindle, mkAfterMove, mkProgramFlow, mkCallOrReturn };
+
+TMCodeKind MCodeKind(int M)
+{
+    switch (M) {
+    case 3: case 4: return mkSpindle;
+    case 5: return mkAfterMove;
+    case 9: return mkAfterMove;
+    case 0: case 1: case 2: case 30: return mkProgramFlow;
+    case 98: case 99: return mkCallOrReturn;
+    default: return mkSetUp;
+    }
+}
+
+// Spindle on and every code that is no stop acts before the move.
+bool ActsBeforeMove(int M)
+{
+    const TMCodeKind kind = MCodeKind(M);
+    return kind == mkSetUp || kind == mkSpindle;
+}
+
+bool IsSpindleCode(int M) { return M == 3 || M == 4 || M == 5; }
+bool IsFlowCode(int M)
+{
+    const TMCodeKind kind = MCodeKind(M);
+    return kind == mkProgramFlow || kind == mkCallOrReturn;
+}
+
+} // namespace
+
+bool CNCLineParser::MCodesGoTogether(const TCNC_Groups &Groups)
+{
+    for (size_t i = 0; i < FMCodes.size(); ++i)
+        for (size_t j = i + 1; j < FMCodes.size(); ++j) {
+            const int a = FMCodes[i], b = FMCodes[j];
+            if (!(IsSpindleCode(a) && IsSpindleCode(b)) && !(IsFlowCode(a) && IsFlowCode(b)))
+                continue;
+            FLastError = Mess().MessageText(MsgBadValue);
+            ReportWordError(Groups.LineNumber, FLastError,
+                            "M" + TwoDigits(a) + " M" + TwoDigits(b) +
+                                ": two M codes that cannot share a block",
+                            MsgBadValue);
+            return false;
+        }
+    return true;
+}
+
+void CNCLineParser::OrderMCodes(const std::vector<int> &Codes, std::vector<TMCodeStep> &Steps)
+{
+    Steps.clear();
+    for (int m : Codes)
+        if (ActsBeforeMove(m))
+            Steps.push_back({m, false});
+    if (Steps.empty())
+        Steps.push_back({NoMoveCode, true});
+    else
+        Steps.back().WithMove = true;
+    // Spindle and coolant off, then a stop or the end, then a call.
+    for (const TMCodeKind kind : {mkAfterMove, mkProgramFlow, mkCallOrReturn})
+        for (int m : Codes)
+            if (MCodeKind(m) == kind)
+                Steps.push_back({m, false});
 }
 
 // With block skip on, a line with a "/" token is read on a copy first:
@@ -769,7 +1000,7 @@ bool CNCLineParser::ParseWords(const std::string &Line, const TTokenViews &Token
 {
     Groups.Groups[gNonModal] = 0;
     Groups.Groups[gBlockDelete] = 0;
-    FGCount = 0;
+    FGGroups = 0;
     bool status = true;
     for (size_t at = 0; at < Tokens.size();) {
         const std::string_view token = Tokens[at++];
@@ -826,6 +1057,8 @@ bool CNCLineParser::ParseWord(const std::string &Line, const TTokenViews &Tokens
             // A T word fails only on its tool number; every other word on its value.
             FLastError = Mess().MessageText(Index == wT ? MsgToolNumber : MsgBadValue);
             std::string detail = std::string(1, CNCLetters[Index]) + std::string(value);
+            if (!FGroupClash.empty())
+                detail = std::move(FGroupClash);
             ReportWordError(Groups.LineNumber, FLastError, detail, MsgBadValue);
             return false;
         }
@@ -865,6 +1098,8 @@ bool CNCLineParser::ParseGroupInteger(std::string_view Value, int Maximum, int G
         Groups.GroupSet[Group] = true;
     }
     Groups.Words[Word] = number;
+    if (Word == wM)
+        FMCodes.push_back(number);
     return true;
 }
 
@@ -876,18 +1111,20 @@ bool CNCLineParser::ParseGCode(std::string_view Value, TCNC_Groups &Groups)
     const int group = GCodeGroup(g);
     if (group < 0)
         return false;
+    // A block holds any number of G codes, one of each modal group: two of
+    // one group (G90 G91, G00 G01) ask for two things at once, and the
+    // block is refused naming both, the one written first kept.
+    const uint32_t bit = 1u << group;
+    if (FGGroups & bit) {
+        FGroupClash = "G" + TwoDigits(Groups.Groups[group]) + " G" + TwoDigits(g) +
+                      ": two G codes of one group";
+        return false;
+    }
+    FGGroups |= bit;
     Groups.Groups[group] = g;
     Groups.GroupSet[group] = true;
     Groups.Words[wG] = g;
-    CountGCode(Groups);
     return true;
-}
-
-void CNCLineParser::CountGCode(const TCNC_Groups &Groups)
-{
-    if (++FGCount > MaxGCodesPerBlock)
-        ReportWordError(Groups.LineNumber, Mess().MessageText(MsgTooManyGCodes), "",
-                        MsgTooManyGCodes);
 }
 
 bool CNCLineParser::ParseKeyword(const std::string &Line, std::string_view Value,
@@ -980,10 +1217,13 @@ void CNCLineParser::ReportWordError(int Line, const std::string &EventText,
         Mess().ShowMessageByIndex(BoxMessage, mtInformation, mbOK);
 }
 
-void CNCLineParser::ReportMacroError(int Line, const std::vector<std::string> &Tokens)
+void CNCLineParser::ReportMacroError(int Line, const std::vector<std::string> &Tokens,
+                                    const std::string &Values)
 {
     if (OnErrorEvent)
-        OnErrorEvent(this, Line, QuoteForMessage(JoinTokens(Tokens, " ")),
+        OnErrorEvent(this, Line,
+                     (Values.empty() ? "" : Values + ": ") +
+                         QuoteForMessage(JoinTokens(Tokens, " ")),
                      Mess().MessageText(MsgMacroStructure));
     Mess().ShowMessageByIndex(MsgMacroStructure, mtInformation, mbOK);
 }

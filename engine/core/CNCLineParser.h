@@ -7,6 +7,7 @@
 #include "engine/core/Base_cnc.h"
 #include "platform/Classes.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +46,32 @@ public:
 
     // Parses Line into Groups, keeping every value the line does not
     // program. Ordinary line: the status of its last word (true without
-    // words or after a comment). Macro statement: true. Reports message 29
-    // (fifth G code), 30 (tool number), 31 (bad value), 32 (unknown token,
+    // words or after a comment). Macro statement: true. Reports message 30
+    // (tool number), 31 (bad value; a second G code of one modal group
+    // with the detail "G90 G91: two G codes of one group"), 32 (unknown token,
     // returns false at once) and 52 (macro structure, division by zero,
-    // square root of a negative, tangent of 90 degrees).
+    // square root of a negative, tangent of 90 degrees, and an assignment
+    // whose left-to-right value is not its value with "*" and "/" before
+    // "+" and "-" and brackets grouping: its detail quotes both values and
+    // nothing is stored).
     bool ParseLine(const std::string &Line, TCNC_Groups &Groups);
+
+    // The M codes of the line last parsed, in the order written (the record
+    // holds the last): the engine carries out each of them.
+    const std::vector<int> &MCodes() const { return FMCodes; }
+
+    // One block of a line with several M codes, in the order a control
+    // carries them out: the codes that set the machine up (spindle and
+    // coolant on, tool change, mirror, ...) before the line's move, the
+    // last of them with the move itself (the machine runs a block's M code
+    // before its move); spindle and coolant off, stops and program ends
+    // after the move; a sub-program call or return after everything else.
+    // MCode is NoMoveCode for a move block that carries none.
+    struct TMCodeStep {
+        int MCode;
+        bool WithMove;
+    };
+    static void OrderMCodes(const std::vector<int> &Codes, std::vector<TMCodeStep> &Steps);
 
     // Table text of the last word error (message 31 or 30).
     const std::string &LastErrorText() const { return FLastError; }
@@ -72,6 +94,9 @@ private:
     bool ReadPlainWord(std::string_view Number, TPlainWord &Word) const;
 
     bool ParseWords(const std::string &Line, const TTokenViews &Tokens, TCNC_Groups &Groups);
+    // False (message 31 naming them) for two M codes a line cannot hold
+    // together: two spindle codes, or two that end, stop, call or return.
+    bool MCodesGoTogether(const TCNC_Groups &Groups);
     bool SkipsBlock(const std::string &Line, TCNC_Groups &Groups);
     bool ParseWord(const std::string &Line, const TTokenViews &Tokens, size_t &At, int Index,
                    TCNC_Groups &Groups, bool &EndOfLine);
@@ -80,9 +105,6 @@ private:
     bool ParseGroupInteger(std::string_view Value, int Maximum, int Group, int Word,
                            TCNC_Groups &Groups);
     bool ParseGCode(std::string_view Value, TCNC_Groups &Groups);
-    // Counts a G code of the block; the fifth and every one after it is
-    // reported (message 29).
-    void CountGCode(const TCNC_Groups &Groups);
     bool ParseKeyword(const std::string &Line, std::string_view Value, TCNC_Groups &Groups,
                       bool &EndOfLine);
     bool ParseMessageMark(const std::string &Line, std::string_view Mark, TCNC_Groups &Groups);
@@ -94,7 +116,10 @@ private:
 
     void ReportWordError(int Line, const std::string &EventText, const std::string &Detail,
                          int BoxMessage);
-    void ReportMacroError(int Line, const std::vector<std::string> &Tokens);
+    // Values: what the statement computed, when the fault is that it reads
+    // two ways.
+    void ReportMacroError(int Line, const std::vector<std::string> &Tokens,
+                          const std::string &Values = std::string());
 
     // The current line's text and tokens, kept to save allocations; a macro
     // statement copies its tokens before it parses a line of its own.
@@ -102,7 +127,9 @@ private:
     TTokenViews FTokens;
     TMacroVars *FMacrovars = nullptr;
     std::string FLastError;
-    int FGCount = 0;
+    uint32_t FGGroups = 0;     // modal groups of the G codes read in this block
+    std::string FGroupClash;   // detail of a second G code of one group
+    std::vector<int> FMCodes;
     bool FQuiet = false; // a trial parse reports nothing
 };
 

@@ -8,6 +8,7 @@
 #include "engine/form/CompiledRecord.h"
 #include "engine/chain/EngineHost.h"
 #include "engine/form/FanucScreen.h"
+#include "engine/core/CNCLineParser.h"
 #include "engine/core/data_types.h"
 #include "platform/FrameGate.h"
 
@@ -444,6 +445,10 @@ private:
 
     // Block reading and sub-programs.
     bool EndsProgram(const TCNC_Groups &Groups) const;
+    void RunParsedBlock(bool EndsLevel);
+    void SplitLineByMCodes(bool EndsLevel);
+    void RunLineStep();
+    void MakeMCodeBlock(int MCode);
     bool JumpInProgram();
     void CallSubprogram();
     std::string ResolveSubprogramFile(TSubProgram &Entry);
@@ -498,6 +503,14 @@ private:
 
     TCNC_Groups FGroups;
     std::string FSourceLine; // the source line being parsed
+    // A line with several M codes runs as one block per code, in the
+    // control's order (CNCLineParser::OrderMCodes): the steps still to come,
+    // the line as parsed (its move block) and the modal state before it.
+    std::vector<CNCLineParser::TMCodeStep> FLineSteps;
+    size_t FLineStep = 0;
+    bool FLineEndsLevel = false;
+    TCNC_Groups FLineBlock;
+    TCNC_Groups FBeforeLine;
     TCNC_Groups FEmptyBlock; // calculated when the compensation hands on none
     // Group values (1 to 25) the modal labels show, so that only changed
     // labels are written; not valid after another writer or while hidden.

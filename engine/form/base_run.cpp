@@ -423,6 +423,8 @@ void TBaseForm::ForgetReadAhead()
     FCutter->Primed = false;
     FCircular->ClearPending();
     FCycle->ClearPending();
+    FLineSteps.clear();
+    FLineStep = 0;
 }
 
 void TBaseForm::SetSingleStep(bool On)
@@ -1176,10 +1178,52 @@ int TBaseForm::ReadSourceLine(std::string &Line, int &LineNumber, int &Level, st
     }
 }
 
+namespace {
+
+// Only a line with two "M" letters or more can hold several M codes: the
+// state before it is kept for those lines alone.
+bool MayHoldSeveralMCodes(const std::string &Line)
+{
+    int count = 0;
+    for (char c : Line)
+        if ((c == 'M' || c == 'm') && ++count == 2)
+            return true;
+    return false;
+}
+
+void SetBlockMCode(TCNC_Groups &Block, int MCode)
+{
+    const bool set = MCode != NoMoveCode;
+    if (set) {
+        Block.Words[wM] = MCode;
+        Block.Groups[gMCode] = MCode;
+    }
+    Block.WordSet[wM] = set;
+    Block.GroupSet[gMCode] = set;
+}
+
+void CopyWord(TCNC_Groups &To, const TCNC_Groups &From, int Word, int Group = -1)
+{
+    if (!From.WordSet[Word])
+        return;
+    To.Words[Word] = From.Words[Word];
+    To.WordSet[Word] = true;
+    if (Group >= 0) {
+        To.Groups[Group] = From.Groups[Group];
+        To.GroupSet[Group] = From.GroupSet[Group];
+    }
+}
+
+} // namespace
+
 void TBaseForm::CNC_ABSNextNotify(TObject *)
 {
     if (FRunState != csRunning)
         return;
+    if (FLineStep < FLineSteps.size()) {
+        RunLineStep();
+        return;
+    }
     // One line buffer for the whole run: a long line costs no allocation.
     std::string &line = FSourceLine;
     line.clear();
@@ -1208,8 +1252,71 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
     FGroups.InputPosition = position;
     FGroups.LineNumber = lineNumber;
     FGroups.Level = level;
+    const bool severalM = MayHoldSeveralMCodes(line);
+    if (severalM)
+        FBeforeLine = FGroups;
     if (!FParser->ParseLine(line, FGroups))
         return;
+    if (severalM && FParser->MCodes().size() > 1)
+        SplitLineByMCodes(position == EndOfLevel);
+    else
+        RunParsedBlock(position == EndOfLevel);
+}
+
+// The line's blocks in the control's order; the codes before the move run
+// in the modal state the line found.
+void TBaseForm::SplitLineByMCodes(bool EndsLevel)
+{
+    FLineBlock = FGroups;
+    CNCLineParser::OrderMCodes(FParser->MCodes(), FLineSteps);
+    FLineStep = 0;
+    FLineEndsLevel = EndsLevel;
+    FGroups = FBeforeLine;
+    RunLineStep();
+}
+
+void TBaseForm::RunLineStep()
+{
+    const CNCLineParser::TMCodeStep step = FLineSteps[FLineStep++];
+    const bool last = FLineStep == FLineSteps.size();
+    if (step.WithMove)
+        FGroups = FLineBlock;
+    else
+        MakeMCodeBlock(step.MCode);
+    SetBlockMCode(FGroups, step.MCode);
+    if (last) {
+        FLineSteps.clear();
+        FLineStep = 0;
+    }
+    RunParsedBlock(last && FLineEndsLevel);
+}
+
+// A block of the line's that carries one M code and no move, with the
+// words that code needs: S to start the spindle, T to change the tool, P
+// and L to call or return.
+void TBaseForm::MakeMCodeBlock(int MCode)
+{
+    TCNC_Groups &block = FGroups;
+    CNCLineParser::ClearPresence(block);
+    block.Groups[gNonModal] = 0;
+    block.Groups[gBlockDelete] = FLineBlock.Groups[gBlockDelete];
+    block.GroupSet[gBlockDelete] = FLineBlock.GroupSet[gBlockDelete];
+    block.LineNumber = FLineBlock.LineNumber;
+    block.InputPosition = FLineBlock.InputPosition;
+    block.Level = FLineBlock.Level;
+    block.RestOfLine.clear();
+    if (MCode == 3 || MCode == 4)
+        CopyWord(block, FLineBlock, wS, gSpindle);
+    if (MCode == 6)
+        CopyWord(block, FLineBlock, wT, gTool);
+    if (MCode == 98 || MCode == 99) {
+        CopyWord(block, FLineBlock, wP);
+        CopyWord(block, FLineBlock, wL);
+    }
+}
+
+void TBaseForm::RunParsedBlock(bool EndsLevel)
+{
     if (!JumpInProgram())
         return;
     FollowToolChange(FGroups);
@@ -1220,7 +1327,7 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
         FProgramEndRead = true;
     CallSubprogram();
     // A nested level that ends without M99 returns to its caller.
-    ReturnFromSubprogram(position == EndOfLevel);
+    ReturnFromSubprogram(EndsLevel);
     if (FGroups.GroupSet[gKeyword] && FGroups.Groups[gKeyword] == 8)
         RegisterSubprogram(FGroups.RestOfLine);
 }

@@ -162,7 +162,8 @@ TEST_F(NcrunProgramsTest, RotationAfterAnArcIsNoArc)
     EXPECT_EQ(move[0][fY], "0.8716");
 }
 
-// Q0.1 inch is 2.54 mm: five pecks down to Z-0.5 inch, as G73 gives.
+// Q0.1 inch is 2.54 mm: pecks of 2.54 mm from R 0.1 inch down to Z-0.5
+// inch, as G73 gives.
 TEST_F(NcrunProgramsTest, InchPeckDepthIsALength)
 {
     for (const char *cycle : {"G83", "G73"}) {
@@ -171,9 +172,9 @@ TEST_F(NcrunProgramsTest, InchPeckDepthIsALength)
                                    " X1 Y1 Z-0.5 R0.1 Q0.1 F5\nG80\nM30\n");
         ASSERT_EQ(r.Status, 0) << r.Err;
         const auto pecks = RecordsOf(r.Out, "2", "1");
-        ASSERT_GE(pecks.size(), 5u) << r.Out;
-        const char *depths[] = {"-2.5400", "-5.0800", "-7.6200", "-10.1600", "-12.7000"};
-        for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(pecks.size(), 6u) << r.Out;
+        const char *depths[] = {"0.0000", "-2.5400", "-5.0800", "-7.6200", "-10.1600", "-12.7000"};
+        for (int i = 0; i < 6; ++i)
             EXPECT_EQ(pecks[i][fZ], depths[i]) << "peck " << i + 1;
         EXPECT_EQ(pecks.back()[fZ], "-12.7000");
     }
@@ -340,6 +341,110 @@ TEST_F(NcrunProgramsTest, BlockSearchAimsAtALineOfTheMainProgram)
     ASSERT_FALSE(xs.empty()) << r.Out;
     EXPECT_EQ(xs.back(), 5) << r.Out;
     EXPECT_EQ(xs, (std::vector<double>{1, 2, 11, 12, 13, 14, 15, 5})) << r.Out;
+}
+
+// The M codes of the machine blocks ("M ... M<n> ..." lines), in order,
+// each with the kind of block it rides on (B0 rapid, B1 feed, ... ; "-"
+// none).
+std::vector<std::string> MachineMCodes(const std::string &Out)
+{
+    std::vector<std::string> codes;
+    std::istringstream lines(Out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("M ", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(2));
+        std::string kind = "-", code;
+        for (std::string word; words >> word;) {
+            if (word[0] == 'B')
+                kind = word;
+            if (word[0] == 'M')
+                code = word;
+        }
+        if (!code.empty() && code != "M-1000")
+            codes.push_back(code + "@" + kind);
+    }
+    return codes;
+}
+
+// The M codes of the records (field 14) in order, leaving out the unset.
+std::vector<std::string> RecordMCodes(const std::string &Out)
+{
+    std::vector<std::string> codes;
+    std::istringstream lines(Out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        TFields fields;
+        for (std::string word; words >> word;)
+            fields.push_back(word);
+        if (fields.size() > 15 && fields[0] != "M" && fields[0] != "POS" && fields[fM] != "-")
+            codes.push_back("M" + fields[fM]);
+    }
+    return codes;
+}
+
+// Several M codes on a line all act, in the order a control carries them
+// out: spindle and coolant on before the line's move (the last of them on
+// the move itself), stops and the end after it, a sub-program call after
+// the line's other codes. The records, the simulated machine and a replay
+// of the compiled file see the same codes in the same order.
+TEST_F(NcrunProgramsTest, EveryMCodeOfALineActsInTheControlsOrder)
+{
+    struct TCase {
+        const char *Name;
+        const char *Program;
+        std::vector<std::string> Machine; // code @ the block kind it rides on
+    } cases[] = {
+        {"spindle and coolant on with a rapid, both off after a feed",
+         "G21 G90 G54\nG0 X1.0 Y1.0 S1000 M3 M8\nG1 X5 F100 M05 M09\nM30\n",
+         {"M3@B0", "M8@B0", "M5@B1", "M9@B1", "M30@B-1000"}},
+        {"tool change, spindle and coolant before the move",
+         "G21 G90 G54\nT1 M6 M3 S800 M8 G0 X2 Y2\nM05 M09\nM30\n",
+         {"M6@B0", "M3@B0", "M8@B0", "M5@B1", "M9@B1", "M30@B-1000"}},
+        {"coolant and the end on the last move",
+         "G21 G90 G54 S900 M3\nG1 X3 F100 M9 M30\n", {"M3@B0", "M9@B1", "M30@B1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string xnc = Temp.File("m.xnc");
+        test::TNcrunResult direct = Run(c.Program, "--machine --xnc '" + xnc + "'");
+        ASSERT_EQ(direct.Status, 0) << direct.Err;
+        const auto machine = MachineMCodes(direct.Out);
+        std::vector<std::string> codes;
+        for (const auto &code : machine)
+            codes.push_back(code.substr(0, code.find('@')));
+        EXPECT_EQ(RecordMCodes(direct.Out), codes) << direct.Out;
+        test::TNcrunResult replay = test::RunNcrun(Temp, "--compiled --machine '" + xnc + "'");
+        ASSERT_EQ(replay.Status, 0) << replay.Err;
+        EXPECT_EQ(MachineMCodes(replay.Out), machine) << replay.Out;
+        // Only the kinds of the blocks are checked here: a code that acts
+        // before the move rides on the move or a block before it.
+        std::vector<std::string> expected = c.Machine;
+        ASSERT_EQ(machine.size(), expected.size()) << direct.Out;
+        for (size_t i = 0; i < machine.size(); ++i)
+            EXPECT_EQ(machine[i].substr(0, machine[i].find('@')),
+                      expected[i].substr(0, expected[i].find('@')));
+    }
+}
+
+// "M98 P3202 M08": the coolant comes on, then the sub-program runs.
+TEST_F(NcrunProgramsTest, ACallWithOtherMCodesRunsAfterThem)
+{
+    test::TNcrunResult r = Run("G21 G90 G54 G1 F100\nM98 P3202 M08\nG1 X9\nM09\nM30\n",
+                               "--machine", {{"3202.fnc", "G1 X7\nM99\n"}});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(test::MovesX(r.Out), (std::vector<double>{7, 9})) << r.Out;
+    EXPECT_EQ(RecordMCodes(r.Out), (std::vector<std::string>{"M8", "M9", "M30"})) << r.Out;
+}
+
+// Two codes a block cannot hold together stop the run naming them.
+TEST_F(NcrunProgramsTest, MCodesThatCannotShareABlockStopTheRun)
+{
+    test::TNcrunResult r = Run("G21 G90 G54\nG0 X1 S1000 M3 M5\nG1 X5 F100\nM30\n");
+    EXPECT_NE(r.Status, 0);
+    EXPECT_NE(r.Err.find("M03 M05: two M codes that cannot share a block"), std::string::npos)
+        << r.Err;
+    EXPECT_TRUE(test::MovesX(r.Out).empty() || test::MovesX(r.Out).back() != 5) << r.Out;
 }
 
 } // namespace

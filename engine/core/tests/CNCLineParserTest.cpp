@@ -341,17 +341,48 @@ TEST_F(ParserTest, EveryGCodeGoesToItsGroup)
     }
 }
 
-TEST_F(ParserTest, MoreThanFourGCodesAreReportedButAllSet)
+TEST_F(ParserTest, AnyNumberOfGCodesOfDifferentGroups)
 {
-    EXPECT_TRUE(Parse("G01 G90 G17 G94 G54"));
-    EXPECT_EQ(Reported(), std::vector<int>{29});
-    EXPECT_EQ(FReports[0].Detail, "");
-    EXPECT_EQ(GroupsSet(), (std::vector<int>{gMotion, gPlane, gAbsInc, gFeedMode, gWorkOffset}));
+    // The safety line that opens many shop programs.
+    EXPECT_TRUE(Parse("G17 G20 G40 G49 G80 G90"));
+    EXPECT_TRUE(FReports.empty());
+    EXPECT_EQ(GroupsSet(), (std::vector<int>{gPlane, gAbsInc, gUnits, gCutterComp, gLengthComp,
+                                             gCannedCycle}));
+    EXPECT_TRUE(Parse("N5 G0 G17 G21 G40 G49 G54 G80 G90 G94 G98 X0 Y0"));
+    EXPECT_TRUE(FReports.empty());
+    EXPECT_EQ(FBlock.Groups[gWorkOffset], 54);
+    EXPECT_EQ(FBlock.Groups[gReturnLevel], 98);
+}
 
-    EXPECT_TRUE(Parse("G0 G17 G90 G94 G21 G40"));
-    EXPECT_EQ(Reported(), (std::vector<int>{29, 29}));
-    EXPECT_TRUE(Parse("G0 G17 G90 G94"));
-    EXPECT_TRUE(FReports.empty()); // exactly four is allowed
+TEST_F(ParserTest, TwoGCodesOfOneGroupAreRefusedNamingBoth)
+{
+    struct Row {
+        const char *Line;
+        const char *Detail;
+        int Group;
+        int Kept; // the code written first stays
+    } rows[] = {
+        {"G90 G91 X10", "G90 G91: two G codes of one group", gAbsInc, 90},
+        {"G00 G01 X10 F100", "G00 G01: two G codes of one group", gMotion, 0},
+        {"G17 G18", "G17 G18: two G codes of one group", gPlane, 17},
+        {"G4 G28 P1", "G04 G28: two G codes of one group", gNonModal, 4},
+        {"G81 G83 Z-5 R2", "G81 G83: two G codes of one group", gCannedCycle, 81},
+        {"g54 x1 y2 g55", "G54 G55: two G codes of one group",
+         gWorkOffset, 54},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
+        FBlock.LineNumber = 7;
+        Parse(row.Line);
+        ASSERT_EQ(FReports.size(), 1u);
+        EXPECT_EQ(FReports[0].Message, 31);
+        EXPECT_EQ(FReports[0].Detail, row.Detail);
+        EXPECT_EQ(FReports[0].Line, 7);
+        EXPECT_EQ(FBlock.Groups[row.Group], row.Kept);
+    }
+    // The comment ends the line before its second G code: no clash.
+    EXPECT_TRUE(Parse("G54 (G55)"));
+    EXPECT_TRUE(FReports.empty());
 }
 
 // --- word errors ---
@@ -407,8 +438,8 @@ TEST_F(ParserTest, ErrorBoxesWhenAskedShowTheValueMessage)
     EXPECT_EQ(FBoxes.Log()[0].Buttons, static_cast<unsigned>(mbOK));
     Parse("E5");
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error in code, Token not recognised"});
-    Parse("G0 G17 G90 G94 G21");
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error too many G codes on one line"});
+    Parse("G0 G17 G90 G91");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Error in code, Value is invalid"});
 }
 
 TEST_F(ParserTest, AFailedRealWordLeavesTheMarkerAndNoFlag)
@@ -524,8 +555,11 @@ TEST_F(ParserTest, AssignmentsEvaluateLeftToRight)
         {"#1 = 10 / 4", 1, "2.5"},
         {"#1=SIN 30", 1, "0.5"},
         {"#1=5+SIN 30", 1, "5.5"},
-        {"#1=2+3*4", 1, "20"},
-        {"#1=1+2*3-4/2", 1, "2.5"},
+        {"#1=2*3+4", 1, "10"},
+        {"#1=10-2-3", 1, "5"},
+        {"#1=12/2/3", 1, "2"},
+        {"#1=[2+3]*4", 1, "20"},
+        {"#1=SQRT[16]+1", 1, "5"},
         {"#1=3-2", 1, "1"},
         {"#1=#2-#3", 1, "6"},
         {"#1=5-#3", 1, "1"},
@@ -554,6 +588,43 @@ TEST_F(ParserTest, AssignmentsEvaluateLeftToRight)
         EXPECT_TRUE(Parse(row.Line));
         EXPECT_TRUE(FReports.empty());
         EXPECT_EQ(FVars.VarText(row.Var), row.Text);
+    }
+}
+
+// The left-to-right rule stays, but a statement whose value under it is not
+// its value on a control (products before sums, brackets grouping) stops
+// the run: message 52 quotes the line and both values, and nothing is stored.
+TEST_F(ParserTest, AssignmentsThatReadTwoWaysAreRefused)
+{
+    FVars.SetVar(1, 10);
+    FVars.SetVar(2, 5);
+    FVars.SetVar(3, 2);
+    FVars.SetVar(140, 20);
+    FVars.SetVar(142, 6);
+    struct Row {
+        const char *Line;
+        int Var;
+        const char *Detail;
+    } rows[] = {
+        {"#4=#1+#2*#3", 4, "30 left to right, 20 by precedence: #4 = #1 +#2 * #3"},
+        {"#146=[SQRT[#140/2*#140/2-#142*#142]]", 146,
+         "98.1640786499874 left to right, 8 by precedence: "
+         "#146 = [ SQRT [ #140 / 2 * #140 / 2 -#142 * #142 ] ]"},
+        {"#5=2+3*4", 5, "20 left to right, 14 by precedence: #5 = 2 +3 * 4"},
+        {"#5=1+2*3-4/2", 5, "2.5 left to right, 5 by precedence: #5 = 1 +2 * 3 -4 / 2"},
+        {"#5=10-[2+3]", 5, "11 left to right, 5 by precedence: #5 = 10 - [ 2 +3 ]"},
+        {"#5=SIN[30+60]", 5, "60.5 left to right, 1 by precedence: #5 = SIN [ 30 +60 ]"},
+        {"#5=#1-#2*2", 5, "10 left to right, 0 by precedence: #5 = #1 -#2 * 2"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
+        FVars.SetVar(row.Var, 99);
+        FBlock.LineNumber = 12;
+        EXPECT_TRUE(Parse(row.Line));
+        ASSERT_EQ(Reported(), std::vector<int>{52});
+        EXPECT_EQ(FReports[0].Detail, row.Detail);
+        EXPECT_EQ(FReports[0].Line, 12);
+        EXPECT_EQ(FVars.VarText(row.Var), "99");
     }
 }
 
@@ -669,6 +740,87 @@ TEST_F(ParserTest, IfStatementsMayMoveJumpOrFail)
         EXPECT_TRUE(Parse(line));
         EXPECT_EQ(Reported(), std::vector<int>{52});
         EXPECT_EQ(FVars.GetVarValue(2), 0);
+    }
+}
+
+TEST_F(ParserTest, EveryMCodeOfALineIsKeptInItsOrder)
+{
+    struct Row {
+        const char *Line;
+        std::vector<int> Codes;
+        int Last; // the record's M word
+    } rows[] = {
+        {"G0 X1.0 Y1.0 S1000 M3 M8", {3, 8}, 8},
+        {"M05 M09", {5, 9}, 9},
+        {"M98 P3202 M08", {98, 8}, 8},
+        {"N10 G1 X5 F100 M8 (CUT)", {8}, 8},
+        {"T1 M6 M3 S800 M8", {6, 3, 8}, 8},
+        {"G1 X5", {}, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
+        FBlock.Words[wM] = 0;
+        EXPECT_TRUE(Parse(row.Line));
+        EXPECT_TRUE(FReports.empty());
+        EXPECT_EQ(FParser.MCodes(), row.Codes);
+        EXPECT_EQ(FBlock.Words[wM], row.Last);
+    }
+}
+
+TEST_F(ParserTest, MCodesThatCannotShareABlockAreRefusedNamingThem)
+{
+    const TErrorCase cases[] = {
+        {"spindle on and off", "M3 M5", false, 31, "M03 M05: two M codes that cannot share a block"},
+        {"both directions", "S500 M03 M04", false, 31,
+         "M03 M04: two M codes that cannot share a block"},
+        {"stop and end", "M00 M30", false, 31, "M00 M30: two M codes that cannot share a block"},
+        {"call and return", "M98 P1000 M99", false, 31,
+         "M98 M99: two M codes that cannot share a block"},
+        {"end and call", "M30 M98 P1000", false, 31, "M30 M98: two M codes that cannot share a block"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBlock.LineNumber = 9;
+        EXPECT_EQ(Parse(c.Line), c.Result);
+        ASSERT_EQ(FReports.size(), 1u);
+        EXPECT_EQ(FReports[0].Message, c.Message);
+        EXPECT_EQ(FReports[0].Detail, c.Detail);
+        EXPECT_EQ(FReports[0].Line, 9);
+    }
+    // A skipped block carries out none of its codes.
+    FParser.BlockSkip = true;
+    EXPECT_TRUE(Parse("/M3 M8"));
+    EXPECT_TRUE(FParser.MCodes().empty());
+}
+
+// The order a control carries out the codes of one block: set-up codes
+// before the move (the last of them rides on it), stops and ends after it,
+// a call or return after everything.
+TEST(ParserMCodeOrder, ControlOrderOfTheCodesOfOneBlock)
+{
+    using TStep = CNCLineParser::TMCodeStep;
+    struct Row {
+        const char *Name;
+        std::vector<int> Codes;
+        std::vector<std::pair<int, bool>> Steps; // code, with the move
+    } rows[] = {
+        {"spindle and coolant on", {3, 8}, {{3, false}, {8, true}}},
+        {"coolant then spindle as written", {8, 3}, {{8, false}, {3, true}}},
+        {"spindle and coolant off", {5, 9}, {{NoMoveCode, true}, {5, false}, {9, false}}},
+        {"call after coolant", {98, 8}, {{8, true}, {98, false}}},
+        {"end after coolant off", {30, 9}, {{NoMoveCode, true}, {9, false}, {30, false}}},
+        {"tool change, spindle, coolant", {6, 3, 8}, {{6, false}, {3, false}, {8, true}}},
+        {"coolant on, optional stop", {8, 1}, {{8, true}, {1, false}}},
+        {"return after spindle off", {99, 5}, {{NoMoveCode, true}, {5, false}, {99, false}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::vector<TStep> steps;
+        CNCLineParser::OrderMCodes(row.Codes, steps);
+        std::vector<std::pair<int, bool>> got;
+        for (const TStep &step : steps)
+            got.emplace_back(step.MCode, step.WithMove);
+        EXPECT_EQ(got, row.Steps);
     }
 }
 
