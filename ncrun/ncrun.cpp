@@ -75,11 +75,14 @@
 #include <dlfcn.h>
 #endif
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -284,6 +287,53 @@ std::string MakeTempFolder(const fs::path &Parent)
     return pattern;
 }
 
+// Ctrl-C, a time limit (SIGTERM) and a closed terminal (SIGHUP) end a run
+// as its own end does: what it leaves behind (its temporary folder, which
+// may hold the whole compiled file) goes with it. A thread of its own takes
+// these signals, blocked in every other thread from the start, so it may
+// remove files; the process then ends by the signal that came. A signal the
+// caller ignores stays ignored.
+std::mutex LeftBehindLock;
+std::vector<std::string> LeftBehind;
+
+void RemoveLeftBehind()
+{
+    std::lock_guard<std::mutex> lock(LeftBehindLock);
+    for (const std::string &path : LeftBehind) {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    LeftBehind.clear();
+}
+
+void RemoveOnSignal(const std::string &Path)
+{
+    std::lock_guard<std::mutex> lock(LeftBehindLock);
+    LeftBehind.push_back(Path);
+}
+
+void StartSignalCleanup()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            sigaddset(&set, sig);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+        int sig = 0;
+        if (::sigwait(&set, &sig) != 0)
+            return;
+        RemoveLeftBehind();
+        ::signal(sig, SIG_DFL);
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        ::raise(sig);
+        ::_exit(128 + sig);
+    }).detach();
+}
+
 // The run's own temporary folder (empty: none), gone with what was saved
 // into it when the run ends.
 struct TRunFolder {
@@ -296,8 +346,7 @@ struct TRunFolder {
         if (Path.empty())
             return;
         SetWriteOverlay({}, {});
-        std::error_code ec;
-        fs::remove_all(Path, ec);
+        RemoveLeftBehind();
     }
 };
 
@@ -1086,6 +1135,7 @@ void TNcRun::Finish3DCapture()
 
 int Main(int Argc, char **Argv)
 {
+    StartSignalCleanup();
     // Records go out in large writes unless someone watches them come.
     static char recordBuffer[1 << 16];
     const bool watched = ::isatty(STDOUT_FILENO);
@@ -1145,12 +1195,14 @@ int Main(int Argc, char **Argv)
             std::fprintf(stderr, "ncrun: cannot make a temporary folder\n");
             return 2;
         }
+        RemoveOnSignal(ownFolder.Path);
         SetWriteOverlay(settings, ownFolder.Path);
     }
     if (!NamesAnOutput(options)) {
         xncTemp = IncludeTrailingDelimiter(ownFolder.Path.empty() ? settings : ownFolder.Path) +
                   "ncrun-output.xnc";
         messages.XncFile = xncTemp;
+        RemoveOnSignal(xncTemp);
     }
     if (::chdir(settings.c_str()) != 0) {
         std::fprintf(stderr, "ncrun: cannot use the settings folder %s\n", settings.c_str());

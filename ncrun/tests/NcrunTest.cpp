@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -315,6 +320,66 @@ TEST_F(NcrunTest, MillionMovesRunInConstantMemory)
     long largePeak = PeakChildMemoryKb();
     EXPECT_EQ(std::filesystem::file_size(Temp.File("large.xnc")), (1000000u + 2) * 120);
     EXPECT_LT(largePeak, smallPeak + 4096) << "peak kB " << smallPeak << " then " << largePeak;
+}
+
+// Starts ncrun on Program from Folder with TMPDIR and XDG_RUNTIME_DIR at
+// Tmp, every ending signal at its default whatever the tests run under;
+// its standard output comes through the returned stream.
+FILE *StartNcrun(const std::string &Folder, const std::string &Tmp, const std::string &Program,
+                 pid_t &Pid)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return nullptr;
+    Pid = ::fork();
+    if (Pid == 0) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            ::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::setenv("TMPDIR", Tmp.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", Tmp.c_str(), 1);
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        ::freopen("/dev/null", "w", stderr);
+        if (::chdir(Folder.c_str()) == 0)
+            ::execl(ORV_NCRUN, "ncrun", Program.c_str(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    return ::fdopen(pipe[0], "r");
+}
+
+// Ended by a signal (Ctrl-C, a time limit, a closed terminal) while it
+// runs, ncrun leaves nothing in the temporary folder: its own folder, with
+// the compiled file of a run that names no output, goes as at a normal end;
+// and ncrun ends by that signal. The run is an endless loop (M99 in the
+// main program), stopped once its first records have come.
+TEST_F(NcrunTest, ASignalLeavesNoTemporaryFolderBehind)
+{
+    const std::string program = Temp.Write("loop.fnc", "G21 G91 G01 X1 F1000\nM99\n");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const std::string tmp = Temp.File("tmp" + std::to_string(sig));
+        std::filesystem::create_directories(tmp);
+        pid_t pid = -1;
+        FILE *out = StartNcrun(Fixtures, tmp, program, pid);
+        ASSERT_NE(out, nullptr);
+        ASSERT_GT(pid, 0);
+        char line[4096];
+        ASSERT_NE(std::fgets(line, sizeof line, out), nullptr) << "no records came";
+        EXPECT_FALSE(std::filesystem::is_empty(tmp)) << "the run has its folder";
+        ASSERT_EQ(::kill(pid, sig), 0);
+        while (std::fgets(line, sizeof line, out)) {
+        }
+        std::fclose(out);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
 }
 
 } // namespace
