@@ -447,5 +447,66 @@ TEST_F(NcrunProgramsTest, MCodesThatCannotShareABlockStopTheRun)
     EXPECT_TRUE(test::MovesX(r.Out).empty() || test::MovesX(r.Out).back() != 5) << r.Out;
 }
 
+// Programs as shops write them, through the whole engine: each runs as a
+// control runs it, or stops with a message naming the block's word. The
+// figures are worked by hand from the control's rules (the reference
+// interpreter was not at hand for them): a macro with products before sums,
+// pecks from R, no turn for an R arc that ends where it starts.
+TEST_F(NcrunProgramsTest, ShopProgramsRunAsOnAControlOrStopNamingTheWord)
+{
+    struct TCase {
+        const char *Name;
+        const char *Program;
+        int Status;
+        const char *Shows;   // in the messages ("" for none)
+        const char *Line;    // of a record that must be there ("" for none)
+        const char *Motion;
+        int Field;
+        const char *Value;
+    } cases[] = {
+        {"safety line of six G codes", "G17 G20 G40 G49 G80 G90\nG0 X1 Y1\nM30\n", 0, "", "2",
+         "0", fX, "25.4000"},
+        {"two G codes of one group", "G21 G90 G91 G0 X1\nM30\n", 1,
+         "G90 G91: two G codes of one group", "", "", 0, ""},
+        {"macro meaning another number on a control",
+         "G21 G90\n#1=10\n#2=5\n#3=2\n#4=#1+#2*#3\nG0 X#4\nM30\n", 1,
+         "30 left to right, 20 by precedence: #4 = #1 +#2 * #3", "", "", 0, ""},
+        {"macro with its brackets", "G21 G90\n#1=10\n#2=5\n#3=2\n#4=[#1+#2]*#3\nG0 X#4\nM30\n",
+         0, "", "6", "0", fX, "30.0000"},
+        {"R arc ending on its start", "G21 G90 G0 X30 Y40 Z5\nG01 Z-1 F100\nG02 X30.0004 Y40 R20\nM30\n",
+         0, "", "3", "1", fX, "30.0004"},
+        {"fillet smaller than the tool (3 mm)",
+         "G21 G90 G0 X0 Y-10 Z5\nG41 G1 X0 Y0 F100\nG1 X10\nG03 X12 Y0 R1\nG1 X20\nG40 G0 X20 Y-10\nM30\n",
+         1, "Interference: the tool radius 1.500 is not smaller than the arc radius 1.000", "", "", 0,
+         ""},
+        {"cycle under cutter compensation",
+         "G21 G90 G0 X0 Y0 Z10\nG41 G1 X10 Y0 F100\nG81 X20 Y0 Z-5 R2\nM30\n", 1,
+         "G41 : A canned cycle cannot run with cutter compensation on", "", "", 0, ""},
+        {"cycle in G18", "G21 G90 G18\nG0 X0 Y0 Z10\nG81 X20 Y0 Z-5 R2\nM30\n", 1,
+         "G18 : Canned cycles drill along Z", "", "", 0, ""},
+        {"peck cycle without Q", "G21 G90 G0 X0 Y0 Z10\nG83 X10 Y10 Z-5 R2\nM30\n", 1,
+         "Q : A peck drilling cycle needs a peck depth Q above 0", "", "", 0, ""},
+        {"first cycle block without Z", "G21 G90 G0 X0 Y0 Z10\nG81 X10 Y10 R2\nM30\n", 1,
+         "Z : The first block of a canned cycle must give the hole depth Z", "", "", 0, ""},
+        {"pecks from R on a 30 mm part, zero on the table",
+         "G21 G90 G0 X0 Y0 Z50\nG99 G83 X10 Y10 Z5 R32 Q3 F100\nG80\nM30\n", 0, "", "2", "1", fZ,
+         "29.0000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TNcrunResult r = Run(c.Program);
+        EXPECT_EQ(r.Status, c.Status) << r.Err;
+        EXPECT_NE(r.Err.find(c.Shows), std::string::npos) << r.Err;
+        if (*c.Line == 0)
+            continue;
+        const auto records = RecordsOf(r.Out, c.Line, c.Motion);
+        ASSERT_FALSE(records.empty()) << r.Out;
+        EXPECT_EQ(records.front()[c.Field], c.Value) << r.Out;
+    }
+    // No arc for the R arc ending on its start: nothing turns.
+    test::TNcrunResult r = Run(cases[4].Program);
+    EXPECT_TRUE(RecordsOf(r.Out, "3", "2").empty()) << r.Out;
+}
+
 } // namespace
 } // namespace orv
