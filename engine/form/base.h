@@ -429,7 +429,9 @@ private:
     bool TakeNextMove();
     bool TakeCompiledMove();
     void ReplayArcShape();
-    void RefuseReplayedArc(const double End[3], const double Centre[3]);
+    bool CompiledArcsTold();
+    void RefuseReplayedArc(int32_t Motion, const double Start[3], const double End[3],
+                           const double Centre[3], int Record);
     void ResumeRun();
     void HandToOutputs(bool IsEnd);
     void AfterHandOut(int EndMark);
@@ -538,6 +540,7 @@ private:
     double FReadToolLength = 0;
     TCompiledRecord FCompiledRecord{};
     double FReplayPosition[3] = {0, 0, 0};
+    bool FCompiledArcsTold = false; // every arc of the loaded compiled file has its plane
 
     TBasicInput *FSource = nullptr;
     std::unique_ptr<TBasicInput> FOwnedSource;

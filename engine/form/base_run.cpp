@@ -41,6 +41,7 @@
 #include "machine/Read_Machinedata_file.h"
 #include "machine/convert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -132,7 +133,7 @@ void TBaseForm::CycleStart()
         ResumeRun();
         return;
     }
-    if (FRunState != csStopped || !CheckOutputs())
+    if (FRunState != csStopped || !CheckOutputs() || !CompiledArcsTold())
         return;
     FResumePending = false;
     // The screen saver is saved once, as the run leaves the stopped state,
@@ -810,6 +811,31 @@ bool TBaseForm::TakeCompiledMove()
 // from its plane, its start (the end of the move before), end and centre.
 // An arc of an older file whose plane its points cannot tell is refused:
 // the run stops with a message before it moves.
+namespace {
+
+// A replayed record's move from Start: where it ends (an axis it leaves out
+// stays) and, for an arc, its shape. False for a record that does not move.
+bool ReplayedMove(const TCompiledRecord &Rec, const double Start[3], double End[3],
+                  double Centre[3], TArcShape &Shape)
+{
+    const int32_t motion = RecordInt(Rec, xnc::Motion);
+    if (!((motion >= 0 && motion <= 3) || motion == 92))
+        return false;
+    const int ends[3] = {xnc::X, xnc::Y, xnc::Z};
+    const int centres[3] = {xnc::I, xnc::J, xnc::K};
+    for (int axis = 0; axis < 3; ++axis) {
+        End[axis] = RecordReal(Rec, ends[axis]);
+        if (End[axis] == NoValue)
+            End[axis] = Start[axis];
+        Centre[axis] = RecordReal(Rec, centres[axis]);
+    }
+    if (motion == 2 || motion == 3)
+        Shape = ArcShapeFromPoints(motion, Rec[xnc::Plane], Start, End, Centre);
+    return true;
+}
+
+} // namespace
+
 void TBaseForm::ReplayArcShape()
 {
     int32_t motion = FData.Motion;
@@ -819,19 +845,18 @@ void TBaseForm::ReplayArcShape()
         FData.Sweep = 0;
         FData.Radius = 0;
     }
-    bool moves = (motion >= 0 && motion <= 3) || motion == 92;
-    if (!moves)
+    double end[3], centre[3];
+    TArcShape shape;
+    if (!ReplayedMove(FCompiledRecord, FReplayPosition, end, centre, shape))
         return;
-    double end[3] = {FData.X, FData.Y, FData.Z};
-    for (int axis = 0; axis < 3; ++axis)
-        if (end[axis] == NoValue)
-            end[axis] = FReplayPosition[axis];
     if (isArc) {
-        double centre[3] = {FData.I, FData.J, FData.K};
-        TArcShape shape = ArcShapeFromPoints(motion, FCompiledRecord[xnc::Plane],
-                                             FReplayPosition, end, centre);
-        if (shape.Plane == 0)
-            return RefuseReplayedArc(end, centre);
+        if (shape.Plane == 0) {
+            auto *compiled = dynamic_cast<TCompiledInput *>(FSource);
+            RefuseReplayedArc(motion, FReplayPosition, end, centre,
+                              compiled ? compiled->RecordCount() : 0);
+            FData.Motion = EndOfProgramCode;
+            return;
+        }
         FData.Plane = shape.Plane;
         FData.Sweep = shape.Sweep;
         FData.Radius = shape.Radius;
@@ -840,23 +865,54 @@ void TBaseForm::ReplayArcShape()
         FReplayPosition[axis] = end[axis];
 }
 
-void TBaseForm::RefuseReplayedArc(const double End[3], const double Centre[3])
+// An older compiled file (arcs without their plane) is read through once
+// before its first record goes out: an arc whose plane its points cannot
+// tell refuses the run before anything moves, not after the moves before
+// it. A file that does not read to its end is checked as far as it reads;
+// the run reports the fault when it comes to it.
+bool TBaseForm::CompiledArcsTold()
+{
+    auto *compiled = dynamic_cast<TCompiledInput *>(FSource);
+    if (FSourceKind != skCompiled || !compiled || compiled->RecordCount() != 0 ||
+        FCompiledArcsTold)
+        return true;
+    const auto onError = compiled->OnErrorEvent;
+    compiled->OnErrorEvent = nullptr;
+    double position[3] = {FReplayPosition[0], FReplayPosition[1], FReplayPosition[2]};
+    TCompiledRecord rec{};
+    bool told = true;
+    while (told && compiled->ReadRecord(rec)) {
+        double end[3], centre[3];
+        TArcShape shape;
+        if (!ReplayedMove(rec, position, end, centre, shape))
+            continue;
+        const int32_t motion = RecordInt(rec, xnc::Motion);
+        if ((motion == 2 || motion == 3) && shape.Plane == 0) {
+            RefuseReplayedArc(motion, position, end, centre, compiled->RecordCount());
+            told = false;
+        }
+        std::copy(end, end + 3, position);
+    }
+    compiled->Rewind();
+    compiled->OnErrorEvent = onError;
+    FCompiledArcsTold = told;
+    return told;
+}
+
+void TBaseForm::RefuseReplayedArc(int32_t Motion, const double Start[3], const double End[3],
+                                  const double Centre[3], int Record)
 {
     auto point = [](const double P[3]) {
         return "(" + FloatToStr(P[0], 6) + ", " + FloatToStr(P[1], 6) + ", " +
                FloatToStr(P[2], 6) + ")";
     };
-    auto *compiled = dynamic_cast<TCompiledInput *>(FSource);
-    int record = compiled ? compiled->RecordCount() : 0;
-    FM_ParserErrorEvent(this, record,
-                        "Record " + IntToStr(record) + ": G0" + IntToStr(FData.Motion) +
-                            Translate(" arc from ") + point(FReplayPosition) +
-                            Translate(" to ") + point(End) + Translate(" about ") +
-                            point(Centre) +
+    FM_ParserErrorEvent(this, Record,
+                        "Record " + IntToStr(Record) + ": G0" + IntToStr(Motion) +
+                            Translate(" arc from ") + point(Start) + Translate(" to ") +
+                            point(End) + Translate(" about ") + point(Centre) +
                             Translate(" lies in more than one plane; the file does not say "
                                       "which. Compile the program again"),
                         Mess().MessageText(21));
-    FData.Motion = EndOfProgramCode;
 }
 
 // The held move to each output still owed it, in slot order; a stop that

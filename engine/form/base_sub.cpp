@@ -299,6 +299,7 @@ void TBaseForm::CompiledProgramLoaded(const std::string &FileName)
     FHeld = THeldRecord(); // a move kept from the file before
     FSubIdentityCount = 0;
     FProgramEndRead = false;
+    FCompiledArcsTold = false;
     FCalc->ClearQueue();
     FOptimise->ResetCount();
     for (double &axis : FReplayPosition)

@@ -579,7 +579,8 @@ TEST(FormRun, CompiledReplayKeepsThePlaneOfCircles)
 
 // A file written before records named their plane (byte 114 zero): an arc
 // whose points tell its plane still replays; a full circle, whose points
-// fit two planes, stops the run with a message before it moves.
+// fit two planes, refuses the run with a message before anything moves,
+// the moves before the arc included.
 TEST(FormRun, AnOlderCompiledFileReplaysOnlyArcsWhosePlaneItsPointsTell)
 {
     auto olderFile = [](const std::string &Path) {
@@ -603,6 +604,7 @@ TEST(FormRun, AnOlderCompiledFileReplaysOnlyArcsWhosePlaneItsPointsTell)
                                                     "G18 G02 X10 Z0 I-10 K0 F100\n"
                                                     "G00 Z20\nM30\n")));
     EXPECT_EQ(refused->Engine->RunState(), csStopped);
+    EXPECT_TRUE(refused->Records.empty()) << "not even the rapid before the arc";
     for (const TCNC_data &r : refused->Records)
         EXPECT_FALSE(IsArc(r) || (r.Motion == 0 && r.Z == 20)) << "nothing moves after it";
     EXPECT_EQ(refused->Host.StatusText(2, 4),
