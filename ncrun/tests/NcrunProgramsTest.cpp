@@ -19,9 +19,8 @@ namespace {
 
 using TFields = std::vector<std::string>;
 
-// The record lines (one field a word) with that line number and motion.
-std::vector<TFields> RecordsOf(const std::string &Out, const std::string &Line,
-                               const std::string &Motion)
+// Every record line (one field a word), in order.
+std::vector<TFields> RecordLines(const std::string &Out)
 {
     std::vector<TFields> found;
     std::istringstream lines(Out);
@@ -30,9 +29,20 @@ std::vector<TFields> RecordsOf(const std::string &Out, const std::string &Line,
         TFields fields;
         for (std::string word; words >> word;)
             fields.push_back(word);
-        if (fields.size() > 15 && fields[0] == Line && fields[1] == Motion)
+        if (fields.size() > 15 && fields[0] != "M" && fields[0] != "POS")
             found.push_back(fields);
     }
+    return found;
+}
+
+// The record lines with that line number and motion.
+std::vector<TFields> RecordsOf(const std::string &Out, const std::string &Line,
+                               const std::string &Motion)
+{
+    std::vector<TFields> found;
+    for (const TFields &fields : RecordLines(Out))
+        if (fields[0] == Line && fields[1] == Motion)
+            found.push_back(fields);
     return found;
 }
 
@@ -371,15 +381,9 @@ std::vector<std::string> MachineMCodes(const std::string &Out)
 std::vector<std::string> RecordMCodes(const std::string &Out)
 {
     std::vector<std::string> codes;
-    std::istringstream lines(Out);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        TFields fields;
-        for (std::string word; words >> word;)
-            fields.push_back(word);
-        if (fields.size() > 15 && fields[0] != "M" && fields[0] != "POS" && fields[fM] != "-")
+    for (const TFields &fields : RecordLines(Out))
+        if (fields[fM] != "-")
             codes.push_back("M" + fields[fM]);
-    }
     return codes;
 }
 

@@ -416,6 +416,14 @@ TEST_F(ParserTest, WordErrorsWithTheirTextsAndDetails)
         {"tool variable cut to #", "T#10", false, 30, "T#10"},
         {"unknown keyword then bracket", "[FOO]", true, 31, "[FOO"},
         {"ERROR is no keyword", "[ERROR] X1", true, 31, "[ERROR"},
+        // Two M codes a block cannot hold together.
+        {"spindle on and off", "M3 M5", false, 31, "M03 M05: two M codes that cannot share a block"},
+        {"both directions", "S500 M03 M04", false, 31,
+         "M03 M04: two M codes that cannot share a block"},
+        {"stop and end", "M00 M30", false, 31, "M00 M30: two M codes that cannot share a block"},
+        {"call and return", "M98 P1000 M99", false, 31,
+         "M98 M99: two M codes that cannot share a block"},
+        {"end and call", "M30 M98 P1000", false, 31, "M30 M98: two M codes that cannot share a block"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -767,27 +775,8 @@ TEST_F(ParserTest, EveryMCodeOfALineIsKeptInItsOrder)
     }
 }
 
-TEST_F(ParserTest, MCodesThatCannotShareABlockAreRefusedNamingThem)
+TEST_F(ParserTest, ASkippedBlockCarriesOutNoneOfItsMCodes)
 {
-    const TErrorCase cases[] = {
-        {"spindle on and off", "M3 M5", false, 31, "M03 M05: two M codes that cannot share a block"},
-        {"both directions", "S500 M03 M04", false, 31,
-         "M03 M04: two M codes that cannot share a block"},
-        {"stop and end", "M00 M30", false, 31, "M00 M30: two M codes that cannot share a block"},
-        {"call and return", "M98 P1000 M99", false, 31,
-         "M98 M99: two M codes that cannot share a block"},
-        {"end and call", "M30 M98 P1000", false, 31, "M30 M98: two M codes that cannot share a block"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        FBlock.LineNumber = 9;
-        EXPECT_EQ(Parse(c.Line), c.Result);
-        ASSERT_EQ(FReports.size(), 1u);
-        EXPECT_EQ(FReports[0].Message, c.Message);
-        EXPECT_EQ(FReports[0].Detail, c.Detail);
-        EXPECT_EQ(FReports[0].Line, 9);
-    }
-    // A skipped block carries out none of its codes.
     FParser.BlockSkip = true;
     EXPECT_TRUE(Parse("/M3 M8"));
     EXPECT_TRUE(FParser.MCodes().empty());
