@@ -59,6 +59,9 @@ void TCycleExpand::ClearPending()
 {
     FBuffer.clear();
     FReported.clear();
+    // A run from the start has had no cycle words yet.
+    FCycleHasZ = FCycleHasR = FCycleHasQ = false;
+    FShifted = false;
 }
 
 bool TCycleExpand::Expand(TCNC_Groups &Working)
