@@ -10,6 +10,7 @@
 #include "localise/LxTextDictionary.h"
 #include "machine/Machine_Tooling.h"
 #include "platform/ClassRegistry.h"
+#include "platform/MessageService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -383,6 +384,47 @@ TEST(RapidFeedDialog, TickBoxAndFeed)
     above.RapidOnly->setChecked(true);
     EXPECT_FALSE(above.Feed->isEnabled());
     EXPECT_DOUBLE_EQ(above.Threshold(), -1);
+}
+
+// A typo in the feed ("1OOO") is refused at OK with a box naming it; the
+// dialog stays open and the threshold it opened with stands until the
+// operator types one that reads.
+TEST(RapidFeedDialog, AFeedThatDoesNotReadIsRefusedNamingIt)
+{
+    TScriptedMessages messages;
+    TMessageServiceScope scope(messages);
+    const struct {
+        const char *Name;
+        const char *Typed;
+        bool Accepted;
+        double Threshold;
+    } cases[] = {
+        {"letters for zeros", "1OOO", false, 1200},
+        {"empty", "", false, 1200},
+        {"negative", "-5", false, 1200},
+        {"zero reads", "0", true, 0},
+        {"a number reads", " 900.5 ", true, 900.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        messages.ClearLog();
+        TRapidFeed dialog(1200);
+        dialog.show();
+        dialog.Feed->setText(c.Typed);
+        QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.Accepted);
+        EXPECT_EQ(dialog.isVisible(), !c.Accepted);
+        EXPECT_DOUBLE_EQ(dialog.Threshold(), c.Threshold);
+        if (c.Accepted) {
+            EXPECT_TRUE(messages.Log().empty());
+        } else {
+            ASSERT_EQ(messages.Log().size(), 1u);
+            EXPECT_NE(messages.Log()[0].Text.find(std::string("\"") + c.Typed + "\""),
+                      std::string::npos)
+                << messages.Log()[0].Text;
+        }
+    }
 }
 
 } // namespace
