@@ -187,6 +187,35 @@ TEST_F(ThreeDWindowTest, PropertyPageAndThePictureBehindTheContainer)
     EXPECT_TRUE(window->Container()->isVisible());
 }
 
+// "Save Bitmap As..." into a folder that cannot be written: a box names
+// the file, and the window keeps the name it had (its menu names the last
+// picture saved); a name that can be written is saved and kept.
+TEST_F(ThreeDWindowTest, SaveBitmapAsThatFailsSaysSoAndKeepsTheName)
+{
+    TScriptedMessages messages;
+    TMessageServiceScope scope(messages);
+    TSimLink link;
+    TThreeDWindow *window = Open(link);
+    ASSERT_TRUE(window);
+    window->resize(300, 200);
+    window->show();
+    link.Window()->PictureFileName = Dir.File("prog.BM3");
+    const std::string refused = Dir.File("no/such/folder/picture.bmp");
+    messages.Answer(refused);
+    EXPECT_FALSE(link.Window()->SavePictureAs());
+    ASSERT_EQ(messages.Log().size(), 2u) << "the file dialog, then the box";
+    EXPECT_EQ(messages.Log()[1].Kind, "message");
+    EXPECT_NE(messages.Log()[1].Text.find(refused), std::string::npos) << messages.Log()[1].Text;
+    EXPECT_EQ(link.Window()->PictureFileName, Dir.File("prog.BM3"));
+
+    messages.ClearLog();
+    messages.Answer(Dir.File("picture.bmp"));
+    EXPECT_TRUE(link.Window()->SavePictureAs());
+    EXPECT_EQ(messages.Log().size(), 1u) << "no box";
+    EXPECT_EQ(link.Window()->PictureFileName, Dir.File("picture.bmp"));
+    EXPECT_FALSE(QImage(QString::fromStdString(Dir.File("picture.bmp"))).isNull());
+}
+
 // The tool panel is made of the word "Tool" and the number: after a
 // switch of language it shows the tool in the new language, and the
 // position panels keep what the link showed.
