@@ -389,9 +389,11 @@ void TBasicMachine::ProcessCNCData(const TCNC_data &Data) {
         // Where the reference point is, only the machine knows: the next
         // block starts from the position it reports.
         LastPosition = {NoSteps, NoSteps, NoSteps};
-    } else if (c.Motion >= 0) {
-        if (c.Motion != 4)
-            LastPosition.X = c.X;
+    } else if (c.Motion >= 0 && c.Motion != 4) {
+        // A dwell stands still: its X is its time, and axis words on its
+        // line (refused by the chain, but an older compiled file may hold
+        // them) are no position.
+        LastPosition.X = c.X;
         LastPosition.Y = c.Y;
         LastPosition.Z = c.Z;
         Readout.Programmed = LastPosition;

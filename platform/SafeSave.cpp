@@ -102,6 +102,10 @@ TSaveResult SaveFileReplacing(const std::string &FileName, std::string_view Byte
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && S_ISDIR(old.st_mode))
         return Failure(TSaveStep::Create, EISDIR);
+    // A device or a pipe is no file to replace: a rename over it would put
+    // a plain file in its place (as root, even over /dev/null).
+    if (existed && !S_ISREG(old.st_mode))
+        return {TSaveStep::Create, "not a regular file (a device or a pipe)"};
     const mode_t mode = existed ? old.st_mode & 07777 : 0666 & ~CurrentUmask();
 
     std::string temporary = TemporaryPattern(target);

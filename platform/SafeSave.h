@@ -14,7 +14,7 @@ namespace orv {
 enum class TSaveStep {
     None,    // saved
     Create,  // no new file could be made (no such folder, no right to write there,
-             // the name is a folder or a circle of links)
+             // the name is a folder, a device, a pipe or a circle of links)
     Write,   // the bytes could not be written (disk or quota full, I/O error)
     Replace, // they were written but the file could not take the target's place
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orv {
 
@@ -179,7 +180,15 @@ void CSimScene::SetBillet(double LowX, double LowY, double LowZ, double HighX, d
         FAbortReplay = true;
     FBilletSet = true;
     SetBilletBounds(LowX, LowY, LowZ, HighX, HighY, HighZ);
+    // The cuts go with the old billet; the tool in the spindle stays, so a
+    // replay cuts the new billet's moves with it.
+    std::optional<MoveRecord> tool;
+    for (size_t i = FMoves.Size(); i-- > 0 && !tool;)
+        if (std::holds_alternative<ToolMoveRecord>(FMoves[i]))
+            tool = FMoves[i];
     FMoves.Clear();
+    if (tool)
+        FMoves.Append(*tool);
 }
 
 void CSimScene::SetBilletBounds(double LowX, double LowY, double LowZ, double HighX, double HighY,

@@ -119,6 +119,13 @@ void TBasicOutput::Dwell(double Milliseconds)
     DwellTimer.reset();
 }
 
+TMoveOnBillet MoveOnBillet(const TCNC_data &Data, const TFrameShift &Shift)
+{
+    auto shifted = [](double Value, double By) { return Value == NoValue ? Value : Value + By; };
+    return {shifted(Data.X, Shift.X), shifted(Data.Y, Shift.Y), shifted(Data.Z, Shift.Z),
+            shifted(Data.I, Shift.X), shifted(Data.J, Shift.Y), shifted(Data.K, Shift.Z)};
+}
+
 void TBasicOutput::DoMove(TCNC_data &Data)
 {
     switch (Data.Motion) {

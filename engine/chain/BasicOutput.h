@@ -6,6 +6,7 @@
 // for the next one. The base dispatches a record to per-kind operations and
 // keeps the billet, the units, a dwell wait and the material limits.
 
+#include "engine/chain/FrameShift.h"
 #include "engine/core/data_types.h"
 
 #include <functional>
@@ -21,6 +22,13 @@ class TTimer;
 
 using TOutputNotifyEvent = std::function<void(TObject *Sender)>;
 using TOutputLineEvent = std::function<void(TObject *Sender, int Line)>;
+
+// A move record's end point and arc centre on the billet: the record's
+// values with the frame shift added; unset values (NoValue) stay unset.
+struct TMoveOnBillet {
+    double X, Y, Z, I, J, K;
+};
+TMoveOnBillet MoveOnBillet(const TCNC_data &Data, const TFrameShift &Shift);
 
 // Largest billet the machine takes ("Maximum X", "Maximum Y", "Maximum Z"
 // of the machine data's section "Material"), mm.
@@ -75,6 +83,11 @@ public:
     // emptied for a new one): the next run starts as after a rewind, and
     // an output that shows the run forgets what it showed of the old one.
     virtual void ProgramChanged() { Rewind(); }
+    // The output joins a run under way: the tool stands at X, Y, Z on the
+    // billet (mm; NoValue: no move has named the axis yet) and Tool (0: none)
+    // is in the spindle. An output that draws the path goes on from there
+    // with that tool.
+    virtual void StandAt(double X, double Y, double Z, int Tool) {}
     // Billet position and sizes, mm.
     virtual void SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize);
     // The source shows line CNCLine (a THiliteEvent handler).
@@ -97,6 +110,8 @@ public:
     TOutputLineEvent OnNeedEditor;
     TCycleState RunState = csStopped;
     TConvert *Convertor = nullptr;
+    // The record's frame on the billet, set by the engine before Execute.
+    TFrameShift FrameShift;
     int Plane = 17;
     TRead_Machinedata_file *MachineData = nullptr;
     // Copied by the owner from the machine data when it sets MachineData.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace orv {
@@ -71,6 +72,27 @@ bool IsDwell(const TCNC_Groups &G)
     return ProgramsGroup(G, gNonModal, 4);
 }
 
+// The axis words a dwell line programs besides its time ("Y10 Z-3"): a
+// dwell stands still, so none of them may be read as a move. X is the time
+// unless P gives it.
+std::string DwellAxisWords(const TCNC_Groups &G)
+{
+    static const struct {
+        int Word;
+        const char *Name;
+    } Axes[] = {{wX, "X"}, {wY, "Y"}, {wZ, "Z"}, {wA, "A"}, {wB, "B"},
+                {wC, "C"}, {wU, "U"}, {wV, "V"}, {wW, "W"}};
+    std::string Named;
+    for (const auto &A : Axes) {
+        if (!G.WordSet[A.Word] || (A.Word == wX && !G.WordSet[wP]))
+            continue;
+        char Value[32];
+        std::snprintf(Value, sizeof Value, "%.10Lg", G.Words[A.Word]);
+        Named += (Named.empty() ? "" : " ") + std::string(A.Name) + Value;
+    }
+    return Named;
+}
+
 // G92: the words are the coordinates the tool's position takes, in G90 and
 // G91 alike; nothing moves.
 bool SetsPosition(const TCNC_Groups &G)
@@ -129,6 +151,8 @@ bool TCNC_ABS::MakeAbsolute(TCNC_Groups &Groups)
     }
     RestoreUnexchangedMotion(Groups);
     FPlane = PlaneOf(Groups);
+    if (IsDwell(Groups))
+        RefuseDwellAxes(Groups);
 
     const bool Skipped = IsSkippedBlock(Groups, BlockSkip);
     const double PolarRadius = FPolarRadius;
@@ -587,6 +611,23 @@ void TCNC_ABS::WriteArc(TCNC_Groups &G, int Motion)
     G.Words[wRadius] = FRadius;
     G.WordSet[wRadius] = true;
     G.Words[wSweep] = Sweep;
+}
+
+// A G04 line that also programs axis words is refused (the run stops on
+// the error) and its words are dropped: the dwell runs where the tool
+// stands, and no later block starts from them.
+void TCNC_ABS::RefuseDwellAxes(TCNC_Groups &G)
+{
+    const std::string Named = DwellAxisWords(G);
+    if (Named.empty())
+        return;
+    for (int W : {wY, wZ, wA, wB, wC, wU, wV, wW})
+        G.WordSet[W] = false;
+    if (G.WordSet[wP])
+        G.WordSet[wX] = false;
+    ReportError(G.LineNumber, "G04 " + Named,
+                Mess().Translate("A dwell moves no axis: program the axis words on a line "
+                                 "of their own"));
 }
 
 void TCNC_ABS::ReportArcError(TCNC_Groups &G, int Message)

@@ -106,6 +106,7 @@ private:
     bool CentreFromRadius(TCNC_Groups &G, int Motion);
     bool CentreFromOffsets(TCNC_Groups &G);
     void WriteArc(TCNC_Groups &G, int Motion);
+    void RefuseDwellAxes(TCNC_Groups &G);
     void ReportArcError(TCNC_Groups &G, int Message);
     void RememberScaling(const TCNC_Groups &G);
     bool ScalesArcUnevenly(TCNC_Groups &G);

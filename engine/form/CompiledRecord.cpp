@@ -170,6 +170,10 @@ void CopyCompiledRecord(const TCompiledRecord &Rec, TCNC_data &Data)
     Data.Spare = RecordReal(Rec, xnc::Spare);
     Data.LookAhead = Rec[xnc::LookAhead] != 0;
     Data.BlockDelete = Rec[xnc::BlockDelete] != 0;
+    // The file has no work offset field: a G54 to G59 record names its
+    // offset by its code, and selects it as the direct run does.
+    if (Data.Motion >= 54 && Data.Motion <= 59)
+        Data.WorkOffset = Data.Motion;
 }
 
 std::string CompiledRecordFault(const TCompiledRecord &Rec)

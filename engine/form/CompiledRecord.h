@@ -46,8 +46,9 @@ void PackCompiledRecord(const TCNC_data &Data, TCompiledRecord &Rec);
 
 // Copies what the engine takes over from a record into Data: the five
 // integers, Feed, X, Y, Z, I, J, K, R, Spare, LookAhead and BlockDelete.
-// MoveLength, CornerAngle and every field the record does not carry keep
-// the value Data had.
+// A G54 to G59 record (motion 54 to 59) also gives WorkOffset its code.
+// MoveLength, CornerAngle and every other field the record does not carry
+// keep the value Data had.
 void CopyCompiledRecord(const TCompiledRecord &Rec, TCNC_data &Data);
 
 int32_t RecordInt(const TCompiledRecord &Rec, int Offset);

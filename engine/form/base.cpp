@@ -513,6 +513,13 @@ void TBaseForm::JoinRun(int Slot)
     TBasicOutput &output = *FOutputs[Slot];
     output.FileName = FProgramFile;
     output.SetCycleState(FRunState);
+    // It draws on from where the tool stands, with the tool in the spindle;
+    // a move the run holds that no one has had yet (single block) is its
+    // first.
+    output.StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2],
+                   FTooling ? FTooling->CurrentTool() : 0);
+    if (FHeld.Held && !FHeld.Announced)
+        FHeld.Outputs[Slot] = true;
     const bool pulling = std::exchange(FPulling, true);
     output.Start();
     FPulling = pulling;

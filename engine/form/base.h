@@ -7,6 +7,7 @@
 
 #include "engine/form/CompiledRecord.h"
 #include "engine/chain/EngineHost.h"
+#include "engine/chain/FrameShift.h"
 #include "engine/form/FanucScreen.h"
 #include "engine/core/CNCLineParser.h"
 #include "engine/core/data_types.h"
@@ -386,6 +387,9 @@ private:
     void AttachMachineToOffsets();
     void SelectWorkOffsetByCode(const TCNC_data &Data);
     void SetPositionByCode(const TCNC_data &Data);
+    TFrameShift FrameShiftOnBillet(const TCNC_data &Data);
+    void FrameHeldMove();
+    void SendBilletWhenChanged();
     bool FanucScreenIsSource() const;
     void ReadSettings(TDIniFile &Settings);
     void WireSink(int Slot);
@@ -533,6 +537,15 @@ private:
     // Shift of the program's coordinates set by G92 blocks since the last
     // rewind, mm (X, Y, Z): the machine works with the work offset plus it.
     double FPositionShift[3] = {0, 0, 0};
+    // Where the billet stands on the table: the shift the machine worked
+    // with (work offset and G92, mm) at the run's first move. The outputs
+    // draw each move shifted by the frame changes since then, as the
+    // machine cuts it; a rewind places the billet again.
+    bool FBilletPlaced = false;
+    TFrameShift FBilletFrame;
+    // Where the moves handed out so far left the tool on the billet (mm;
+    // NoValue: no move has named the axis yet).
+    double FToolOnBillet[3] = {NoValue, NoValue, NoValue};
     // Length offset of the tool the blocks read so far have put in the
     // spindle (the chain reads ahead of the tool change itself); unknown
     // until the pass reads its first block.
@@ -577,6 +590,8 @@ private:
         bool Announced = false;  // OnHandOut has seen it
         bool EventsShown = false; // its block events are shown
         bool ToolReady = false;   // its tool is in the spindle
+        bool Framed = false;      // its frame on the billet is worked out
+        TFrameShift Shift;        // how the outputs shift it onto the billet
         std::array<bool, SlotCount> Outputs{};
         bool Machine = false;
         const TBasicInput *Source = nullptr;

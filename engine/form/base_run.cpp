@@ -393,6 +393,9 @@ void TBaseForm::ForgetPassState()
 void TBaseForm::ForgetRunState()
 {
     FMDIStateKept = false;
+    FBilletPlaced = false;
+    for (double &axis : FToolOnBillet)
+        axis = NoValue;
     ForgetPassState();
     if (FResetOnRewind) {
         for (int g = 0; g < RewoundGroupCount; ++g)
@@ -692,6 +695,7 @@ void TBaseForm::HandOut()
         }
         FHeld.ToolReady = true;
     }
+    FrameHeldMove();
     HandToOutputs(isEnd);
     HandToMachine(isEnd);
     if (FHeld.Machine)
@@ -934,8 +938,44 @@ void TBaseForm::HandToOutputs(bool IsEnd)
         if (!FHeld.Announced && OnHandOut)
             OnHandOut(FData);
         FHeld.Announced = true;
+        output->FrameShift = FHeld.Shift;
         output->Execute(FData);
     }
+}
+
+// The machine adds the converter's shift (work offset plus G92) to every
+// block; the billet stays where the run's first move found that shift, so a
+// move lies on it shifted by what changed since.
+TFrameShift TBaseForm::FrameShiftOnBillet(const TCNC_data &Data)
+{
+    if (!FConvertor)
+        return {};
+    const TFrameShift now{FConvertor->OffsetX, FConvertor->OffsetY, FConvertor->OffsetZ};
+    const bool moves = Data.Motion >= 0 && Data.Motion <= 3;
+    if (!FBilletPlaced && moves) {
+        FBilletPlaced = true;
+        FBilletFrame = now;
+    }
+    if (!FBilletPlaced)
+        return {};
+    return {now.X - FBilletFrame.X, now.Y - FBilletFrame.Y, now.Z - FBilletFrame.Z};
+}
+
+// The held move's frame on the billet, once: where its program zero lies
+// from the billet's, and where it leaves the tool there.
+void TBaseForm::FrameHeldMove()
+{
+    if (FHeld.Framed)
+        return;
+    FHeld.Framed = true;
+    FHeld.Shift = FrameShiftOnBillet(FData);
+    if (FData.Motion < 0 || FData.Motion > 3 || (FData.BlockDelete && FBlockSkip))
+        return;
+    const TMoveOnBillet m = MoveOnBillet(FData, FHeld.Shift);
+    const double end[3] = {m.X, m.Y, m.Z};
+    for (int axis = 0; axis < 3; ++axis)
+        if (end[axis] != NoValue)
+            FToolOnBillet[axis] = end[axis];
 }
 
 void TBaseForm::HandToMachine(bool IsEnd)

@@ -198,12 +198,28 @@ void TBaseForm::Work_piece_offset1WorkDataChanged(TObject *Sender, const std::st
                                                   const std::string &NewWorkName)
 {
     ResetWorkShift();
-    UpdateBillet();
+    SendBilletWhenChanged();
     if (FMachine)
         FMachine->ForcePositionReport = true;
     if (FanucScreenIsSource())
         FFanucScreen->RefreshWorkShiftPage();
     FHost.SetStatusText(2, 1, FWorkOffsets->CurrentMOffset(), false);
+}
+
+// A work offset selected by a run's block moves the frame, not the
+// billet: it stands where it is on the table, and a billet sent again
+// would erase every cut made so far. In a run only a billet that changed
+// goes out again; between runs (the operator's offsets window) it is sent
+// as always, so the 2D window's datum follows the offset.
+void TBaseForm::SendBilletWhenChanged()
+{
+    const TBilletBox b = BilletInForce();
+    const bool same = b.XPos == FBillet.XPos && b.YPos == FBillet.YPos &&
+                      b.XSize == FBillet.XSize && b.YSize == FBillet.YSize &&
+                      b.ZSize == FBillet.ZSize;
+    if (same && FRunState != csStopped)
+        return;
+    UpdateBillet();
 }
 
 // The shift the machine works with is the current machine offset's (mm)

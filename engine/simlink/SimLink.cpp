@@ -92,14 +92,30 @@ void TSimLink::Start()
 
 void TSimLink::SetCycleState(TCycleState State)
 {
-    if (FWindow && RunState == csRunning && (State == csStopped || State == csPaused)) {
+    const bool stopping = State == csStopped && RunState != csStopped;
+    const bool pausing = State == csPaused && RunState == csRunning;
+    if (FWindow && (stopping || pausing)) {
         TVariant mode;
         FWindow->Get(IdMode, mode);
-        if (mode.AsI4() == 0 && !SingleStep)
+        // Draw mode 0 cuts nothing while the run goes: the moves wait in
+        // the control's list until the run stops (its end included, in
+        // single block too) or pauses in continuous running.
+        if (mode.AsI4() == 0 && (State == csStopped || !SingleStep))
             FWindow->Redraw(4);
         FWindow->Redraw(9);
     }
     TBasicOutput::SetCycleState(State);
+}
+
+void TSimLink::StandAt(double X, double Y, double Z, int Tool)
+{
+    FillUnprogrammed(X, Y, Z, LastX, LastY, FProgramZ);
+    LastX = X;
+    LastY = Y;
+    FProgramZ = Z;
+    LastZ = RaisedZ(Z);
+    if (Tool > 0)
+        ChangeTool(Tool);
 }
 
 // --- Billet -------------------------------------------------------------------
@@ -276,13 +292,12 @@ void TSimLink::Execute(TCNC_data &Data)
     Plane = Data.Plane;
     if (!(Data.BlockDelete && BlockSkip)) {
         FeedChange(Data);
+        const TMoveOnBillet m = MoveOnBillet(Data, FrameShift);
         switch (Data.Motion) {
-        case MotionRapid: RapidMove(Data.X, Data.Y, Data.Z); break;
-        case MotionLinear: LinearMove(Data.X, Data.Y, Data.Z); break;
+        case MotionRapid: RapidMove(m.X, m.Y, m.Z); break;
+        case MotionLinear: LinearMove(m.X, m.Y, m.Z); break;
         case MotionArcCW:
-        case MotionArcCCW:
-            ArcMove(Data.X, Data.Y, Data.Z, Data.I, Data.J, Data.K, Data.Sweep, Data.Radius);
-            break;
+        case MotionArcCCW: ArcMove(m.X, m.Y, m.Z, m.I, m.J, m.K, Data.Sweep, Data.Radius); break;
         case EventBillet: SetBillet(BilletXPos, BilletYPos, Data.X, Data.Y, Data.Z); break;
         case EventEdgeMove:
             SendBillet(BilletXPos + Given(Data.X, 0), BilletYPos + Given(Data.Y, 0));

@@ -38,6 +38,9 @@ public:
     bool Initialise() override;
     void Execute(TCNC_data &Data) override;
     void Start() override;
+    // Joining a run: the path goes on from X, Y, Z with the tool in the
+    // spindle (Tool 0: the tool as it is).
+    void StandAt(double X, double Y, double Z, int Tool) override;
     // Billet position and sizes, mm; sizes clamped to the material maximum.
     void SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize) override;
 

@@ -1,6 +1,7 @@
 #include "engine/simlink/ThreeD_form.h"
 
 #include "platform/IniFile.h"
+#include "platform/MessageService.h"
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
 
@@ -179,12 +180,7 @@ void TThreeD_form::ToggleOffsets()
 // The window's picture when it has one on the screen, else the control's own.
 bool TThreeD_form::SavePicture()
 {
-    if (PictureFileName.empty())
-        return false;
-    if (FView && FView->ControlParent())
-        return FView->SavePicture(PictureFileName);
-    TVariant saved;
-    return Call(IdSave, {TVariant::Str(PictureFileName)}, &saved) == S_OK && saved.AsBool();
+    return !PictureFileName.empty() && SavePictureTo(PictureFileName);
 }
 
 bool TThreeD_form::SavePictureAs()
@@ -192,10 +188,22 @@ bool TThreeD_form::SavePictureAs()
     if (!FView)
         return false;
     const std::string name = FView->ChoosePictureFile(ChangeFileExt(PictureFileName, ".BMP"));
-    if (name.empty())
+    if (name.empty() || !SavePictureTo(name))
         return false;
     PictureFileName = name;
-    return SavePicture();
+    return true;
+}
+
+bool TThreeD_form::SavePictureTo(const std::string &FileName)
+{
+    TVariant saved;
+    const bool done = FView && FView->ControlParent()
+                          ? FView->SavePicture(FileName)
+                          : Call(IdSave, {TVariant::Str(FileName)}, &saved) == S_OK &&
+                                saved.AsBool();
+    if (!done)
+        MessageDlg("3D Simulation", "Cannot save the picture " + FileName, mtError, mbOK);
+    return done;
 }
 
 void TThreeD_form::ContainerResized()

@@ -40,7 +40,8 @@ public:
     virtual bool ChooseColour(uint32_t &Colour) { return false; }
     // The "Display Rapid Feeds" dialog; true with the new threshold on OK.
     virtual bool EditRapidFeed(double &Threshold) { return false; }
-    // Paints the control's panel into a bitmap file; false when it could not.
+    // Paints the control's panel into a bitmap file, written beside it and
+    // renamed over it; false when it could not.
     virtual bool SavePicture(const std::string &FileName) { return false; }
     // The save dialog for a picture name; empty when cancelled.
     virtual std::string ChoosePictureFile(const std::string &Suggested) { return {}; }
@@ -77,9 +78,12 @@ public:
     void EditRapidFeed();
     void ToggleAutoSave();
     void ToggleOffsets();
-    // "Save as Bitmap": the picture to PictureFileName; false when none is known.
+    // "Save as Bitmap" (and Auto Save): the picture to PictureFileName;
+    // false when none is known. A save that fails (a folder that cannot be
+    // written, a device in the name's place) is named in an error box.
     bool SavePicture();
-    // "Save Bitmap As...".
+    // "Save Bitmap As...": the chosen name becomes PictureFileName only when
+    // the picture was saved under it.
     bool SavePictureAs();
 
     // The container was resized: Redraw(9) now, Redraw(4) and (9) 500 ms
@@ -98,6 +102,7 @@ public:
     std::function<void()> OnLanguageChanged;
 
 private:
+    bool SavePictureTo(const std::string &FileName);
     std::string ColourKey(TSimColour Which) const;
     int32_t ColourId(TSimColour Which) const;
 

@@ -465,7 +465,12 @@ bool TForm2D::SavePicture(const std::string &FileName)
     if (FileName.empty() || PictureEmpty || !DriveReady(FileName))
         return false;
     Present();
-    return FView->SavePicture(FileName);
+    if (FView->SavePicture(FileName))
+        return true;
+    // A failed save (a folder that cannot be written, a device in the
+    // name's place) is said, not left for the menu to name as saved.
+    MessageDlg("2D Simulation", "Cannot save the picture " + FileName, mtError, mbOK);
+    return false;
 }
 
 void TForm2D::SaveBitmapAs()

@@ -11,6 +11,7 @@
 #include "platform/MessageService.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace orv {
@@ -141,6 +142,9 @@ void TDraw_2D::Start()
     if (FWindow) {
         FWindow->SetCurrentFilename(FileName);
         if (ClearOnStart) {
+            // The billet is laid out for the window as it is now: the
+            // output may have been made before its window had its size.
+            SetBillet(BilletXPos, BilletYPos, BilletXSize, BilletYSize, BilletZSize);
             FWindow->ClearElements();
             FWindow->Redraw();
             ClearOnStart = false;
@@ -249,12 +253,24 @@ void TDraw_2D::ExecuteEvent(TCNC_data &Data)
     }
 }
 
-// With X,Y offsets the program's zero is the window's datum on the table,
-// and Z is measured from the work offset plus the tool's length.
+// A move lies on the billet where the machine cuts it: the frame changes
+// since the billet was placed (work offset, G92) shift it. With X,Y offsets
+// the billet's program zero is the window's datum on the table, and Z is
+// measured from the work offset in force plus the tool's length, which
+// already holds the frame's Z.
 void TDraw_2D::MoveOntoDatum(TCNC_data &Data) const
 {
-    if (!FWindow || !FWindow->UseOffsets)
+    const bool Offsets = FWindow && FWindow->UseOffsets;
+    const TMoveOnBillet M = MoveOnBillet(Data, FrameShift);
+    Data.X = M.X;
+    Data.Y = M.Y;
+    Data.I = M.I;
+    Data.J = M.J;
+    if (!Offsets) {
+        Data.Z = M.Z;
+        Data.K = M.K;
         return;
+    }
     const double DX = static_cast<double>(FWindow->DatumX);
     const double DY = static_cast<double>(FWindow->DatumY);
     auto Shift = [](double &Value, double By) {
@@ -304,6 +320,22 @@ void TDraw_2D::DwellWithCutter(double Milliseconds)
     FWindow->AnimateCutterUntil(At, ToolDiameter / 2, [this, Alive] {
         return !*Alive || DwellDone || Stopped;
     });
+}
+
+void TDraw_2D::StandAt(double X, double Y, double Z, int Tool)
+{
+    TCNC_data Where;
+    Where.X = X;
+    Where.Y = Y;
+    Where.Z = Z;
+    const TFrameShift Shift = std::exchange(FrameShift, TFrameShift{});
+    MoveOntoDatum(Where); // already on the billet: only the window's datum
+    FrameShift = Shift;
+    CurrentX = Given(Where.X, CurrentX);
+    CurrentY = Given(Where.Y, CurrentY);
+    CurrentZ = Given(Where.Z, CurrentZ);
+    if (Tool > 0)
+        ChangeTool(Tool);
 }
 
 // --- Tool change --------------------------------------------------------------

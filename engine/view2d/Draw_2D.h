@@ -48,6 +48,9 @@ public:
     // Empties the picture at once; the readouts show where the next run
     // starts (X0 Y0, no Z yet) and the tool in the spindle.
     void ProgramChanged() override;
+    // Joining a run: the path goes on from X, Y, Z on the billet with the
+    // tool's colour and diameter (Tool 0: the tool as it is).
+    void StandAt(double X, double Y, double Z, int Tool) override;
     // Billet position and sizes, mm; empties the drawing and lays it out.
     void SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize) override;
     // Highlights the first element of source line CNCLine + 1.

@@ -351,6 +351,22 @@ TEST_F(MachinePipelineTest, MissingCoordinatesComeFromTheLastPosition) {
     EXPECT_EQ(Done, 0) << "a move reports when the motion ends";
 }
 
+// A dwell record whose line also named axes (an older compiled file holds
+// them): the machine stands still, and the next move without those axes
+// starts and ends at the height and place the tool stood at.
+TEST_F(MachinePipelineTest, ADwellNeverMovesTheMachine) {
+    TCNC_data dwell = Move(4, 500, 10, -3);
+    M.ProcessCNCData(dwell);
+    EXPECT_DOUBLE_EQ(double(M.LastPosition.X), 10);
+    EXPECT_DOUBLE_EQ(double(M.LastPosition.Y), 20);
+    EXPECT_DOUBLE_EQ(double(M.LastPosition.Z), -5);
+    M.ProcessCNCData(Move(1, 30, NoValue, NoValue, 100));
+    ASSERT_FALSE(M.Moves.empty());
+    EXPECT_EQ(M.Moves.back().X, 3000);
+    EXPECT_EQ(M.Moves.back().Y, 2000) << "Y as it stood, not the dwell's Y10";
+    EXPECT_EQ(M.Moves.back().Z, 500) << "Z -5 as it stood, not the dwell's Z-3";
+}
+
 TEST_F(MachinePipelineTest, FirstBlockTakesTheMachinePosition) {
     M.LastPosition = {NoSteps, NoSteps, NoSteps};
     M.Steps = {1500, 2500, 300};

@@ -152,6 +152,27 @@ TEST(SafeSave, ARefusedSaveNamesTheReasonAndTouchesNothing) {
     }
 }
 
+// A pipe or a device in the name's place is no file to replace: the save
+// is refused and the special file stays (a rename would put a plain file
+// where the pipe was; as root, even over /dev/null). So through a link.
+TEST(SafeSave, APipeInTheNamesPlaceIsRefusedAndStays) {
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "through a link" : "the pipe itself");
+        test::TTempDir dir;
+        ASSERT_EQ(::mkfifo(dir.File("picture.bmp").c_str(), 0644), 0) << std::strerror(errno);
+        if (throughLink)
+            fs::create_symlink("picture.bmp", dir.File("link.bmp"));
+        const std::set<std::string> before = Contents(dir);
+        const TSaveResult result =
+            SaveFileReplacing(dir.File(throughLink ? "link.bmp" : "picture.bmp"), "BM");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.Failed, TSaveStep::Create);
+        EXPECT_NE(result.Reason.find("not a regular file"), std::string::npos) << result.Reason;
+        EXPECT_TRUE(fs::is_fifo(dir.File("picture.bmp")));
+        EXPECT_EQ(Contents(dir), before);
+    }
+}
+
 // The disk refusing more bytes half way through the new content (here the
 // file-size limit; a full disk or quota behaves alike) leaves the old program
 // byte for byte and no temporary file.

@@ -258,6 +258,34 @@ TEST(SimControlScene, ModeZeroChangesNoPixelUntilReplayed)
     EXPECT_NE(ctrl.Scene().Image().Bytes(), before);
 }
 
+// A new billet takes the cuts made on the old one, but not the tool in the
+// spindle: the moves cut after it with that tool, replayed (a resize, a
+// view change) once another tool has cut too, keep that tool's radius, as on a control that
+// was given the tool after the billet.
+TEST(SimControlScene, ANewBilletKeepsTheToolInTheSpindleForReplays)
+{
+    CVelmaroxOCXCtrl kept, reference;
+    CTestWindow keptWindow(kept, 240, 180), referenceWindow(reference, 240, 180);
+    for (CVelmaroxOCXCtrl *ctrl : {&kept, &reference})
+        ctrl->OnDraw(240, 180);
+    kept.Tool(3, 1.5f, true, 0x00FF00);
+    kept.Linear(5, 5, -1, 20, 5, -1);
+    for (CVelmaroxOCXCtrl *ctrl : {&kept, &reference})
+        ctrl->SetBillet(0, 0, -20, 100, 80, 0);
+    reference.Tool(3, 1.5f, true, 0x00FF00);
+    for (CVelmaroxOCXCtrl *ctrl : {&kept, &reference}) {
+        ctrl->Linear(10, 40, -2, 90, 40, -2);
+        ctrl->Tool(4, 6, true, 0xFF0000);
+        ctrl->Linear(10, 15, -3, 90, 15, -3);
+        // A view change: the billet is built again and every move replayed.
+        ctrl->Redraw(dfSetBillet);
+        ctrl->Redraw(dfReplay);
+        ctrl->Redraw(dfClear | dfRender);
+    }
+    EXPECT_TRUE(kept.Scene().Image().Bytes() == reference.Scene().Image().Bytes())
+        << "the first slot replayed with the second tool's radius";
+}
+
 TEST(SimControlScene, ProgressWindowFrom26CountedMoves)
 {
     for (int n : {25, 26}) {

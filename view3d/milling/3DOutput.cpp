@@ -114,6 +114,16 @@ void T3DOutput::Start()
     TBasicOutput::Start();
 }
 
+void T3DOutput::StandAt(double X, double Y, double Z, int Tool)
+{
+    FillUnprogrammed(X, Y, Z, LastX, LastY, LastZ);
+    LastX = X;
+    LastY = Y;
+    LastZ = Z;
+    if (Tool > 0 && Tooling && Tooling->HasTool(Tool))
+        TakeTool(Tool);
+}
+
 void T3DOutput::SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize)
 {
     TBasicOutput::SetBillet(XPos, YPos, XSize, YSize, ZSize);
@@ -130,13 +140,12 @@ void T3DOutput::Execute(TCNC_data &Data)
     if (!(Data.BlockDelete && BlockSkip)) {
         if (FView && !FView->TurboDown())
             ShowPosition(Data);
+        const TMoveOnBillet m = MoveOnBillet(Data, FrameShift);
         switch (Data.Motion) {
-        case MotionRapid: RapidMove(Data.X, Data.Y, Data.Z); break;
-        case MotionLinear: LinearMove(Data.X, Data.Y, Data.Z); break;
+        case MotionRapid: RapidMove(m.X, m.Y, m.Z); break;
+        case MotionLinear: LinearMove(m.X, m.Y, m.Z); break;
         case MotionArcCW:
-        case MotionArcCCW:
-            ArcMove(Data.X, Data.Y, Data.Z, Data.I, Data.J, Data.K, Data.Sweep, Data.Radius);
-            break;
+        case MotionArcCCW: ArcMove(m.X, m.Y, m.Z, m.I, m.J, m.K, Data.Sweep, Data.Radius); break;
         case EndOfProgramCode:
             if (FView)
                 FView->FinishRun();

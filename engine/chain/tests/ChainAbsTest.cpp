@@ -231,6 +231,46 @@ TEST_F(ChainAbs, DwellTimeIsNeverMadeAbsolute)
     EXPECT_EQ(Word(wX), 2);
 }
 
+// A dwell stands still: axis words on its line are refused, named in the
+// report, and dropped, so neither the dwell nor a later block moves to them.
+// X is the time unless P gives it.
+TEST_F(ChainAbs, DwellLinesWithAxisWordsAreRefusedNamingThem)
+{
+    const struct {
+        const char *Name;
+        TWords Words;
+        const char *Named; // empty: accepted
+    } Cases[] = {
+        {"PAlone", {{wP, 500}}, ""},
+        {"XIsTheTime", {{wX, 1.5}}, ""},
+        {"PWithZ", {{wP, 500}, {wZ, -3}}, "G04 Z-3"},
+        {"XWithY", {{wX, 2}, {wY, 10}}, "G04 Y10"},
+        {"PWithX", {{wP, 100}, {wX, 5}}, "G04 X5"},
+        {"RotaryAndUVW", {{wP, 100}, {wA, 90}, {wW, 1}}, "G04 A90 W1"},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Reports.clear();
+        Run(Rapid(10, 20));
+        Run([&](TCNC_Groups &G) { SetG(G, gNonModal, 4), SetAll(G, C.Words); });
+        if (*C.Named == '\0') {
+            EXPECT_TRUE(Reports.empty());
+        } else {
+            ASSERT_EQ(Reports.size(), 1u);
+            EXPECT_EQ(Reports[0].Line, LineNumber);
+            EXPECT_EQ(Reports[0].Detail, C.Named);
+            EXPECT_NE(Reports[0].Message.find("A dwell moves no axis"), std::string::npos);
+        }
+        for (int W : {wY, wZ, wA, wW})
+            EXPECT_FALSE(G.WordSet[W]) << "word " << W << " dropped";
+        // The next block without axis words starts where the dwell stood.
+        Run([](TCNC_Groups &G) { SetG(G, gMotion, 1), SetWord(G, wF, 100); });
+        EXPECT_EQ(Abs.Position().X, 10);
+        EXPECT_EQ(Abs.Position().Y, 20);
+        EXPECT_EQ(Abs.Position().Z, 0);
+    }
+}
+
 TEST_F(ChainAbs, MirrorBits)
 {
     auto M = [](int Code) { return TLine([=](TCNC_Groups &G) { SetM(G, Code); }); };

@@ -115,6 +115,50 @@ TEST_F(FormTooling, MissingToolIsPutInThroughTheMachineToolingWindow)
     EXPECT_FALSE(Lines.empty());
 }
 
+// The 2D window pressed in a pause of a run (the first time, or again once
+// its release was freed) joins the run: its path goes on from where the
+// tool stands, in the colour and diameter of the tool in the spindle, not
+// as a band from X0 Y0 in black with no tool.
+TEST_F(FormTooling, TwoDWindowPressedInAPauseDrawsOnFromTheTool)
+{
+    Load("pause.fnc", "G21 G90 G17\nT2 M06\nG00 X30 Y20 Z5\nG01 Z-1 F100\nG01 X50\n"
+                      "G01 Y40\nM30\n");
+    Host.Set3DChoice(Choice3DSimulationControl, true);
+    Host.ClickButton(TMainButton::Output3D);
+    Host.ClickButton(TMainButton::SingleBlock);
+    int handed = 0;
+    bool pressed = false;
+    Engine->OnHandOut = [&](const TCNC_data &Data) { handed = Data.LineNumber; };
+    Folder.Loop.Hook = [&] {
+        if (Engine->RunState() != csPaused)
+            return;
+        if (!pressed && handed == 4) {
+            pressed = true;
+            Host.ClickButton(TMainButton::Output2D);
+        }
+        Engine->CycleStart();
+    };
+    Host.ClickButton(TMainButton::Start);
+    Folder.Loop.Hook = nullptr;
+    ASSERT_TRUE(pressed);
+    auto *draw = dynamic_cast<TDraw_2D *>(Engine->Output(slot2D));
+    ASSERT_NE(draw, nullptr);
+    TTool_data tool;
+    Engine->Tooling()->GetToolData(2, tool);
+    const std::vector<TDD_Type> drawn(draw->Window()->Elements().begin(),
+                                      draw->Window()->Elements().end());
+    ASSERT_EQ(drawn.size(), 2u) << "G01 X50 and G01 Y40";
+    EXPECT_EQ(drawn[0].LineNumber, 5);
+    EXPECT_NEAR(std::min(drawn[0].StartX, drawn[0].EndX), 30, 1e-6) << "from where it stood";
+    EXPECT_NEAR(std::max(drawn[0].StartX, drawn[0].EndX), 50, 1e-6);
+    EXPECT_NEAR(drawn[0].StartY, drawn[0].EndY, 1e-6);
+    EXPECT_NEAR(drawn[0].StartZ, -1, 1e-6);
+    for (const TDD_Type &e : drawn) {
+        EXPECT_EQ(e.Colour, tool.Colour);
+        EXPECT_DOUBLE_EQ(e.CutterRadius, tool.Diameter / 2);
+    }
+}
+
 TEST_F(FormTooling, ToolChangeReachesTheOutputWithThatToolsDiameter)
 {
     Load("change.fnc", "G21 G90 G17\nG00 X0 Y0 Z5\nT2 M06\nG01 X10 F100\nM30\n");

@@ -10,6 +10,7 @@
 #include "localise/LxTextDictionary.h"
 #include "machine/Machine_Tooling.h"
 #include "platform/ClassRegistry.h"
+#include "platform/MessageService.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -184,6 +185,35 @@ TEST_F(ThreeDWindowTest, PropertyPageAndThePictureBehindTheContainer)
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window->Picture(), &press);
     EXPECT_TRUE(window->Container()->isVisible());
+}
+
+// "Save Bitmap As..." into a folder that cannot be written: a box names
+// the file, and the window keeps the name it had (its menu names the last
+// picture saved); a name that can be written is saved and kept.
+TEST_F(ThreeDWindowTest, SaveBitmapAsThatFailsSaysSoAndKeepsTheName)
+{
+    TScriptedMessages messages;
+    TMessageServiceScope scope(messages);
+    TSimLink link;
+    TThreeDWindow *window = Open(link);
+    ASSERT_TRUE(window);
+    window->resize(300, 200);
+    window->show();
+    link.Window()->PictureFileName = Dir.File("prog.BM3");
+    const std::string refused = Dir.File("no/such/folder/picture.bmp");
+    messages.Answer(refused);
+    EXPECT_FALSE(link.Window()->SavePictureAs());
+    ASSERT_EQ(messages.Log().size(), 2u) << "the file dialog, then the box";
+    EXPECT_EQ(messages.Log()[1].Kind, "message");
+    EXPECT_NE(messages.Log()[1].Text.find(refused), std::string::npos) << messages.Log()[1].Text;
+    EXPECT_EQ(link.Window()->PictureFileName, Dir.File("prog.BM3"));
+
+    messages.ClearLog();
+    messages.Answer(Dir.File("picture.bmp"));
+    EXPECT_TRUE(link.Window()->SavePictureAs());
+    EXPECT_EQ(messages.Log().size(), 1u) << "no box";
+    EXPECT_EQ(link.Window()->PictureFileName, Dir.File("picture.bmp"));
+    EXPECT_FALSE(QImage(QString::fromStdString(Dir.File("picture.bmp"))).isNull());
 }
 
 // The tool panel is made of the word "Tool" and the number: after a
@@ -383,6 +413,47 @@ TEST(RapidFeedDialog, TickBoxAndFeed)
     above.RapidOnly->setChecked(true);
     EXPECT_FALSE(above.Feed->isEnabled());
     EXPECT_DOUBLE_EQ(above.Threshold(), -1);
+}
+
+// A typo in the feed ("1OOO") is refused at OK with a box naming it; the
+// dialog stays open and the threshold it opened with stands until the
+// operator types one that reads.
+TEST(RapidFeedDialog, AFeedThatDoesNotReadIsRefusedNamingIt)
+{
+    TScriptedMessages messages;
+    TMessageServiceScope scope(messages);
+    const struct {
+        const char *Name;
+        const char *Typed;
+        bool Accepted;
+        double Threshold;
+    } cases[] = {
+        {"letters for zeros", "1OOO", false, 1200},
+        {"empty", "", false, 1200},
+        {"negative", "-5", false, 1200},
+        {"zero reads", "0", true, 0},
+        {"a number reads", " 900.5 ", true, 900.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        messages.ClearLog();
+        TRapidFeed dialog(1200);
+        dialog.show();
+        dialog.Feed->setText(c.Typed);
+        QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.Accepted);
+        EXPECT_EQ(dialog.isVisible(), !c.Accepted);
+        EXPECT_DOUBLE_EQ(dialog.Threshold(), c.Threshold);
+        if (c.Accepted) {
+            EXPECT_TRUE(messages.Log().empty());
+        } else {
+            ASSERT_EQ(messages.Log().size(), 1u);
+            EXPECT_NE(messages.Log()[0].Text.find(std::string("\"") + c.Typed + "\""),
+                      std::string::npos)
+                << messages.Log()[0].Text;
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/simlink/ui/RapidFeed.h"
 
 #include "localise/ui/LxQtTranslator.h"
+#include "platform/MessageService.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
@@ -12,7 +13,7 @@
 
 namespace orv {
 
-TRapidFeed::TRapidFeed(double Threshold, QWidget *Parent) : QDialog(Parent)
+TRapidFeed::TRapidFeed(double Threshold, QWidget *Parent) : QDialog(Parent), FThreshold(Threshold)
 {
     setWindowTitle("Display Rapid Feeds");
     auto *layout = new QVBoxLayout(this);
@@ -42,13 +43,38 @@ void TRapidFeed::Follow()
     Feed->setEnabled(!RapidOnly->isChecked());
 }
 
+namespace {
+
+bool ReadFeed(const QString &Text, double &Feed)
+{
+    return TryStrToFloat(Text.trimmed().toStdString(), Feed) && Feed >= 0;
+}
+
+} // namespace
+
 double TRapidFeed::Threshold() const
 {
     if (RapidOnly->isChecked())
         return -1;
-    bool ok = false;
-    const double v = Feed->text().trimmed().toDouble(&ok);
-    return ok ? v : 0;
+    double feed = 0;
+    return ReadFeed(Feed->text(), feed) ? feed : FThreshold;
+}
+
+// A typo ("1OOO") taken as 0 would draw every feed as a rapid and be kept
+// for later runs: it is refused, named, and the operator corrects it.
+void TRapidFeed::accept()
+{
+    double feed = 0;
+    if (!RapidOnly->isChecked() && !ReadFeed(Feed->text(), feed)) {
+        MessageDlg(windowTitle().toStdString(),
+                   "Above Feed Rate \"" + Feed->text().toStdString() +
+                       "\" is not a feed rate (mm/min, 0 or more)",
+                   mtError, mbOK);
+        Feed->setFocus();
+        Feed->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 } // namespace orv

@@ -5,6 +5,7 @@
 #include "engine/simlink/ui/RapidFeed.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/MessageService.h"
+#include "platform/ui/PictureSave.h"
 #include "platform/ui/ColourDialog.h"
 
 #include <QActionGroup>
@@ -246,7 +247,7 @@ bool TThreeDWindow::SavePicture(const std::string &FileName)
 {
     const QImage picture = FContainer->grab().toImage();
     FPicture->SetImage(picture);
-    return picture.save(QString::fromStdString(FileName), "BMP");
+    return SavePictureReplacing(picture, FileName);
 }
 
 std::string TThreeDWindow::ChoosePictureFile(const std::string &Suggested)

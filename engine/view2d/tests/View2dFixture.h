@@ -61,6 +61,7 @@ struct TViewRecord {
     int Presents = 0;
     std::map<int, std::string> Status;
     std::vector<std::string> Saved;
+    bool SaveFails = false; // the file cannot be written (a folder without rights, a pipe)
     int ClientWidth = 400, ClientHeight = 300;
     int GaugeHeight = 210;
     TElementInfoResult InfoAnswer = TElementInfoResult::Ok;
@@ -93,7 +94,7 @@ public:
     bool SavePicture(const std::string &FileName) override
     {
         R.Saved.push_back(FileName);
-        return true;
+        return !R.SaveFails;
     }
     bool CanHoldPictures(long long Width, long long Height) const override
     {

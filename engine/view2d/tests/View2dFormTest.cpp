@@ -139,6 +139,24 @@ TEST_F(View2dForm, PicturesAreSavedOnlyWithANameAndAPicture)
     EXPECT_FALSE(Form.SavePicture(Form.PictureName)) << "an empty picture";
 }
 
+// A picture the view cannot write (Auto Save at the end of a run, Save
+// Bitmap As) is named in a box, never passed over in silence.
+TEST_F(View2dForm, AFailedSaveIsNamedInABox)
+{
+    Form.SetCurrentFilename(Dir.File("PART.FNC"));
+    Record.SaveFails = true;
+    Form.AutoSaveBitmap = true;
+    Form.AutoSavePicture();
+    ASSERT_EQ(Msgs.Log().size(), 1u);
+    EXPECT_EQ(Msgs.Log()[0].Text, "Cannot save the picture " + Form.PictureName);
+    Msgs.ClearLog();
+    Msgs.Answer(Dir.File("other.bm2"));
+    Form.SaveBitmapAs();
+    ASSERT_EQ(Msgs.Log().size(), 2u) << "the file dialog, then the box";
+    EXPECT_EQ(Msgs.Log()[1].Text, "Cannot save the picture " + Dir.File("other.bm2"));
+    EXPECT_EQ(Form.PictureName, Dir.File("PART.bm2"));
+}
+
 TEST_F(View2dForm, CutterAtSlowestSpeedStillEnds)
 {
     TGraphicSettings Settings = Form.Settings();

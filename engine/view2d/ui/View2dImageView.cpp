@@ -1,5 +1,7 @@
 #include "engine/view2d/ui/View2dImageView.h"
 
+#include "platform/ui/PictureSave.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -146,10 +148,7 @@ bool TImageView2D::CanHoldPictures(long long Width, long long Height) const
 
 bool TImageView2D::SavePicture(const std::string &FileName)
 {
-    const QImage &Picture = Composite();
-    if (Picture.isNull())
-        return false;
-    return Picture.save(QString::fromStdString(FileName), "BMP");
+    return SavePictureReplacing(Composite(), FileName);
 }
 
 } // namespace orv

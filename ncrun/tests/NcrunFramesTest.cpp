@@ -1,0 +1,223 @@
+// Shop-shaped programs that change the frame the machine works in (a G54
+// repeated at each tool, G54 then G55, a safe-start line with G55, G92
+// shifts, tool changes before and after offset lines, a dwell with axis
+// words, single block in draw mode 0) run through every output: the
+// simulated machine, the compiled file replayed on the machine, the
+// Standard 3D picture, the OpenGL height map and the 2D list.
+//
+// Each program has a twin that makes the same cuts with no frame change.
+// The machine is the truth: its blocks for the program, the replay and the
+// twin, taken into the billet's frame (less the work offset the billet
+// stands at), must be the same, so the twin cuts where the machine cuts.
+// Every picture of the program must then be the twin's, byte for byte:
+// a cut drawn elsewhere, or one the machine made and the picture lost,
+// makes them differ.
+
+#include "engine/form/tests/NcrunProcess.h"
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+// Work offsets of the settings below, mm: G55 lies 30 mm right of G54 and
+// 10 mm behind it, at the same height, so a cut at G55 lands on the billet
+// (100 x 100 from G54's zero).
+struct TOffset {
+    double X, Y, Z;
+};
+constexpr TOffset G54{150, 100, -80};
+constexpr TOffset G55{180, 110, -80};
+
+// The bench mill of the default data: 400 steps per mm, Z steps count down.
+constexpr double StepsPerMm = 400;
+
+// The moves the machine was given ("M B<type> X.. Y.. Z.." in steps), each
+// in mm on the billet: less the offset the billet stands at. Every other
+// field of the block stays as printed.
+std::vector<std::string> MachineCutsOnBillet(const std::string &Out, const TOffset &Billet)
+{
+    std::vector<std::string> cuts;
+    std::istringstream lines(Out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("M B", 0) != 0 || line.size() < 4 || line[3] < '0' || line[3] > '3')
+            continue;
+        std::istringstream words(line);
+        std::string cut;
+        for (std::string word; words >> word;) {
+            const char axis = word[0];
+            char mm[40];
+            if (axis == 'X' || axis == 'Y' || axis == 'Z') {
+                const double steps = std::stod(word.substr(1));
+                const double value = axis == 'X'   ? steps / StepsPerMm - Billet.X
+                                     : axis == 'Y' ? steps / StepsPerMm - Billet.Y
+                                                   : -steps / StepsPerMm - Billet.Z;
+                std::snprintf(mm, sizeof mm, "%c%.3f", axis, value);
+                word = mm;
+            }
+            cut += (cut.empty() ? "" : " ") + word;
+        }
+        cuts.push_back(cut);
+    }
+    return cuts;
+}
+
+std::string Joined(const std::vector<std::string> &Lines)
+{
+    std::string all;
+    for (const std::string &line : Lines)
+        all += line + "\n";
+    return all;
+}
+
+struct TFrameCase {
+    const char *Name;
+    const char *Program;
+    // The same cuts in G54 with no frame change; lines where the program
+    // changes the frame are comments, so every line keeps its number.
+    const char *Twin;
+    TOffset Billet;      // where the program's first move finds the frame
+    // What the run's error names; empty: it runs to its end. A refused line
+    // stops the run when the chain reads it, ahead of the blocks before it.
+    const char *Refused;
+    const char *Options; // for the program's runs (the twin runs without)
+    bool DrawModeZero;   // the program's Standard 3D picture in "No Drawing (Fastest)"
+};
+
+void PrintTo(const TFrameCase &Case, std::ostream *Out) { *Out << Case.Name; }
+
+const TFrameCase FrameCases[] = {
+    {"G54RepeatedAtEachTool",
+     "G21 G17 G90\nT2 M06\nG54 G00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X40\nG01 Y40\nG00 Z5\n"
+     "T3 M06\nG54 G00 X60 Y20\nG01 Z-3 F300\nG01 X90\nG00 Z5\n"
+     "T4 M06\nG54 G00 X20 Y50\nG01 Z-4 F200\nG00 Z5\nM30\n",
+     "G21 G17 G90\nT2 M06\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X40\nG01 Y40\nG00 Z5\n"
+     "T3 M06\nG00 X60 Y20\nG01 Z-3 F300\nG01 X90\nG00 Z5\n"
+     "T4 M06\nG00 X20 Y50\nG01 Z-4 F200\nG00 Z5\nM30\n",
+     G54, "", "", false},
+    {"G54ThenG55",
+     "G21 G17 G90\nG54 G00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X30\nG00 Z5\n"
+     "G55 G00 X10 Y10\nG01 Z-2\nG01 X30\nG00 Z5\nM30\n",
+     "G21 G17 G90\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X30\nG00 Z5\n"
+     "G00 X40 Y20\nG01 Z-2\nG01 X60\nG00 Z5\nM30\n",
+     G54, "", "", false},
+    {"SafeStartLineSelectsG55",
+     "G21 G90\nG17 G49 G55 G80\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X50\nG01 Y30\nG00 Z5\nM30\n",
+     "G21 G90\nG17 G49 G80\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X50\nG01 Y30\nG00 Z5\nM30\n",
+     G55, "", "", false},
+    {"G92ShiftsTwice",
+     "G21 G17 G90\nG00 X20 Y20 Z5\nG92 X0 Y0\nG01 Z-2 F300\nG01 X10\nG00 Z5\nG00 X40\n"
+     "G92 X0 Y0\nG01 Z-2\nG01 X10\nG00 Z5\nM30\n",
+     "G21 G17 G90\nG00 X20 Y20 Z5\n(-)\nG01 Z-2 F300\nG01 X30\nG00 Z5\nG00 X60\n"
+     "(-)\nG01 Z-2\nG01 X70\nG00 Z5\nM30\n",
+     G54, "", "", false},
+    {"ToolChangesBeforeAndAfterOffsetLines",
+     "G21 G17 G90\nT3 M06\nG54\nG00 X10 Y20 Z5\nG01 Z-2 F300\nG01 X90\nG00 Z5\n"
+     "T2 M06\nG55 G00 X10 Y40\nG01 Z-2\nG01 X50\nG00 Z5\nG54\nT4 M06\nG00 X50 Y10\n"
+     "G01 Z-3 F200\nG00 Z5\nM30\n",
+     "G21 G17 G90\nT3 M06\n(-)\nG00 X10 Y20 Z5\nG01 Z-2 F300\nG01 X90\nG00 Z5\n"
+     "T2 M06\nG00 X40 Y50\nG01 Z-2\nG01 X80\nG00 Z5\n(-)\nT4 M06\nG00 X50 Y10\n"
+     "G01 Z-3 F200\nG00 Z5\nM30\n",
+     G54, "", "", false},
+    {"DwellWithAxisWordsIsRefused",
+     "G21 G17 G90\nG00 X10 Y10 Z5\nG04 P500 Z-3\nG01 X20 F100\nM30\n",
+     "G21 G17 G90\n", G54, "G04 Z-3", "", false},
+    {"SingleBlockInDrawModeZero",
+     "G21 G17 G90\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X60\nG01 Y50\nG00 Z5\nM30\n",
+     "G21 G17 G90\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X60\nG01 Y50\nG00 Z5\nM30\n",
+     G54, "", "--single-step", true},
+};
+
+class NcrunFrames : public ::testing::TestWithParam<TFrameCase> {
+protected:
+    // The default data with the offsets above; DrawModeZero: the Standard
+    // 3D window draws nothing until the run stops.
+    std::string Settings(const std::string &Name, bool DrawModeZero)
+    {
+        const std::string settings = Temp.File(Name);
+        std::filesystem::copy(ORV_DATA_DIR, settings, std::filesystem::copy_options::recursive);
+        std::ofstream(settings + "/Tarnwick.MOL", std::ios::binary)
+            << "[G54]\nX=150\nY=100\nZ=-80\nType=Machine\n"
+            << "[G55]\nX=180\nY=110\nZ=-80\nType=Machine\n";
+        if (DrawModeZero)
+            TIniFile(settings + "/Tarnwick.ini").WriteInteger("3D Graphics", "Draw Mode", 0);
+        return settings;
+    }
+
+    test::TNcrunResult Run(const std::string &Settings, const std::string &Args)
+    {
+        const std::string registry = "ORV_CLASS_REGISTRY='" + Temp.File("classes.reg") + "' ";
+        return test::RunNcrun(Temp, "--settings '" + Settings + "' " + Args, "", registry);
+    }
+
+    test::TTempDir Temp;
+};
+
+TEST_P(NcrunFrames, EveryOutputShowsTheCutsTheMachineMakes)
+{
+    const TFrameCase &c = GetParam();
+    const bool refused = *c.Refused != '\0';
+    const std::string program = Temp.Write("prog.fnc", c.Program);
+    const std::string twin = Temp.Write("twin.fnc", c.Twin);
+    const std::string own = Settings("own", c.DrawModeZero);
+    const std::string plain = Settings("plain", false);
+    const std::string options = std::string(c.Options) + " ";
+
+    // The machine: the program, and its twin in G54.
+    test::TNcrunResult machine = Run(own, "--machine " + options + "'" + program + "'");
+    test::TNcrunResult twinMachine = Run(plain, "--machine '" + twin + "'");
+    ASSERT_EQ(twinMachine.Status, 0) << twinMachine.Err;
+    const std::string cuts = Joined(MachineCutsOnBillet(twinMachine.Out, G54));
+    ASSERT_TRUE(refused || !cuts.empty()) << twinMachine.Out;
+    EXPECT_EQ(Joined(MachineCutsOnBillet(machine.Out, c.Billet)), cuts) << machine.Err;
+    if (refused) {
+        EXPECT_EQ(machine.Status, 1);
+        EXPECT_NE(machine.Err.find(c.Refused), std::string::npos) << machine.Err;
+    } else {
+        EXPECT_EQ(machine.Status, 0) << machine.Err;
+    }
+
+    // The pictures, with the compiled file written on the way.
+    const std::string xnc = Temp.File("prog.xnc");
+    test::TNcrunResult pictures =
+        Run(own, options + "--xnc '" + xnc + "' --sim '" + Temp.File("prog.bmp") +
+                     "' --2d-list '" + Temp.File("prog.2d") + "' '" + program + "'");
+    test::TNcrunResult grid =
+        Run(own, options + "--3d-grid '" + Temp.File("prog.grid") + "' '" + program + "'");
+    test::TNcrunResult twinPictures =
+        Run(plain, "--sim '" + Temp.File("twin.bmp") + "' --2d-list '" + Temp.File("twin.2d") +
+                       "' '" + twin + "'");
+    test::TNcrunResult twinGrid =
+        Run(plain, "--3d-grid '" + Temp.File("twin.grid") + "' '" + twin + "'");
+    ASSERT_EQ(twinPictures.Status, 0) << twinPictures.Err;
+    ASSERT_EQ(twinGrid.Status, 0) << twinGrid.Err;
+    EXPECT_EQ(pictures.Status, refused ? 1 : 0) << pictures.Err;
+    EXPECT_EQ(grid.Status, refused ? 1 : 0) << grid.Err;
+    ASSERT_TRUE(refused || !Temp.Read("twin.2d").empty());
+    EXPECT_EQ(Temp.Read("prog.2d"), Temp.Read("twin.2d")) << "2D list";
+    EXPECT_TRUE(Temp.Read("prog.bmp") == Temp.Read("twin.bmp")) << "Standard 3D picture";
+    EXPECT_TRUE(Temp.Read("prog.grid") == Temp.Read("twin.grid")) << "OpenGL height map";
+
+    // The compiled file replayed on the machine. A refused run leaves a
+    // file without its end, whose last record a replay never runs.
+    if (refused)
+        return;
+    test::TNcrunResult replay = Run(own, "--compiled --machine '" + xnc + "'");
+    EXPECT_EQ(replay.Status, 0) << replay.Err;
+    EXPECT_EQ(Joined(MachineCutsOnBillet(replay.Out, c.Billet)), cuts);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShopPrograms, NcrunFrames, ::testing::ValuesIn(FrameCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+} // namespace
+} // namespace orv
