@@ -611,6 +611,7 @@ void TEditorForm::NewFile()
     FRichEdit->clear();
     FFileName.clear();
     FLayout = TProgramLayout();
+    FEncoding = TProgramEncoding::EightBit;
     FRichEdit->SetModified(false);
     UpdateCaption();
     UpdateStatus();
@@ -623,9 +624,10 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
     bool loaded = false;
     std::string bytes;
     TTextRefusal refused;
+    TProgramEncoding encoding = TProgramEncoding::EightBit;
     if (!FileExists(FileName)) {
         loaded = false;
-    } else if (!ReadProgramFile(FileName, bytes, refused)) {
+    } else if (!ReadProgramFile(FileName, bytes, refused, &encoding)) {
         // The text and its name stay, so nothing is saved over the file
         // (nor a file that is no program saved over with its bytes changed).
         MessageDlg(Mess().Translate("Error"),
@@ -658,6 +660,7 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         FBulkUpdate = false;
         FFileName = FileName;
         FLayout = layout;
+        FEncoding = encoding;
         FRichEdit->SetModified(false);
         ColourLoadedText();
         QApplication::restoreOverrideCursor();
@@ -688,7 +691,8 @@ bool TEditorForm::WriteFile(const std::string &FileName)
         (rights & writable) == std::filesystem::perms::none)
         saved = {TSaveStep::Create, "the file is marked read-only"};
     else
-        saved = SaveFileReplacing(FileName, ProgramBytesOf(FRichEdit->Text(), FLayout));
+        saved = SaveFileReplacing(
+            FileName, ProgramFileBytes(ProgramBytesOf(FRichEdit->Text(), FLayout), FEncoding));
     if (!saved)
         MessageDlg(Mess().Translate(TMess::DialogCaption(mtError)),
                    Mess().MessageText(MessageSaveProblem) + "\"" + FileName + "\": " + saved.Reason,
