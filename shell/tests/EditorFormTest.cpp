@@ -846,6 +846,9 @@ TEST_F(EditorFormTest, ProgramFilesOpenAsTheirTextOrAreRefusedWithTheirReason)
          ""},
         {"a stray NUL", "%\nN10 G0\nN20 G\0" "1 X1\nM30\n"s, {"%", "N10 G0", "N20 G\0" "1 X1"s, "M30"},
          " holds a NUL byte in line 3, which the machine refuses: N20 G<NUL>1 X1", ""},
+        {"a stray NUL in a line with an umlaut", "%\n(PR\xDC" "FUNG) G\0" "1\nM30\n"s,
+         {"%", "(PR\xDC" "FUNG) G\0" "1"s, "M30"},
+         " holds a NUL byte in line 2, which the machine refuses: (PR\u00DC" "FUNG) G<NUL>1", ""},
         {"a binary", binary, {}, " is not opened: it is no program text: 24 of its bytes are "
                                   "control characters.", ""},
     };

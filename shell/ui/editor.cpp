@@ -1,11 +1,13 @@
 #include "shell/ui/editor.h"
 
 #include "components/richedit/RichEditW.h"
+#include "components/widestrings/Langs.h"
 #include "components/widestrings/WideProgramText.h"
 #include "engine/chain/ui/Expanded.h"
 #include "engine/core/DIniFile.h"
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
+#include "localise/LxSystem.h"
 #include "localise/dialogs/LxDlgMod.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/EventLoop.h"
@@ -639,7 +641,12 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         const long long size = (long long)bytes.size();
         TProgramLayout layout;
         std::string text = ProgramTextOf(std::move(bytes), layout);
-        const std::string nulText = nulLine > 0 ? NulLineText(text, nulLine) : std::string();
+        // The quoted line is 8-bit program text; the box shows characters.
+        const std::string nulText =
+            nulLine > 0 ? QString::fromStdU16String(TextToWide(NulLineText(text, nulLine),
+                                                              LxSystem().AnsiCodePage))
+                              .toStdString()
+                        : std::string();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (size > LargeFileBytes && FFormat.Formatting) {
             FFormat.Formatting = KeepFormattingFor(size, FFormat.Formatting);
