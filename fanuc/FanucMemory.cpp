@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 namespace orv::fanuc {
 
@@ -130,21 +129,6 @@ int TFanucMemory::BlockOfLine(int Line) const
 {
     auto it = std::upper_bound(BlockLines.begin(), BlockLines.end(), Line);
     return it == BlockLines.begin() ? 0 : int(it - BlockLines.begin()) - 1;
-}
-
-bool ReadLines(const std::string &FileName, std::vector<std::string> &Lines)
-{
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in)
-        return false;
-    Lines.clear();
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        Lines.push_back(line);
-    }
-    return true;
 }
 
 bool WriteLines(const std::string &FileName, const std::vector<std::string> &Lines)

@@ -38,8 +38,6 @@ struct TFanucMemory {
     int BlockOfLine(int Line) const;
 };
 
-// Reads a file's lines (CR LF or LF); false when it cannot be opened.
-bool ReadLines(const std::string &FileName, std::vector<std::string> &Lines);
 // Writes the lines with CR LF; false when the file cannot be written.
 bool WriteLines(const std::string &FileName, const std::vector<std::string> &Lines);
 

@@ -24,6 +24,7 @@
 // There is no machine-tooling window: an answer that asks for it (a missing
 // tool, "Edit Tooling Now") stops the run.
 
+#include "components/widestrings/ProgramTextFile.h"
 #include "engine/chain/BasicInput.h"
 #include "engine/form/BlockSearchOutput.h"
 #include "engine/form/FanucScreen.h"
@@ -678,27 +679,12 @@ bool TNcRun::LoadProgram()
 // The MDI page takes the file's lines when it opens.
 bool TNcRun::LoadMDILines()
 {
-    auto readError = [this] {
-        std::fprintf(stderr, "%s: %s\n", Mess().MessageText(37).c_str(), FOptions.MdiFile.c_str());
-        return false;
-    };
-    // A folder opens as a stream on this system, and reads as nothing.
-    std::error_code ec;
-    if (fs::is_directory(FOptions.MdiFile, ec))
-        return readError();
-    std::ifstream file(FOptions.MdiFile, std::ios::binary);
-    if (!file)
-        return readError();
-    FMDILines.clear();
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        FMDILines.push_back(line);
-    }
-    if (file.bad())
-        return readError();
-    return true;
+    TTextRefusal refused;
+    if (ReadProgramLines(FOptions.MdiFile, FMDILines, refused))
+        return true;
+    std::fprintf(stderr, "%s: %s: %s\n", Mess().MessageText(37).c_str(),
+                 FOptions.MdiFile.c_str(), refused.Text(refused.Pattern).c_str());
+    return false;
 }
 
 void TNcRun::SwitchOutputs()

@@ -1,10 +1,8 @@
 #pragma once
 // An NC program file's bytes as the editor's text and back: the line
 // breaks the file uses (CR LF, LF or CR) and whether it ends with one are
-// kept, so that saving writes the file's own layout again. Bytes that no
-// NC program holds (NUL, runs of control characters) mark a file that is
-// not a program text.
-#include "components/widestrings/WideProgramText.h"
+// kept, so that saving writes the file's own layout again.
+#include "components/widestrings/ProgramTextFile.h"
 
 #include <string>
 #include <string_view>
@@ -21,23 +19,6 @@ struct TProgramLayout {
     std::string LineBreaks;
     std::vector<size_t> LineHashes;
 };
-
-// False for bytes holding more control characters (NUL among them) than a
-// program text can carry (tab, form feed, the tape codes DC1 to DC4 and the
-// end mark SUB aside): a stray one or two are a slip to be mended.
-bool IsProgramText(std::string_view Bytes);
-
-// A program file as the editor's 8-bit bytes: a file with a byte-order
-// mark decoded and converted (WideProgramToText). False when the file
-// cannot be read, cannot be converted or is no program text; Refusal then
-// says why ("it cannot be read (Permission denied)").
-bool ReadProgramFile(const std::string &FileName, std::string &Bytes, TTextRefusal &Refusal);
-
-// The line (from 1, breaks as ProgramTextOf counts them) of the first NUL
-// byte; 0 when there is none.
-int FirstNulLine(std::string_view Bytes);
-// The text of that line, each NUL shown as "<NUL>".
-std::string NulLineText(std::string_view Bytes, int Line);
 
 // The text with every break (CR LF, CR or LF) as a single LF and the final
 // break dropped; Layout receives what the file used.

@@ -5,6 +5,7 @@
 #include "components/widestrings/Langs.h"
 #include "components/widestrings/WStrList.h"
 #include "components/widestrings/WideProgramText.h"
+#include "components/tests/WideFileBytes.h"
 #include "platform/tests/FileSizeLimit.h"
 #include "platform/tests/TempDir.h"
 
@@ -14,6 +15,8 @@
 
 namespace orv {
 namespace {
+
+using test::WideFileBytes;
 
 std::vector<std::u16string> Lines(const TWideStrings &L) {
     std::vector<std::u16string> v;
@@ -164,18 +167,6 @@ TEST(Langs, CodePagesAndConversions) {
     EXPECT_EQ(WideToText(wide, LocaleCodePage(1049)), cp1251);
     EXPECT_EQ(TextToWide("", 1251), u"");
     EXPECT_EQ(WideToText(u"", 1251), "");
-}
-
-// The bytes of a UTF-16 file: a mark, then the units in the mark's order
-// (FF FE little-endian, FE FF big-endian) unless Little says otherwise.
-std::string WideFileBytes(const std::u16string &Text, const char *Mark = "\xFF\xFE",
-                          bool Little = true) {
-    std::string bytes = Mark;
-    for (char16_t c : Text) {
-        bytes += char(Little ? c & 0xFF : c >> 8);
-        bytes += char(Little ? c >> 8 : c & 0xFF);
-    }
-    return bytes;
 }
 
 // A program saved as UTF-16 (either byte order) or as UTF-8 with its mark

@@ -124,6 +124,48 @@ bool HasByteOrderMark(const std::string &Bytes)
     return StartsWith(Bytes, "\xFF\xFE") || StartsWith(Bytes, "\xFE\xFF") || HasUtf8Mark(Bytes);
 }
 
+TProgramEncoding ProgramEncodingOf(const std::string &Bytes)
+{
+    if (HasUtf8Mark(Bytes))
+        return TProgramEncoding::Utf8;
+    if (StartsWith(Bytes, "\xFF\xFE"))
+        return TProgramEncoding::Utf16Little;
+    if (StartsWith(Bytes, "\xFE\xFF"))
+        return TProgramEncoding::Utf16Big;
+    return TProgramEncoding::EightBit;
+}
+
+std::string ProgramFileBytes(const std::string &Text, TProgramEncoding Encoding)
+{
+    if (Encoding == TProgramEncoding::EightBit)
+        return Text;
+    const std::u16string wide = TextToWide(Text, LxSystem().AnsiCodePage);
+    std::string bytes;
+    if (Encoding == TProgramEncoding::Utf8) {
+        bytes = "\xEF\xBB\xBF";
+        for (char16_t c : wide) {
+            if (c < 0x80) {
+                bytes += char(c);
+            } else if (c < 0x800) {
+                bytes += char(0xC0 | (c >> 6));
+                bytes += char(0x80 | (c & 0x3F));
+            } else {
+                bytes += char(0xE0 | (c >> 12));
+                bytes += char(0x80 | ((c >> 6) & 0x3F));
+                bytes += char(0x80 | (c & 0x3F));
+            }
+        }
+        return bytes;
+    }
+    const bool little = Encoding == TProgramEncoding::Utf16Little;
+    bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t c : wide) {
+        bytes += char(little ? c & 0xFF : c >> 8);
+        bytes += char(little ? c >> 8 : c & 0xFF);
+    }
+    return bytes;
+}
+
 bool WideProgramToText(std::string &Bytes, TTextRefusal &Refusal)
 {
     if (!HasByteOrderMark(Bytes))

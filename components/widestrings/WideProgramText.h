@@ -13,8 +13,16 @@ namespace orv {
 // Why a program file cannot be opened ("its line %s holds ...").
 using TTextRefusal = TPatternText;
 
+// How a program file is stored: 8-bit text, or the text behind a mark.
+enum class TProgramEncoding { EightBit, Utf8, Utf16Little, Utf16Big };
+
 // True when Bytes begin with FF FE, FE FF or EF BB BF.
 bool HasByteOrderMark(const std::string &Bytes);
+// The encoding the mark Bytes begin with names (EightBit without one).
+TProgramEncoding ProgramEncodingOf(const std::string &Bytes);
+// 8-bit program text (the program's code page) as a file's bytes in
+// Encoding, its mark first; 8-bit text stays as it is.
+std::string ProgramFileBytes(const std::string &Text, TProgramEncoding Encoding);
 // Converts Bytes in place. False when a character has no 8-bit form in the
 // code page or a UTF-8 file holds bytes that are no UTF-8: Refusal then
 // names the line (from 1) and the character or bytes ("its line 3 holds the

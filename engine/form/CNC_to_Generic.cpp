@@ -16,6 +16,13 @@ bool IsSet(double Value) { return Value != NoValue; }
 
 bool Differs(double Value, double Last) { return IsSet(Value) && Value != Last; }
 
+bool StartsSpindle(int32_t MCode) { return MCode == 3 || MCode == 4; }
+
+// M05, and the program ends M02 and M30, stop the spindle.
+bool StopsSpindle(int32_t MCode) { return MCode == 5 || MCode == 2 || MCode == 30; }
+
+double Shifted(double Value, double By) { return IsSet(Value) ? Value + By : Value; }
+
 } // namespace
 
 std::string GenericNumber(double Value)
@@ -105,8 +112,70 @@ void TCNC_to_Generic::Remember(double X, double Y, double Z)
     FLastZ = Z;
 }
 
+// A reader of the file starts at 0, 0, 0 with no feed, spindle or tool,
+// whatever the run before wrote into another file.
+void TCNC_to_Generic::StartFromNothing()
+{
+    FLastSpindle = 0;
+    FLastTool = 0;
+    FLastFeed = 0;
+    Remember(0, 0, 0);
+    FCarriedSpindle = NoMoveCode;
+    FFirstRecord = true;
+    FFrameTaken = false;
+}
+
+// The file's frame is the work frame (offset and G92 shift, mm) of its
+// first move; a move made after a G92 or another work offset is written
+// with the difference added in, so it lies where the tool goes in that frame.
+TPoint3D TCNC_to_Generic::ShiftAtMove()
+{
+    const TPoint3D shift = WorkShift ? WorkShift() : TPoint3D();
+    if (!FFrameTaken) {
+        FFrameShift = shift;
+        FFrameTaken = true;
+        WriteToolInSpindle();
+    }
+    return shift;
+}
+
+// A move names only the axes its block programs; the first move of a file
+// names every axis whose place is known, since its reader starts at 0, 0, 0
+// and not where the tool stands.
+void TCNC_to_Generic::ToFileFrame(double &X, double &Y, double &Z, double &CentreX,
+                                  double &CentreY)
+{
+    const bool first = !FFrameTaken;
+    const TPoint3D shift = ShiftAtMove();
+    double *const value[3] = {&X, &Y, &Z};
+    const double machine[3] = {shift.X, shift.Y, shift.Z};
+    const double frame[3] = {FFrameShift.X, FFrameShift.Y, FFrameShift.Z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (IsSet(*value[axis]))
+            FToolAt[axis] = *value[axis] + machine[axis];
+        else if (!first || !IsSet(FToolAt[axis]))
+            continue;
+        *value[axis] = FToolAt[axis] - frame[axis];
+    }
+    CentreX = Shifted(CentreX, shift.X - FFrameShift.X);
+    CentreY = Shifted(CentreY, shift.Y - FFrameShift.Y);
+}
+
+// A file started after a tool change in an earlier one (a run stopped with
+// Escape and started again) names the tool its moves are cut with.
+void TCNC_to_Generic::WriteToolInSpindle()
+{
+    if (FToolInSpindle == 0 || FToolInSpindle == FLastTool)
+        return;
+    WriteLine("tool = " + IntToStr(FToolInSpindle));
+    WriteLine("CHANGE_TOOL");
+    FLastTool = FToolInSpindle;
+}
+
 void TCNC_to_Generic::RapidMove(double X, double Y, double Z)
 {
+    double noCentre = NoValue;
+    ToFileFrame(X, Y, Z, noCentre, noCentre);
     WriteCoordinates(X, Y, Z);
     WriteLine("FAST_TRAV");
     Remember(X, Y, Z);
@@ -114,6 +183,8 @@ void TCNC_to_Generic::RapidMove(double X, double Y, double Z)
 
 void TCNC_to_Generic::LinearMove(double X, double Y, double Z)
 {
+    double noCentre = NoValue;
+    ToFileFrame(X, Y, Z, noCentre, noCentre);
     WriteCoordinates(X, Y, Z);
     WriteLine("LINEAR_TRAV");
     Remember(X, Y, Z);
@@ -122,6 +193,7 @@ void TCNC_to_Generic::LinearMove(double X, double Y, double Z)
 void TCNC_to_Generic::ArcMove(double X, double Y, double Z, double CentreX, double CentreY,
                               double CentreZ, Extended Sweep, Extended Radius)
 {
+    ToFileFrame(X, Y, Z, CentreX, CentreY);
     if (IsSet(CentreX))
         WriteLine("cx = " + GenericNumber(CentreX));
     if (IsSet(CentreY))
@@ -137,6 +209,7 @@ void TCNC_to_Generic::HomeMove(double, double, double)
     WriteLine("TRAV_HOME");
     // Every coordinate is written again after a reference return.
     Remember(NoValue, NoValue, NoValue);
+    FToolAt[0] = FToolAt[1] = FToolAt[2] = NoValue;
 }
 
 void TCNC_to_Generic::Dwell(double Milliseconds)
@@ -165,9 +238,33 @@ void TCNC_to_Generic::DoMove(TCNC_data &Data)
 
 void TCNC_to_Generic::MCodeHook(int &) {}
 
+// A stopped spindle's speed that a file's first record carries from the
+// run before is no block of this file: it is written where a block changes
+// it or starts the spindle, not ahead of the file's first tool change. A
+// spindle still running (a run stopped with Escape) is written at once.
+bool TCNC_to_Generic::SpindleCarriedOver(const TCNC_data &Data)
+{
+    if (FFirstRecord) {
+        FFirstRecord = false;
+        if (Data.Spindle != NoMoveCode && Data.Spindle != 0 && !FSpindleRunning)
+            FCarriedSpindle = Data.Spindle;
+    }
+    if (FCarriedSpindle == NoMoveCode)
+        return false;
+    if (Data.Spindle == FCarriedSpindle && !StartsSpindle(Data.MCode))
+        return true;
+    FCarriedSpindle = NoMoveCode;
+    return false;
+}
+
 void TCNC_to_Generic::SpindleChange(TCNC_data &Data)
 {
-    if (Data.Spindle == FLastSpindle)
+    const bool carried = SpindleCarriedOver(Data);
+    if (StartsSpindle(Data.MCode))
+        FSpindleRunning = true;
+    else if (StopsSpindle(Data.MCode))
+        FSpindleRunning = false;
+    if (carried || Data.Spindle == FLastSpindle)
         return;
     int32_t speed = Data.Spindle == NoMoveCode ? 0 : Data.Spindle;
     WriteLine("spindle = " + IntToStr(speed));
@@ -177,7 +274,10 @@ void TCNC_to_Generic::SpindleChange(TCNC_data &Data)
 
 void TCNC_to_Generic::ToolChange(TCNC_data &Data)
 {
-    if (Data.MCode != 6 || Data.Tool == FLastTool)
+    if (Data.MCode != 6 || Data.Tool == NoMoveCode)
+        return;
+    FToolInSpindle = Data.Tool;
+    if (Data.Tool == FLastTool)
         return;
     WriteLine("tool = " + IntToStr(Data.Tool));
     WriteLine("CHANGE_TOOL");
@@ -206,8 +306,7 @@ void TCNC_to_Generic::Start()
     }
     if (!OpenFile(chosen))
         return;
-    FLastSpindle = 0;
-    FLastTool = 0;
+    StartFromNothing();
     WriteHeader();
     Stopped = false;
     TBasicOutput::Start();

@@ -4,8 +4,12 @@
 // keyword, for an outside post-processor. Header at the start of a run, one
 // group of lines per event, and the trailer ("EPILOGUE", "until last_pass")
 // when the end record arrives, the run is stopped or the output is freed.
+// Each file reads alone, as its readers read it (from 0, 0, 0, no feed, no
+// tool): every move lies in one frame, the work frame of the file's first
+// move, with later G92 shifts and work-offset changes added in.
 
 #include "engine/chain/BasicOutput.h"
+#include "engine/chain/Vectors.h"
 
 #include <cstdio>
 #include <ctime>
@@ -48,6 +52,10 @@ public:
     std::function<void(TObject *Sender)> OnSaveCancelled;
     // The file could not be made or written; Text says which and why.
     std::function<void(TObject *Sender, const std::string &Text)> OnFileError;
+    // The shift the machine works with at this record (mm, per axis: the
+    // selected work offset plus the G92 shift), asked at every move. Unset:
+    // no shift ever changes.
+    std::function<TPoint3D()> WorkShift;
 
 private:
     void WriteLine(const std::string &Line);
@@ -55,6 +63,14 @@ private:
     void WriteCoordinates(double X, double Y, double Z);
     void Remember(double X, double Y, double Z);
     bool OpenFile(const std::string &FileName);
+    void StartFromNothing();
+    // The shift the machine works with (mm); the first move takes it as
+    // the file's frame.
+    TPoint3D ShiftAtMove();
+    // A move's end (and an arc's centre) in the file's frame.
+    void ToFileFrame(double &X, double &Y, double &Z, double &CentreX, double &CentreY);
+    void WriteToolInSpindle();
+    bool SpindleCarriedOver(const TCNC_data &Data);
 
     std::FILE *FFile = nullptr;
     std::string FOutName;
@@ -63,6 +79,18 @@ private:
     int32_t FLastTool = 0;
     double FLastX = 0, FLastY = 0, FLastZ = 0;
     double FLastFeed = 0;
+    // The tool the last M06 put in the spindle, whichever file it was in.
+    int32_t FToolInSpindle = 0;
+    // The speed a file's first record brings from the run before, until a
+    // block of the file changes or starts the spindle.
+    int32_t FCarriedSpindle = 0;
+    bool FSpindleRunning = false;
+    bool FFirstRecord = true;
+    bool FFrameTaken = false;
+    TPoint3D FFrameShift;
+    // Where the tool stands, program value plus shift (NoValue: not known
+    // yet), carried from one file into the next.
+    double FToolAt[3] = {NoValue, NoValue, NoValue};
 };
 
 // "x = " style value: fixed with 3 decimals, right-aligned in 8 characters.

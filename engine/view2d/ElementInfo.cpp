@@ -1,5 +1,6 @@
 #include "engine/view2d/ElementInfo.h"
 
+#include "components/widestrings/ProgramTextFile.h"
 #include "engine/core/Mess.h"
 #include "engine/chain/Vectors.h"
 #include "engine/view2d/View2dGeometry.h"
@@ -7,9 +8,9 @@
 #include "platform/Paths.h"
 
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -25,21 +26,16 @@ std::string Length(double Millimetres, int Decimals)
     return FormatFixed(Decimals == 4 ? Millimetres / 25.4 : Millimetres, Decimals);
 }
 
-// Line Line (from 1) of the file, or nothing when the file cannot be read
-// or is shorter.
+// Line Line (from 1, lines as every reader of program text counts them) of
+// the file, or nothing when the file cannot be read or is shorter.
 std::optional<std::string> SourceLine(const std::string &FileName, int Line)
 {
-    std::ifstream File(FindFileNoCase(FileName), std::ios::binary);
-    if (!File || Line < 1)
+    std::vector<std::string> lines;
+    TTextRefusal refused;
+    if (Line < 1 || !ReadProgramLines(FindFileNoCase(FileName), lines, refused) ||
+        Line > int(lines.size()))
         return std::nullopt;
-    std::string Text;
-    for (int I = 0; I < Line; ++I) {
-        if (!std::getline(File, Text))
-            return std::nullopt;
-    }
-    if (!Text.empty() && Text.back() == '\r')
-        Text.pop_back();
-    return UpperCase(Text);
+    return UpperCase(lines[Line - 1]);
 }
 
 void SetKind(TElementInfoTexts &T, const TDD_Type &E)

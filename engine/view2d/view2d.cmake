@@ -13,7 +13,7 @@ orv_core_library(orv_engine_view2d
         ${ORV_VIEW2D_DIR}/Draw_2D.cpp
         ${ORV_VIEW2D_DIR}/ElementInfo.cpp
         ${ORV_VIEW2D_DIR}/PicturePreview.cpp
-    DEPS orv_engine_core orv_engine_chain orv_machine orv_tooling)
+    DEPS orv_engine_core orv_engine_chain orv_machine orv_tooling orv_widestrings)
 
 orv_test(engine_view2d_tests
     SOURCES

@@ -1,5 +1,6 @@
 #include "fanuc/fanuc21/Fanuc21Screen.h"
 
+#include "components/widestrings/ProgramTextFile.h"
 #include "engine/core/DIniFile.h"
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
@@ -12,6 +13,7 @@
 #include "platform/HelpService.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1140,9 +1142,18 @@ void TFanucScreen::ToggleRightPanel()
 
 bool TFanucScreen::LoadProgram(const std::string &Name)
 {
-    std::vector<std::string> lines;
-    if (!ReadLines(Name, lines)) {
+    if (!FileExists(Name)) {
         MessageDlg("", Mess().Translate("Error trying to open file") + " " + Name, mtError, mbOK);
+        return false;
+    }
+    std::vector<std::string> lines;
+    TTextRefusal refused;
+    if (!ReadProgramLines(Name, lines, refused)) {
+        // The program in memory stays: nothing is run from a file read wrong.
+        MessageDlg("",
+                   FillIn(Mess().Translate("\"%s\" is not opened: %s."),
+                          {Name, refused.Text(Mess().Translate(refused.Pattern))}),
+                   mtError, mbOK);
         return false;
     }
     Program.Lines = std::move(lines);

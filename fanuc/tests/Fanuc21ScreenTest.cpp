@@ -21,6 +21,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace orv::fanuc {
 namespace {
@@ -566,6 +570,79 @@ TEST(FanucNcrun, AutoStartsAtTheHighlightedBlockPastPercentAndBlankLines)
     // The third block (G00 Y2.) is the first run: no X move before it.
     EXPECT_EQ(out.find(" 0 1.0000 "), std::string::npos) << out;
     EXPECT_NE(out.find("2.0000"), std::string::npos) << out;
+}
+
+// A program as other editors and tools write it, opened and run by each
+// station: every line ends at LF, CR or CR LF (a lone CR never glues two
+// blocks: the arc's corner, the second hole, the approach from Z5), a mark
+// is taken off, and what is no program text is refused naming the file.
+TEST(FanucNcrun, ProgramFilesRunAsTheirLinesWhateverEndsThem)
+{
+    const std::string lines[] = {"%",
+                                 "G21 G17 G90",
+                                 "G00 X50 Y50 Z20",
+                                 "G43 H01 Z5",
+                                 "G01 Z-2 F200",
+                                 "G03 X40 Y60 I-10 J0",
+                                 "G01 X0",
+                                 "G00 Z5",
+                                 "G81 X10 Y10 Z-5 R2 F100",
+                                 "X20",
+                                 "G80",
+                                 "G00 Z20",
+                                 "M30",
+                                 "%"};
+    auto joined = [&](const std::vector<std::string> &Ends) {
+        std::string text;
+        for (size_t i = 0; i < std::size(lines); ++i)
+            text += lines[i] + Ends[i % Ends.size()];
+        return text;
+    };
+    std::string utf16 = "\xFF\xFE";
+    for (char c : joined({"\r\n"}))
+        utf16 += std::string(1, c) + '\0';
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        const char *Refusal; // nullptr when the file runs
+    } files[] = {
+        {"CR only", joined({"\r"}), nullptr},
+        {"CR, LF and CR LF mixed", joined({"\r", "\n", "\r\n", "\r", "\r"}), nullptr},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + joined({"\r\n"}), nullptr},
+        {"UTF-16 with its mark, CR LF", utf16, nullptr},
+        {"UTF-16 without a mark", utf16.substr(2), "it is no program text"},
+        {"binary", std::string(200, '\x01') + joined({"\n"}), "it is no program text"},
+    };
+    const fs::path folder = fs::temp_directory_path() / ("fanuc_ends_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    auto write = [&](const char *Name, const std::string &Bytes) {
+        const fs::path file = folder / Name;
+        std::ofstream(file, std::ios::binary) << Bytes;
+        return file.string();
+    };
+    for (const char *station : {"--fanuc21", "--fanuc0m"}) {
+        SCOPED_TRACE(station);
+        const std::string run = std::string("--machine ") + station + " 'AUTO CYCLE/START' ";
+        int status = 0;
+        const std::string expected =
+            RunNcrun(run + write("lf.fnc", joined({"\n"})), status, "2>&1");
+        ASSERT_EQ(status, 0);
+        ASSERT_NE(expected.find("60.0000"), std::string::npos) << "the arc's end ran: " << expected;
+        for (const auto &f : files) {
+            SCOPED_TRACE(f.Name);
+            const std::string file = write("shape.fnc", f.Bytes);
+            const std::string out = RunNcrun(run + file, status, "2>&1");
+            if (!f.Refusal) {
+                EXPECT_EQ(status, 0);
+                EXPECT_EQ(out, expected);
+                continue;
+            }
+            EXPECT_NE(status, 0);
+            EXPECT_NE(out.find("\"" + file + "\" is not opened: " + f.Refusal), std::string::npos)
+                << out;
+        }
+    }
+    fs::remove_all(folder);
 }
 
 TEST(FanucNcrun, UnknownKeyIsAClearError)

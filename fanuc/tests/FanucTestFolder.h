@@ -68,10 +68,12 @@ private:
 };
 
 #ifdef ORV_NCRUN_PATH
-// ncrun's standard output for Arguments, and its exit status.
-inline std::string RunNcrun(const std::string &Arguments, int &Status)
+// ncrun's standard output for Arguments, and its exit status; Errors
+// redirects its error output ("2>&1" to read it with the output).
+inline std::string RunNcrun(const std::string &Arguments, int &Status,
+                            const char *Errors = "2>/dev/null")
 {
-    std::string command = std::string(ORV_NCRUN_PATH) + " " + Arguments + " 2>/dev/null";
+    std::string command = std::string(ORV_NCRUN_PATH) + " " + Arguments + " " + Errors;
     FILE *pipe = ::popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buffer;

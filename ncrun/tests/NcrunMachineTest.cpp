@@ -170,6 +170,47 @@ TEST_F(NcrunMachineTest, MdiLinesRunOnTheMachineAsTheGoldenFileSays)
     EXPECT_EQ(r.Out, test::ReadFile(fixtures + "mdi_blocks.records"));
 }
 
+// MDI lines as other editors write them run as the same lines: a lone CR
+// ends a line, a mark is taken off and UTF-16 converted; UTF-16 without a
+// mark is no program text and is refused naming the file.
+TEST_F(NcrunMachineTest, MdiFilesRunAsTheirLinesWhateverWroteThem)
+{
+    const std::string lines = "G21 G90\nG00 X10 Y5\nG01 Z-1 F100\n";
+    auto crlf = [&] {
+        std::string text;
+        for (char c : lines)
+            text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return text;
+    }();
+    std::string utf16;
+    for (char c : crlf)
+        utf16 += std::string(1, c) + '\0';
+    TMachineRun expected = test::RunNcrun(Temp, "--machine --mdi '" + Temp.Write("lf.mdi", lines) + "'");
+    ASSERT_EQ(expected.Status, 0) << expected.Err;
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        bool Runs;
+    } files[] = {
+        {"CR only", "G21 G90\rG00 X10 Y5\rG01 Z-1 F100\r", true},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + crlf, true},
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16, true},
+        {"UTF-16 without a mark", utf16, false},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Name);
+        const std::string file = Temp.Write("shape.mdi", f.Bytes);
+        TMachineRun r = test::RunNcrun(Temp, "--machine --mdi '" + file + "'");
+        if (f.Runs) {
+            EXPECT_EQ(r.Status, 0) << r.Err;
+            EXPECT_EQ(r.Out, expected.Out);
+            continue;
+        }
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_NE(r.Err.find(file + ": it is no program text"), std::string::npos) << r.Err;
+    }
+}
+
 // The stages read ahead past the end of the MDI lines; a macro assignment
 // among them still runs once.
 TEST_F(NcrunMachineTest, MdiLinesRunOnceDespiteTheLookAhead)

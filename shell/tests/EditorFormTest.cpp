@@ -834,11 +834,11 @@ TEST_F(EditorFormTest, ProgramFilesOpenAsTheirTextOrAreRefusedWithTheirReason)
         {"UTF-8 without a mark", "%\nO0002 (PR\xC3\x9C" "FUNG)\n",
          {"%", "O0002 (PR\xC3\x9C" "FUNG)"}, "", ""},
         {"UTF-8 with its mark", "\xEF\xBB\xBF%\r\nO0002 (PR\xC3\x9C" "FUNG)\r\nM30\r\n",
-         {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", program},
+         {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", ""},
         {"UTF-16 little-endian", Utf16File(u"%\r\nO0002 (PR\u00DCFUNG)\r\nM30\r\n", true),
-         {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", program},
+         {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", ""},
         {"UTF-16 big-endian", Utf16File(u"%\r\nO0002 (PR\u00DCFUNG)\r\nM30\r\n", false),
-         {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", program},
+         {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", ""},
         {"UTF-16 with a character no 8-bit text holds", Utf16File(u"%\r\n(\u4E2D)\r\n", false),
          {},
          " is not opened: its line 2 holds the character U+4E2D, which 8-bit program text "
@@ -846,6 +846,9 @@ TEST_F(EditorFormTest, ProgramFilesOpenAsTheirTextOrAreRefusedWithTheirReason)
          ""},
         {"a stray NUL", "%\nN10 G0\nN20 G\0" "1 X1\nM30\n"s, {"%", "N10 G0", "N20 G\0" "1 X1"s, "M30"},
          " holds a NUL byte in line 3, which the machine refuses: N20 G<NUL>1 X1", ""},
+        {"a stray NUL in a line with an umlaut", "%\n(PR\xDC" "FUNG) G\0" "1\nM30\n"s,
+         {"%", "(PR\xDC" "FUNG) G\0" "1"s, "M30"},
+         " holds a NUL byte in line 2, which the machine refuses: (PR\u00DC" "FUNG) G<NUL>1", ""},
         {"a binary", binary, {}, " is not opened: it is no program text: 24 of its bytes are "
                                   "control characters.", ""},
     };

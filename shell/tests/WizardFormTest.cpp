@@ -35,7 +35,7 @@ TEST(RealEdit, KeysByType)
         const char *Text;
     } cases[] = {
         {"a real takes one separator", etReal, false, "-1.5.2x", "-1.52"},
-        {"a whole number refuses the separator", etInt, false, "12.5", "125"},
+        {"a whole number keeps a typed separator, to be refused", etInt, false, "12.5", "12.5"},
         {"positive only refuses the minus", etReal, true, "-7", "7"},
         {"minus only once", etReal, false, "5-", "5"},
     };
@@ -47,6 +47,7 @@ TEST(RealEdit, KeysByType)
         edit.clear();
         Type(&edit, c.Typed);
         EXPECT_EQ(edit.text().toStdString(), c.Text);
+        EXPECT_EQ(edit.HoldsNumber(), c.Type == etReal) << "\"2.5\" is no whole number";
     }
 }
 

@@ -189,7 +189,7 @@ void TMillWizForm::AddWordField(QFormLayout *Form, int Word, const QString &Capt
     // leaves the word as it was until it reads as a number again.
     connect(edit, &QLineEdit::textEdited, this, [this, edit, Word] {
         long double value = 0;
-        if (TryStrToFloat(edit->text().toStdString(), value))
+        if (edit->HoldsNumber() && TryStrToFloat(edit->text().toStdString(), value))
             FModel.Enter(Word, value);
     });
     connect(edit, &QLineEdit::cursorPositionChanged, this, [this, Word] { DrawPicture(Word); });

@@ -26,8 +26,10 @@ bool TRealEdit::Accepts(QChar Character) const
 {
     if (Character.isDigit())
         return true;
+    // A whole-number field takes the separator too: "2.5" typed into it
+    // is refused by its form, never read as 25.
     if (Character == '.')
-        return FEditType == etReal && !text().contains('.');
+        return !text().contains('.');
     if (Character == '-')
         // A sign goes only in front, and only once.
         return !FPosOnly && (hasSelectedText() ? selectionStart() : cursorPosition()) == 0 &&

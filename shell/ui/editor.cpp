@@ -1,11 +1,13 @@
 #include "shell/ui/editor.h"
 
 #include "components/richedit/RichEditW.h"
+#include "components/widestrings/Langs.h"
 #include "components/widestrings/WideProgramText.h"
 #include "engine/chain/ui/Expanded.h"
 #include "engine/core/DIniFile.h"
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
+#include "localise/LxSystem.h"
 #include "localise/dialogs/LxDlgMod.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/EventLoop.h"
@@ -611,6 +613,7 @@ void TEditorForm::NewFile()
     FRichEdit->clear();
     FFileName.clear();
     FLayout = TProgramLayout();
+    FEncoding = TProgramEncoding::EightBit;
     FRichEdit->SetModified(false);
     UpdateCaption();
     UpdateStatus();
@@ -623,9 +626,10 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
     bool loaded = false;
     std::string bytes;
     TTextRefusal refused;
+    TProgramEncoding encoding = TProgramEncoding::EightBit;
     if (!FileExists(FileName)) {
         loaded = false;
-    } else if (!ReadProgramFile(FileName, bytes, refused)) {
+    } else if (!ReadProgramFile(FileName, bytes, refused, &encoding)) {
         // The text and its name stay, so nothing is saved over the file
         // (nor a file that is no program saved over with its bytes changed).
         MessageDlg(Mess().Translate("Error"),
@@ -637,7 +641,12 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         const long long size = (long long)bytes.size();
         TProgramLayout layout;
         std::string text = ProgramTextOf(std::move(bytes), layout);
-        const std::string nulText = nulLine > 0 ? NulLineText(text, nulLine) : std::string();
+        // The quoted line is 8-bit program text; the box shows characters.
+        const std::string nulText =
+            nulLine > 0 ? QString::fromStdU16String(TextToWide(NulLineText(text, nulLine),
+                                                              LxSystem().AnsiCodePage))
+                              .toStdString()
+                        : std::string();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (size > LargeFileBytes && FFormat.Formatting) {
             FFormat.Formatting = KeepFormattingFor(size, FFormat.Formatting);
@@ -658,6 +667,7 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         FBulkUpdate = false;
         FFileName = FileName;
         FLayout = layout;
+        FEncoding = encoding;
         FRichEdit->SetModified(false);
         ColourLoadedText();
         QApplication::restoreOverrideCursor();
@@ -688,7 +698,8 @@ bool TEditorForm::WriteFile(const std::string &FileName)
         (rights & writable) == std::filesystem::perms::none)
         saved = {TSaveStep::Create, "the file is marked read-only"};
     else
-        saved = SaveFileReplacing(FileName, ProgramBytesOf(FRichEdit->Text(), FLayout));
+        saved = SaveFileReplacing(
+            FileName, ProgramFileBytes(ProgramBytesOf(FRichEdit->Text(), FLayout), FEncoding));
     if (!saved)
         MessageDlg(Mess().Translate(TMess::DialogCaption(mtError)),
                    Mess().MessageText(MessageSaveProblem) + "\"" + FileName + "\": " + saved.Reason,

@@ -214,6 +214,9 @@ private:
 
     std::string FFileName;
     TProgramLayout FLayout; // the line breaks of the file, written back on save
+    // How the file is stored (a mark and its encoding), written back on save
+    // so that the shop's other editors read it as before.
+    TProgramEncoding FEncoding = TProgramEncoding::EightBit;
     std::string FSaveFolder;
     std::unique_ptr<QPrinter> FPrinter;
     std::string FFormatFile;

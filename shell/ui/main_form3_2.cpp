@@ -237,21 +237,31 @@ void TMainForm::FormCreate() {
 void TMainForm::OpenMessageDictionary() {
     TIniFile ini(FMainIni);
     const std::string folder = ProgramFolder();
+    const std::string languageFile =
+        ini.ReadString("directories", "Language File", folder + "language.txt");
+    const std::string translationFile =
+        ini.ReadString("directories", "Translate File", folder + "translat.txt");
     std::string error;
-    if (!Mess().OpenDictionary(
-            ini.ReadString("directories", "Language File", folder + "language.txt"),
-            ini.ReadString("directories", "Translate File", folder + "translat.txt"),
-            ini.ReadInteger("Default Settings", "PrimaryLanguage", -1), error))
-        std::fprintf(stderr, "%s\n", error.c_str()); // the support check lists missing files
-    ReportDictionaryFaults();
+    if (!Mess().OpenDictionary(languageFile, translationFile,
+                               ini.ReadInteger("Default Settings", "PrimaryLanguage", -1), error))
+        std::fprintf(stderr, "%s\n", error.c_str());
+    // Files that are not there are listed by the support check; files that
+    // are there and do not read are named in the warning box.
+    const bool filesThere = FileExists(languageFile) && FileExists(translationFile);
+    ReportDictionaryFaults(filesThere && !error.empty()
+                               ? FillIn("The dictionary files \"%s\" and \"%s\" could not be "
+                                        "read, so the texts stay in English: %s",
+                                        {languageFile, translationFile, error})
+                               : std::string());
 }
 
-// What of the translation file could not be read (the whole file, or rows
-// of it) is named once the window is up, in the chosen language as far as
-// the dictionary has it; the program goes on with the rows that read.
-void TMainForm::ReportDictionaryFaults() {
+// What of the language or translation file could not be read (the whole
+// file, or rows of it) is named once the window is up, in the chosen
+// language as far as the dictionary has it (in English when the dictionary
+// could not be opened); the program goes on with the rows that read.
+void TMainForm::ReportDictionaryFaults(const std::string &OpenError) {
     const TLxTextDictionary &dictionary = Mess().Dictionary();
-    std::string text;
+    std::string text = OpenError;
     for (const TPatternText &fault : dictionary.TableFaults())
         text += (text.empty() ? "" : "\n") + fault.Text(Mess().Translate(fault.Pattern));
     const std::vector<std::string> &faults = dictionary.RowFaults();

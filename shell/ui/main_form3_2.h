@@ -233,7 +233,7 @@ private:
     void ReadBackground();
     void InstallChildWindows();
     void OpenMessageDictionary();
-    void ReportDictionaryFaults();
+    void ReportDictionaryFaults(const std::string &OpenError);
     void BuildSourceMenu();
     void OpenFirstArgument(const std::string &Argument);
     void BindHelpItems();

@@ -46,6 +46,8 @@
 namespace orv {
 namespace {
 
+using namespace std::string_literals;
+
 class RostrelFormTest : public ::testing::Test {
 protected:
     RostrelFormTest() {
@@ -314,11 +316,16 @@ TEST_F(RostrelFormTest, EditorWindowKeepsEveryByteOnARoundTrip) {
     for (int b = 0; b < 256; ++b)
         if (b != '\r' && b != '\n')
             all += char(b);
+    // The control characters among them are a slip in a program of this
+    // length; in a short file they would be no program text.
+    std::string body;
+    for (int i = 2; i < 100; ++i)
+        body += "N" + std::to_string(i) + " G01 X1 Y2 Z3 F100\r\n";
     const struct {
         const char *Name;
         std::string Program;
     } cases[] = {
-        {"every byte", "N1 " + all + "\r\nM30\r\n"},
+        {"every byte", "N1 " + all + "\r\n" + body + "M30\r\n"},
         {"empty lines inside and at the end", "N1\r\n\r\nN2\r\n\r\n"},
     };
     for (const auto &c : cases) {
@@ -441,6 +448,74 @@ TEST_F(RostrelFormTest, ProgramFilesGoOutAsTheirEightBitText) {
                                       "which 8-bit program text cannot hold !");
         EXPECT_TRUE(Form->Editors().empty()) << "no window that could be saved over the file";
     }
+}
+
+// Files as other editors and tools write them, opened from File > Open...
+// with the check Tarnwick makes: what is no program text is refused naming
+// the file and the reason (no window, nothing on the wire); a program is
+// saved back unchanged byte for byte; a NUL line is named before the send,
+// and Cancel there sends nothing.
+TEST_F(RostrelFormTest, OnlyProgramTextIsOpenedSavedAsItWasAndSent) {
+    Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
+    std::string random;
+    for (int i = 0; i < 3000; ++i)
+        random += char((i * 7919 + 13) % 256);
+    std::string executable;
+    {
+        std::ifstream self("/proc/self/exe", std::ios::binary);
+        executable.resize(6000);
+        self.read(executable.data(), 6000);
+        executable.resize(size_t(self.gcount()));
+    }
+    const std::string wideNoMark = "%\0\r\0\n\0G\0" "1\0 \0X\0" "1\0\r\0\n\0"s;
+    struct Case {
+        const char *Name;
+        std::string Bytes;
+        std::string Refusal; // the start of the reason; "" when opened
+    };
+    const Case cases[] = {
+        {"3,000 random bytes", random, "it is no program text: "},
+        {"the first 6,000 bytes of an executable", executable, "it is no program text: "},
+        {"UTF-16 without a mark", wideNoMark, "it is no program text: "},
+        {"CR only", "%\rN1 G0 X1\rM30\r%", ""},
+        {"mixed ends, no final break", "%\r\nN1 G0 X1\nN2 G1 X2\rM30\n%", ""},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF%\r\n(Pr\xC3\xBC" "fung)\r\nM30\r\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages.ClearLog();
+        const std::string path = Dir.Write("program.fnc", c.Bytes);
+        Messages.Answer(path);
+        ChooseMenu("&File", "&Open...");
+        if (!c.Refusal.empty()) {
+            ASSERT_FALSE(Texts().empty());
+            const std::string start = "\"" + path + "\" is not opened: " + c.Refusal;
+            EXPECT_EQ(Texts().back().substr(0, start.size()), start);
+            EXPECT_TRUE(Form->Editors().empty()) << "no window that could send or save it";
+            continue;
+        }
+        ASSERT_EQ(Form->Editors().size(), 1u);
+        TInputWin *e = Form->Editors()[0];
+        e->PopUp()->findChild<QAction *>("SaveFile1")->trigger();
+        EXPECT_TRUE(Dir.Read("program.fnc") == c.Bytes) << "saved unchanged, written anew";
+        for (const auto &m : Messages.Log())
+            EXPECT_NE(m.Kind, "message") << m.Text;
+        e->parentWidget()->close();
+        Settle();
+    }
+
+    const std::string nul = "%\rN1 G0 X1\rN2 G\0" "1 X2\rM30\r%"s;
+    const std::string path = Dir.Write("nul.fnc", nul);
+    Messages.ClearLog();
+    Messages.Answer(path);
+    ChooseMenu("&File", "&Open...");
+    ASSERT_EQ(Form->Editors().size(), 1u);
+    Messages.Answer("Cancel");
+    Form->SendButtClick("SendButt");
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts().back(), "\"" + path + "\" holds a NUL byte in line 3, which the machine "
+                              "refuses: N2 G<NUL>1 X2\n\nSend it all the same?");
+    EXPECT_EQ(Far.ReadSome(200, 64), "") << "Cancel sends nothing";
 }
 
 // The Help menu opens the help page beside the program (the program's name

@@ -4,9 +4,10 @@
 #include "components/richedit/RichEditW.h"
 #include "components/widestrings/Langs.h"
 #include "components/widestrings/WStrList.h"
-#include "components/widestrings/WideProgramText.h"
+#include "components/widestrings/ProgramTextFile.h"
 #include "platform/CursorService.h"
 #include "platform/MessageService.h"
+#include "platform/Paths.h"
 #include "transfer/SendCursor.h"
 
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 
@@ -98,40 +98,24 @@ void TInputWin::SetCaption(const std::string &Name) {
     setToolTip(windowTitle());
 }
 
-// A program saved as UTF-16 or as UTF-8 with its mark is loaded as the
-// 8-bit text it is sent as. Wide tells whether the file is one; false when
-// it is and cannot be loaded (the reason has been shown).
-bool TInputWin::LoadWideProgram(const std::string &FileName, bool &Wide) {
-    std::ifstream in(FileName, std::ios::binary);
-    char mark[3] = {};
-    in.read(mark, 3);
-    Wide = HasByteOrderMark(std::string(mark, size_t(in.gcount())));
-    if (!Wide)
-        return true; // 8-bit text, or a file that the plain load reports
-    in.clear();
-    in.seekg(0);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// A program file is loaded as the 8-bit text it is sent as (a file saved as
+// UTF-16 or as UTF-8 with its mark converted) and with the check Tarnwick
+// makes: a file that is no program text (a binary, UTF-16 without a mark)
+// is refused with the reason and never reaches the wire.
+bool TInputWin::LoadFile(const std::string &FileName) {
+    if (!FileExists(FileName)) {
+        ShowMessage("File open error !");
+        return false;
+    }
+    std::string bytes;
     TTextRefusal refused;
-    if (!WideProgramToText(bytes, refused)) {
+    if (!ReadProgramFile(FileName, bytes, refused)) {
         ShowMessage("\"" + FileName + "\" is not opened: " + refused.Text() + " !");
         return false;
     }
-    std::istringstream text(bytes);
-    if (FEditor->Lines().LoadFromStream(text))
-        return true;
-    ShowMessage("File open error !");
-    return false;
-}
-
-bool TInputWin::LoadFile(const std::string &FileName) {
     CursorService().SetShape(this, crHourGlass);
-    TRichEditStringsW &lines = FEditor->Lines();
-    bool wide = false;
-    if (!LoadWideProgram(FileName, wide)) {
-        CursorService().SetShape(this, crDefault);
-        return false;
-    }
-    if (!wide && !lines.LoadFromFile(FileName)) {
+    std::istringstream text(bytes);
+    if (!FEditor->Lines().LoadFromStream(text)) {
         CursorService().SetShape(this, crDefault);
         ShowMessage("File open error !");
         return false;
@@ -142,6 +126,7 @@ bool TInputWin::LoadFile(const std::string &FileName) {
     FEditor->document()->clearUndoRedoStacks();
     FEditor->SetCaretPos(0, 0);
     SetCaption(FileName);
+    FFileName = FileName;
     FEditor->SetModified(false);
     CursorService().SetShape(this, crDefault);
     FSendPosition = 0;
@@ -167,6 +152,10 @@ void TInputWin::SaveFile(const std::string &FileName) {
             return;
         name = *chosen;
     }
+    // The file as it was loaded is left alone: writing it again would
+    // change its line ends (and a marked file's encoding), not its program.
+    if (name == FFileName && !FEditor->Modified())
+        return;
     // Every line ends in CR LF, the last one too (a text that ends in a
     // line break has it already).
     const bool closed = FEditor->TextLength() == 0 || EndsWithLineBreak();
@@ -176,6 +165,7 @@ void TInputWin::SaveFile(const std::string &FileName) {
         return;
     }
     SetCaption(name);
+    FFileName = name;
     FEditor->SetModified(false);
 }
 
@@ -185,16 +175,28 @@ void TInputWin::ResetSendPosition() {
     FSendText.clear();
 }
 
+// Paragraphs joined by a single CR, in the system's 8-bit code page.
+std::string TInputWin::SendText() const {
+    TWideStrings &lines = FEditor->WideLines();
+    std::u16string wide;
+    for (int i = 0; i < lines.GetCount(); ++i)
+        wide += (i ? u"\r" : u"") + lines.Get(i);
+    return WideToText(wide, LocaleCodePage(DefaultLanguage()));
+}
+
+std::string TInputWin::NulWarning() const {
+    const std::string text = SendText();
+    const int line = FirstNulLine(text);
+    if (line == 0)
+        return "";
+    return "\"" + windowTitle().toStdString() + "\" holds a NUL byte in line " +
+           std::to_string(line) + ", which the machine refuses: " + NulLineText(text, line);
+}
+
 bool TInputWin::GetNextLine(std::string &Line) {
-    // The text is taken once per send: paragraphs joined by a single CR,
-    // in the system's 8-bit code page.
-    if (FSendPosition == 0) {
-        TWideStrings &lines = FEditor->WideLines();
-        std::u16string wide;
-        for (int i = 0; i < lines.GetCount(); ++i)
-            wide += (i ? u"\r" : u"") + lines.Get(i);
-        FSendText = WideToText(wide, LocaleCodePage(DefaultLanguage()));
-    }
+    // The text is taken once per send.
+    if (FSendPosition == 0)
+        FSendText = SendText();
     return NextSendLine(FSendText, FSendPosition, Line);
 }
 

@@ -28,12 +28,17 @@ public:
     int NumberOfChars() const;
 
     // Loads an existing file, its closing line break kept; "File open
-    // error !" when it cannot be read.
+    // error !" when it cannot be read, "\"<name>\" is not opened: <reason> !"
+    // when it is no program text or a character has no 8-bit form.
     // False when nothing was loaded (the reason has been shown).
     bool LoadFile(const std::string &FileName);
     // Saves the lines (CR LF); an empty name or one holding "UNKNOWN" asks
     // for a name first. "Cannot save file: <name>" when it cannot be written.
+    // The file the text was loaded from, unchanged, is not written again.
     void SaveFile(const std::string &FileName);
+    // The warning to give before the text is sent when a line holds a NUL
+    // byte (naming the line and quoting it); empty when none does.
+    std::string NulWarning() const;
     void ResetSendPosition();
     // The next CR-separated part of the text; false with the last one.
     bool GetNextLine(std::string &Line);
@@ -60,7 +65,7 @@ protected:
     void closeEvent(QCloseEvent *Event) override;
 
 private:
-    bool LoadWideProgram(const std::string &FileName, bool &Wide);
+    std::string SendText() const;
     void FormCreate();
     void EditorSelectionChange();
     void AddReceivedLine(const std::string &Line, bool WithoutCR);
@@ -72,6 +77,7 @@ private:
     QLabel *FStatusBar1;
     QMenu *FPopUp;
     TReceiveAssembly FAssembly;
+    std::string FFileName; // the file the text was loaded from or saved to
     size_t FSendPosition = 0;
     std::string FSendText;
 };

@@ -708,6 +708,11 @@ void TMainForm::SendButtClick(const std::string &SenderName) {
         ShowMessage("Please open a file to send !");
         return;
     }
+    // A NUL byte is no program character: the control refuses the block.
+    const std::string nul = editor->NulWarning();
+    if (!nul.empty() && MessageDlg("Warning", nul + "\n\nSend it all the same?", mtWarning,
+                                   mbOKCancel) != mrOk)
+        return;
     OpenPort();
     if (!FPortOpen)
         return;

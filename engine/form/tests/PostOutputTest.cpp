@@ -126,14 +126,43 @@ TEST_F(PostOutputTest, BlockSkipDropsDeletedMovesOnlyWhenSwitchedOn)
     EXPECT_NE(body.find("x =    7.000"), std::string::npos);
 }
 
-TEST_F(PostOutputTest, SecondRunKeepsTheLastCoordinatesButNotSpindleOrTool)
+// A reader of the second file starts from nothing: the coordinates the
+// first run ended at are written again, and a move naming one axis names
+// the others where the tool stands.
+TEST_F(PostOutputTest, SecondRunStartsFromNothing)
 {
     StartInto("first.gnc");
     Run({Move(0, 10, 20, 5), EndRecord()});
     StartInto("second.gnc");
     Run({Move(0, 10, 20, 6), EndRecord()});
-    EXPECT_EQ(Body("second.gnc"), "spindle = 0\r\nCHANGE_SPINDLE\r\nz =    6.000\r\nFAST_TRAV\r\n"
+    EXPECT_EQ(Body("second.gnc"), "spindle = 0\r\nCHANGE_SPINDLE\r\n"
+                                  "x =   10.000\r\ny =   20.000\r\nz =    6.000\r\nFAST_TRAV\r\n"
                                   "EPILOGUE\r\nuntil last_pass\r\n");
+    StartInto("third.gnc");
+    Run({Move(1, 15), EndRecord()});
+    EXPECT_NE(Body("third.gnc").find("x =   15.000\r\ny =   20.000\r\nz =    6.000\r\n"
+                                     "LINEAR_TRAV"),
+              std::string::npos);
+}
+
+// The shift the machine works with moves every later point, arc centres
+// too, by its change since the file's first move.
+TEST_F(PostOutputTest, AShiftChangeIsAddedIntoTheFilesFrame)
+{
+    TPoint3D shift{150, 100, -80};
+    Post.WorkShift = [&] { return shift; };
+    StartInto("shift.gnc");
+    Run({Move(0, 0, 0, 5)});
+    shift = {160, 100, -80};
+    TCNC_data arc = Move(2, 10, 0, 5);
+    arc.I = 5;
+    arc.J = 0;
+    arc.Sweep = 180;
+    Run({arc, EndRecord()});
+    EXPECT_EQ(Body("shift.gnc"), "spindle = 0\r\nCHANGE_SPINDLE\r\n"
+                                 "z =    5.000\r\nFAST_TRAV\r\n"
+                                 "cx =   15.000\r\ncy =    0.000\r\nangle =  180.000\r\n"
+                                 "CIRC_TRAV\r\nEPILOGUE\r\nuntil last_pass\r\n");
 }
 
 // The trailer follows the last record whatever ends the run: the end

@@ -84,6 +84,28 @@ TEST_F(View2dElementInfo, ValuesTakeTheDecimalsOfTheDisplayUnits)
     }
 }
 
+// The line a run numbered is the line the file shows in any editor: lone
+// CR ends count, and a mark does not stay in the first line.
+TEST_F(View2dElementInfo, SourceLineOfAFileAsOtherEditorsWriteIt)
+{
+    struct TCase {
+        const char *Name;
+        std::string Bytes;
+        int Line;
+        const char *Source;
+    } Cases[] = {
+        {"CR only", "%\rO1 (pocket)\rn30 g02 x10 y0 r10\r", 3, "N30 G02 X10 Y0 R10"},
+        {"mixed ends", "%\r\nO1 (pocket)\rn30 g02 x10 y0 r10\nM30\n", 3, "N30 G02 X10 Y0 R10"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFn30 g02 x10 y0 r10\r\n", 1, "N30 G02 X10 Y0 R10"},
+    };
+    for (const TCase &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TElementInfoTexts T = ElementInfoTexts(Arc(90), C.Line, Dir.Write("p.fnc", C.Bytes), 3, 50);
+        EXPECT_EQ(T.Source, C.Source);
+        EXPECT_EQ(T.LineNumber, std::to_string(C.Line));
+    }
+}
+
 TEST_F(View2dElementInfo, SourceNotAvailable)
 {
     TDD_Type Rapid;

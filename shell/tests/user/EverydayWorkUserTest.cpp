@@ -318,7 +318,7 @@ TEST_F(EverydayWork, TheWizardRefusesValuesOutsideTheirWordsRange)
     ASSERT_EQ(editor->LineText(15), "N120 G99 G81 X35 Y40 Z-5 R2 F80 K3");
     std::vector<std::string> refusals;
     inWizard([&](QWidget &Wizard) {
-        for (const char *typed : {"-3", "0", "10000"})
+        for (const char *typed : {"-3", "0", "10000", "2.5"})
             refusals.push_back(refusalOf(Wizard, "EditK", typed));
         refusals.push_back(refusalOf(Wizard, "EditK", "9999"));
     });
@@ -332,7 +332,8 @@ TEST_F(EverydayWork, TheWizardRefusesValuesOutsideTheirWordsRange)
         return Text.replace(Text.find('%'), 1, Typed);
     };
     EXPECT_EQ(refusals, (std::vector<std::string>{range(kRange, "-3"), range(kRange, "0"),
-                                                  range(kRange, "10000"), ""}));
+                                                  range(kRange, "10000"),
+                                                  "'2.5' is not a valid integer value", ""}));
     EXPECT_NE(editor->LineText(15).find("K9999"), std::string::npos) << editor->LineText(15);
 
     // A sub-program call inserted after N140.

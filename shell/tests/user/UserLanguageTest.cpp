@@ -83,12 +83,34 @@ public:
     }
     // The program starts in the language its settings hold.
     void StartInGerman(QSize Size = {1280, 1000}) { StartIn(German, Size); }
+    // Starts in German; true when a box came up at the start, Told its
+    // texts (the box answered OK).
+    bool StartInGermanWarned(QString &Told)
+    {
+        bool warned = false;
+        WhenModal([&](QWidget &Box) {
+            warned = true;
+            for (const QLabel *label : Box.findChildren<QLabel *>())
+                Told += label->text() + "\n";
+            Answer(Box, "OK");
+        });
+        StartWithLanguage(German, {1280, 1000});
+        if (!WaitForModal(warned, 2000))
+            ForgetModalHandlers();
+        return warned;
+    }
     void StartIn(int Language, QSize Size)
+    {
+        StartWithLanguage(Language, Size);
+        ASSERT_EQ(Mess().Dictionary().Language(), Language);
+    }
+    // The program started with Language in its settings, whether or not the
+    // dictionary can give it.
+    void StartWithLanguage(int Language, QSize Size)
     {
         TIniFile(Dir.File("Tarnwick.ini"))
             .WriteInteger("Default Settings", "PrimaryLanguage", Language);
         Start({"programs/demo.fnc"}, Size);
-        ASSERT_EQ(Mess().Dictionary().Language(), Language);
     }
     // Each text of Texts that reads English, once, with where it was seen.
     void ExpectGerman(const std::string &Window, const std::vector<TShownText> &Texts)
@@ -302,24 +324,53 @@ TEST_F(UserLanguage, ATranslationFileThatLeavesEverythingInEnglishIsNamed)
         SCOPED_TRACE(c.Name);
         EndProgram();
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Table;
-        bool warned = false;
         QString told;
-        WhenModal([&](QWidget &Box) {
-            warned = true;
-            for (const QLabel *label : Box.findChildren<QLabel *>())
-                told += label->text() + "\n";
-            Answer(Box, "OK");
-        });
-        StartInGerman();
-        EXPECT_EQ(WaitForModal(warned, 2000), !c.Told.empty()) << told.toStdString();
-        if (!warned)
-            ForgetModalHandlers();
+        EXPECT_EQ(StartInGermanWarned(told), !c.Told.empty()) << told.toStdString();
         for (const std::string &part : c.Told)
             EXPECT_TRUE(told.contains(QString::fromStdString(part)))
                 << part << " not in: " << told.toStdString();
         EXPECT_FALSE(told.contains("holds a NUL")) << told.toStdString();
         EXPECT_EQ(Mess().Translate("File not found."), c.FileNotFound);
     }
+}
+
+// A language file that does not read (a German row's id typed "x", the
+// file empty, only the English row, saved as UTF-16) is named in the same
+// warning box as a broken translation table, not only on the error output.
+TEST_F(UserLanguage, ALanguageFileThatDoesNotReadIsNamedInAWarningBox)
+{
+    const std::string file = Dir.File("language.txt");
+    std::string languages;
+    {
+        std::ifstream in(file, std::ios::binary);
+        languages.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t secondRow = languages.find("\r\n") + 2;
+    std::string idX = languages;
+    const size_t id = idX.find("\t7\t", secondRow);
+    ASSERT_NE(id, std::string::npos);
+    idX.replace(id, 3, "\tx\t");
+    std::string utf16 = "\xFF\xFE";
+    for (char c : languages)
+        utf16 += std::string(1, c) + '\0';
+    const struct {
+        const char *Name;
+        std::string Bytes;
+    } cases[] = {
+        {"a German row's id typed x", idX},
+        {"empty", ""},
+        {"only the English row", languages.substr(0, secondRow)},
+        {"saved as UTF-16", utf16},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EndProgram();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Bytes;
+        QString told;
+        EXPECT_TRUE(StartInGermanWarned(told)) << "nothing on screen";
+        EXPECT_TRUE(told.contains(QString::fromStdString("\"" + file + "\""))) << told.toStdString();
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << languages;
 }
 
 // Each toolbar caption and status panel of the main window whose text its
