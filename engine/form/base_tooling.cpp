@@ -254,10 +254,15 @@ void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
     if (code == 0 || !FWorkOffsets)
         return;
     FRefusedWorkOffset = 0;
-    if (FWorkOffsets->SelectByCode(code))
-        return;
-    if (!FWorkOffsets->HasOffsetForCode(code) && !FWorkOffsets->ReportMissingCode(code))
-        return;
+    // The machine moves by the offset the code names, or not at all: never
+    // by the one in force before, nor by an axis that did not read as 0.
+    const bool forMachine = FMachineInRun && MachineInRunMode();
+    if (const std::string problem = FWorkOffsets->CodeProblem(code, forMachine);
+        !problem.empty()) {
+        ShowToolingMessage(problem, mtError, mbOK);
+    } else if (FWorkOffsets->SelectByCode(code) || !FWorkOffsets->HasOffsetForCode(code)) {
+        return; // selected, or a simulation without an offsets file
+    }
     FRefusedWorkOffset = code;
     StopRunAtBlock(Data);
 }
