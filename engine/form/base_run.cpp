@@ -134,6 +134,11 @@ void TBaseForm::CycleStart()
     }
     if (FRunState != csStopped || !CheckOutputs())
         return;
+    // The machine cuts with the tool in the spindle from the first block:
+    // its length offset and diameter must read before anything moves.
+    const bool machineRuns = MachineInRunMode() && !Searching();
+    if (machineRuns && ReportSpindleToolProblem())
+        return;
     FResumePending = false;
     // The screen saver is saved once, as the run leaves the stopped state,
     // so a pause and resume cannot save the switched-off state over it.
@@ -150,8 +155,12 @@ void TBaseForm::CycleStart()
     SetCycleState(csRunning);
     FEndMark = 0;
     StandWhereTheToolIs();
-    if (MachineInRunMode())
+    // A block search reads the program without the machine: it never moves
+    // for the blocks before the target, whatever the panel's mode.
+    if (machineRuns)
         MachineClick();
+    else if (!Searching())
+        FRestart = TRestart(); // the run goes on without the machine
     StartOutputs();
 }
 
@@ -383,6 +392,7 @@ void TBaseForm::ForgetPassState()
     for (double &axis : FReplayPosition)
         axis = 0;
     FReadToolKnown = false;
+    FRestart = TRestart();
     ForgetReadAhead();
 }
 
@@ -689,6 +699,8 @@ void TBaseForm::HandOut()
         }
         FHeld.ToolReady = true;
     }
+    if (FRestart.Armed && FMachineInRun && FHeld.Machine && !isEnd && !RestartOnMachine())
+        return;
     HandToOutputs(isEnd);
     HandToMachine(isEnd);
     if (FHeld.Machine)
@@ -883,6 +895,9 @@ void TBaseForm::HandToOutputs(bool IsEnd)
 void TBaseForm::HandToMachine(bool IsEnd)
 {
     if (!FHeld.Machine || (!IsEnd && FRunState == csStopped))
+        return;
+    // The target a block search reached waits for the restart on the machine.
+    if (!IsEnd && FRestart.Armed && !FMachineInRun)
         return;
     FHeld.Machine = false;
     if (IsEnd || !FMachineInRun || !MachineInRunMode())

@@ -322,13 +322,8 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
         return true;
     if (FRunState == csStopped)
         return true;
-    if (const std::string problem = FTooling->ToolProblem(Data.Tool); !problem.empty()) {
-        // The reason in the message, the file and the keys in the details.
-        const size_t split = problem.find('\n');
-        MachineError(this, Data.LineNumber, ToolChangeErrorCaption, problem.substr(0, split),
-                     split == std::string::npos ? "" : problem.substr(split + 1));
+    if (ReportToolProblem(Data.Tool, Data.LineNumber))
         return false;
-    }
     if (Data.Tool == FTooling->CurrentTool())
         return true;
     if (!FTooling->HasTool(Data.Tool)) {
@@ -343,6 +338,35 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
     }
     // The machine's prompt cancelled stops the run (a machine error).
     return FTooling->RequestToolChange(Data.Tool, true) && FRunState != csStopped;
+}
+
+bool TBaseForm::ReportToolProblem(int Tool, int Line)
+{
+    const std::string problem = FTooling ? FTooling->ToolProblem(Tool) : std::string();
+    if (problem.empty())
+        return false;
+    // The reason in the message, the file and the keys in the details.
+    const size_t split = problem.find('\n');
+    MachineError(this, Line, ToolChangeErrorCaption, problem.substr(0, split),
+                 split == std::string::npos ? "" : problem.substr(split + 1));
+    return true;
+}
+
+bool TBaseForm::ReportSpindleToolProblem()
+{
+    const int tool = FTooling ? FTooling->CurrentTool() : 0;
+    if (tool <= 0)
+        return false;
+    if (!FTooling->HasTool(tool)) {
+        // A position whose "Tool Name" is gone would cut with no length offset.
+        MachineError(this, 0, ToolChangeErrorCaption,
+                     Mess().Translate("Tool ") + IntToStr(tool) +
+                         Mess().Translate(" in the spindle is not in the tool file"),
+                     FTooling->DataFile() + "\n[" + ToolSection(tool) + "] \"Tool Name\"" +
+                         Mess().Translate(" is missing or empty"));
+        return true;
+    }
+    return ReportToolProblem(tool, 0);
 }
 
 // Sleeps in the event loop until the position holds a tool; a stop or
