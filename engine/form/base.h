@@ -115,6 +115,9 @@ public:
     // A BILLET record handed out: its sizes stay in force through later
     // changes of the work offset, until a rewind.
     void NoteProgramBillet(const TCNC_data &Data);
+    // A BILLET record without all three sizes above 0 stops the run at its
+    // line (true), naming the size.
+    bool RefuseProgramBillet(const TCNC_data &Data);
     void ForgetProgramBillet() { FProgramBillet.reset(); }
 
     // --- Run control ---

@@ -959,6 +959,8 @@ void TBaseForm::ShowBlockEvents(TCNC_data &Data)
     default:
         break;
     }
+    if (RefuseProgramBillet(Data))
+        return;
     NoteProgramBillet(Data);
     SelectWorkOffsetByCode(Data);
     SetPositionByCode(Data);

@@ -330,8 +330,16 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
         const std::string text = Mess().MessageText(MessageNoValidTool) + IntToStr(Data.Tool) +
                                  "\n" + Mess().MessageText(MessageEditToolingNow);
         const TCycleState stateAtAsk = FRunState;
-        if (MessageDlg("", text, mtInformation, mbYesNo) != mrYes)
+        if (MessageDlg("", text, mtInformation, mbYesNo) != mrYes) {
+            // The operator reads why the run stopped where it stands.
+            FHost.SetStatusText(2, 4,
+                                "Line #" + IntToStr(Data.LineNumber) + " : M06 T" +
+                                    IntToStr(Data.Tool) + " : " +
+                                    Mess().MessageText(MessageNoValidTool) + IntToStr(Data.Tool) +
+                                    Mess().Translate("; the block is not run"),
+                                true);
             return false;
+        }
         OutputNeedsToolPage(this);
         if (!WaitForToolInChanger(Data.Tool, stateAtAsk))
             return false;
