@@ -315,6 +315,14 @@ void TBaseForm::ShowMachineTooling(bool Show)
 bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
 {
     const bool skipped = Data.BlockDelete && FBlockSkip;
+    // No changer position is 0: "M06 T0" would run on with whatever tool
+    // is in the spindle, unnoticed.
+    const bool searching = FHost.ButtonDown(TMainButton::BlockSearch);
+    if (Data.MCode == 6 && Data.Tool == 0 && !skipped && !searching && FRunState != csStopped) {
+        FM_ParserErrorEvent(this, Data.LineNumber, "M06 T0",
+                            Mess().Translate("there is no tool 0 to change in; the block is not run"));
+        return false;
+    }
     if (Data.MCode != 6 || Data.Tool <= 0 || skipped || !FTooling)
         return true;
     // A block search only reads the program up to its target: it changes nothing.
