@@ -134,14 +134,19 @@ int TBasicMachine::PollIntervalMs() const {
     return ms > 0 ? ms : DefaultPollMs;
 }
 
+// A simulated machine with no parameter file at all runs on the defaults
+// (nothing to convert with, and nothing was named); one whose file names a
+// value that cannot drive an axis is refused as a real one is.
 bool TBasicMachine::RefuseIncompleteMachineData() {
-    if (!IsRealMachine || !MachineData || MachineData->MotionDataComplete())
+    if (!MachineData || MachineData->MotionDataComplete())
+        return false;
+    if (!IsRealMachine && !MachineData->MachineFileFound())
         return false;
     std::string keys;
     for (const std::string &k : MachineData->MissingMotionData())
         keys += (keys.empty() ? "\"" : ", \"") + k + "\"";
     MachineError(-1, "Machine Error", Mess().Translate("Machine data incomplete"),
-                 "Missing or zero in " + MachineData->MachineFile + ": " + keys);
+                 "Missing, zero or out of range in " + MachineData->MachineFile + ": " + keys);
     return true;
 }
 

@@ -161,6 +161,10 @@ std::string TMachine_Tooling::ToolProblem(int Position) const
                        "\n" + FLibrary->DataFile();
     for (const std::string &line : problems)
         text += "\n" + line;
+    // The name came from the tool file: that is where it is mended.
+    if (!FLibrary->ToolExists(name))
+        text += "\n" + FDataFile + " [" + ToolSection(Position) + "] \"" + ToolNameKey +
+                "\" = \"" + name + "\"";
     return text;
 }
 

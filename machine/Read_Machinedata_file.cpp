@@ -303,28 +303,43 @@ void TRead_Machinedata_file::ReadMCodes(const TReader &Ini) {
 }
 
 // Steps per mm and motor directions turn millimetres into motor steps and
-// back (a zero would divide by zero on the way back); the rapid jog feed
-// drives the panels' rapid jog. A machine cannot be driven without them.
+// back (a zero would divide by zero on the way back, a direction other than
+// 1 or -1 would scale every move); the maximum rates bound every feed and
+// rapid; the rapid jog feed drives the panels' rapid jog. A machine cannot
+// be driven without them.
 void TRead_Machinedata_file::CheckMotionData(bool FileFound) {
+    enum TRange { Positive, Direction };
     const struct {
         const char *Key;
         double Value;
+        TRange Range;
     } needed[] = {
-        {"Steps per mill X", Feed.StepsX},
-        {"Steps per mill Y", Feed.StepsY},
-        {"Steps per mill Z", Feed.StepsZ},
-        {"Steps per mill F", Feed.StepsF},
-        {"Motor Direction X", double(Feed.MotorDirectionX)},
-        {"Motor Direction Y", double(Feed.MotorDirectionY)},
-        {"Motor Direction Z", double(Feed.MotorDirectionZ)},
-        {"Jog Rapid Feed", double(Feed.JogRapidFeed)},
+        {"Steps per mill X", Feed.StepsX, Positive},
+        {"Steps per mill Y", Feed.StepsY, Positive},
+        {"Steps per mill Z", Feed.StepsZ, Positive},
+        {"Steps per mill F", Feed.StepsF, Positive},
+        {"Motor Direction X", double(Feed.MotorDirectionX), Direction},
+        {"Motor Direction Y", double(Feed.MotorDirectionY), Direction},
+        {"Motor Direction Z", double(Feed.MotorDirectionZ), Direction},
+        {"Maximum Rate X", Feed.MaximumRateX, Positive},
+        {"Maximum Rate Y", Feed.MaximumRateY, Positive},
+        {"Maximum Rate Z", Feed.MaximumRateZ, Positive},
+        {"Jog Rapid Feed", double(Feed.JogRapidFeed), Positive},
     };
+    FMachineFileFound = FileFound;
     for (const auto &n : needed) {
-        if (n.Value != 0)
+        const bool inRange = n.Range == Direction ? std::fabs(n.Value) == 1 : n.Value > 0;
+        if (inRange)
             continue;
         FMissingMotionData.push_back(n.Key);
-        if (FileFound)
+        if (!FileFound)
+            continue;
+        if (n.Value == 0)
             FWarnings.push_back(std::string("[Feed] \"") + n.Key + Tr("\" is missing or zero"));
+        else
+            FWarnings.push_back(std::string("[Feed] \"") + n.Key + "\" = " + FloatToStr(n.Value) +
+                                (n.Range == Direction ? Tr(" is no motor direction (1 or -1)")
+                                                      : Tr(" is below 0")));
     }
 }
 
@@ -377,6 +392,7 @@ void TRead_Machinedata_file::AssignTo(TPersistent &Dest) const {
     d.FMachineFilePath = FMachineFilePath;
     d.FWarnings = FWarnings;
     d.FMissingMotionData = FMissingMotionData;
+    d.FMachineFileFound = FMachineFileFound;
 }
 
 } // namespace orv

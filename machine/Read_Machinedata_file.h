@@ -121,11 +121,14 @@ public:
     void AssignTo(TPersistent &Dest) const override;
 
     // True when the values needed to turn millimetres into motor steps and
-    // back (steps per mm of X, Y, Z and F, the X, Y, Z motor directions) and
-    // the rapid jog feed are all present and non-zero.
+    // back (steps per mm of X, Y, Z and F above 0, the X, Y, Z motor
+    // directions 1 or -1), the X, Y, Z maximum rates and the rapid jog feed
+    // (above 0) all read.
     bool MotionDataComplete() const { return FMissingMotionData.empty(); }
     // The keys behind a false MotionDataComplete, in file order.
     const std::vector<std::string> &MissingMotionData() const { return FMissingMotionData; }
+    // The machine's parameter file was there at the last Load.
+    bool MachineFileFound() const { return FMachineFileFound; }
     // Problems found by the last Load, in the system's words.
     const std::vector<std::string> &Warnings() const { return FWarnings; }
 
@@ -174,6 +177,7 @@ private:
     std::string FMachineFilePath; // MachineFile as found on disk
     std::vector<std::string> FWarnings;
     std::vector<std::string> FMissingMotionData;
+    bool FMachineFileFound = false;
 };
 
 } // namespace orv

@@ -18,8 +18,6 @@ const char *const EditKeys[TToolEditValues::EditCount] = {
     TTooling_Library::KeyCurrentLife};
 const char *const EditDefaults[TToolEditValues::EditCount] = {"-1", "1", "1", "", "2", "50", "0"};
 
-bool IsLengthEdit(int Number) { return Number >= 1 && Number <= 4; }
-
 } // namespace
 
 const char *const TToolEditValues::Captions[EditCount] = {
@@ -44,6 +42,8 @@ void TToolEditValues::Load(const std::string &FileName, const std::string &ToolN
         Texts[i] = text;
     }
 }
+
+bool TToolEditValues::IsLengthEdit(int Number) { return Number >= 1 && Number <= 4; }
 
 bool TToolEditValues::IsAcceptable(int Number, const std::string &Text)
 {

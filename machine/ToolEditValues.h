@@ -19,6 +19,8 @@ public:
     // Fills Texts from section ToolName of FileName with the read defaults:
     // the four lengths with FloatToUnitsText in Units, the integers as text.
     void Load(const std::string &FileName, const std::string &ToolName, TUnits Units);
+    // Edits 1 to 4 hold lengths (reals); 5 to 7 whole numbers.
+    static bool IsLengthEdit(int Number);
     // True when Text converts for edit Number (1 to 4 reals, 5 to 7 integers).
     static bool IsAcceptable(int Number, const std::string &Text);
     // Why no tool can have Text (in the edit's units) in edit Number: not a

@@ -297,11 +297,18 @@ std::vector<std::string> TTooling_Library::ToolProblems(const std::string &Name)
 {
     if (!ToolExists(Name))
         return {Tr("Tool") + " \"" + Name + "\"" + Tr(" is not in the tool library")};
-    std::vector<std::string> problems = KeyProblems(TIniFile(FDataFile), Name, false);
-    // Read as a change reads it: a section without a diameter reads -1.
-    if (problems.empty() && !ReadTool(Name))
-        problems.push_back(Tr("Tool") + " \"" + Name + "\", \"" + KeyDiameter + "\"" +
-                           Tr(" is missing"));
+    const TIniFile ini(FDataFile);
+    std::vector<std::string> problems = KeyProblems(ini, Name, false);
+    // Every cut depends on these two: a key that is not there (or is
+    // misspelt) would read a default that is no tool's, and the tool would
+    // cut that much too deep or too wide.
+    const std::string tool = Tr("Tool") + " \"" + Name + "\", \"";
+    for (const char *key : {KeyDiameter, KeyOffset})
+        if (!ini.ValueExists(Name, key))
+            problems.push_back(tool + key + "\"" + Tr(" is missing"));
+    if (problems.empty() && (!ReadTool(Name) || !(Diameter > 0)))
+        problems.push_back(tool + KeyDiameter + "\" = \"" + Trim(ini.ReadString(Name, KeyDiameter, "")) +
+                           "\"" + Tr(": a tool's diameter must be above 0"));
     return problems;
 }
 

@@ -211,6 +211,37 @@ bool TWork_piece_offset::MachineOffsetOfCode(int N, TPoint3D &Values) const
     return machine && AxesProblems(ini, name, Values).empty();
 }
 
+std::string TWork_piece_offset::CodeProblem(int N, bool ForMachine) const
+{
+    if (!IsWorkOffsetCode(N))
+        return "";
+    const std::string code = "G" + IntToStr(N);
+    // Without the file a simulation draws at no offset; a machine never
+    // moves by one nobody set.
+    if (!FileExists(FFilename))
+        return ForMachine ? FFilename + "\n[" + code + "]" + Tr(" is not there: the file is missing")
+                          : "";
+    const TIniFile ini(FFilename);
+    const std::string name = SectionOfCode(ini.ReadSections(), N);
+    if (name.empty())
+        return FFilename + "\n[" + code + "]" + Tr(" is not in the file; this offset is not used");
+    const std::string where = FFilename + "\n[" + name + "] \"";
+    if (ini.ValueExists(name, TypeKey)) {
+        const std::string type = Trim(ini.ReadString(name, TypeKey, ""));
+        const bool usable =
+            SameText(type, MachineType) || (!ForMachine && SameText(type, SimulationType));
+        if (!usable)
+            return where + TypeKey + "\" = \"" + type + "\"" +
+                   Tr(" is no machine offset; this offset is not used");
+    }
+    for (const char *axis : AxisKeys)
+        if (Trim(ini.ReadString(name, axis, "")).empty())
+            return where + axis + "\"" + Tr(" is missing or empty; this offset is not used");
+    TPoint3D values;
+    const std::string problems = AxesProblems(ini, name, values);
+    return problems.empty() ? "" : FFilename + problems;
+}
+
 bool TWork_piece_offset::HasOffsetForCode(int N) const
 {
     return IsWorkOffsetCode(N) && !SectionOfCode(ReadNames(), N).empty();

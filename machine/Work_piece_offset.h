@@ -120,6 +120,13 @@ public:
     // False, with nothing shown, when the offset is there or there is no
     // work offset file at all.
     bool ReportMissingCode(int N) const;
+    // Empty when G5N's section (N 4 to 9) gives an offset a run can move
+    // by (or, when ForMachine is false, there is no offsets file at all):
+    // the file and the section are there, "Type" is absent, "Machine"
+    // or (only when ForMachine is false) "Simulation", and "X", "Y" and
+    // "Z" are each present and read as numbers. Else the reason, naming
+    // the file, the section and the key.
+    std::string CodeProblem(int N, bool ForMachine) const;
     // Values of section Name into the current sets (see SimUseWorkOffset).
     // False, with a message naming the file, the section and the key, when a
     // value is not a number: the current sets then stay as they were.

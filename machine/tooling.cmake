@@ -34,6 +34,7 @@ endif()
 if(ORV_WITH_QT)
     orv_ui_library(orv_tooling_ui SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/ui/CutterPicture.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/ui/DecimalSpinBox.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ui/ToolEdit.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ui/tooling_form.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ui/Tool_Holder2.cpp
@@ -46,7 +47,7 @@ if(ORV_WITH_QT)
     orv_test(tooling_ui_tests QT SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/tests/ToolWindowsTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/WorkOffsetWindowTest.cpp
-        DEPS orv_tooling_ui)
+        DEPS orv_tooling_ui Qt6::Test)
 endif()
 
 orv_fuzz(fuzz_tooling_files SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/fuzz_tooling_files.cpp

@@ -9,7 +9,10 @@
 // line, as the main window's File Input runs it) instead of the editor's.
 // --machine: the run goes to the simulated machine on a test clock; every
 // block the machine gets is printed ("M ...", steps) and the final position
-// at the end ("POS ...", steps then mm).
+// at the end ("POS ...", steps then mm). With --search LINE the search
+// reads up to LINE without moving the machine, then the run stops, block
+// search goes up and Start restarts the program at LINE on the machine
+// ("SEARCHED <line>" printed between the two).
 // --mdi FILE (with --machine): homes, asks for MDI mode, types FILE's lines
 // into the standard panel's MDI page and starts the cycle; the blocks print
 // as for a program.
@@ -628,6 +631,8 @@ private:
     void FinishSearch();
     int ExitStatus() const;
     void RunOnMachine(TTestEventLoop &Loop);
+    bool RunMachineUntilStopped(TTestEventLoop &Loop);
+    void RestartAfterSearch(TTestEventLoop &Loop);
     void RunOnVR(TTestEventLoop &Loop);
     void PrintSteps(const char *When);
     bool RunFanucStation(TTestEventLoop &Loop);
@@ -824,13 +829,48 @@ void TNcRun::RunOnMachine(TTestEventLoop &Loop)
         FEngine->PanelCommand(3);
     }
     FEngine->PanelCommand(21);
-    for (int i = 0; i < MachineTimeLimitMs / 100 && FEngine->RunState() != csStopped; ++i)
-        AdvanceRun(Loop, FEngine.get(), 100);
-    if (FEngine->RunState() == csStopped)
+    if (!RunMachineUntilStopped(Loop))
         return;
+    RestartAfterSearch(Loop);
+}
+
+// The machine's clock runs until the run stops (or a block search reaches
+// its target); false after an hour of machine time.
+bool TNcRun::RunMachineUntilStopped(TTestEventLoop &Loop)
+{
+    auto searched = [this] {
+        auto *search = dynamic_cast<TBlockSearchOutput *>(FEngine->Output(slotBlockSearch));
+        return search && search->Reached();
+    };
+    for (int i = 0; i < MachineTimeLimitMs / 100; ++i) {
+        if (FEngine->RunState() == csStopped || searched())
+            return true;
+        AdvanceRun(Loop, FEngine.get(), 100);
+    }
+    if (FEngine->RunState() == csStopped)
+        return true;
     std::fprintf(stderr, "ncrun: the run had not ended after %d minutes of machine time; stopped\n",
                  MachineTimeLimitMs / 60000);
     FFailed = true;
+    return false;
+}
+
+// --search on the machine: the search reads up to its target without
+// moving the machine; then, as the operator does, Stop, Block Search up
+// and Start in automatic mode restart the program there on the machine
+// ("SEARCHED" between the blocks of the search and those of the restart).
+void TNcRun::RestartAfterSearch(TTestEventLoop &Loop)
+{
+    auto *search = dynamic_cast<TBlockSearchOutput *>(FEngine->Output(slotBlockSearch));
+    if (!search || !search->Reached())
+        return;
+    FlushRecords();
+    std::printf("SEARCHED %d\n", search->Line());
+    FEngine->PanelCommand(22);
+    Loop.ProcessMessages();
+    FHost.ClickButton(TMainButton::BlockSearch);
+    FEngine->PanelCommand(21);
+    RunMachineUntilStopped(Loop);
 }
 
 // The VR link over the simulated world in the machine slot, as the "VR

@@ -79,6 +79,9 @@ TOutputEnabling CycleStateEnabling(TCycleState State, bool SingleStep, bool Flag
         e.OutputsEnabled = false;
     }
     e.Others = e.OutputsEnabled && !(HasMachine && MachineInRunMode);
+    // A search moves no machine, and a search that reached its target is
+    // let out to restart there: after any stop, whatever the panel's mode.
+    e.BlockSearch = e.Others || State == csStopped;
     return e;
 }
 

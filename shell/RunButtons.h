@@ -51,6 +51,7 @@ void ProgramEndedButtons(TRunButtons &Buttons);
 struct TOutputEnabling {
     bool OutputsEnabled = true; // the window's flag, also the first two output buttons
     bool Others = true;         // other outputs, Options 1-4, machine buttons, File, Set&up
+    bool BlockSearch = true;    // the Block Search button
 };
 TOutputEnabling CycleStateEnabling(TCycleState State, bool SingleStep, bool FlagBefore,
                                    bool HasMachine, bool MachineInRunMode);

@@ -34,6 +34,11 @@ void TBlockSearchOutput::Reset()
     FS = 0;
     FT = 0;
     FLine = -1;
+    FChangedTool = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        FKnown[axis] = FStartKnown[axis] = false;
+        FStart[axis] = FWhere[axis] = 0;
+    }
     FMCodes.clear();
     FReached = false;
 }
@@ -77,6 +82,30 @@ void TBlockSearchOutput::Start()
     TBasicOutput::Start();
 }
 
+// Where the tool stands, for the restart: the record starts where the one
+// before ended. Only a straight move or an arc takes the tool to its X, Y,
+// Z (a dwell's X is its time, a scaling's its centre); a return to the
+// reference point leaves the axes it names at a place the record does not
+// hold.
+void TBlockSearchOutput::FollowTool(const TCNC_data &Data)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        FStart[axis] = FWhere[axis];
+        FStartKnown[axis] = FKnown[axis];
+    }
+    const bool moves = Data.Motion >= 0 && Data.Motion <= 3;
+    const bool homes = Data.Motion == 28;
+    if (!moves && !homes)
+        return;
+    const double values[3] = {Data.X, Data.Y, Data.Z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (values[axis] == NoValue)
+            continue;
+        FWhere[axis] = values[axis];
+        FKnown[axis] = moves;
+    }
+}
+
 void TBlockSearchOutput::Collect(const TCNC_data &Data)
 {
     if (Data.Motion >= 0) {
@@ -88,10 +117,13 @@ void TBlockSearchOutput::Collect(const TCNC_data &Data)
         if (Data.Z != NoValue)
             FZ = Data.Z;
     }
+    FollowTool(Data);
     if (Data.Feed != NoValue)
         FF = Data.Feed;
     if (Data.Tool != NoMoveCode)
         FT = Data.Tool;
+    if (Data.MCode == 6 && Data.Tool > 0 && !(Data.BlockDelete && BlockSkip))
+        FChangedTool = Data.Tool;
     if (Data.MCode != NoMoveCode) {
         if (Data.MCode != FM && FM >= 0)
             FMCodes.push_back(IntToStr(FM));

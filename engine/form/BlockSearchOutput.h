@@ -48,6 +48,13 @@ public:
     int32_t T() const { return FT; }
     int32_t Line() const { return FLine; }
     const std::vector<std::string> &MCodes() const { return FMCodes; }
+    // The tool the last M06 before the target put in (0: none); a T word
+    // alone only preselects and changes nothing.
+    int32_t ChangedTool() const { return FChangedTool; }
+    // Where the tool stood when the target's first record began (program
+    // mm), per axis only once a move before the target has named it.
+    double StartPoint(int Axis) const { return FStart[Axis]; }
+    bool StartKnown(int Axis) const { return FStartKnown[Axis]; }
 
     // The "NC Program Restart" window it shows in, or null.
     TBlockSearchView *View() const { return FView.get(); }
@@ -59,10 +66,16 @@ private:
     void Reset();
     void ShowState();
     void Collect(const TCNC_data &Data);
+    void FollowTool(const TCNC_data &Data);
 
     std::unique_ptr<TBlockSearchView> FView;
     double FX = 0, FY = 0, FZ = 0, FF = 0;
     int32_t FMotion = -1, FM = -1, FS = 0, FT = 0, FLine = -1;
+    int32_t FChangedTool = 0;
+    double FWhere[3] = {0, 0, 0};
+    bool FKnown[3] = {false, false, false};
+    double FStart[3] = {0, 0, 0};
+    bool FStartKnown[3] = {false, false, false};
     std::vector<std::string> FMCodes;
     int FTarget = 0;
     int FTargetLevel = 0;

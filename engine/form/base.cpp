@@ -668,6 +668,31 @@ TBilletBox TBaseForm::BilletInForce() const
 }
 
 // A size the BILLET line leaves out keeps the one in force.
+// A billet of no size draws nothing and cuts nothing, as the billet dialog
+// says: a program's BILLET needs all three sizes, each above 0, or the run
+// stops at its line.
+bool TBaseForm::RefuseProgramBillet(const TCNC_data &Data)
+{
+    if (Data.Motion != -1)
+        return false;
+    const double sizes[3] = {Data.X, Data.Y, Data.Z};
+    const char *const axes[3] = {"X", "Y", "Z"};
+    std::string words = "BILLET";
+    int bad = -1;
+    for (int a = 0; a < 3; ++a) {
+        const bool given = sizes[a] != NoValue;
+        words += std::string(" ") + axes[a] + (given ? FloatToUnitsText(FInch, sizes[a]) : "?");
+        if (bad < 0 && !(given && sizes[a] > 0))
+            bad = a;
+    }
+    if (bad < 0)
+        return false;
+    const std::string what = sizes[bad] == NoValue ? Translate(" size is missing")
+                                                   : Translate(" size: a billet size must be above 0");
+    FM_ParserErrorEvent(this, Data.LineNumber, words, Translate("Billet ") + axes[bad] + what);
+    return true;
+}
+
 void TBaseForm::NoteProgramBillet(const TCNC_data &Data)
 {
     if (Data.Motion != -1)

@@ -117,6 +117,9 @@ public:
     // A BILLET record handed out: its sizes stay in force through later
     // changes of the work offset, until a rewind.
     void NoteProgramBillet(const TCNC_data &Data);
+    // A BILLET record without all three sizes above 0 stops the run at its
+    // line (true), naming the size.
+    bool RefuseProgramBillet(const TCNC_data &Data);
     void ForgetProgramBillet() { FProgramBillet.reset(); }
 
     // --- Run control ---
@@ -171,6 +174,12 @@ public:
     // output reports the target reached.
     void BlockSearchLineSelected(TObject *Sender, int SelectedLine);
     void BlockSearchReached(TObject *Sender);
+    // The block search is on: the run reads the program up to its target
+    // without moving the machine.
+    bool Searching() const;
+    // A block search reached its target and the machine has not yet
+    // restarted there (the next Start in automatic mode does).
+    bool RestartPending() const { return FRestart.Armed; }
     // A machine exists and is in automatic or MDI mode.
     bool MachineInRunMode() const;
 
@@ -288,6 +297,14 @@ public:
     // block must not run with the tool before.
     bool ChangeToolForRun(const TCNC_data &Data);
     bool WaitForToolInChanger(int Tool, TCycleState StateAtAsk);
+    // A tool whose library values do not read (a missing, misspelt or
+    // unreadable length offset or diameter): the machine error naming the
+    // library file, the tool and the key, and true. Line counts from 1 (0:
+    // no line).
+    bool ReportToolProblem(int Tool, int Line);
+    // The same for the tool in the spindle as a run starts, and for a
+    // spindle tool the tool file does not hold.
+    bool ReportSpindleToolProblem();
     // The run stops at Data's block as at a machine error: nothing of the
     // block reaches the outputs or the machine, and its line flashes.
     void StopRunAtBlock(const TCNC_data &Data);
@@ -427,6 +444,9 @@ private:
     void DriveRun();
     void HandOut();
     bool TakeHeldMove();
+    bool RestartOnMachine();
+    void PlanRestartApproach();
+    void HandRestartMove();
     bool HeldOwedToAnyone() const;
     void MarkWaitingNotOwed();
     void HandToMachine(bool IsEnd);
@@ -597,6 +617,19 @@ private:
         const TBasicInput *Source = nullptr;
     };
     THeldRecord FHeld;
+    // A block search's restart on the machine: the tool the search found
+    // in the spindle goes in (asked for), then the tool retracts to a safe
+    // height, moves over the target's start point and goes down to it, and
+    // only then does the held target record run.
+    struct TRestart {
+        bool Armed = false;
+        int Tool = 0; // still to be changed in (0: done or none)
+        double Start[3] = {0, 0, 0};
+        bool StartKnown[3] = {false, false, false};
+        bool Planned = false;
+        std::vector<TCNC_data> Moves; // the approach still to be handed out
+    };
+    TRestart FRestart;
     int FEndMark = 0;
     // An M30 or M02 has been read: the program ends there, and every
     // further pull reads the end of the program instead of the next line.

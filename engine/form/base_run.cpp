@@ -135,6 +135,11 @@ void TBaseForm::CycleStart()
     }
     if (FRunState != csStopped || !CheckOutputs() || !CompiledArcsTold())
         return;
+    // The machine cuts with the tool in the spindle from the first block:
+    // its length offset and diameter must read before anything moves.
+    const bool machineRuns = MachineInRunMode() && !Searching();
+    if (machineRuns && ReportSpindleToolProblem())
+        return;
     FResumePending = false;
     // The screen saver is saved once, as the run leaves the stopped state,
     // so a pause and resume cannot save the switched-off state over it.
@@ -151,8 +156,12 @@ void TBaseForm::CycleStart()
     SetCycleState(csRunning);
     FEndMark = 0;
     StandWhereTheToolIs();
-    if (MachineInRunMode())
+    // A block search reads the program without the machine: it never moves
+    // for the blocks before the target, whatever the panel's mode.
+    if (machineRuns)
         MachineClick();
+    else if (!Searching())
+        FRestart = TRestart(); // the run goes on without the machine
     StartOutputs();
 }
 
@@ -384,6 +393,7 @@ void TBaseForm::ForgetPassState()
     for (double &axis : FReplayPosition)
         axis = 0;
     FReadToolKnown = false;
+    FRestart = TRestart();
     ForgetReadAhead();
 }
 
@@ -696,6 +706,8 @@ void TBaseForm::HandOut()
         FHeld.ToolReady = true;
     }
     FrameHeldMove();
+    if (FRestart.Armed && FMachineInRun && FHeld.Machine && !isEnd && !RestartOnMachine())
+        return;
     HandToOutputs(isEnd);
     HandToMachine(isEnd);
     if (FHeld.Machine)
@@ -982,6 +994,9 @@ void TBaseForm::HandToMachine(bool IsEnd)
 {
     if (!FHeld.Machine || (!IsEnd && FRunState == csStopped))
         return;
+    // The target a block search reached waits for the restart on the machine.
+    if (!IsEnd && FRestart.Armed && !FMachineInRun)
+        return;
     FHeld.Machine = false;
     if (IsEnd || !FMachineInRun || !MachineInRunMode())
         return;
@@ -1042,6 +1057,8 @@ void TBaseForm::ShowBlockEvents(TCNC_data &Data)
     default:
         break;
     }
+    if (RefuseProgramBillet(Data))
+        return;
     NoteProgramBillet(Data);
     SelectWorkOffsetByCode(Data);
     SetPositionByCode(Data);

@@ -343,21 +343,4 @@ void TBaseForm::FM_ParserErrorEvent(TObject *, int Error_pos, const std::string 
 
 void TBaseForm::Calc_CNCErrorEvent(TObject *, int, const std::string &, const std::string &) {}
 
-// The operator's line is one of the main program unless it was picked in
-// a sub-program's editor window.
-void TBaseForm::BlockSearchLineSelected(TObject *, int SelectedLine)
-{
-    auto *search = dynamic_cast<TBlockSearchOutput *>(FOutputs[slotBlockSearch].get());
-    if (!search)
-        return;
-    auto *editor = dynamic_cast<TEditorInput *>(FSource);
-    search->SetTarget(SelectedLine, editor ? editor->SelectedLevel() : 0);
-}
-
-void TBaseForm::BlockSearchReached(TObject *)
-{
-    if (FSource)
-        FSource->HiliteLine(FData.InputPosition, FData.Level);
-}
-
 } // namespace orv

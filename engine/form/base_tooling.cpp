@@ -270,10 +270,15 @@ void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
     if (code == 0 || !FWorkOffsets)
         return;
     FRefusedWorkOffset = 0;
-    if (FWorkOffsets->SelectByCode(code))
-        return;
-    if (!FWorkOffsets->HasOffsetForCode(code) && !FWorkOffsets->ReportMissingCode(code))
-        return;
+    // The machine moves by the offset the code names, or not at all: never
+    // by the one in force before, nor by an axis that did not read as 0.
+    const bool forMachine = FMachineInRun && MachineInRunMode();
+    if (const std::string problem = FWorkOffsets->CodeProblem(code, forMachine);
+        !problem.empty()) {
+        ShowToolingMessage(problem, mtError, mbOK);
+    } else if (FWorkOffsets->SelectByCode(code) || !FWorkOffsets->HasOffsetForCode(code)) {
+        return; // selected, or a simulation without an offsets file
+    }
     FRefusedWorkOffset = code;
     StopRunAtBlock(Data);
 }
@@ -326,6 +331,14 @@ void TBaseForm::ShowMachineTooling(bool Show)
 bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
 {
     const bool skipped = Data.BlockDelete && FBlockSkip;
+    // No changer position is 0: "M06 T0" would run on with whatever tool
+    // is in the spindle, unnoticed.
+    const bool searching = FHost.ButtonDown(TMainButton::BlockSearch);
+    if (Data.MCode == 6 && Data.Tool == 0 && !skipped && !searching && FRunState != csStopped) {
+        FM_ParserErrorEvent(this, Data.LineNumber, "M06 T0",
+                            Mess().Translate("there is no tool 0 to change in; the block is not run"));
+        return false;
+    }
     if (Data.MCode != 6 || Data.Tool <= 0 || skipped || !FTooling)
         return true;
     // A block search only reads the program up to its target: it changes nothing.
@@ -333,27 +346,59 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
         return true;
     if (FRunState == csStopped)
         return true;
-    if (const std::string problem = FTooling->ToolProblem(Data.Tool); !problem.empty()) {
-        // The reason in the message, the file and the keys in the details.
-        const size_t split = problem.find('\n');
-        MachineError(this, Data.LineNumber, ToolChangeErrorCaption, problem.substr(0, split),
-                     split == std::string::npos ? "" : problem.substr(split + 1));
+    if (ReportToolProblem(Data.Tool, Data.LineNumber))
         return false;
-    }
     if (Data.Tool == FTooling->CurrentTool())
         return true;
     if (!FTooling->HasTool(Data.Tool)) {
         const std::string text = Mess().MessageText(MessageNoValidTool) + IntToStr(Data.Tool) +
                                  "\n" + Mess().MessageText(MessageEditToolingNow);
         const TCycleState stateAtAsk = FRunState;
-        if (MessageDlg("", text, mtInformation, mbYesNo) != mrYes)
+        if (MessageDlg("", text, mtInformation, mbYesNo) != mrYes) {
+            // The operator reads why the run stopped where it stands.
+            FHost.SetStatusText(2, 4,
+                                "Line #" + IntToStr(Data.LineNumber) + " : M06 T" +
+                                    IntToStr(Data.Tool) + " : " +
+                                    Mess().MessageText(MessageNoValidTool) + IntToStr(Data.Tool) +
+                                    Mess().Translate("; the block is not run"),
+                                true);
             return false;
+        }
         OutputNeedsToolPage(this);
         if (!WaitForToolInChanger(Data.Tool, stateAtAsk))
             return false;
     }
     // The machine's prompt cancelled stops the run (a machine error).
     return FTooling->RequestToolChange(Data.Tool, true) && FRunState != csStopped;
+}
+
+bool TBaseForm::ReportToolProblem(int Tool, int Line)
+{
+    const std::string problem = FTooling ? FTooling->ToolProblem(Tool) : std::string();
+    if (problem.empty())
+        return false;
+    // The reason in the message, the file and the keys in the details.
+    const size_t split = problem.find('\n');
+    MachineError(this, Line, ToolChangeErrorCaption, problem.substr(0, split),
+                 split == std::string::npos ? "" : problem.substr(split + 1));
+    return true;
+}
+
+bool TBaseForm::ReportSpindleToolProblem()
+{
+    const int tool = FTooling ? FTooling->CurrentTool() : 0;
+    if (tool <= 0)
+        return false;
+    if (!FTooling->HasTool(tool)) {
+        // A position whose "Tool Name" is gone would cut with no length offset.
+        MachineError(this, 0, ToolChangeErrorCaption,
+                     Mess().Translate("Tool ") + IntToStr(tool) +
+                         Mess().Translate(" in the spindle is not in the tool file"),
+                     FTooling->DataFile() + "\n[" + ToolSection(tool) + "] \"Tool Name\"" +
+                         Mess().Translate(" is missing or empty"));
+        return true;
+    }
+    return ReportToolProblem(tool, 0);
 }
 
 // Sleeps in the event loop until the position holds a tool; a stop or

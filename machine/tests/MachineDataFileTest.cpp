@@ -117,7 +117,8 @@ TEST_F(MachineDataFileTest, ControllerFileInAMissingFolderIsLookedForBesideThePr
 TEST_F(MachineDataFileTest, BrokenFilesLoadWithWarnings) {
     const std::string complete = "[Feed]\nSteps per mill X=100\nSteps per mill Y=100\n"
                                  "Steps per mill Z=100\nSteps per mill F=100\nMotor Direction X=1\n"
-                                 "Motor Direction Y=1\nMotor Direction Z=-1\nJog Rapid Feed=900\n";
+                                 "Motor Direction Y=1\nMotor Direction Z=-1\nJog Rapid Feed=900\n"
+                                 "Maximum Rate X=2000\nMaximum Rate Y=2000\nMaximum Rate Z=1000\n";
     struct TCase {
         const char *Name;
         std::string Content;
@@ -133,9 +134,18 @@ TEST_F(MachineDataFileTest, BrokenFilesLoadWithWarnings) {
          "\"Jog Rapid Feed\" is missing or zero"},
         {"garbage step count", Replaced(complete, "mill F=100", "mill F=lots"), false,
          "\"Steps per mill F\" = \"lots\" is not a number"},
-        {"garbage feed", complete + "Maximum Rate X=12,5\n", true,
+        {"garbage feed", Replaced(complete, "Maximum Rate X=2000", "Maximum Rate X=12,5"), false,
          "\"Maximum Rate X\" = \"12,5\" is not a number"},
-        {"not a number at all", complete + "Maximum Rate Y=nan\n", true, "\"Maximum Rate Y\""},
+        {"not a number at all", Replaced(complete, "Maximum Rate Y=2000", "Maximum Rate Y=nan"),
+         false, "\"Maximum Rate Y\""},
+        {"no rate for Z", Replaced(complete, "Maximum Rate Z=1000", "Maximum Rate Z="), false,
+         "\"Maximum Rate Z\" is missing or zero"},
+        {"a direction of 2", Replaced(complete, "Motor Direction X=1", "Motor Direction X=2"),
+         false, "\"Motor Direction X\" = 2 is no motor direction (1 or -1)"},
+        {"steps below 0", Replaced(complete, "mill Z=100", "mill Z=-100"), false,
+         "\"Steps per mill Z\" = -100 is below 0"},
+        {"a rate below 0", Replaced(complete, "Maximum Rate X=2000", "Maximum Rate X=-2000"),
+         false, "\"Maximum Rate X\" = -2000 is below 0"},
         {"garbage integer", complete + "[Communications]\nPolling Delay=fast\n", true,
          "\"Polling Delay\" = \"fast\""},
         {"binary junk", std::string("\x01\x02[Feed\xff\n=\n==\n[\n]]]\nSteps per mill X\n", 34),

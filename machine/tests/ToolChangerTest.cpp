@@ -212,13 +212,21 @@ TEST_F(ToolChanger, AToolWhoseValuesDoNotReadIsNotChangedIn)
     } rows[] = {
         {"comma in the length offset", "Diameter=5\r\nTool Length offset=63,8\r\n",
          "Tool \"T\", \"Tool Length offset\" = \"63,8\" is not a number"},
-        {"letters in the diameter", "Diameter=abc\r\n",
+        {"letters in the diameter", "Diameter=abc\r\nTool Length offset=30\r\n",
          "Tool \"T\", \"Diameter\" = \"abc\" is not a number"},
-        {"added and never edited", "Diameter=-1\r\n",
+        {"added and never edited", "Diameter=-1\r\nTool Length offset=30\r\n",
          "Tool \"T\", \"Diameter\" = \"-1\": a tool cannot have a value below 0"},
-        {"a count that is no whole number", "Diameter=5\r\nFlute Count=2.5\r\n",
+        {"a count that is no whole number",
+         "Diameter=5\r\nTool Length offset=30\r\nFlute Count=2.5\r\n",
          "Tool \"T\", \"Flute Count\" = \"2.5\" is not a number"},
-        {"no diameter", "length=40\r\n", "Tool \"T\", \"Diameter\" is missing"},
+        {"no diameter", "length=40\r\nTool Length offset=30\r\n",
+         "Tool \"T\", \"Diameter\" is missing"},
+        {"no length offset", "Diameter=5\r\nlength=40\r\n",
+         "Tool \"T\", \"Tool Length offset\" is missing"},
+        {"a misspelt length offset", "Diameter=5\r\nTool Lenght offset=63.8\r\n",
+         "Tool \"T\", \"Tool Length offset\" is missing"},
+        {"a diameter of 0", "Diameter=0\r\nTool Length offset=30\r\n",
+         "Tool \"T\", \"Diameter\" = \"0\": a tool's diameter must be above 0"},
         {"not in the library", nullptr, "Tool \"T\" is not in the tool library"},
     };
     for (const auto &row : rows) {
@@ -239,9 +247,13 @@ TEST_F(ToolChanger, AToolWhoseValuesDoNotReadIsNotChangedIn)
         EXPECT_EQ(Tooling.PendingTool(), 0);
         EXPECT_EQ(Tooling.CurrentLengthOffset, 30);
         EXPECT_EQ(Tooling.CurrentDiameter, 3);
+        // A name the library lacks is mended where it came from: the tool file.
+        const std::string toolFile =
+            row.Section ? "" : "\n" + Tooling.DataFile() + " [Tool3] \"Tool Name\" = \"T\"";
         EXPECT_THAT(Shown(), ElementsAre("Tool 3 is not changed in: its values in the tool "
                                          "library do not read\n" +
-                                         Tooling.ToolLibrary()->DataFile() + "\n" + row.Line));
+                                         Tooling.ToolLibrary()->DataFile() + "\n" + row.Line +
+                                         toolFile));
         EXPECT_EQ(Tooling.ToolProblem(2), "") << "the tool in the spindle reads";
         EXPECT_EQ(Tooling.ToolProblem(6), "") << "an empty position is asked for elsewhere";
         Tooling.ToolChangeRequiredNotify = nullptr;

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
@@ -112,6 +113,49 @@ TEST_F(ToolWindows, ToolDataDialogRefusesAValueNoToolCanHave)
     dialog.findChild<QPushButton *>()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(TIniFile(Lib.DataFile()).ReadString("End 6", "Diameter", ""), "8");
+}
+
+// Typed as the operator types, a comma in a length is its decimal point:
+// never dropped ("63,8" as 638 mm would feed 574 mm too deep). A count has
+// no fraction: the comma stays as typed and OK names the value.
+TEST_F(ToolWindows, ToolDataDialogReadsATypedCommaAsTheDecimalPoint)
+{
+    const struct {
+        const char *Name;
+        int Edit;
+        const char *Typed;
+        const char *Key;
+        const char *Stored;  // nullptr: refused
+        const char *Message; // the refusal
+    } rows[] = {
+        {"length offset", 3, "63,8", "Tool Length offset", "63.8", nullptr},
+        {"diameter", 1, "6,0", "Diameter", "6", nullptr},
+        {"length with a point", 2, "86.5", "length", "86.5", nullptr},
+        {"flute count", 5, "2,5", "Flute Count", nullptr,
+         "Flute Count: \"2,5\" is not a number"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Lib.SetDataFile(Dir.Write("lib.MTD", Library));
+        const std::string before = Dir.Read("lib.MTD");
+        TToolEditForm dialog(nullptr, Metric, row.Edit, "End 6", Lib.DataFile());
+        dialog.show();
+        QLineEdit *edit = dialog.Edit(row.Edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, row.Typed);
+        QPushButton *ok = dialog.findChild<QPushButton *>();
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        if (row.Stored) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(TIniFile(Lib.DataFile()).ReadString("End 6", row.Key, ""), row.Stored);
+            continue;
+        }
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_FALSE(Shown().empty());
+        EXPECT_EQ(Shown().back(), row.Message);
+        EXPECT_EQ(Dir.Read("lib.MTD"), before);
+    }
 }
 
 // A tool added in the tree shows its expand arrow and its seven rows at

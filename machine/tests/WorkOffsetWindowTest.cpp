@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace orv {
@@ -56,6 +57,39 @@ TEST_F(WorkOffsetWindow, EditingASpinWritesAfterTheDelay)
     Loop.Advance(10);
     EXPECT_EQ(TIniFile(Work.Filename()).ReadString("G55", "Y", "?"), "12.5");
     EXPECT_EQ(Work.MY(), 12.5);
+}
+
+// Typed into G55's boxes as the operator types, a comma is the decimal
+// point: "70,5" is 70.5 mm in the file and in the offset in force, never
+// 705.
+TEST_F(WorkOffsetWindow, ATypedCommaIsTheDecimalPoint)
+{
+    const struct {
+        const char *Name;
+        int Axis;
+        const char *Typed;
+        const char *Stored;
+        double Value;
+    } rows[] = {
+        {"X with a comma", 0, "70,5", "70.5", 70.5},
+        {"Y with a comma", 1, "2,5", "2.5", 2.5},
+        {"Z with a point", 2, "-41.25", "-41.25", -41.25},
+    };
+    Window().show();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        QDoubleSpinBox *spin = Window().Spin[row.Axis];
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, row.Typed);
+        QTest::keyClick(spin, Qt::Key_Return);
+        Loop.Advance(10);
+        const char *keys[3] = {"X", "Y", "Z"};
+        EXPECT_EQ(TIniFile(Work.Filename()).ReadString("G55", keys[row.Axis], "?"), row.Stored);
+        EXPECT_EQ(spin->value(), row.Value);
+    }
+    EXPECT_EQ(Work.MX(), 70.5);
+    EXPECT_EQ(Work.MY(), 2.5);
 }
 
 TEST_F(WorkOffsetWindow, PopupMenuFollowsTheSelection)

@@ -7,6 +7,8 @@
 #include "machine/ui/QtText.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -57,16 +59,26 @@ void TToolEditForm::FormCreate(int FocusNumber)
     new TQtPos_size(this, "TToolEditForm", TPosBorder::Fixed);
 }
 
+// A comma typed in a length is its decimal point ("63,8" is 63.8 mm): going
+// back over it would leave "638". A count takes no fraction: a comma or a
+// point stays as typed, and OK names the value.
 void TToolEditForm::EditChanged(int Number)
 {
     QLineEdit *edit = FEdits[Number - 1];
-    const std::string text = edit->text().toStdString();
+    std::string text = edit->text().toStdString();
+    if (TToolEditValues::IsLengthEdit(Number) && text.find(',') != std::string::npos) {
+        const int cursor = edit->cursorPosition();
+        std::replace(text.begin(), text.end(), ',', '.');
+        edit->setText(Q(text));
+        edit->setCursorPosition(cursor);
+    }
     if (TToolEditValues::IsAcceptable(Number, text)) {
         FLastGood[Number - 1] = text;
         return;
     }
+    const bool fraction = text.find_first_of(",.") != std::string::npos;
     // An empty edit is let be while typing; anything else goes back.
-    if (!text.empty() && text != "-")
+    if (!text.empty() && text != "-" && !fraction)
         edit->setText(Q(FLastGood[Number - 1]));
 }
 

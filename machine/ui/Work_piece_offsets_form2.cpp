@@ -1,4 +1,6 @@
 #include "machine/ui/Work_piece_offsets_form2.h"
+
+#include "machine/ui/DecimalSpinBox.h"
 #include "localise/ui/LxQtTranslator.h"
 
 #include "machine/ToolingMessages.h"
@@ -88,7 +90,7 @@ QWidget *TWPiece_form::CreateEditPanel()
     auto *grid = new QGridLayout(panel);
     const char *names[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
-        Spin[i] = new QDoubleSpinBox(panel);
+        Spin[i] = new TDecimalSpinBox(panel);
         Spin[i]->setRange(-1e6, 1e6);
         Spin[i]->setProperty("Tag", i + 1);
         SetAxis[i] = new QToolButton(panel);

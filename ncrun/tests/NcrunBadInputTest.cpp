@@ -220,6 +220,56 @@ TEST_F(NcrunBadInputTest, CancelAtTheFirstToolChangeAbortsTheRun)
     EXPECT_EQ(r.Out.find("M B"), std::string::npos) << "no block reached the machine: " << r.Out;
 }
 
+// A program's billet of no size draws nothing and cuts nothing, as the
+// billet dialog says: the run stops at its line, naming the size; the
+// blocks after it never run.
+TEST_F(NcrunBadInputTest, ABilletWithoutThreeSizesAboveZeroStopsTheRun)
+{
+    const struct {
+        const char *Name;
+        const char *Billet;
+        const char *Message; // nullptr: the billet is taken
+    } rows[] = {
+        {"X of 0", "[BILLET X0 Y50 Z20]",
+         "Line #1 : BILLET X0.000 Y50.000 Z20.000 : Billet X size: a billet size must be above 0"},
+        {"Z below 0", "[BILLET X40 Y50 Z-20]",
+         "Line #1 : BILLET X40.000 Y50.000 Z-20.000 : Billet Z size: a billet size must be "
+         "above 0"},
+        // The reader gives a size the billet does not name as 0.
+        {"no Z", "[BILLET X40 Y50]",
+         "Line #1 : BILLET X40.000 Y50.000 Z0.000 : Billet Z size: a billet size must be above 0"},
+        {"three sizes", "[BILLET X40 Y50 Z0.001]", nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TNcrunResult r =
+            Run(Program("billet.fnc", std::string(row.Billet) + "\nG90 G21 G0 X10\nM30\n"));
+        const bool moved = r.Out.find("\n2 0 10.0000") != std::string::npos;
+        if (!row.Message) {
+            EXPECT_EQ(r.Status, 0) << r.Err;
+            EXPECT_TRUE(moved) << r.Out;
+            continue;
+        }
+        EXPECT_EQ(r.Status, 1) << r.Err;
+        EXPECT_NE(r.Err.find(row.Message), std::string::npos) << r.Err;
+        EXPECT_FALSE(moved) << r.Out;
+    }
+}
+
+// No changer position is 0: "M06 T0" stops the run at its line, and the
+// move after it never runs; "M06" alone changes to the preselected tool.
+TEST_F(NcrunBadInputTest, AToolChangeToToolZeroStopsTheRun)
+{
+    TNcrunResult r = Run(Program("t0.fnc", "G21 G90\nM06 T0\nG0 X10\nM30\n"));
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("Line #2 : M06 T0 : there is no tool 0 to change in; the block is not run"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_EQ(r.Out.find("\n3 0 10.0000"), std::string::npos) << r.Out;
+    TNcrunResult alone = Run(Program("m6.fnc", "G21 G90\nM06\nG0 X10\nM30\n"));
+    EXPECT_EQ(alone.Status, 0) << alone.Err;
+}
+
 TEST_F(NcrunBadInputTest, TheMachineTimeLimitSaysWhyItStopped)
 {
     TNcrunResult r = test::RunNcrun(

@@ -152,6 +152,10 @@ TEST_F(NcrunMachineTest, MissingToolAsksWhetherToEditTheTooling)
             << r.Err;
         bool wanted = r.Err.find("no Machine Tooling window") != std::string::npos;
         EXPECT_EQ(wanted, c.WantsWindow) << r.Err;
+        // No: the status bar says why the run stands there.
+        const bool said = r.Err.find("Line #4 : M06 T29 : Failed to Find a valid Tool-29; the "
+                                     "block is not run") != std::string::npos;
+        EXPECT_EQ(said, !c.WantsWindow) << r.Err;
         // The move after the tool change never runs with tool 1's length
         // offset (Z -1 - 80 + 41.2 = -39.8 mm).
         EXPECT_FALSE(HasBlock(MachineBlocks(r.Out), "M B1 X76000 Y44000 Z15920 ")) << r.Out;

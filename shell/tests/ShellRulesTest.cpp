@@ -107,16 +107,21 @@ TEST(OutputEnabling, ByRunStateSingleStepAndMachine) {
         const char *Name;
         TCycleState State;
         bool SingleStep, FlagBefore, HasMachine, InRunMode;
-        bool Flag, Others;
+        bool Flag, Others, BlockSearch;
     } rows[] = {
-        {"stopped", csStopped, false, false, false, false, true, true},
-        {"running", csRunning, false, true, false, false, false, false},
-        {"paused", csPaused, false, false, false, false, true, true},
-        {"paused in single step keeps the flag", csPaused, true, false, false, false, false, false},
-        {"stopped in single step keeps the flag", csStopped, true, true, false, false, true, true},
-        {"rewind keeps the flag", csRewind, false, false, false, false, false, false},
-        {"stopped, machine in auto", csStopped, false, false, true, true, true, false},
-        {"stopped, machine in jog", csStopped, false, false, true, false, true, true},
+        {"stopped", csStopped, false, false, false, false, true, true, true},
+        {"running", csRunning, false, true, false, false, false, false, false},
+        {"paused", csPaused, false, false, false, false, true, true, true},
+        {"paused in single step keeps the flag", csPaused, true, false, false, false, false, false,
+         false},
+        {"stopped in single step keeps the flag", csStopped, true, true, false, false, true, true,
+         true},
+        {"stopped in single step after a run", csStopped, true, false, false, false, false, false,
+         true},
+        {"rewind keeps the flag", csRewind, false, false, false, false, false, false, false},
+        {"stopped, machine in auto", csStopped, false, false, true, true, true, false, true},
+        {"stopped, machine in jog", csStopped, false, false, true, false, true, true, true},
+        {"running, machine in auto", csRunning, false, true, true, true, false, false, false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -124,6 +129,7 @@ TEST(OutputEnabling, ByRunStateSingleStepAndMachine) {
                                                      row.HasMachine, row.InRunMode);
         EXPECT_EQ(e.OutputsEnabled, row.Flag);
         EXPECT_EQ(e.Others, row.Others);
+        EXPECT_EQ(e.BlockSearch, row.BlockSearch);
     }
 }
 

@@ -703,8 +703,9 @@ void TMainForm::CycleStateChanged() {
     FOutputsEnabled = e.OutputsEnabled;
     Button(TMainButton::Output3D)->setEnabled(e.OutputsEnabled);
     Button(TMainButton::Output2D)->setEnabled(e.OutputsEnabled);
-    for (TMainButton b : {TMainButton::Compiled, TMainButton::PostOutput, TMainButton::BlockSearch})
+    for (TMainButton b : {TMainButton::Compiled, TMainButton::PostOutput})
         Button(b)->setEnabled(e.Others);
+    Button(TMainButton::BlockSearch)->setEnabled(e.BlockSearch);
     for (TMainButton b :
          {TMainButton::Units, TMainButton::Offsets, TMainButton::Tooling, TMainButton::ToolLibrary})
         Button(b)->setEnabled(e.Others);

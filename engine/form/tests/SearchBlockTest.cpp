@@ -166,6 +166,62 @@ TEST_F(SearchBlockTest, CollectsMCodesToolFeedAndSpindle)
     EXPECT_EQ(View->Last.MCodes, (std::vector<std::string>{"3", "8"}));
 }
 
+// What a restart on the machine needs: the tool the last M06 put in (a T
+// alone preselects only) and where the target's first record starts: the
+// end of the last move before it. A dwell's X is its time and a scaling's
+// its centre, no position; after a return to the reference point the axes
+// it names are not known.
+TEST_F(SearchBlockTest, KeepsTheChangedToolAndTheTargetsStartPoint)
+{
+    auto line = [](TCNC_data D, int Line) { return OnLine(D, Line); };
+    TCNC_data change = line(Move(NoMoveCode), 2);
+    change.MCode = 6;
+    change.Tool = 4;
+    TCNC_data preselect = line(Move(NoMoveCode), 3);
+    preselect.Tool = 7;
+    TCNC_data dwell = line(Move(4, 2000), 5);
+    TCNC_data scaling = line(Move(51, 1, 1, 1), 6);
+    const struct {
+        const char *Name;
+        std::vector<TCNC_data> Records; // the last one is on the target line 9
+        int Tool;
+        bool Known[3];
+        double Start[3];
+    } rows[] = {
+        {"the move before ends where the target starts",
+         {line(Move(0, 10, 20, 30), 1), change, preselect, line(Move(1, 35, 40, 2), 4),
+          line(Move(0, 55), 9)},
+         4,
+         {true, true, true},
+         {35, 40, 2}},
+        {"a dwell and a scaling are no positions",
+         {line(Move(0, 10, 20, 30), 1), dwell, scaling, line(Move(0, 55), 9)},
+         0,
+         {true, true, true},
+         {10, 20, 30}},
+        {"the reference point leaves its axes unknown",
+         {line(Move(0, 10, 20, 30), 1), line(Move(28, NoValue, NoValue, 5), 4),
+          line(Move(0, 55), 9)},
+         0,
+         {true, true, false},
+         {10, 20, 0}},
+        {"nothing moved before the target", {change, line(Move(0, 55), 9)}, 4, {}, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Search->Initialise();
+        Search->SetTarget(9);
+        Feed(row.Records);
+        ASSERT_TRUE(Search->Reached());
+        EXPECT_EQ(Search->ChangedTool(), row.Tool);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(Search->StartKnown(axis), row.Known[axis]) << "axis " << axis;
+            if (row.Known[axis])
+                EXPECT_EQ(Search->StartPoint(axis), row.Start[axis]) << "axis " << axis;
+        }
+    }
+}
+
 // Before the first record the window has no motion, M code or line to
 // show: those fields stay empty, the others read 0; the target shows.
 TEST_F(SearchBlockTest, NothingSeenYetShowsEmptyFieldsNotMinusOne)
