@@ -513,8 +513,9 @@ void TEditorForm::SetReadOnly(bool ReadOnly)
     FRichEdit->setReadOnly(ReadOnly);
     if (!FBackground)
         return;
-    if (ReadOnly)
-        FRichEdit->CompleteText();
+    // A run leaves the rest of a text still coming where it is: it reads
+    // the lines as it comes to them, so Start answers at once. The colouring
+    // waits meanwhile and colours them where they stand afterwards.
     FColourTimer->SetEnabled(!ReadOnly);
 }
 
