@@ -50,6 +50,10 @@ CVelmaroxWidget::CVelmaroxWidget(CVelmaroxOCXCtrl &Ctrl, QWidget *Parent)
     FCtrl->SetWindow(this);
     FCtrl->SetSceneWindows(this);
     FFrames.OnShow = [this] { ShowFrame(); };
+    FQuiet.OnTimer = [this] {
+        FQuiet.SetEnabled(false);
+        FFrames.Changed();
+    };
 }
 
 CVelmaroxWidget::~CVelmaroxWidget()
@@ -100,7 +104,18 @@ bool CVelmaroxWidget::FrameSize(int &Width, int &Height) const
     return true;
 }
 
-void CVelmaroxWidget::FrameChanged() { FFrames.Changed(); }
+void CVelmaroxWidget::FrameChanged()
+{
+    if (FQuiet.Enabled())
+        return; // the frame comes when the quiet time is over
+    const int64_t left = FQuietUntil - EventLoop().NowMs();
+    if (left <= 0) {
+        FFrames.Changed();
+        return;
+    }
+    FQuiet.SetInterval(int(left));
+    FQuiet.SetEnabled(true);
+}
 
 // A frame asks for a paint of what the moves changed, on the event loop's
 // schedule: a run slower than the screen paints as often as it turns the
@@ -109,8 +124,11 @@ void CVelmaroxWidget::ShowFrame()
 {
     if (!FCtrl)
         return;
+    const int64_t start = EventLoop().NowMs();
     FCtrl->DrawFrame();
     const QRect changed = TakePicture();
+    const int64_t end = EventLoop().NowMs();
+    FQuietUntil = end + 3 * (end - start);
     if (changed.isEmpty())
         return;
     FFresh = true;

@@ -77,6 +77,12 @@ private:
     // only the pixels the moves changed.
     QImage FShown;
     TFrameGate FFrames;
+    // A frame whose picture took long to draw (a cut across the whole
+    // billet draws every column again) is followed by a quiet time three
+    // times as long: the run spends at most a quarter of its time drawing
+    // frames, whatever the size of the window. Loop clock, ms.
+    int64_t FQuietUntil = 0;
+    TTimer FQuiet;
 };
 
 } // namespace orv
