@@ -261,5 +261,64 @@ TEST(SimControlWidget, AFramePaintsWhatTheMovesChanged)
     EXPECT_EQ(screen, Shown(ctrl).convertToFormat(QImage::Format_RGB32).copy(0, 0, 240, 180));
 }
 
+// The host sets the rapid flag and the mode before every move: set to the
+// value they have, they leave the moves' draws kept for the frame (a whole
+// picture drawn at each move costs the run most of its time); a new value
+// sees them drawn first, as anything else does. The frame's picture is the
+// one the draws move by move give either way.
+TEST(SimControlWidget, AFlagSetToItsValueLeavesTheDrawsForTheFrame)
+{
+    // Before: the value set before each move; Then: the one set after it.
+    struct TCase {
+        const char *Name;
+        int32_t Id;
+        TVariant Before, Then;
+        bool Kept;
+    } cases[] = {
+        {"rapid off again", dispRapid, TVariant::Bool(false), TVariant::Bool(false), true},
+        {"mode 2 again", dispMode, TVariant::I2(2), TVariant::I2(2), true},
+        {"rapid on", dispRapid, TVariant::Bool(false), TVariant::Bool(true), false},
+        {"mode 1", dispMode, TVariant::I2(2), TVariant::I2(1), false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestEventLoop loop;
+        TEventLoopScope scope(loop);
+        CVelmaroxOCXCtrl shown, reference;
+        QWidget parent;
+        auto *widget = new CVelmaroxWidget(shown, &parent);
+        widget->resize(240, 180);
+        parent.show();
+        for (CVelmaroxOCXCtrl *ctrl : {&shown, &reference}) {
+            ctrl->SetBillet(0, 0, -20, 80, 60, 0);
+            ctrl->OnDraw(240, 180);
+            ctrl->Redraw(dfClear | dfRender);
+            ctrl->Tool(1, 3, true, 0x00FFFF);
+            ctrl->Mode = 2;
+        }
+        loop.Advance(FrameMs);
+        QCoreApplication::processEvents();
+        for (int k = 1; k <= 6; ++k) {
+            for (CVelmaroxOCXCtrl *ctrl : {&shown, &reference}) {
+                ctrl->Invoke(c.Id, DISPATCH_PROPERTYPUT, {c.Before}, nullptr);
+                ctrl->Invoke(dispLinear, DISPATCH_METHOD,
+                             {TVariant::R4(10.0f + k), TVariant::R4(8), TVariant::R4(-2),
+                              TVariant::R4(10.0f + k), TVariant::R4(50), TVariant::R4(-2)},
+                             nullptr);
+            }
+            if (k == 1)
+                continue; // the first move after a frame is shown at once
+            ASSERT_TRUE(shown.Scene().FramePending()) << "move " << k;
+            shown.Invoke(c.Id, DISPATCH_PROPERTYPUT, {c.Then}, nullptr);
+            EXPECT_EQ(shown.Scene().FramePending(), c.Kept) << "move " << k;
+            reference.Invoke(c.Id, DISPATCH_PROPERTYPUT, {c.Then}, nullptr);
+        }
+        loop.Advance(FrameMs);
+        QCoreApplication::processEvents();
+        reference.DrawFrame();
+        EXPECT_EQ(shown.Scene().Image().Bytes(), reference.Scene().Image().Bytes());
+    }
+}
+
 } // namespace
 } // namespace orv
