@@ -1,12 +1,18 @@
 // Tarnwick's real main window on generated programs, against ncrun on the
 // same program in the same run: File > Open (the editor loads and colours
 // it), an output pressed, Start, the run's end. Prints one line per case
-// with Tarnwick's time, ncrun's time and their ratio; and, for a run through
-// the 2D view, how long Escape takes to stop it.
+// with Tarnwick's time, ncrun's time and their ratio; how long the program
+// took to be in and coloured; for a run through the 2D view, how long
+// Escape takes to stop it; and the machine's load (one-minute average) when
+// the case ended, since a loaded machine stretches every figure.
 //
 //   bench_tarnwick [--lines N] [--shape raster|arcs|spiral|all]
 //                  [--output 2d|compiled|post|sim|gl|none] [--escape]
-//                  [--settle SECONDS]
+//                  [--settle SECONDS] [--early]
+//
+// --early presses Start at once after File > Open, while the text still
+// comes in: "answer ms" is how long the window then waits for its next
+// turn of the event loop (a timer due at once fires that late).
 //
 // Offscreen by default; the OpenGL view needs a display (run it under
 // scripts/with-xvfb.sh with QT_QPA_PLATFORM=xcb). Goals: 2D within 10 times
@@ -21,6 +27,7 @@
 #include "platform/ui/QtEventLoop.h"
 #include "platform/ui/QtMessageService.h"
 #include "shell/ui/TarnwickApp.h"
+#include "shell/ui/editor.h"
 #include "shell/ui/main_form3_2.h"
 #include "components/toolbar/ui/TbCtls.h"
 
@@ -37,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +65,7 @@ struct TOptions {
     // editor's background work (its layout of the text) is over before the
     // run: the run's own cost, apart from the load's.
     double Settle = 0;
+    bool Early = false;
 };
 
 // Answers for a run nobody watches: the large-file question keeps the
@@ -81,6 +90,15 @@ public:
 };
 
 double Seconds(const QElapsedTimer &T) { return T.nsecsElapsed() / 1e9; }
+
+// The machine's one-minute load average; -1 when it cannot be read.
+double LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = -1;
+    in >> load;
+    return in ? load : -1;
+}
 
 double TimeCommand(const std::string &Command)
 {
@@ -110,40 +128,53 @@ void Click(QWidget *W)
                       W->mapTo(top, W->rect().center()));
 }
 
-// The 3D button's choice: item Index of its popup, then the button down.
+// The 3D button's choice: item Index of its popup ("Standard 3D", "OpenGL
+// enhanced 3D"), which takes the button down.
 void Choose3D(orv::TMainForm &Form, int Index)
 {
-    QWidget *button = Form.Button(TMainButton::Output3D);
-    QWidget *top = button->window();
-    QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                      button->mapTo(top, button->rect().center()));
-    QCoreApplication::processEvents();
-    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-        QList<QAction *> items;
-        for (QAction *a : menu->actions())
-            if (!a->isSeparator())
-                items << a;
-        if (Index < items.size())
-            items[Index]->trigger();
-        menu->close();
-    }
+    auto *menu = Form.findChild<QMenu *>("Select3Dpopup");
+    if (!menu)
+        return;
+    QList<QAction *> items;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            items << a;
+    if (Index < items.size())
+        items[Index]->trigger();
     QCoreApplication::processEvents();
 }
 
-void PressOutput(orv::TMainForm &Form, const std::string &Output)
+// The output button of Output ("sim" and "gl" share the 3D button).
+TMainButton OutputButton(const std::string &Output)
 {
     if (Output == "2d")
-        Click(Form.Button(TMainButton::Output2D));
-    else if (Output == "compiled")
-        Click(Form.Button(TMainButton::Compiled));
-    else if (Output == "post")
-        Click(Form.Button(TMainButton::PostOutput));
-    else if (Output == "sim" || Output == "gl") {
+        return TMainButton::Output2D;
+    if (Output == "compiled")
+        return TMainButton::Compiled;
+    if (Output == "post")
+        return TMainButton::PostOutput;
+    return TMainButton::Output3D;
+}
+
+// Only the output measured is on, as ncrun runs only that one: the others
+// Tarnwick may open with (the 2D view) go up first.
+void PressOutput(orv::TMainForm &Form, const std::string &Output)
+{
+    for (TMainButton other : {TMainButton::Output2D, TMainButton::Output3D,
+                              TMainButton::Compiled, TMainButton::PostOutput})
+        if (Output != "none" && other != OutputButton(Output) && Form.ButtonDown(other))
+            Click(Form.Button(other));
+    if (Output == "2d" || Output == "compiled" || Output == "post") {
+        if (!Form.ButtonDown(OutputButton(Output)))
+            Click(Form.Button(OutputButton(Output)));
+    } else if (Output == "sim" || Output == "gl") {
         Choose3D(Form, Output == "sim" ? 0 : 1);
         if (!Form.ButtonDown(TMainButton::Output3D))
             Click(Form.Button(TMainButton::Output3D));
     }
     QCoreApplication::processEvents();
+    if (Output != "none" && !Form.ButtonDown(OutputButton(Output)))
+        std::fprintf(stderr, "  [bench] the %s output did not go down\n", Output.c_str());
 }
 
 // ncrun's option for the same output, writing into Folder.
@@ -175,7 +206,7 @@ bool WaitUntil(const std::function<bool()> &Done, double MaxSeconds)
 }
 
 struct TCaseResult {
-    double Shown = 0, Open = 0, Run = 0, Ncrun = 0, EscapeMs = -1;
+    double Shown = 0, Open = 0, Run = 0, Ncrun = 0, EscapeMs = -1, AnswerMs = -1, Load = -1;
     long Blocks = 0; // records handed to the outputs
 };
 
@@ -188,13 +219,28 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
     t.start();
     MenuItem(Form.menuBar(), "File", "Open...")->trigger();
     result.Shown = Seconds(t);
-    // The program is coloured as it loads: opened once shown.
-    result.Open = Seconds(t);
-    if (Options.Output == "none")
+    // The rest of the text comes in and is coloured between turns of the
+    // event loop: opened when the editor's background work is over (or,
+    // with Start pressed early, not waited for).
+    const QList<orv::TEditorForm *> editors = Form.findChildren<orv::TEditorForm *>();
+    auto loading = [&editors] {
+        for (orv::TEditorForm *e : editors)
+            if (e->LoadPending())
+                return true;
+        return false;
+    };
+    if (!Options.Early) {
+        WaitUntil([&] { return !loading(); }, 3600);
+        result.Open = Seconds(t);
+    }
+    if (Options.Output == "none") {
+        result.Load = LoadAverage();
         return result;
+    }
     // A program loaded and a run ended take the Compiled button up (the
-    // compiled file is the program's own): it goes down for each case.
-    if (Options.Output == "compiled" && !Form.ButtonDown(TMainButton::Compiled))
+    // compiled file is the program's own), and the outputs are off until a
+    // program is there: the output goes down for each case.
+    if (!Form.ButtonDown(OutputButton(Options.Output)))
         PressOutput(Form, Options.Output);
 
     orv::TBaseForm *engine = Form.Engine();
@@ -234,9 +280,21 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
         escape.start(1000);
         escapeDue = 1000LL * 1000 * 1000;
     }
+    // A timer due at once fires at the window's next turn of the event loop.
+    QElapsedTimer answer;
+    QTimer turn;
+    turn.setSingleShot(true);
+    QObject::connect(&turn, &QTimer::timeout,
+                     [&] { result.AnswerMs = answer.nsecsElapsed() / 1e6; });
+    answer.start();
+    turn.start(0);
     Click(Form.Button(TMainButton::Start));
     WaitUntil([&] { return ended || (Options.Escape && escapeServed >= 0); }, 3600);
     result.Run = Seconds(run);
+    if (Options.Early) {
+        WaitUntil([&] { return !loading(); }, 3600);
+        result.Open = Seconds(t);
+    }
     if (escapeServed >= 0)
         result.EscapeMs = (escapeServed - escapeDue) / 1e6;
     engine->OnProgramEnded = previous;
@@ -248,6 +306,7 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
 
     result.Ncrun = TimeCommand(std::string(ORV_NCRUN) + " --settings " + Folder + " " +
                                NcrunOutput(Options.Output, Folder) + " " + Program);
+    result.Load = LoadAverage();
     return result;
 }
 
@@ -265,6 +324,8 @@ TOptions ParseOptions(int argc, char **argv)
             o.Settle = std::atof(next().c_str());
         else if (arg == "--escape")
             o.Escape = true;
+        else if (arg == "--early")
+            o.Early = true;
         else if (arg == "--shape") {
             std::string s = next();
             o.Shapes.clear();
@@ -296,6 +357,12 @@ int main(int argc, char **argv)
     fs::current_path(folder);
     orv::SetProgramPathOverride(folder.string(), "Tarnwick");
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+#ifdef ORV_VELMAROX
+    // The simulation control as Tarnwick finds it installed: its plug-in in
+    // the program folder, registered in a class registry of the bench's own.
+    fs::copy_file(ORV_VELMAROX, folder / "Velmarox.OCX", fs::copy_options::overwrite_existing);
+    ::setenv("ORV_CLASS_REGISTRY", (folder / "classes.reg").c_str(), 1);
+#endif
 
     orv::TQtEventLoop loop;
     orv::SetEventLoop(&loop);
@@ -313,23 +380,25 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the main window was not shown\n");
         return 1;
     }
-    PressOutput(tarnwick->MainForm(), options.Output);
 
-    std::printf("%-7s %8s %-9s %8s %9s %8s %9s %9s %7s %9s\n", "shape", "lines", "output",
-                "shown s", "coloured s", "blocks", "run s", "ncrun s", "ratio", "escape ms");
+    std::printf("%-7s %8s %-9s %8s %10s %8s %9s %9s %7s %9s %9s %6s\n", "shape", "lines",
+                "output", "shown s", "coloured s", "blocks", "run s", "ncrun s", "ratio",
+                "escape ms", "answer ms", "load");
     for (orv::bench::TBenchShape shape : options.Shapes) {
         const std::string program =
             (folder / (std::string(orv::bench::ShapeName(shape)) + ".fnc")).string();
         orv::bench::WriteBenchProgramFile(program, shape, options.Lines, 51);
         TCaseResult r = RunCase(tarnwick->MainForm(), messages, options, program, folder.string());
         // "-": no Escape asked for, or the run was over before it was due.
-        char escape[32] = "-";
+        char escape[32] = "-", answer[32] = "-";
         if (r.EscapeMs >= 0)
             std::snprintf(escape, sizeof escape, "%.1f", r.EscapeMs);
-        std::printf("%-7s %8ld %-9s %8.3f %9.3f %8ld %9.3f %9.3f %7.1f %9s\n",
+        if (r.AnswerMs >= 0)
+            std::snprintf(answer, sizeof answer, "%.1f", r.AnswerMs);
+        std::printf("%-7s %8ld %-9s %8.3f %10.3f %8ld %9.3f %9.3f %7.1f %9s %9s %6.1f\n",
                     orv::bench::ShapeName(shape), options.Lines, options.Output.c_str(), r.Shown,
                     r.Open, r.Blocks, r.Run, r.Ncrun, r.Ncrun > 0 ? r.Run / r.Ncrun : 0.0,
-                    escape);
+                    escape, answer, r.Load);
         std::fflush(stdout);
     }
     tarnwick.reset();

@@ -87,8 +87,13 @@ TComResult CVelmaroxOCXCtrl::Invoke(int32_t Id, TInvokeKind Kind,
     // Moves keep their draws for the frame; anything else sees them drawn.
     // With no window the flags that only the next moves take (the rapid
     // flag set before each move) leave them kept too: nobody looks.
+    // A flag set to the value it has (the rapid flag a host sets before
+    // every move) changes nothing: the kept draws stay kept for the frame.
     const bool moveFlag = Id == dispRapid || Id == dispMode;
-    if (Id != dispLinear && Id != dispArc && Id != dispTool && !(FOffscreen && moveFlag))
+    const bool unchanged = Kind == DISPATCH_PROPERTYPUT && moveFlag &&
+                           (Id == dispRapid ? a[0].AsBool() == Rapid : a[0].AsI2() == Mode);
+    if (Id != dispLinear && Id != dispArc && Id != dispTool && !(FOffscreen && moveFlag) &&
+        !unchanged)
         DrawFrame();
     const bool get = Kind == DISPATCH_PROPERTYGET;
     TVariant out;

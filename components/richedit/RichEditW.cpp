@@ -1,6 +1,7 @@
 #include "components/richedit/RichEditW.h"
 
 #include "components/richedit/RichEditStrings.h"
+#include "components/richedit/TextLineCopy.h"
 #include "components/richedit/TextLineLayout.h"
 #include "components/richedit/WideRichEditStrings.h"
 #include "components/widestrings/Langs.h"
@@ -168,8 +169,11 @@ TRichEditW::TRichEditW(QWidget *Parent) : QTextEdit(Parent)
             RecordEdit(From, Removed, Added);
     });
     UseLineLayout(*document());
+    FLineCopy = std::make_unique<TTextLineCopy>(*document());
     ApplyWindowOptions();
 }
+
+TRichEditW::~TRichEditW() = default;
 
 // A line of the text is a line of the window: the text is laid out only
 // where it is shown, so a long program costs no more than a short one.
@@ -252,6 +256,9 @@ int TRichEditW::LineCount() const
 std::string TRichEditW::Line(int Index) const
 {
     CompleteTextTo(Index);
+    std::string text;
+    if (FCodePage == 0 && FLineCopy->Line(Index, text))
+        return text;
     return Narrow(document()->findBlockByNumber(Index).text());
 }
 
@@ -477,6 +484,17 @@ int BreaksIn(const std::string &Text, size_t From, size_t To)
     return breaks;
 }
 
+// Characters of Text From..To as the control holds them: each byte one,
+// but a CR LF one.
+int CharsIn(const std::string &Text, size_t From, size_t To)
+{
+    int pairs = 0;
+    for (size_t at = Text.find("\r\n", From); at != std::string::npos && at + 1 < To;
+         at = Text.find("\r\n", at + 2))
+        ++pairs;
+    return int(To - From) - pairs;
+}
+
 // Where the part of Text from From that holds Count lines ends: after the
 // Count-th LF (the end of the text when there are fewer).
 size_t AfterLines(const std::string &Text, size_t From, int Count)
@@ -518,6 +536,7 @@ void TRichEditW::BeginTextInSlices(std::string Text, int FirstLines)
     setPlainText(Widen(Text.substr(0, cut)));
     --FChangeOff;
     FPendingBreaks = BreaksIn(Text, cut, Text.size());
+    FPendingChars = CharsIn(Text, cut, Text.size());
     FPendingAt = cut;
     FUntoldLine = -1;
     FPending = std::move(Text);
@@ -532,6 +551,7 @@ QString TRichEditW::TakePending(int Count)
     const size_t end = AfterLines(FPending, FPendingAt, Count);
     QString piece = Widen(FPending.substr(FPendingAt, end - FPendingAt));
     FPendingBreaks -= BreaksIn(FPending, FPendingAt, end);
+    FPendingChars -= CharsIn(FPending, FPendingAt, end);
     FPendingAt = end;
     return piece;
 }
@@ -721,10 +741,15 @@ void TRichEditW::CompleteText() const
         const_cast<TRichEditW *>(this)->AppendLines(INT32_MAX, 0);
 }
 
+// A reader that goes on line by line past the lines in (a run started
+// while the text comes in) takes a stretch at a time, so the window is not
+// held while the whole rest goes in.
 void TRichEditW::CompleteTextTo(int Line) const
 {
+    constexpr int FewestLinesPutIn = 1024;
     if (TextPending() && Line >= LinesIn())
-        CompleteText();
+        const_cast<TRichEditW *>(this)->AppendLines(
+            std::max(Line - LinesIn() + 1, FewestLinesPutIn), 0);
 }
 
 void TRichEditW::DropPendingText()
@@ -733,6 +758,7 @@ void TRichEditW::DropPendingText()
     FPending.shrink_to_fit();
     FPendingAt = 0;
     FPendingBreaks = 0;
+    FPendingChars = 0;
     FEdited = TEdited();
 }
 
@@ -778,6 +804,15 @@ int TRichEditW::TextLength() const
 {
     CompleteText();
     return DocLength();
+}
+
+int TRichEditW::FullLength() const
+{
+    if (!TextPending())
+        return DocLength();
+    if (FCodePage != 0)
+        return TextLength();
+    return DocLength() + FPendingChars;
 }
 
 int TRichEditW::DocLength() const { return document()->characterCount() - 1; }

@@ -27,6 +27,7 @@ namespace orv {
 
 class TConversion;
 class TRichEditStringsW;
+class TTextLineCopy;
 class TRichEditW;
 class TWideStrings;
 
@@ -135,6 +136,7 @@ class TRichEditW : public QTextEdit {
     Q_OBJECT
 public:
     explicit TRichEditW(QWidget *Parent = nullptr);
+    ~TRichEditW() override;
 
     // Lines (from 0), without their breaks, as 8-bit bytes.
     int LineCount() const;
@@ -183,10 +185,11 @@ public:
     // SetText would and keeps the rest; AppendLines adds at most Count
     // more lines at the end, each marked Mark, as one edit with no change
     // notice and no undo step, the modified mark kept. Every reader and
-    // editor of the text through this class (Line, Text, LineStart,
-    // FindText, SetLine, ...) that reaches past the lines in puts the
-    // lines still to come in first, marked 0, and so meets the whole text;
-    // LineCount counts them without putting them in. Undo is the caller's:
+    // editor of the text through this class (Text, FindText, SetLine, ...)
+    // that reaches past the lines in puts the lines still to come in first,
+    // marked 0, and so meets the whole text; Line and LineStart put in the
+    // lines up to the one asked for (a stretch of them at least); LineCount
+    // and FullLength count them without putting them in. Undo is the caller's:
     // turn it off while lines still come, or they are undo steps, and back
     // on with TurnUndoOn.
     void BeginTextInSlices(std::string Text, int FirstLines);
@@ -210,6 +213,9 @@ public:
     int LineStart(int Index) const;
     int LineOfChar(int Position) const;
     int TextLength() const;
+    // The same length, the lines still to come counted without putting
+    // them in.
+    int FullLength() const;
 
     // Selection, in characters.
     int SelStart() const;
@@ -417,6 +423,8 @@ private:
     QTextCursor FUpdateCursor;
     std::shared_ptr<TWideStrings> FWideLines;
     std::shared_ptr<TRichEditStringsW> FLines;
+    // The lines as bytes for the readers that go through them all.
+    std::unique_ptr<TTextLineCopy> FLineCopy;
     QTextCharFormat PlainFormatAt(int Line) const;
     TMarkRuns FMarkRuns;
     int FNewLineMark = 0;
@@ -431,6 +439,7 @@ private:
     std::string FPending;
     size_t FPendingAt = 0;
     int FPendingBreaks = 0;
+    int FPendingChars = 0; // as the control will hold them
     QTextCharFormat FPendingPlain;
     QElapsedTimer FSizeTold; // since the window last learnt the text's size
     int FUntoldLine = -1;    // the first line it has not learnt of

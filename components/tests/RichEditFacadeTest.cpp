@@ -10,10 +10,13 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
 
 namespace orv {
 namespace {
@@ -395,6 +398,89 @@ TEST(RichEditFacade, NoEmbeddedObjects) {
     }
     EXPECT_FALSE(editor.IncludeOLE());
     EXPECT_EQ(editor.Text(), "N1");
+}
+
+// The lines a reader takes one by one are the document's as it stands after
+// each kind of edit, also where the reader had already been through them
+// all (read again from a copy kept between reads): a run after an edit runs
+// the edited program.
+TEST(RichEditFacade, LinesReadAfterEachKindOfEdit) {
+    std::string program;
+    for (int n = 0; n < 9000; ++n)
+        program += "N" + std::to_string(n) + " G01 X" + std::to_string(n % 97) + "\n";
+    program += "M30";
+    auto cursorAt = [](TRichEditW &E, int Line, int Column) {
+        QTextCursor c(E.document()->findBlockByNumber(Line));
+        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, Column);
+        return c;
+    };
+    struct Case {
+        const char *Name;
+        std::function<void(TRichEditW &)> Edit;
+    } cases[] = {
+        {"a character typed over", [&](TRichEditW &E) {
+             QTextCursor c = cursorAt(E, 5000, 1);
+             c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
+             c.insertText("7"); // as many characters as before
+         }},
+        {"colour only", [](TRichEditW &E) { E.FormatRange(E.LineStart(4000), 30, 255, 0, 1); }},
+        {"line inserted", [](TRichEditW &E) { E.InsertLine(3, "G00 Z5"); }},
+        {"line deleted", [](TRichEditW &E) { E.DeleteLine(6000); }},
+        {"line split", [&](TRichEditW &E) { cursorAt(E, 100, 3).insertText("\n"); }},
+        {"lines joined", [&](TRichEditW &E) { cursorAt(E, 101, 0).deletePreviousChar(); }},
+        {"last line extended", [](TRichEditW &E) {
+             QTextCursor c(E.document());
+             c.movePosition(QTextCursor::End);
+             c.insertText(" (END)");
+         }},
+        {"first line emptied", [](TRichEditW &E) { E.SetLine(0, ""); }},
+        {"whole text replaced", [](TRichEditW &E) { E.SetText("G90\nG00 X1\n"); }},
+        {"undone", [](TRichEditW &E) {
+             E.SetLine(2, "G00 X0");
+             E.undo();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRichEditW edit;
+        edit.SetText(program);
+        for (int i = 0; i < edit.LineCount(); ++i)
+            ASSERT_FALSE(edit.Line(i).empty());
+        c.Edit(edit);
+        const QTextDocument &doc = *edit.document();
+        ASSERT_EQ(edit.LineCount(), doc.blockCount());
+        for (int i = 0; i < doc.blockCount(); ++i)
+            ASSERT_EQ(edit.Line(i), doc.findBlockByNumber(i).text().toLatin1().toStdString())
+                << "line " << i;
+        EXPECT_EQ(edit.Line(doc.blockCount()), "");
+    }
+}
+
+// A reader that goes on past the lines in while a long text comes in
+// takes the lines it reads and a stretch more, not the whole rest: the
+// window is not held while it all goes in. The length counts the lines
+// still to come (CR LF one character, as held) without putting them in.
+TEST(RichEditFacade, LinesReadWhileTheTextComesIn) {
+    std::string program;
+    for (int n = 0; n < 20000; ++n)
+        program += "N" + std::to_string(n) + " G01 X1" + (n % 3 ? "\n" : "\r\n");
+    TRichEditW edit;
+    edit.document()->setUndoRedoEnabled(false);
+    edit.BeginTextInSlices(program, 20);
+    const int lines = edit.LineCount();
+    const int length = edit.FullLength();
+    ASSERT_TRUE(edit.TextPending());
+    EXPECT_EQ(edit.Line(2500), "N2500 G01 X1");
+    EXPECT_TRUE(edit.TextPending());
+    EXPECT_GT(edit.LinesIn(), 2500);
+    EXPECT_LT(edit.LinesIn(), 10000);
+    EXPECT_EQ(edit.LineCount(), lines);
+    EXPECT_EQ(edit.FullLength(), length);
+    EXPECT_EQ(edit.LineStart(2501), edit.LineStart(2500) + (int)edit.Line(2500).size() + 1);
+    EXPECT_EQ(edit.Line(19999), "N19999 G01 X1");
+    EXPECT_EQ(edit.TextLength(), length);
+    EXPECT_EQ(edit.FullLength(), length);
+    EXPECT_FALSE(edit.TextPending());
 }
 
 } // namespace

@@ -248,10 +248,8 @@ void TEditorInput::HiliteLine(int Position, int Level)
     if (editor.TextHasFocus())
         editor.ReleaseTextFocus();
     const int line = editor.LineOfChar(Position);
-    // Past the end first, then back: the line scrolls into view.
-    editor.Select(std::min(Position + 100, editor.TextLength()), 0);
-    editor.Select(Position, 0);
-    SelectLine(editor, line);
+    const int start = editor.LineStart(line);
+    editor.ShowRunLine(start, std::max(1, (int)editor.LineText(line).size()));
     FCurrent = std::min(FLevelIndex, (int)FEditors.size() - 1);
 }
 

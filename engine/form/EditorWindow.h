@@ -7,6 +7,7 @@
 
 #include "engine/chain/BasicInput.h"
 
+#include <algorithm>
 #include <string>
 
 namespace orv {
@@ -36,6 +37,16 @@ public:
     virtual int SelStart() const = 0;
     virtual int SelLength() const = 0;
     virtual void Select(int Start, int Length) = 0;
+    // The line a run reads, Start..Start + Length (characters), selected
+    // and in view with a few lines after it. A window may move its view
+    // only when the line leaves it.
+    virtual void ShowRunLine(int Start, int Length)
+    {
+        // Past the line first, then back: the lines after it come into view.
+        Select(std::min(Start + 100, TextLength()), 0);
+        Select(Start, 0);
+        Select(Start, Length);
+    }
     // Moves the caret to a line, keeping its column.
     virtual void SetCaretLine(int Line) = 0;
     virtual bool TextHasFocus() const = 0;

@@ -413,6 +413,31 @@ TEST_F(EditorFormTest, ARunStartedWhileColouringHoldsItUntilTheRunStops)
     EXPECT_FALSE(Editor->RichEdit()->Modified());
 }
 
+// A run started while a long program still comes in takes in only the
+// lines it reads (a stretch at a time), not the whole rest at its start:
+// the window answers at once; the rest comes in and is coloured once the
+// run stops.
+TEST_F(EditorFormTest, ARunStartedWhileTheTextComesInReadsItAsItComes)
+{
+    ASSERT_TRUE(ShowLongProgram(*Editor));
+    TRichEditW &edit = *Editor->RichEdit();
+    Editor->SetReadOnly(true); // as the run's start makes it
+    EXPECT_TRUE(edit.TextPending()) << "the run's start waited for the whole text";
+    const int length = Editor->TextLength();
+    EXPECT_EQ(Editor->LineText(40), "G01 X-12.5 Y40");
+    EXPECT_TRUE(edit.TextPending());
+    EXPECT_EQ(Editor->LineStart(41), Editor->LineStart(40) + 15);
+    EXPECT_EQ(Editor->LineText(2999), "G01 X-12.5 Y2999");
+    EXPECT_EQ(Editor->TextLength(), length);
+    Editor->SetReadOnly(false); // over
+    for (int turn = 0; turn < 1000 && Editor->LoadPending(); ++turn)
+        Folder.Loop.WaitForMessages();
+    EXPECT_FALSE(Editor->LoadPending());
+    for (int line : {40, 2000, 2999})
+        EXPECT_EQ(ColourAt(*Editor, line), 16711680u) << line;
+    EXPECT_FALSE(edit.Modified());
+}
+
 // Turns of the event loop until a loaded text is in and coloured.
 void FinishLoad(test::TFormFolder &Folder, TEditorForm &E)
 {

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <fstream>
 #include <sstream>
@@ -113,6 +114,43 @@ TEST(EditorRun, StartsAtTheCaretsLineAndLocksTheTextMeanwhile)
     EXPECT_EQ(seen[1].Selected, "G00 X4");
     EXPECT_FALSE(form.RichEdit()->isReadOnly()) << "editable again after the stop";
     EXPECT_TRUE(form.EditorMenu()->actions()[0]->isEnabled());
+}
+
+// The run's line is shown selected with the lines after it, and the view
+// moves only when the line leaves it, a page at a time: the editor's text is
+// drawn again once per page of lines run, not at every line.
+TEST(EditorRun, TheViewFollowsTheRunsLineAPageAtATime)
+{
+    TEditorRun run;
+    constexpr int Lines = 400;
+    std::string program;
+    for (int n = 1; n <= Lines; ++n)
+        program += "G01 X" + std::to_string(n) + "\n";
+    run.Load("long.fnc", program + "M30\n");
+    TEditorForm &form = run.Form(0);
+    form.SetBounds({0, 0, 400, 300});
+    form.show();
+    TRichEditW &edit = *form.RichEdit();
+    QScrollBar *bar = edit.verticalScrollBar();
+    int moves = 0, last = bar->value(), height = 0;
+    for (int line = 0; line < Lines; ++line) {
+        SCOPED_TRACE(line);
+        run.Input().HiliteLine(edit.LineStart(line), 0);
+        ASSERT_EQ(edit.SelText(), "G01 X" + std::to_string(line + 1));
+        const QRect shown = edit.cursorRect();
+        height = shown.height();
+        ASSERT_GE(shown.top(), 0);
+        ASSERT_LE(shown.bottom(), edit.viewport()->height());
+        if (line < Lines - 3) // the text's end stops the view short of the lines after it
+            ASSERT_LE(shown.bottom() + 2 * height, edit.viewport()->height())
+                << "lines after it shown";
+        moves += bar->value() != last;
+        last = bar->value();
+    }
+    const int page = edit.viewport()->height() / height;
+    ASSERT_GT(page, 8);
+    EXPECT_GT(moves, 0);
+    EXPECT_LE(moves, Lines / (page - 7) + 1) << page << " lines a page";
 }
 
 TEST(EditorRun, SubProgramOpensASecondWindowRightOfTheFirst)

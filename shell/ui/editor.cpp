@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -444,7 +445,9 @@ void TEditorForm::ShowPopup(const QPoint &Global)
 
 // --- TEditorWindow ---
 
-int TEditorForm::TextLength() const { return FRichEdit->TextLength(); }
+// Lines still to come are counted without putting them in: a run reads them
+// as they come.
+int TEditorForm::TextLength() const { return FRichEdit->FullLength(); }
 // Lines still to come are counted (an empty text has one line here).
 int TEditorForm::LineCount() const { return std::max(1, FRichEdit->LineCount()); }
 int TEditorForm::LineStart(int Line) const { return FRichEdit->LineStart(Line); }
@@ -457,6 +460,27 @@ void TEditorForm::Select(int Start, int Length)
 {
     FRichEdit->SetSelection(Start, Length);
     FRichEdit->ensureCursorVisible();
+}
+
+// While the run's line stays in the view only the two lines whose
+// selection changed are drawn again; the whole text once per page of lines
+// run, not at every line (a run through a long program would otherwise draw
+// the editor at every frame of the screen).
+void TEditorForm::ShowRunLine(int Start, int Length)
+{
+    constexpr int LinesBefore = 2, LinesAfter = 4;
+    FRichEdit->SetSelection(Start, Length);
+    QTextCursor at(FRichEdit->document());
+    at.setPosition(std::clamp(Start, 0, FRichEdit->document()->characterCount() - 1));
+    const QRect line = FRichEdit->cursorRect(at);
+    const int height = std::max(1, line.height());
+    QScrollBar *across = FRichEdit->horizontalScrollBar();
+    if (line.left() < 0)
+        across->setValue(across->value() + line.left());
+    if (line.top() >= 0 && line.bottom() + LinesAfter * height < FRichEdit->viewport()->height())
+        return;
+    QScrollBar *down = FRichEdit->verticalScrollBar();
+    down->setValue(down->value() + line.top() - LinesBefore * height);
 }
 
 void TEditorForm::SetCaretLine(int Line) { FRichEdit->SetCaretLine(Line); }
@@ -491,8 +515,9 @@ void TEditorForm::SetReadOnly(bool ReadOnly)
     FRichEdit->setReadOnly(ReadOnly);
     if (!FBackground)
         return;
-    if (ReadOnly)
-        FRichEdit->CompleteText();
+    // A run leaves the rest of a text still coming where it is: it reads
+    // the lines as it comes to them, so Start answers at once. The colouring
+    // waits meanwhile and colours them where they stand afterwards.
     FColourTimer->SetEnabled(!ReadOnly);
 }
 

@@ -48,6 +48,9 @@ public:
     int SelStart() const override;
     int SelLength() const override;
     void Select(int Start, int Length) override;
+    // The view moves by a page, the line near its top, only when the line
+    // leaves it (with the few lines after it that show what comes next).
+    void ShowRunLine(int Start, int Length) override;
     void SetCaretLine(int Line) override;
     bool TextHasFocus() const override;
     void ReleaseTextFocus() override;

@@ -5,6 +5,7 @@
 #include "platform/FrameGate.h"
 
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -170,6 +171,7 @@ TEST(SimControlWidget, MovesAreDrawnOncePerFrameAsMoveByMove)
             if (k % MovesPerFrame != 0)
                 continue;
             loop.Advance(FrameMs);
+            QCoreApplication::processEvents(); // the paint comes on the loop's turn
             ASSERT_EQ(shown.Scene().Image().Bytes(), reference.Scene().Image().Bytes())
                 << "after move " << k;
         }
@@ -179,6 +181,141 @@ TEST(SimControlWidget, MovesAreDrawnOncePerFrameAsMoveByMove)
         // The end of the run draws the whole picture: the same.
         shown.Redraw(dfClear | dfRender);
         reference.Redraw(dfClear | dfRender);
+        EXPECT_EQ(shown.Scene().Image().Bytes(), reference.Scene().Image().Bytes());
+    }
+}
+
+// The region a widget's paint events covered.
+class CPaintRects : public QObject {
+public:
+    explicit CPaintRects(QWidget *Watched) { Watched->installEventFilter(this); }
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent *>(Event)->region();
+        return false;
+    }
+};
+
+// The picture as the screen shows it, top row first.
+QImage Shown(const CVelmaroxOCXCtrl &Ctrl)
+{
+    return PictureImage(const_cast<CVelmaroxOCXCtrl &>(Ctrl).Scene().Image(),
+                        const_cast<CVelmaroxOCXCtrl &>(Ctrl).Scene().Palette());
+}
+
+// A frame of a run paints, on the event loop's turn, the part of the window
+// whose pixels the moves changed: every changed pixel, and not the whole
+// window when the moves cut a corner of the billet. A frame with nothing
+// new paints nothing; a window laid over it and taken away shows it whole.
+TEST(SimControlWidget, AFramePaintsWhatTheMovesChanged)
+{
+    TTestEventLoop loop;
+    TEventLoopScope scope(loop);
+    CVelmaroxOCXCtrl ctrl;
+    QWidget parent;
+    parent.resize(240, 180);
+    auto *widget = new CVelmaroxWidget(ctrl, &parent);
+    widget->resize(240, 180);
+    parent.show();
+    ctrl.SetBillet(0, 0, -20, 80, 60, 0);
+    ctrl.OnDraw(240, 180);
+    ctrl.Redraw(dfClear | dfRender);
+    ctrl.Tool(1, 3, true, 0x00FFFF);
+    ctrl.Mode = 2;
+    QCoreApplication::processEvents();
+    loop.Advance(FrameMs);
+    QCoreApplication::processEvents();
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        const QImage before = Shown(ctrl);
+        CPaintRects paints(widget);
+        const float x = 6 + frame * 3;
+        ctrl.Linear(x, 5, -2, x, 12, -2);
+        ctrl.Linear(x, 12, -2, x + 2, 12, -3);
+        loop.Advance(FrameMs);
+        EXPECT_TRUE(paints.Painted.isEmpty()) << "painted before the loop turned";
+        QCoreApplication::processEvents();
+        const QImage after = Shown(ctrl);
+        QRegion changed;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < widget->width(); ++x)
+                if (before.pixelIndex(x, y) != after.pixelIndex(x, y))
+                    changed += QRect(x, y, 1, 1);
+        ASSERT_FALSE(changed.isEmpty());
+        EXPECT_TRUE((changed - paints.Painted).isEmpty());
+        EXPECT_LT(paints.Painted.boundingRect().width() * paints.Painted.boundingRect().height(),
+                  widget->width() * widget->height() / 2);
+    }
+    CPaintRects idle(widget);
+    loop.Advance(FrameMs);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(idle.Painted.isEmpty());
+    // Uncovered, the window shows the picture whole.
+    widget->update();
+    QCoreApplication::processEvents();
+    const QImage screen = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(screen, Shown(ctrl).convertToFormat(QImage::Format_RGB32).copy(0, 0, 240, 180));
+}
+
+// The host sets the rapid flag and the mode before every move: set to the
+// value they have, they leave the moves' draws kept for the frame (a whole
+// picture drawn at each move costs the run most of its time); a new value
+// sees them drawn first, as anything else does. The frame's picture is the
+// one the draws move by move give either way.
+TEST(SimControlWidget, AFlagSetToItsValueLeavesTheDrawsForTheFrame)
+{
+    // Before: the value set before each move; Then: the one set after it.
+    struct TCase {
+        const char *Name;
+        int32_t Id;
+        TVariant Before, Then;
+        bool Kept;
+    } cases[] = {
+        {"rapid off again", dispRapid, TVariant::Bool(false), TVariant::Bool(false), true},
+        {"mode 2 again", dispMode, TVariant::I2(2), TVariant::I2(2), true},
+        {"rapid on", dispRapid, TVariant::Bool(false), TVariant::Bool(true), false},
+        {"mode 1", dispMode, TVariant::I2(2), TVariant::I2(1), false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestEventLoop loop;
+        TEventLoopScope scope(loop);
+        CVelmaroxOCXCtrl shown, reference;
+        QWidget parent;
+        auto *widget = new CVelmaroxWidget(shown, &parent);
+        widget->resize(240, 180);
+        parent.show();
+        for (CVelmaroxOCXCtrl *ctrl : {&shown, &reference}) {
+            ctrl->SetBillet(0, 0, -20, 80, 60, 0);
+            ctrl->OnDraw(240, 180);
+            ctrl->Redraw(dfClear | dfRender);
+            ctrl->Tool(1, 3, true, 0x00FFFF);
+            ctrl->Mode = 2;
+        }
+        loop.Advance(FrameMs);
+        QCoreApplication::processEvents();
+        for (int k = 1; k <= 6; ++k) {
+            for (CVelmaroxOCXCtrl *ctrl : {&shown, &reference}) {
+                ctrl->Invoke(c.Id, DISPATCH_PROPERTYPUT, {c.Before}, nullptr);
+                ctrl->Invoke(dispLinear, DISPATCH_METHOD,
+                             {TVariant::R4(10.0f + k), TVariant::R4(8), TVariant::R4(-2),
+                              TVariant::R4(10.0f + k), TVariant::R4(50), TVariant::R4(-2)},
+                             nullptr);
+            }
+            if (k == 1)
+                continue; // the first move after a frame is shown at once
+            ASSERT_TRUE(shown.Scene().FramePending()) << "move " << k;
+            shown.Invoke(c.Id, DISPATCH_PROPERTYPUT, {c.Then}, nullptr);
+            EXPECT_EQ(shown.Scene().FramePending(), c.Kept) << "move " << k;
+            reference.Invoke(c.Id, DISPATCH_PROPERTYPUT, {c.Then}, nullptr);
+        }
+        loop.Advance(FrameMs);
+        QCoreApplication::processEvents();
+        reference.DrawFrame();
         EXPECT_EQ(shown.Scene().Image().Bytes(), reference.Scene().Image().Bytes());
     }
 }

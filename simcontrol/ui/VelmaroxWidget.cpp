@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+
 namespace orv {
 
 QVector<QRgb> PictureColourTable(const CPaletteTable &Palette)
@@ -47,6 +50,10 @@ CVelmaroxWidget::CVelmaroxWidget(CVelmaroxOCXCtrl &Ctrl, QWidget *Parent)
     FCtrl->SetWindow(this);
     FCtrl->SetSceneWindows(this);
     FFrames.OnShow = [this] { ShowFrame(); };
+    FQuiet.OnTimer = [this] {
+        FQuiet.SetEnabled(false);
+        FFrames.Changed();
+    };
 }
 
 CVelmaroxWidget::~CVelmaroxWidget()
@@ -84,7 +91,9 @@ void CVelmaroxWidget::RepaintNow()
     FCtrl->OnDraw(width(), height());
     if (!FCtrl)
         return;
+    FShown = Picture();
     FFresh = true;
+    FFreshSize = size();
     repaint();
 }
 
@@ -95,27 +104,88 @@ bool CVelmaroxWidget::FrameSize(int &Width, int &Height) const
     return true;
 }
 
-void CVelmaroxWidget::FrameChanged() { FFrames.Changed(); }
+void CVelmaroxWidget::FrameChanged()
+{
+    if (FQuiet.Enabled())
+        return; // the frame comes when the quiet time is over
+    const int64_t left = FQuietUntil - EventLoop().NowMs();
+    if (left <= 0) {
+        FFrames.Changed();
+        return;
+    }
+    FQuiet.SetInterval(int(left));
+    FQuiet.SetEnabled(true);
+}
 
+// A frame asks for a paint of what the moves changed, on the event loop's
+// schedule: a run slower than the screen paints as often as it turns the
+// loop, a faster one once per frame, and never twice for the same pixels.
 void CVelmaroxWidget::ShowFrame()
 {
     if (!FCtrl)
         return;
+    const int64_t start = EventLoop().NowMs();
     FCtrl->DrawFrame();
+    const QRect changed = TakePicture();
+    const int64_t end = EventLoop().NowMs();
+    FQuietUntil = end + 3 * (end - start);
+    if (changed.isEmpty())
+        return;
     FFresh = true;
-    repaint();
+    FFreshSize = size();
+    update(changed);
+}
+
+QRect CVelmaroxWidget::TakePicture()
+{
+    const CDibSurface &image = FCtrl->Scene().Image();
+    if (!image.Exists() || image.Height() == 0 || image.Stride() == 0) {
+        FShown = QImage();
+        return rect();
+    }
+    const int stride = image.Stride(), height = image.Height();
+    // A new size or new colours: every pixel looks different.
+    const QVector<QRgb> colours = PictureColourTable(FCtrl->Scene().Palette());
+    if (FShown.width() != stride || FShown.height() != height || FShown.colorTable() != colours) {
+        FShown = PictureImage(image, FCtrl->Scene().Palette());
+        return rect();
+    }
+    int left = stride, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *from = image.Bytes().data() + size_t(height - 1 - y) * stride;
+        uint8_t *to = FShown.scanLine(y);
+        if (std::memcmp(from, to, stride) == 0)
+            continue;
+        int a = 0, b = stride - 1;
+        while (from[a] == to[a])
+            ++a;
+        while (from[b] == to[b])
+            --b;
+        left = std::min(left, a);
+        right = std::max(right, b);
+        top = std::min(top, y);
+        bottom = y;
+        std::memcpy(to, from, stride);
+    }
+    return right < 0 ? QRect() : QRect(left, top, right - left + 1, bottom - top + 1);
 }
 
 void CVelmaroxWidget::paintEvent(QPaintEvent *Event)
 {
-    if (FCtrl && !FFresh)
+    // A picture taken at another size (resized since) is drawn again.
+    if (FCtrl && (!FFresh || FFreshSize != size())) {
         FCtrl->OnDraw(width(), height(), !Event->rect().isEmpty());
+        if (FCtrl)
+            FShown = Picture();
+    }
     FFresh = false;
     QPainter painter(this);
-    if (FCtrl)
-        painter.drawImage(0, 0, Picture());
-    else
+    if (!FCtrl) {
         painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    const QRect area = Event->rect();
+    painter.drawImage(area.topLeft(), FShown, area);
 }
 
 void CVelmaroxWidget::mousePressEvent(QMouseEvent *Event)

@@ -29,7 +29,8 @@ public:
 
     void RepaintNow() override;
     // The moves' draws show once per frame of the screen, the last one's
-    // picture at the latest a frame after it.
+    // picture at the latest a frame after it: the rectangle whose pixels
+    // changed is painted on the event loop's next turn.
     bool FrameSize(int &Width, int &Height) const override;
     void FrameChanged() override;
     void *Handle() override { return this; }
@@ -65,11 +66,23 @@ protected:
 
 private:
     void ShowFrame();
+    // The picture into FShown; the rectangle (widget pixels) that changed.
+    QRect TakePicture();
 
     CVelmaroxOCXCtrl *FCtrl;
     CViewerWnd *FViewer = nullptr;
     bool FFresh = false;
+    QSize FFreshSize;
+    // The picture as the screen has it (top row first), so a frame paints
+    // only the pixels the moves changed.
+    QImage FShown;
     TFrameGate FFrames;
+    // A frame whose picture took long to draw (a cut across the whole
+    // billet draws every column again) is followed by a quiet time three
+    // times as long: the run spends at most a quarter of its time drawing
+    // frames, whatever the size of the window. Loop clock, ms.
+    int64_t FQuietUntil = 0;
+    TTimer FQuiet;
 };
 
 } // namespace orv

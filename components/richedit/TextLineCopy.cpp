@@ -1,0 +1,131 @@
+#include "components/richedit/TextLineCopy.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+// Lines copied in one stretch at least: a reader that goes on line by line
+// asks again only after these.
+constexpr int FewestLinesCopied = 4096;
+
+// The document's characters From..To as bytes, each block's break '\n';
+// Breaks, when given, takes where each break stands (from From).
+std::string BytesOf(QTextDocument &Document, int From, int To, std::vector<int> *Breaks = nullptr)
+{
+    QTextCursor span(&Document);
+    span.setPosition(From);
+    span.setPosition(To, QTextCursor::KeepAnchor);
+    const QString chars = span.selectedText();
+    const QByteArray latin = chars.toLatin1();
+    std::string bytes(latin.constData(), size_t(latin.size()));
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        if (chars[i] != QChar::ParagraphSeparator)
+            continue;
+        bytes[size_t(i)] = '\n';
+        if (Breaks)
+            Breaks->push_back(int(i));
+    }
+    return bytes;
+}
+
+} // namespace
+
+TTextLineCopy::TTextLineCopy(QTextDocument &Document) : FDocument(Document)
+{
+    FWatch = QObject::connect(&Document, &QTextDocument::contentsChange,
+                              [this](int From, int Removed, int Added) {
+                                  Changed(From, Removed, Added);
+                              });
+}
+
+TTextLineCopy::~TTextLineCopy() { QObject::disconnect(FWatch); }
+
+bool TTextLineCopy::Line(int Index, std::string &Text)
+{
+    if (Index < 0)
+        return false;
+    if (Index >= (int)FStarts.size())
+        CopyTo(Index);
+    if (Index >= (int)FStarts.size())
+        return false;
+    const size_t start = size_t(FStarts[size_t(Index)]);
+    const bool last = Index + 1 == (int)FStarts.size();
+    const size_t end = !last ? size_t(FStarts[size_t(Index) + 1]) - 1
+                       : FToEnd ? FBytes.size()
+                                : FBytes.size() - 1;
+    Text.assign(FBytes, start, end - start);
+    return true;
+}
+
+void TTextLineCopy::Forget()
+{
+    FBytes.clear();
+    FStarts.clear();
+    FToEnd = false;
+}
+
+// A change of formats only (as many characters removed as added, the same
+// ones) leaves the lines as they are; any other drops the line it starts
+// in and every line after it.
+void TTextLineCopy::Changed(int From, int Removed, int Added)
+{
+    if (FStarts.empty())
+        return;
+    const int copied = (int)FBytes.size();
+    if (From > copied || (From == copied && !FToEnd))
+        return;
+    if (Removed == Added && From + Added <= copied && SameText(From, Added))
+        return;
+    const auto after = std::upper_bound(FStarts.begin(), FStarts.end(), From);
+    const size_t line = size_t(std::max<std::ptrdiff_t>(0, after - FStarts.begin() - 1));
+    FBytes.resize(size_t(FStarts[line]));
+    FStarts.resize(line);
+    FToEnd = false;
+}
+
+bool TTextLineCopy::SameText(int From, int Count) const
+{
+    const int length = FDocument.characterCount() - 1;
+    if (From + Count > length)
+        return false;
+    return BytesOf(FDocument, From, From + Count) == FBytes.substr(size_t(From), size_t(Count));
+}
+
+// From the end of the copy (a line's start) to the start of a line at least
+// as far past Index as the copy holds lines already, or to the end: a
+// reader that goes on through the text copies it in stretches that double,
+// one that reads a line after an edit copies a few thousand lines.
+void TTextLineCopy::CopyTo(int Index)
+{
+    if (FToEnd)
+        return;
+    const int from = (int)FBytes.size();
+    const int blocks = FDocument.blockCount();
+    if (Index >= blocks)
+        Index = blocks - 1;
+    const int stop = Index + std::max(FewestLinesCopied, (int)FStarts.size());
+    const bool toEnd = stop >= blocks - 1;
+    const int to = toEnd ? FDocument.characterCount() - 1
+                         : FDocument.findBlockByNumber(stop).position();
+    if (to < from || (!toEnd && to == from))
+        return;
+    std::vector<int> breaks;
+    const std::string bytes = BytesOf(FDocument, from, to, &breaks);
+    // Short of the end the last break is the one before line stop, which is
+    // not copied yet.
+    if (!toEnd && !breaks.empty())
+        breaks.pop_back();
+    FStarts.push_back(from);
+    for (int at : breaks)
+        FStarts.push_back(from + at + 1);
+    FBytes += bytes;
+    FToEnd = toEnd;
+}
+
+} // namespace orv
