@@ -132,8 +132,12 @@ void TBaseForm::CycleStart()
         ResumeRun();
         return;
     }
-    if (FRunState != csStopped || !CheckOutputs())
+    if (FRunState != csStopped || RefuseProgramStart() || !CheckOutputs())
         return;
+    if (!MDIBlocksAreSource()) {
+        FProgramUnderway = true;
+        FProgramStoppedAt.reset();
+    }
     FResumePending = false;
     // The screen saver is saved once, as the run leaves the stopped state,
     // so a pause and resume cannot save the switched-off state over it.
@@ -326,10 +330,16 @@ void TBaseForm::CycleStop()
 void TBaseForm::CycleRewind()
 {
     StopAndRewindReading();
+    ForgetPositionShift();
+    ForgetRunState();
+}
+
+// What G92 blocks set goes from the engine and from the machine's shift.
+void TBaseForm::ForgetPositionShift()
+{
     for (double &axis : FPositionShift)
         axis = 0;
     ResetWorkShift();
-    ForgetRunState();
 }
 
 // The run stops, and the source and the outputs start again from the top.
@@ -364,9 +374,7 @@ void TBaseForm::ForgetMDIState()
 {
     if (!FMDIStateKept)
         return;
-    for (double &axis : FPositionShift)
-        axis = 0;
-    ResetWorkShift();
+    ForgetPositionShift();
     ForgetRunState();
 }
 
@@ -392,6 +400,7 @@ void TBaseForm::ForgetPassState()
 void TBaseForm::ForgetRunState()
 {
     FMDIStateKept = false;
+    ForgetProgramStop();
     ForgetPassState();
     if (FResetOnRewind) {
         for (int g = 0; g < RewoundGroupCount; ++g)
