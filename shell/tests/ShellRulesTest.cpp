@@ -46,6 +46,7 @@ TRunContext ManualMachine(int SourceState, bool AnySink) {
 TEST(RunButtons, EnablingAfterEachClick) {
     const TClickRow rows[] = {
         {"start, running", tagStart, Ctx(1, false, false), "-PT-"},
+        {"start, running, nothing read yet", tagStart, Ctx(0, false, false), "-PT-"},
         {"start, single step", tagStart, Ctx(1, true, false), "S-TR"},
         {"start at the end, continuous", tagStart, Ctx(2, false, false), "--T-"},
         {"start at the end, single step", tagStart, Ctx(2, true, false), "S-TR"},
@@ -107,16 +108,18 @@ TEST(OutputEnabling, ByRunStateSingleStepAndMachine) {
         const char *Name;
         TCycleState State;
         bool SingleStep, FlagBefore, HasMachine, InRunMode;
-        bool Flag, Others;
+        bool Flag, Others, File;
     } rows[] = {
-        {"stopped", csStopped, false, false, false, false, true, true},
-        {"running", csRunning, false, true, false, false, false, false},
-        {"paused", csPaused, false, false, false, false, true, true},
-        {"paused in single step keeps the flag", csPaused, true, false, false, false, false, false},
-        {"stopped in single step keeps the flag", csStopped, true, true, false, false, true, true},
-        {"rewind keeps the flag", csRewind, false, false, false, false, false, false},
-        {"stopped, machine in auto", csStopped, false, false, true, true, true, false},
-        {"stopped, machine in jog", csStopped, false, false, true, false, true, true},
+        {"stopped", csStopped, false, false, false, false, true, true, true},
+        {"running", csRunning, false, true, false, false, false, false, false},
+        {"paused: no File menu", csPaused, false, false, false, false, true, true, false},
+        {"paused in single step keeps the flag", csPaused, true, false, false, false, false, false,
+         false},
+        {"stopped in single step keeps the flag", csStopped, true, true, false, false, true, true,
+         true},
+        {"rewind keeps the flag", csRewind, false, false, false, false, false, false, false},
+        {"stopped, machine in auto", csStopped, false, false, true, true, true, false, false},
+        {"stopped, machine in jog", csStopped, false, false, true, false, true, true, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -124,6 +127,7 @@ TEST(OutputEnabling, ByRunStateSingleStepAndMachine) {
                                                      row.HasMachine, row.InRunMode);
         EXPECT_EQ(e.OutputsEnabled, row.Flag);
         EXPECT_EQ(e.Others, row.Others);
+        EXPECT_EQ(e.File, row.File);
     }
 }
 
