@@ -144,18 +144,23 @@ TEST_F(RemoteWindow, TheDDEWindowShowsTheLastPokeAndOffersDisconnect)
     EXPECT_EQ(w->DDE_output->text(), "IDLE ");
 }
 
+// A copy-data message: its identifier and length, little-endian, then Text.
+std::string CopyDataRequest(const std::string &Text)
+{
+    std::string request(8, '\0');
+    const uint32_t values[2] = {TRemoteInputs::CopyDataIdentifier, uint32_t(Text.size())};
+    for (int v = 0; v < 2; ++v)
+        for (int i = 0; i < 4; ++i)
+            request[size_t(4 * v + i)] = char((values[v] >> (8 * i)) & 0xFF);
+    return request + Text;
+}
+
 TEST_F(RemoteWindow, ACopyDataRequestOpensTheProgram)
 {
     TLocalClient client;
     std::string error;
     ASSERT_TRUE(client.Connect(TRemoteInputs::CopyDataSocket, error)) << error;
-    const std::string text = "abcprog.fnc";
-    std::string request(8, '\0');
-    const uint32_t values[2] = {TRemoteInputs::CopyDataIdentifier, uint32_t(text.size())};
-    for (int v = 0; v < 2; ++v)
-        for (int i = 0; i < 4; ++i)
-            request[size_t(4 * v + i)] = char((values[v] >> (8 * i)) & 0xFF);
-    client.Send(request + text);
+    client.Send(CopyDataRequest("abcprog.fnc"));
     std::string reply;
     ASSERT_TRUE(ServeUntil([&] { return !(reply += client.Receive(1)).empty(); }));
     EXPECT_EQ(reply, std::string(1, '\1'));
@@ -182,13 +187,7 @@ TEST_F(RemoteWindow, ACopyDataRequestOnTheMDIPageIsRefusedAndTheEditorKeepsItsPr
     TLocalClient client;
     std::string error;
     ASSERT_TRUE(client.Connect(TRemoteInputs::CopyDataSocket, error)) << error;
-    const std::string name = "abcprog.fnc";
-    std::string request(8, '\0');
-    const uint32_t values[2] = {TRemoteInputs::CopyDataIdentifier, uint32_t(name.size())};
-    for (int v = 0; v < 2; ++v)
-        for (int i = 0; i < 4; ++i)
-            request[size_t(4 * v + i)] = char((values[v] >> (8 * i)) & 0xFF);
-    client.Send(request + name);
+    client.Send(CopyDataRequest("abcprog.fnc"));
     std::string reply;
     ASSERT_TRUE(ServeUntil([&] { return !(reply += client.Receive(1)).empty(); }));
     EXPECT_EQ(reply, std::string(1, '\0'));

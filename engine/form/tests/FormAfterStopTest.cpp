@@ -140,6 +140,28 @@ TTrace WholeRun(const std::string &Text = StoppedProgram) {
     return {mill.Blocks, mill.Ends};
 }
 
+// Start refuses with a message that asks for Rewind, and nothing moves;
+// after Rewind the program runs again from its first block (the mill's
+// trace starts afresh).
+void StartWaitsForRewind(TWhole &Run, TTracingMill &Mill) {
+    const size_t handed = Mill.Blocks.size();
+    const TXYZ at = Mill.Current;
+    Run.Engine->PanelCommand(21);
+    Run.Folder.Loop.Advance(2000);
+    EXPECT_EQ(Run.Engine->RunState(), csStopped);
+    ASSERT_EQ(Run.Texts().size(), 1u);
+    EXPECT_NE(Run.Texts()[0].find("Rewind"), std::string::npos) << Run.Texts()[0];
+    EXPECT_EQ(Mill.Blocks.size(), handed);
+    EXPECT_EQ(double(Mill.Current.X), double(at.X));
+
+    Run.Engine->PanelCommand(28);
+    Mill.Blocks.clear();
+    Mill.Ends.clear();
+    Run.Engine->PanelCommand(21);
+    Run.RunOut();
+    EXPECT_GT(Run.Ended, 0);
+}
+
 // Stopped in the G01 along X, the operator goes to another page (and types
 // blocks there) and comes back to Auto: Start finishes the stopped move from
 // where it stopped and runs the rest of the program as if nothing had been
@@ -236,24 +258,9 @@ TEST(FormAfterStop, AfterAnEmergencyStopAndHomingStartWaitsForRewind) {
     run.Engine->PanelCommand(19);
     run.Engine->PanelCommand(3);
     ASSERT_EQ(mill.Mode, modeAuto) << "homed again";
-    const TXYZ home = mill.Current;
-    const size_t handed = mill.Blocks.size();
     run.Folder.Messages.ClearLog();
 
-    run.Engine->PanelCommand(21);
-    run.Folder.Loop.Advance(2000);
-    EXPECT_EQ(run.Engine->RunState(), csStopped);
-    ASSERT_EQ(run.Texts().size(), 1u);
-    EXPECT_NE(run.Texts()[0].find("Rewind"), std::string::npos) << run.Texts()[0];
-    EXPECT_EQ(mill.Blocks.size(), handed);
-    EXPECT_EQ(double(mill.Current.X), double(home.X));
-
-    run.Engine->PanelCommand(28);
-    mill.Blocks.clear();
-    mill.Ends.clear();
-    run.Engine->PanelCommand(21);
-    run.RunOut();
-    EXPECT_GT(run.Ended, 0);
+    ASSERT_NO_FATAL_FAILURE(StartWaitsForRewind(run, mill));
     EXPECT_EQ(mill.Blocks, whole.Blocks);
     EXPECT_EQ(FromTheFirstMove(mill.Ends), FromTheFirstMove(whole.Ends));
 }
@@ -289,23 +296,7 @@ TEST(FormAfterStop, AnEditAfterAStopMakesStartAskForRewind) {
         editor.Text = edited;
         if (editor.Changed)
             editor.Changed(nullptr);
-        const size_t handed = mill.Blocks.size();
-        const TXYZ stopped = mill.Current;
-
-        run.Engine->PanelCommand(21);
-        run.Folder.Loop.Advance(2000);
-        EXPECT_EQ(run.Engine->RunState(), csStopped);
-        ASSERT_EQ(run.Texts().size(), 1u);
-        EXPECT_NE(run.Texts()[0].find("Rewind"), std::string::npos) << run.Texts()[0];
-        EXPECT_EQ(mill.Blocks.size(), handed);
-        EXPECT_EQ(double(mill.Current.X), double(stopped.X));
-
-        run.Engine->PanelCommand(28);
-        mill.Blocks.clear();
-        mill.Ends.clear();
-        run.Engine->PanelCommand(21);
-        run.RunOut();
-        EXPECT_GT(run.Ended, 0);
+        ASSERT_NO_FATAL_FAILURE(StartWaitsForRewind(run, mill));
         EXPECT_EQ(mill.Blocks, whole.Blocks);
     }
 }
