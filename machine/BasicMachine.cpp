@@ -444,6 +444,28 @@ void TBasicMachine::ResumeInterruptedMove() {
         BlockDone();
 }
 
+TBasicMachine::TParkedMove TBasicMachine::ParkInterruptedMove() {
+    TParkedMove parked;
+    parked.Interrupted = FInterrupted;
+    parked.MoveStarted = FMoveStarted;
+    parked.Block = FOpenBlock;
+    parked.End = FOpenEnd;
+    parked.Feed = FOpenFeed;
+    parked.Plane = FOpenPlane;
+    FInterrupted = false;
+    return parked;
+}
+
+void TBasicMachine::RestoreInterruptedMove(const TParkedMove &Move) {
+    FInterrupted = Move.Interrupted;
+    FMoveStarted = Move.MoveStarted;
+    FOpenBlock = Move.Block;
+    FOpenEnd = Move.End;
+    FOpenFeed = Move.Feed;
+    FOpenPlane = Move.Plane;
+    FBlockOpen = false;
+}
+
 bool TBasicMachine::ResumeMove(const TMachineBlock &Source, int Feed) {
     TMachineBlock b = Source;
     SetFeedrate(Feed);
@@ -592,7 +614,6 @@ void TBasicMachine::CycleStart() {
 void TBasicMachine::Jog(int Axis, bool Positive, Extended Increment) {
     if (Axis < 0 || Axis > 2 || !IsJogMode(Mode) || RefuseIncompleteMachineData())
         return;
-    FInterrupted = false;
     if (Mode == modeJog)
         JogContinuous(Axis, JogFeed, Positive);
     else

@@ -132,10 +132,23 @@ public:
     void MarkAllHomed();
     // A stop in the middle of a block's move leaves the rest of that move
     // to the next CycleStart, which finishes it before it asks for the next
-    // block. A rewind, another program or source, a jog or a homing forgets
-    // it: the axes are then no longer where the move was stopped.
+    // block. A rewind, another program or source or a homing forgets it. A
+    // jog keeps it: the engine goes on with a stopped program only once the
+    // tool is back where it stopped.
     void ForgetInterruptedMove() { FInterrupted = false; }
     bool HasInterruptedMove() const { return FInterrupted; }
+    // The interrupted move set aside while other blocks run (the MDI page's)
+    // and given back after, so the next start in automatic still finishes it.
+    struct TParkedMove {
+        bool Interrupted = false;
+        bool MoveStarted = false;
+        TMachineBlock Block;
+        TXYZ End{NoSteps, NoSteps, NoSteps};
+        int Feed = 0;
+        int Plane = 17;
+    };
+    TParkedMove ParkInterruptedMove();
+    void RestoreInterruptedMove(const TParkedMove &Move);
     void SelectTool(int Tool);
     void ResetHomedFlags();
     // Where the tool stands, mm, in the program's frame: the machine

@@ -167,7 +167,18 @@ void TRemoteInputs::Post(std::function<void()> Work)
 bool TRemoteInputs::RunActive() const
 {
     const TBaseForm *engine = FWindow.Engine();
-    return FServing || ModalWindowOpen() || (engine && engine->RunState() != csStopped);
+    return FServing || ModalWindowOpen() || MDIPageIsSource() ||
+           (engine && engine->RunState() != csStopped);
+}
+
+// The MDI page holds the operator's typed blocks as the source and keeps
+// the program aside for its return: an open would put another program in
+// place of the one the operator goes back to, and a start would run the
+// typed blocks.
+bool TRemoteInputs::MDIPageIsSource() const
+{
+    const TBaseForm *engine = FWindow.Engine();
+    return engine && engine->SourceKind() == skMDI;
 }
 
 // The open may ask the operator first (unsaved alterations, a large file)
@@ -287,7 +298,7 @@ void TRemoteInputs::CimRequest(const std::string &Name)
     FServing = true; // from now: the request waits in the loop
     Post([this, file] {
         // A box the operator opened meanwhile holds it back as a run does.
-        if (ModalWindowOpen()) {
+        if (ModalWindowOpen() || MDIPageIsSource()) {
             FServing = false;
             CimReply("ERROR\r\n");
             return;
@@ -415,8 +426,8 @@ bool TRemoteInputs::WMCopyData(uint32_t Identifier, const std::string &Data,
     FServing = true;
     Post([this, file, Answer = std::move(Answer)]() mutable {
         bool opened = false;
-        if (ModalWindowOpen())
-            FServing = false; // a box the operator opened meanwhile: refused
+        if (ModalWindowOpen() || MDIPageIsSource())
+            FServing = false; // a box or page the operator opened meanwhile: refused
         else
             Serve([&] { opened = FWindow.OpenProgramFile(0, file); });
         if (Answer)

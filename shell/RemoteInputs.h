@@ -20,7 +20,8 @@
 // refusals that come while it is posted or stands are answered and counted.
 // While a modal window of the operator stands (a run button's question, a
 // tool change, an editor, any dialog), every open and Start from outside
-// is refused as during a run.
+// is refused as during a run; so they are while the control panel's MDI
+// page is the source.
 
 #include "engine/chain/EngineHost.h"
 #include "engine/core/data_types.h"
@@ -173,8 +174,10 @@ private:
         bool Answered = false;
     };
     void Post(std::function<void()> Work);
-    // A run is on, or a remote request is served.
+    // A run is on, a remote request is served, or the operator holds the
+    // source (a modal window, the MDI page).
     bool RunActive() const;
+    bool MDIPageIsSource() const;
     // Work done for a remote request (an open, a Start), during which
     // every other request is refused.
     void Serve(const std::function<void()> &Work);

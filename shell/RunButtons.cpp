@@ -38,7 +38,9 @@ TRunButtons RunButtonsForClick(int Tag, bool SingleStep) {
 void FinishRunButtons(TRunButtons &Buttons, const TRunContext &Context) {
     if (Context.SourceState == 2 && !Context.SingleStep)
         Buttons.Start = false;
-    if (Context.SourceState != 1)
+    // A run whose source has read nothing yet (a machine run asks for its
+    // first block once the machine is ready) still runs and can be paused.
+    if (Context.SourceState == 2 || (Context.SourceState == 0 && Context.Stopped))
         Buttons.Pause = false;
     // A machine in a manual mode with no output to drive: the program can
     // only be started again from the buttons.
@@ -82,6 +84,7 @@ TOutputEnabling CycleStateEnabling(TCycleState State, bool SingleStep, bool Flag
     // A search moves no machine, and a search that reached its target is
     // let out to restart there: after any stop, whatever the panel's mode.
     e.BlockSearch = e.Others || State == csStopped;
+    e.File = e.Others && State == csStopped;
     return e;
 }
 

@@ -64,6 +64,22 @@ void TCycleExpand::ClearPending()
     FShifted = false;
 }
 
+TCycleExpand::TRunState TCycleExpand::RunState() const
+{
+    return {FBuffer, FOverflow, FInitialLevel, FHoleBottom, FReturnLevel, FRLevel, FTool};
+}
+
+void TCycleExpand::SetRunState(const TRunState &State)
+{
+    FBuffer = State.Buffer;
+    FOverflow = State.Overflow;
+    FInitialLevel = State.InitialLevel;
+    FHoleBottom = State.HoleBottom;
+    FReturnLevel = State.ReturnLevel;
+    FRLevel = State.RLevel;
+    FTool = State.Tool;
+}
+
 bool TCycleExpand::Expand(TCNC_Groups &Working)
 {
     if (IsEndOfProgram(Working))

@@ -43,6 +43,17 @@ public:
     // Empties the buffer (run reset); missing cycles are reported again.
     void ClearPending();
     int PendingCount() const { return static_cast<int>(FBuffer.size()); }
+    // What a run has in the expansion (blocks made and not yet handed on,
+    // the levels and the tool's place), to be set aside while other blocks
+    // pass and given back after.
+    struct TRunState {
+        TRecordQueue<TCNC_Groups> Buffer;
+        bool Overflow = false;
+        double InitialLevel = 0, HoleBottom = 0, ReturnLevel = 0, RLevel = 0;
+        TToolEnd Tool;
+    };
+    TRunState RunState() const;
+    void SetRunState(const TRunState &State);
 
     // Path of "cycles.ini" in the program folder.
     static std::string CyclesFileName();

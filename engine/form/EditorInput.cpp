@@ -29,6 +29,23 @@ TEditorInput::~TEditorInput()
     for (auto &editor : FEditors)
         editor->CheckSaveChanges(false);
     FEditors.clear();
+    for (auto &editor : FUnsaved)
+        editor->CheckSaveChanges(false);
+    FUnsaved.clear();
+}
+
+void TEditorInput::CloseWindow(std::unique_ptr<TEditorWindow> Window)
+{
+    if (!Window->CheckSaveChanges(false))
+        FUnsaved.push_back(std::move(Window));
+}
+
+void TEditorInput::AskUnsavedAgain()
+{
+    std::vector<std::unique_ptr<TEditorWindow>> asked = std::move(FUnsaved);
+    FUnsaved.clear();
+    for (auto &editor : asked)
+        CloseWindow(std::move(editor));
 }
 
 std::unique_ptr<TEditorWindow> TEditorInput::MakeEditor()
@@ -57,6 +74,11 @@ void TEditorInput::SetOnHiliteOutput(THiliteEvent Event)
 
 void TEditorInput::SetCycleState(TCycleState State)
 {
+    if (State == csStopped && CycleState() != csStopped && FReadStarted) {
+        FStoppedLengths.clear();
+        for (auto &editor : FEditors)
+            FStoppedLengths.push_back(editor->TextLength());
+    }
     TBasicInput::SetCycleState(State);
     // A paused or stopped run leaves the text to the operator.
     ForgetRunText();
@@ -64,6 +86,15 @@ void TEditorInput::SetCycleState(TCycleState State)
         editor->SetMenuEnabled(State != csRunning);
         editor->SetReadOnly(State == csRunning);
     }
+}
+
+bool TEditorInput::ChangedSinceStop() const
+{
+    const size_t windows = std::min(FStoppedLengths.size(), FEditors.size());
+    for (size_t i = 0; i < windows; ++i)
+        if (FEditors[i]->TextLength() != FStoppedLengths[i])
+            return true;
+    return false;
 }
 
 void TEditorInput::SetLineSelectChanged(TLineChangeNotifyEvent Event)
@@ -88,6 +119,7 @@ void TEditorInput::NewFile()
     editor.NewFile();
     editor.RunCharPos = 0;
     editor.RunLine = 0;
+    FStoppedLengths.clear();
 }
 
 bool TEditorInput::LoadFile(std::string &FileName)
@@ -106,6 +138,7 @@ bool TEditorInput::LoadFile(std::string &FileName)
     }
     editor.RunCharPos = 0;
     editor.RunLine = 0;
+    FStoppedLengths.clear();
     return loaded;
 }
 
@@ -115,9 +148,11 @@ void TEditorInput::SaveFileAs(std::string &FileName) { CurrentEditor().SaveFileA
 
 void TEditorInput::Rewind()
 {
+    AskUnsavedAgain();
     while (FEditors.size() > 1) {
-        FEditors.back()->CheckSaveChanges(false);
+        std::unique_ptr<TEditorWindow> window = std::move(FEditors.back());
         FEditors.pop_back();
+        CloseWindow(std::move(window));
     }
     FCurrent = 0;
     FLevelIndex = 0;
@@ -127,6 +162,7 @@ void TEditorInput::Rewind()
     editor.RunLine = 0;
     editor.Select(0, 0);
     FReadStarted = false;
+    FStoppedLengths.clear();
 }
 
 int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
@@ -297,9 +333,11 @@ bool TEditorInput::PushLevel(int Level)
 void TEditorInput::PopLevel()
 {
     if (FEditors.size() > 1) {
-        FEditors[FCurrent]->CheckSaveChanges(false);
+        AskUnsavedAgain();
+        std::unique_ptr<TEditorWindow> window = std::move(FEditors[FCurrent]);
         FEditors.erase(FEditors.begin() + FCurrent);
         FCurrent = std::max(0, FCurrent - 1);
+        CloseWindow(std::move(window));
     }
     FLevelIndex = std::max(0, FLevelIndex - 1);
 }

@@ -78,6 +78,16 @@ public:
     TEditorWindow &Editor(int Level) const { return *FEditors.at(Level); }
     TEditorWindow &CurrentEditor() const { return *FEditors.at(FCurrent); }
     bool Flashing() const { return FFlashTimer.Enabled(); }
+    // The text of a window the stopped run reads from has been changed since
+    // the run stopped (its length differs): the run's read positions no
+    // longer fall on the lines they were taken from. A rewind or another
+    // program forgets the stop.
+    bool ChangedSinceStop() const;
+    // Sub-program windows closed by the run (its end, a rewind) whose
+    // changes the operator wanted saved but that could not be: they stay
+    // open with their text, outside the run, and are asked again at the next
+    // rewind or end of a level until saved or given up (No).
+    int UnsavedWindowCount() const { return (int)FUnsaved.size(); }
 
 private:
     std::unique_ptr<TEditorWindow> MakeEditor();
@@ -88,13 +98,17 @@ private:
     int RunTextLength(TEditorWindow &Window) const;
     void ForgetRunText();
     void FlashStep();
+    void CloseWindow(std::unique_ptr<TEditorWindow> Window);
+    void AskUnsavedAgain();
 
     TWindowFactory FFactory;
     std::vector<std::unique_ptr<TEditorWindow>> FEditors;
+    std::vector<std::unique_ptr<TEditorWindow>> FUnsaved;
     int FCurrent = 0;
     int FLevelIndex = 0;
     int FSelectedLevel = 0;
     bool FReadStarted = false;
+    std::vector<int> FStoppedLengths; // of each window at the run's last stop
     TUnits FUnits = Metric;
     TBilletSize FBillet;
     std::string FMachineName;

@@ -295,6 +295,10 @@ void TBaseForm::SelectSource(uint8_t Kind)
 {
     if (!FOperatorMachine && HasSimulatedMachine())
         FreeMachine();
+    if (FFanucMDI) { // the run kept aside was the screen's program's
+        FFanucMDI = false;
+        FProgramRun.reset();
+    }
     if (FFanucScreen) {
         if (FPanel == FFanucScreen->ControlPanel())
             FPanel = nullptr;
@@ -315,6 +319,7 @@ void TBaseForm::SelectSource(uint8_t Kind)
         FMDISource = nullptr;
         TBasicInput *input = mdi;
         MDISourceChanged(this, input, true);
+        FProgramRun.reset(); // the run of a source that is gone
     }
 }
 

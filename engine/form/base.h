@@ -382,6 +382,7 @@ private:
     void SaveToolSettings(TDIniFile &Settings);
     void WireTooling();
     void ResetWorkShift();
+    void ForgetPositionShift();
     // The chain's blocks read ahead of the run are dropped: the next start
     // reads from where the source stands.
     void ForgetReadAhead();
@@ -394,6 +395,29 @@ private:
     void EndMDIPass();
     // Forgets the state the MDI blocks kept (after EndMDIPass), as a rewind.
     void ForgetMDIState();
+    // The program's run set aside as the MDI page becomes the source, and
+    // given back as it is left (base_mdi.cpp).
+    struct TProgramRun;
+    void KeepProgramRun();
+    void GiveBackProgramRun();
+    // An emergency stop or a homing: a program stopped in its run cannot go
+    // on from where it was (its blocks assume a tool that is no longer there).
+    void NeedProgramRestart();
+    // Where the tool stands when something other than the program is about
+    // to move it (the MDI page, a jog), kept once per stop.
+    void NoteWhereTheProgramStopped();
+    // True (after telling the operator) when a Start in automatic must not
+    // go on with the stopped program.
+    bool RefuseProgramStart();
+    bool ToolLeftTheProgram() const;
+    // The source reads blocks the operator typed (the panel's MDI page, a
+    // Fanuc screen's MDI memory), not the program.
+    bool MDIBlocksAreSource() const;
+    // A Fanuc screen reads its MDI memory in MDI mode from the one source:
+    // the program's run waits aside as for the panel's MDI page.
+    void FollowFanucMDI(TMachineMode Mode);
+    // A rewind, a new program: nothing of a stopped run holds a Start back.
+    void ForgetProgramStop();
     // The program's end, billet, sub-program calls and read-ahead are forgotten.
     void ForgetPassState();
     // Blocks run in MDI mode start from
@@ -635,6 +659,16 @@ private:
     // further pull reads the end of the program instead of the next line.
     bool FProgramEndRead = false;
     bool FMDIStateKept = false; // the MDI blocks ended and kept the control's state
+    // A program run started and not yet ended or rewound.
+    bool FProgramUnderway = false;
+    // After an emergency stop or homing that run needs a Rewind or a Block
+    // Search restart.
+    bool FRestartNeeded = false;
+    // Where the tool stood (machine steps) when the stopped program last had
+    // it, once the MDI page or a jog could move it.
+    std::optional<std::array<double, 3>> FProgramStoppedAt;
+    std::shared_ptr<TProgramRun> FProgramRun;
+    bool FFanucMDI = false; // the program's run waits aside for a Fanuc screen's MDI
     bool FSingleStep = false;
     bool FBlockSkip = false;
     bool FResetOnRewind = true;

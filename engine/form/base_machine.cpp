@@ -236,15 +236,13 @@ void TBaseForm::TakeOverPanel(TBasicControlPanel *Panel)
 
 void TBaseForm::MDISourceChanged(TObject *Sender, TBasicInput *&MDIInput, bool Show)
 {
-    // The MDI blocks and the program's do not go on from each other's stops.
-    if (FMachine)
-        FMachine->ForgetInterruptedMove();
     if (Show) {
         if (!MDIInput || FMDISource == MDIInput)
             return;
         if (!FMDISource) {
             FKeptSource = FSource;
             FKeptSourceKind = FSourceKind;
+            KeepProgramRun();
         }
         FMDISource = MDIInput;
         FSource = MDIInput;
@@ -254,6 +252,9 @@ void TBaseForm::MDISourceChanged(TObject *Sender, TBasicInput *&MDIInput, bool S
     }
     if (!FMDISource || FMDISource != MDIInput)
         return;
+    // A stop in the MDI blocks is not finished in the program.
+    if (FMachine)
+        FMachine->ForgetInterruptedMove();
     FMDISource = nullptr;
     FSource = FKeptSource;
     FSourceKind = FKeptSourceKind;
@@ -261,7 +262,7 @@ void TBaseForm::MDISourceChanged(TObject *Sender, TBasicInput *&MDIInput, bool S
     FKeptSourceKind = skNone;
     if (FDestroyed) // the panel leaves with the engine: nothing to wire
         return;
-    ForgetMDIState();
+    GiveBackProgramRun();
     WireSource();
 }
 
@@ -284,6 +285,7 @@ void TBaseForm::MachineRequest(TObject *Sender, TChangeData &Data)
     TMachineCall call(*this);
     TBasicMachine &m = *FMachine;
     if (IsJogRequest(Data.Kind)) {
+        NoteWhereTheProgramStopped();
         int axis = (Data.Kind - rqJogXPlus) / 2;
         bool positive = (Data.Kind - rqJogXPlus) % 2 == 0;
         m.Jogging = true;
@@ -318,6 +320,7 @@ void TBaseForm::OtherMachineRequest(TChangeData &Data)
     TBasicMachine &m = *FMachine;
     switch (Data.Kind) {
     case rqHome:
+        NeedProgramRestart();
         // Home all: Z first, out of the way, then X and Y together; not X
         // and Y when Z failed (the tool may still be down in the work).
         if (Data.IntValue == HomeAll) {
@@ -358,13 +361,16 @@ void TBaseForm::PanelRequest(TObject *Sender, TChangeData &Data)
 {
     switch (Data.Kind) {
     case evMachineMode:
-        if (IsMachineMode(Data.IntValue))
+        if (IsMachineMode(Data.IntValue)) {
+            FollowFanucMDI(TMachineMode(Data.IntValue));
             ButtonsByMode(TMachineMode(Data.IntValue));
+        }
         break;
     case evEstop:
         // No box: the status bar says why the machine stopped.
         if (Data.Flag) {
             CycleStop();
+            NeedProgramRestart();
             FHost.SetStatusText(2, 4, Translate("Emergency stop"), true);
         }
         break;

@@ -133,13 +133,18 @@ void TBaseForm::CycleStart()
         ResumeRun();
         return;
     }
-    if (FRunState != csStopped || !CheckOutputs() || !CompiledArcsTold())
+    if (FRunState != csStopped || RefuseProgramStart() || !CheckOutputs() ||
+        !CompiledArcsTold())
         return;
     // The machine cuts with the tool in the spindle from the first block:
     // its length offset and diameter must read before anything moves.
     const bool machineRuns = MachineInRunMode() && !Searching();
     if (machineRuns && ReportSpindleToolProblem())
         return;
+    if (!MDIBlocksAreSource()) {
+        FProgramUnderway = true;
+        FProgramStoppedAt.reset();
+    }
     FResumePending = false;
     // The screen saver is saved once, as the run leaves the stopped state,
     // so a pause and resume cannot save the switched-off state over it.
@@ -336,10 +341,16 @@ void TBaseForm::CycleStop()
 void TBaseForm::CycleRewind()
 {
     StopAndRewindReading();
+    ForgetPositionShift();
+    ForgetRunState();
+}
+
+// What G92 blocks set goes from the engine and from the machine's shift.
+void TBaseForm::ForgetPositionShift()
+{
     for (double &axis : FPositionShift)
         axis = 0;
     ResetWorkShift();
-    ForgetRunState();
 }
 
 // The run stops, and the source and the outputs start again from the top.
@@ -374,9 +385,7 @@ void TBaseForm::ForgetMDIState()
 {
     if (!FMDIStateKept)
         return;
-    for (double &axis : FPositionShift)
-        axis = 0;
-    ResetWorkShift();
+    ForgetPositionShift();
     ForgetRunState();
 }
 
@@ -406,6 +415,7 @@ void TBaseForm::ForgetRunState()
     FBilletPlaced = false;
     for (double &axis : FToolOnBillet)
         axis = NoValue;
+    ForgetProgramStop();
     ForgetPassState();
     if (FResetOnRewind) {
         for (int g = 0; g < RewoundGroupCount; ++g)

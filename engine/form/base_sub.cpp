@@ -276,7 +276,10 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
         // The new program runs from its first line as after a rewind:
         // nothing read ahead from the one before may run with it, and its
         // first moves start from where a run starts, not from where the
-        // other program stopped, in the engine and in every output.
+        // other program stopped, in the engine and in every output. A G92
+        // of the program before shifts none of its blocks.
+        FProgramRun.reset();
+        ForgetPositionShift();
         ForgetRunState();
         TellProgramChanged(FOutputs);
         EditorChanged();
@@ -296,6 +299,9 @@ void TBaseForm::CompiledProgramLoaded(const std::string &FileName)
     if (FSourceKind != skCompiled || !FSource)
         return;
     FSource->Rewind();
+    FProgramRun.reset();
+    ForgetPositionShift();
+    ForgetProgramStop();
     FHeld = THeldRecord(); // a move kept from the file before
     FSubIdentityCount = 0;
     FProgramEndRead = false;
@@ -318,6 +324,8 @@ void TBaseForm::NewFile()
     // before stays, in the chain or on the outputs.
     if (FRunState != csStopped)
         return;
+    FProgramRun.reset();
+    ForgetPositionShift();
     ForgetRunState();
     TellProgramChanged(FOutputs);
 }

@@ -17,6 +17,7 @@ orv_core_library(orv_engine_form
         ${ORV_FORM_DIR}/HeadlessHost.cpp
         ${ORV_FORM_DIR}/base.cpp
         ${ORV_FORM_DIR}/base_run.cpp
+        ${ORV_FORM_DIR}/base_mdi.cpp
         ${ORV_FORM_DIR}/base_sub.cpp
         ${ORV_FORM_DIR}/base_restart.cpp
         ${ORV_FORM_DIR}/base_tooling.cpp
@@ -77,6 +78,7 @@ orv_test(engine_relay_tests
         ${ORV_FORM_DIR}/tests/FormSetupTest.cpp
         ${ORV_FORM_DIR}/tests/FormMDISourceTest.cpp
         ${ORV_FORM_DIR}/tests/FormInterruptTest.cpp
+        ${ORV_FORM_DIR}/tests/FormAfterStopTest.cpp
     DEPS orv_engine_form)
 
 # The operator windows on the engine form: the standard control panel with

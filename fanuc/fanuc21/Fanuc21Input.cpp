@@ -59,10 +59,11 @@ void TFanuc21Input::SaveFileAs(std::string &FileName)
     FileName = FStation.FileName;
 }
 
+// The memory being read: the MDI blocks' end (or a Reset in MDI mode)
+// leaves the program's place for the return to Auto.
 void TFanuc21Input::Rewind()
 {
-    FStation.ProgramIndex = 0;
-    FStation.MDIIndex = 0;
+    Index() = 0;
 }
 
 int TFanuc21Input::ReadLine(std::string &Line, int &LineNumber, int &Level)

@@ -282,7 +282,7 @@ TEST_F(MainForm, StartsWithTheProgramOpenAndRunsAWholeCycle) {
         TCycleState State;
     } expected[] = {
         {"running", "-PT-", "----", false, csRunning},
-        {"paused", "S-T-", "2CPU", true, csPaused},
+        {"paused: no File > Open under the run", "S-T-", "2CPU", false, csPaused},
         {"running again", "-PT-", "----", false, csRunning},
         {"stopped", "S-TR", "2CPU", true, csStopped},
     };
@@ -433,8 +433,15 @@ TEST_F(MainForm, StartWithNoOutputAsksForOne) {
     EXPECT_EQ(Shown().Run, "S-T-") << "and Start can be pressed again";
 
     Messages.Answer(Dir.File("square.xnc")); // the compiled output's file
+    bool pauseWhileAsked = true;
+    std::string cycleBefore, cycleAfterAMinute;
     Answer = [&](QDialog &D) {
         auto &choice = dynamic_cast<TChoice_From &>(D);
+        // The operator takes a minute over the choice: nothing runs yet.
+        pauseWhileAsked = B(TMainButton::Pause)->isEnabled();
+        cycleBefore = Shown().Cycle;
+        Loop.Advance(60000);
+        cycleAfterAMinute = Shown().Cycle;
         okAtFirst = choice.Ok->isEnabled();
         choice.twoD->Click();
         okAfter2D = choice.Ok->isEnabled();
@@ -451,6 +458,8 @@ TEST_F(MainForm, StartWithNoOutputAsksForOne) {
     EXPECT_TRUE(B(TMainButton::Output2D)->Down());
     EXPECT_FALSE(B(TMainButton::Compiled)->Down()) << "the end of the program releases it";
     EXPECT_TRUE(std::filesystem::exists(Dir.File("square.xnc"))) << "the run went through both";
+    EXPECT_FALSE(pauseWhileAsked) << "no run to pause while the choice stands";
+    EXPECT_EQ(cycleAfterAMinute, cycleBefore) << "the minute of the choice is no cycle time";
 }
 
 TEST_F(MainForm, HelpOpensTheHelpFilesInEnglishAndTheWebPageOtherwise) {

@@ -3,6 +3,7 @@
 // copy-data requests from local-socket clients; both together while a
 // remote request waits for the operator.
 
+#include "engine/chain/MDIInput.h"
 #include "machine/BasicMachine.h"
 #include "machine/Read_Machinedata_file.h"
 #include "machine/SettingsPassword.h"
@@ -593,6 +594,33 @@ TEST_F(CopyData, ARunAnswers0)
     Rig.Engine->SetCycleState(csRunning);
     EXPECT_EQ(Request(Message(231166, "abcprog.FNC")), "0");
     EXPECT_TRUE(Rig.Remote.Opened.empty());
+}
+
+// While the control panel's MDI page is the source, a remote open is
+// refused as during a run, on every channel: the editor keeps its program
+// for the operator's return to Auto, and nothing is opened.
+TEST_F(CopyData, TheMDIPageAsSourceAnswers0AndKeepsTheProgram)
+{
+    TMDIInput mdi;
+    TBasicInput *input = &mdi;
+    TBasicInput *editor = Rig.Engine->Source();
+    Rig.Engine->MDISourceChanged(nullptr, input, true);
+    EXPECT_EQ(Request(Message(231166, "abcprog.FNC")), "0");
+    EXPECT_TRUE(Rig.Remote.Opened.empty());
+    Rig.Engine->MDISourceChanged(nullptr, input, false);
+    EXPECT_EQ(Rig.Engine->Source(), editor);
+    EXPECT_EQ(Request(Message(231166, "abcprog.FNC")), "1") << "back in Auto it opens";
+}
+
+TEST_F(CimLine, TheMDIPageAsSourceAnswersErrorAndOpensNothing)
+{
+    TMDIInput mdi;
+    TBasicInput *input = &mdi;
+    Rig.Engine->MDISourceChanged(nullptr, input, true);
+    EXPECT_EQ(Exchange("$$MACHINE FROM prog\r"), "ERROR\r\n");
+    EXPECT_TRUE(Rig.Remote.Opened.empty());
+    EXPECT_EQ(Rig.Starts(), 0);
+    Rig.Engine->MDISourceChanged(nullptr, input, false);
 }
 
 // A program asking for missing files again and again gets 0 each time, no

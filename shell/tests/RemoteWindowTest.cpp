@@ -6,6 +6,8 @@
 #include "shell/ui/main_form3_2.h"
 
 #include "components/toolbar/ui/TbCtls.h"
+#include "engine/chain/MDIInput.h"
+#include "engine/form/EditorInput.h"
 #include "engine/form/base.h"
 #include "machine/Read_Machinedata_file.h"
 #include "platform/EventLoop.h"
@@ -142,23 +144,61 @@ TEST_F(RemoteWindow, TheDDEWindowShowsTheLastPokeAndOffersDisconnect)
     EXPECT_EQ(w->DDE_output->text(), "IDLE ");
 }
 
+// A copy-data message: its identifier and length, little-endian, then Text.
+std::string CopyDataRequest(const std::string &Text)
+{
+    std::string request(8, '\0');
+    const uint32_t values[2] = {TRemoteInputs::CopyDataIdentifier, uint32_t(Text.size())};
+    for (int v = 0; v < 2; ++v)
+        for (int i = 0; i < 4; ++i)
+            request[size_t(4 * v + i)] = char((values[v] >> (8 * i)) & 0xFF);
+    return request + Text;
+}
+
 TEST_F(RemoteWindow, ACopyDataRequestOpensTheProgram)
 {
     TLocalClient client;
     std::string error;
     ASSERT_TRUE(client.Connect(TRemoteInputs::CopyDataSocket, error)) << error;
-    const std::string text = "abcprog.fnc";
-    std::string request(8, '\0');
-    const uint32_t values[2] = {TRemoteInputs::CopyDataIdentifier, uint32_t(text.size())};
-    for (int v = 0; v < 2; ++v)
-        for (int i = 0; i < 4; ++i)
-            request[size_t(4 * v + i)] = char((values[v] >> (8 * i)) & 0xFF);
-    client.Send(request + text);
+    client.Send(CopyDataRequest("abcprog.fnc"));
     std::string reply;
     ASSERT_TRUE(ServeUntil([&] { return !(reply += client.Receive(1)).empty(); }));
     EXPECT_EQ(reply, std::string(1, '\1'));
     EXPECT_EQ(std::filesystem::path(Form().Engine()->ProgramFile()),
               std::filesystem::canonical(Program));
+}
+
+// While the control panel's MDI page is the source, a copy-data open is
+// refused (0): the editor keeps the program the operator goes back to, as
+// it was, and nothing else is opened.
+TEST_F(RemoteWindow, ACopyDataRequestOnTheMDIPageIsRefusedAndTheEditorKeepsItsProgram)
+{
+    TBaseForm &engine = *Form().Engine();
+    auto *editor = dynamic_cast<TEditorInput *>(engine.Source());
+    ASSERT_NE(editor, nullptr);
+    const std::string file = engine.ProgramFile();
+    std::string text;
+    for (int i = 0; i < editor->Editor(0).LineCount(); ++i)
+        text += editor->Editor(0).LineText(i) + "\n";
+    TMDIInput mdi;
+    TBasicInput *input = &mdi;
+    engine.MDISourceChanged(nullptr, input, true);
+
+    TLocalClient client;
+    std::string error;
+    ASSERT_TRUE(client.Connect(TRemoteInputs::CopyDataSocket, error)) << error;
+    client.Send(CopyDataRequest("abcprog.fnc"));
+    std::string reply;
+    ASSERT_TRUE(ServeUntil([&] { return !(reply += client.Receive(1)).empty(); }));
+    EXPECT_EQ(reply, std::string(1, '\0'));
+    engine.MDISourceChanged(nullptr, input, false);
+
+    ASSERT_EQ(engine.Source(), editor) << "the editor source was replaced";
+    EXPECT_EQ(engine.ProgramFile(), file);
+    std::string after;
+    for (int i = 0; i < editor->Editor(0).LineCount(); ++i)
+        after += editor->Editor(0).LineText(i) + "\n";
+    EXPECT_EQ(after, text);
 }
 
 // Records the keys a widget gets.

@@ -46,6 +46,7 @@ TRunContext ManualMachine(int SourceState, bool AnySink) {
 TEST(RunButtons, EnablingAfterEachClick) {
     const TClickRow rows[] = {
         {"start, running", tagStart, Ctx(1, false, false), "-PT-"},
+        {"start, running, nothing read yet", tagStart, Ctx(0, false, false), "-PT-"},
         {"start, single step", tagStart, Ctx(1, true, false), "S-TR"},
         {"start at the end, continuous", tagStart, Ctx(2, false, false), "--T-"},
         {"start at the end, single step", tagStart, Ctx(2, true, false), "S-TR"},
@@ -107,21 +108,22 @@ TEST(OutputEnabling, ByRunStateSingleStepAndMachine) {
         const char *Name;
         TCycleState State;
         bool SingleStep, FlagBefore, HasMachine, InRunMode;
-        bool Flag, Others, BlockSearch;
+        bool Flag, Others, BlockSearch, File;
     } rows[] = {
-        {"stopped", csStopped, false, false, false, false, true, true, true},
-        {"running", csRunning, false, true, false, false, false, false, false},
-        {"paused", csPaused, false, false, false, false, true, true, true},
+        {"stopped", csStopped, false, false, false, false, true, true, true, true},
+        {"running", csRunning, false, true, false, false, false, false, false, false},
+        {"paused: no File menu", csPaused, false, false, false, false, true, true, true, false},
         {"paused in single step keeps the flag", csPaused, true, false, false, false, false, false,
-         false},
+         false, false},
         {"stopped in single step keeps the flag", csStopped, true, true, false, false, true, true,
-         true},
+         true, true},
         {"stopped in single step after a run", csStopped, true, false, false, false, false, false,
-         true},
-        {"rewind keeps the flag", csRewind, false, false, false, false, false, false, false},
-        {"stopped, machine in auto", csStopped, false, false, true, true, true, false, true},
-        {"stopped, machine in jog", csStopped, false, false, true, false, true, true, true},
-        {"running, machine in auto", csRunning, false, true, true, true, false, false, false},
+         true, false},
+        {"rewind keeps the flag", csRewind, false, false, false, false, false, false, false, false},
+        {"stopped, machine in auto", csStopped, false, false, true, true, true, false, true, false},
+        {"stopped, machine in jog", csStopped, false, false, true, false, true, true, true, true},
+        {"running, machine in auto", csRunning, false, true, true, true, false, false, false,
+         false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -130,6 +132,7 @@ TEST(OutputEnabling, ByRunStateSingleStepAndMachine) {
         EXPECT_EQ(e.OutputsEnabled, row.Flag);
         EXPECT_EQ(e.Others, row.Others);
         EXPECT_EQ(e.BlockSearch, row.BlockSearch);
+        EXPECT_EQ(e.File, row.File);
     }
 }
 

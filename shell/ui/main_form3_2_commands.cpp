@@ -597,11 +597,11 @@ void TMainForm::ToolbarbuttonClick(TToolbarButton *Sender) {
     SetRunButtons(RunButtonsForClick(tag, FEngine->SingleStep()));
     switch (tag) {
     case tagStart: {
-        // The cycle time counts from the first Start after a rewind.
+        // The cycle time counts from the first Start after a rewind, once
+        // the run runs (CycleStateChanged): not while the output choice or
+        // the real-machine warning stands, nor is there a run to pause.
         const bool counting = FCycleClock.Started();
-        if (!counting)
-            FCycleClock.Update(EventLoop().NowMs(), "");
-        StartCycleTimer(true);
+        Button(TMainButton::Pause)->setEnabled(false);
         FEngine->CycleStart();
         // A start the engine refused (no output chosen, the machine warning
         // answered "Stop") leaves the buttons and the clock as they were, so
@@ -695,7 +695,11 @@ void TMainForm::CycleStateChanged() {
                     ToolLibraryClick(Button(b));
             }
         }
+        if (!FCycleClock.Started())
+            FCycleClock.Update(EventLoop().NowMs(), "");
         StartCycleTimer(true);
+        if (!FEngine->SingleStep())
+            Button(TMainButton::Pause)->setEnabled(true);
     }
     const TOutputEnabling e =
         CycleStateEnabling(state, FEngine->SingleStep(), FOutputsEnabled,
@@ -712,7 +716,7 @@ void TMainForm::CycleStateChanged() {
     for (TMainButton b : {TMainButton::VROutput, TMainButton::MachineOutput})
         if (b != TMainButton::VROutput || FButtons[b]->property("available").toBool())
             Button(b)->setEnabled(e.Others);
-    Menu("File")->setEnabled(e.Others);
+    Menu("File")->setEnabled(e.File);
     Menu("Setup")->setEnabled(e.Others);
 }
 

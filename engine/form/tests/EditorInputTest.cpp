@@ -211,6 +211,44 @@ TEST_F(EditorInputTest, SubProgramRunsInAWindowRightOfTheFirst)
     EXPECT_EQ(Input.EditorCount(), 1);
 }
 
+// A sub-program window whose changes could not be saved (the file is
+// read-only) stays open with its text when the run closes its level, at its
+// end or at a rewind; it is asked again at the next rewind and closes once
+// saved or given up.
+TEST_F(EditorInputTest, ASubProgramWindowWhoseSaveFailsStaysOpenWithItsText)
+{
+    const struct {
+        const char *Name;
+        bool Rewind; // else the level ends
+    } cases[] = {{"at a rewind", true}, {"at the end of its level", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Main().Text = "M98 P1\nM30";
+        Next();
+        bool gone = false;
+        Input.PushLevel(0);
+        ASSERT_EQ(Input.EditorCount(), 2);
+        test::TMemoryEditor &sub = static_cast<test::TMemoryEditor &>(Input.Editor(1));
+        sub.Text = "G01 X5 (edited)\nM99";
+        sub.Gone = &gone;
+        sub.SaveFails = true;
+        if (c.Rewind)
+            Input.Rewind();
+        else
+            Input.PopLevel();
+        EXPECT_EQ(Input.EditorCount(), 1);
+        ASSERT_FALSE(gone) << "the window went with its changes";
+        EXPECT_EQ(Input.UnsavedWindowCount(), 1);
+        EXPECT_EQ(sub.Text, "G01 X5 (edited)\nM99");
+        Input.Rewind();
+        ASSERT_FALSE(gone) << "still not saved: asked again, kept again";
+        sub.SaveFails = false; // saved now, or given up
+        Input.Rewind();
+        EXPECT_TRUE(gone);
+        EXPECT_EQ(Input.UnsavedWindowCount(), 0);
+    }
+}
+
 TEST_F(EditorInputTest, HiliteSelectsTheLineEvenWhenEmpty)
 {
     Main().Text = "G00 X1\n\nM30";

@@ -74,7 +74,15 @@ public:
     }
     void SaveFile() override {}
     void SaveFileAs(std::string &Name) override { FileName = Name; }
-    bool CheckSaveChanges(bool) override { ++SaveChecks; return true; }
+    // False (the text kept) while a save the operator wanted fails.
+    bool CheckSaveChanges(bool) override { ++SaveChecks; return !SaveFails; }
+    bool SaveFails = false;
+    bool *Gone = nullptr; // set when the window is freed
+    ~TMemoryEditor() override
+    {
+        if (Gone)
+            *Gone = true;
+    }
     void SetMenuEnabled(bool E) override { MenuEnabled = E; }
     void SetReadOnly(bool R) override { ReadOnly = R; }
     void SetUnits(TUnits U) override { Units = U; }
