@@ -19,8 +19,10 @@ namespace {
 
 using test::MoveRecord;
 
-const char *const Library = "[End 6]\r\nDiameter=6\r\nlength=50\r\nType=1\r\ncolour=255\r\n"
-                            "[Drill 3]\r\nDiameter=3\r\nlength=40\r\nType=4\r\ncolour=65280\r\n";
+const char *const Library = "[End 6]\r\nDiameter=6\r\nlength=50\r\n"
+                            "Tool Length offset=50\r\nType=1\r\ncolour=255\r\n"
+                            "[Drill 3]\r\nDiameter=3\r\nlength=40\r\n"
+                            "Tool Length offset=40\r\nType=4\r\ncolour=65280\r\n";
 const char *const Changer = "[Global]\r\nCurrent Tool=1\r\n"
                             "[Tool1]\r\nTool Name=End 6\r\n[Tool2]\r\nTool Name=Drill 3\r\n";
 
