@@ -52,8 +52,9 @@ struct TOutputEnabling {
     bool OutputsEnabled = true; // the window's flag, also the first two output buttons
     bool Others = true;         // other outputs, Options 1-4, machine buttons, File, Set&up
     bool BlockSearch = true;    // the Block Search button
-    // The File menu only while stopped: a program opened in a pause would
-    // come under the paused run (so it was refused, and the menu did nothing).
+    // File > New, Open and ReOpen only while stopped: a program opened in a
+    // pause would come under the paused run (so it was refused, and the menu
+    // did nothing).
     bool File = true;
 };
 TOutputEnabling CycleStateEnabling(TCycleState State, bool SingleStep, bool FlagBefore,

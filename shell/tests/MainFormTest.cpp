@@ -155,7 +155,7 @@ protected:
              {std::pair{TMainButton::Output2D, '2'}, std::pair{TMainButton::Compiled, 'C'},
               std::pair{TMainButton::PostOutput, 'P'}, std::pair{TMainButton::Units, 'U'}})
             s.Outputs += B(b)->isEnabled() ? c : '-';
-        s.FileMenu = Form().Menu("File")->isEnabled();
+        s.FileMenu = Form().Menu("File")->isEnabled() && Form().MenuItem("FileOpen")->isEnabled();
         s.Mode = Form().StatusPanelText(1, 1);
         s.Skip = Form().StatusPanelText(1, 2);
         s.Cycle = Form().StatusPanelText(1, 3);

@@ -112,7 +112,7 @@ TEST(OutputEnabling, ByRunStateSingleStepAndMachine) {
     } rows[] = {
         {"stopped", csStopped, false, false, false, false, true, true, true, true},
         {"running", csRunning, false, true, false, false, false, false, false, false},
-        {"paused: no File menu", csPaused, false, false, false, false, true, true, true, false},
+        {"paused: no File > Open", csPaused, false, false, false, false, true, true, true, false},
         {"paused in single step keeps the flag", csPaused, true, false, false, false, false, false,
          false, false},
         {"stopped in single step keeps the flag", csStopped, true, true, false, false, true, true,

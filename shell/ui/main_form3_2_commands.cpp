@@ -716,7 +716,12 @@ void TMainForm::CycleStateChanged() {
     for (TMainButton b : {TMainButton::VROutput, TMainButton::MachineOutput})
         if (b != TMainButton::VROutput || FButtons[b]->property("available").toBool())
             Button(b)->setEnabled(e.Others);
-    Menu("File")->setEnabled(e.File);
+    Menu("File")->setEnabled(e.Others);
+    // A project opened in a pause still applies its settings; only the items
+    // that would put another program under the paused run wait for a stop.
+    for (const char *item : {"FileNew", "FileOpen"})
+        MenuItem(item)->setEnabled(e.File);
+    Menu("ReOpen")->setEnabled(e.File);
     Menu("Setup")->setEnabled(e.Others);
 }
 
