@@ -538,6 +538,78 @@ TEST_F(EverydayWork, OpenGLChosenAfterTheStandard3DOpensItsWindow)
 }
 
 
+// After the Standard 3D window was open, "OpenGL enhanced 3D" is the view
+// the 3D button opens, however the Standard one went (its frame's close, its
+// button) and however OpenGL was chosen (while the button was up or down):
+// each press that leaves the button down shows the milling window, each that
+// lets it up hides it, and a Start runs into it without asking for an output.
+TEST_F(EverydayWork, TheChosen3DViewOpensWheneverTheButtonIsPressed)
+{
+    if (!OpenGLAvailable())
+        GTEST_SKIP() << "needs OpenGL: run under scripts/with-xvfb.sh";
+    const struct {
+        const char *Name;
+        bool CloseByItsFrame; // else the 3D button lets it go
+        bool StandardChosen; // the Standard one opened by its choice, else by the button
+        QSize Size;
+        bool RunFirst; // the program run to its end in the Standard one
+    } routes[] = {
+        {"pressed, frame closed", true, false, QSize(1024, 768), false},
+        {"pressed, button let up", false, false, QSize(1024, 768), false},
+        {"chosen, frame closed", true, true, QSize(1024, 768), false},
+        {"chosen, button let up", false, true, QSize(1280, 1000), false},
+        {"pressed, frame closed, large", true, false, QSize(1280, 1000), false},
+        {"run in it, frame closed", true, false, QSize(1024, 768), true},
+        {"run in it, button let up", false, true, QSize(1024, 768), true},
+    };
+    for (const auto &route : routes) {
+        SCOPED_TRACE(route.Name);
+        TIniFile(Dir.File("Tarnwick.ini")).WriteBool("3DGraphics", "Use OpenGl", false);
+        Start({"programs/demo.fnc"}, route.Size);
+        if (route.StandardChosen)
+            Choose3D("Standard 3D");
+        else
+            ClickToolbarButton("3D Simulation");
+        Serve(100);
+        QWidget *standard = WindowTitled("3D Simulation");
+        ASSERT_NE(standard, nullptr) << ShownWindows();
+        if (route.RunFirst) {
+            ClickToolbarButton("startbutton");
+            ASSERT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000));
+        }
+        if (route.CloseByItsFrame)
+            CloseByFrame(standard);
+        else
+            ClickToolbarButton("3D Simulation");
+        Serve(100);
+        ASSERT_FALSE(ToolbarButton("3D Simulation")->Down());
+        Choose3D("OpenGL enhanced 3D");
+        const auto expectMilling = [&](const char *Step) {
+            SCOPED_TRACE(Step);
+            EXPECT_TRUE(ToolbarButton("3D Simulation")->Down());
+            QWidget *milling = WindowTitled("Milling 3D Simulation");
+            ASSERT_NE(milling, nullptr) << ShownWindows();
+            ExpectWindowFits(milling);
+            EXPECT_EQ(WindowTitled("3D Simulation"), nullptr) << "the Standard one stays shown";
+        };
+        expectMilling("chosen");
+        ClickToolbarButton("3D Simulation");
+        Serve(100);
+        EXPECT_FALSE(ToolbarButton("3D Simulation")->Down());
+        EXPECT_EQ(WindowTitled("Milling 3D Simulation"), nullptr) << "shown with its button up";
+        ClickToolbarButton("3D Simulation");
+        Serve(100);
+        expectMilling("pressed again");
+        if (route.RunFirst)
+            ClickToolbarButton("rewindbutton");
+        ClickToolbarButton("startbutton");
+        EXPECT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
+            << "the run went on to its end";
+        EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
+        EndProgram();
+    }
+}
+
 // The milling window minimised (or maximised) when its button was let up
 // opens whole again at the next press, at the size it had: the place kept
 // for it is its own, not the strip of a minimised window (a pressed button
