@@ -1216,8 +1216,10 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
     KeepReferencePoint();
     if (FMetric->ConvertToMetric(FGroups))
         FABS->MakeAbsolute(FGroups);
-    if (EndsProgram(FGroups))
+    if (EndsProgram(FGroups)) {
         FProgramEndRead = true;
+        FSource->ProgramEndRead();
+    }
     CallSubprogram();
     // A nested level that ends without M99 returns to its caller.
     ReturnFromSubprogram(position == EndOfLevel);
