@@ -278,6 +278,7 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
         // first moves start from where a run starts, not from where the
         // other program stopped, in the engine and in every output.
         ForgetRunState();
+        ForgetProgramEnd();
         TellProgramChanged(FOutputs);
         EditorChanged();
         return;
@@ -318,7 +319,18 @@ void TBaseForm::NewFile()
     if (FRunState != csStopped)
         return;
     ForgetRunState();
+    ForgetProgramEnd();
     TellProgramChanged(FOutputs);
+}
+
+// The M code and the speed the last program ended with (M30, S1200) are no
+// part of a new one, which has run nothing yet: the modal strip says so.
+void TBaseForm::ForgetProgramEnd()
+{
+    FGroups.Groups[gMCode] = 0;
+    FGroups.Words[wM] = 0;
+    FGroups.Groups[gSpindle] = 0;
+    ShowModalData(FGroups);
 }
 
 void TBaseForm::EditorChanged()
