@@ -367,7 +367,7 @@ TEST_F(EverydayWork, TheWizardRefusesValuesOutsideTheirWordsRange)
 // --- The end of a run ---------------------------------------------------------------
 
 // A run of the file source that goes to its end shows the run's own time
-// and the File Input window's last state (the line of its M30), a minute
+// and the File Input window's last state ("Done" at its M30), a minute
 // later too; the next Start counts and reads afresh, and Rewind shows
 // 00:00:00 and an empty window.
 TEST_F(EverydayWork, TheEndOfARunShowsItsTimeAndTheFileInputsLastState)
@@ -394,12 +394,12 @@ TEST_F(EverydayWork, TheEndOfARunShowsItsTimeAndTheFileInputsLastState)
     };
     ASSERT_EQ(time.substr(0, 12), " Cycle time ") << time;
     EXPECT_NEAR(shown(time), seconds, 1) << time;
-    // The demo ends at its M30, on line 20.
-    EXPECT_EQ(progress->Panel(0).toStdString(), "Line Number = 20");
-    EXPECT_EQ(progress->Panel(1).toStdString(), "Current Line = N160 M30");
+    // The demo ends at its M30, on line 20: the window says so.
+    EXPECT_EQ(progress->Panel(0).toStdString(), "Done");
+    EXPECT_EQ(progress->Panel(1).toStdString(), "Total Lines = 20");
     Serve(60000);
     EXPECT_EQ(Form().StatusPanelText(1, 3), time) << "kept until the next Start";
-    EXPECT_EQ(progress->Panel(0).toStdString(), "Line Number = 20");
+    EXPECT_EQ(progress->Panel(0).toStdString(), "Done");
 
     std::string aMomentIn, lineAMomentIn;
     At(1100, [&] {
@@ -414,7 +414,9 @@ TEST_F(EverydayWork, TheEndOfARunShowsItsTimeAndTheFileInputsLastState)
         ClickToolbarButton("startbutton");
     }
     EXPECT_EQ(aMomentIn, " Cycle time 00:00:01") << "the next run counts from its own start";
-    EXPECT_EQ(lineAMomentIn.substr(0, 14), "Line Number = ") << lineAMomentIn;
+    // The demo's 20 lines are read ahead within the first second: the new
+    // run's reader has reached its M30 again.
+    EXPECT_EQ(lineAMomentIn, "Done");
     ClickToolbarButton("rewindbutton");
     EXPECT_EQ(Form().StatusPanelText(1, 3), " Cycle time 00:00:00");
     EXPECT_EQ(progress->Panel(0).toStdString(), "");
