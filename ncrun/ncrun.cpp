@@ -203,6 +203,12 @@ int AnswerResult(const std::string &Answer, unsigned Buttons)
     return mrNone;
 }
 
+// A message whose text begins with its caption ("Machine Error: ...").
+bool TextSaysCaption(const TMessageRequest &Request)
+{
+    return Request.Text.compare(0, Request.Caption.size() + 1, Request.Caption + ":") == 0;
+}
+
 // An error message (a file that could not be written, a machine error, a
 // settings file that could not be saved) means the run failed, whatever
 // happened after it.
@@ -216,7 +222,9 @@ public:
 
     int Show(const TMessageRequest &Request) override
     {
-        if (Request.Caption.empty())
+        // A machine error's text begins with its box's caption already
+        // ("Machine Error: ..."): the caption is said once.
+        if (Request.Caption.empty() || TextSaysCaption(Request))
             std::fprintf(stderr, "%s\n", Request.Text.c_str());
         else
             std::fprintf(stderr, "%s: %s\n", Request.Caption.c_str(), Request.Text.c_str());

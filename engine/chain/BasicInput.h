@@ -83,6 +83,9 @@ public:
     // EndOfMainProgram, EndOfLevel or ReadLineFailed. The base is an empty
     // program.
     virtual int ReadLine(std::string &Line, int &LineNumber, int &Level);
+    // The line last read ended the program (M30, M02): nothing after it is
+    // read, so a source that shows its progress shows the end there.
+    virtual void ProgramEndRead() {}
     // Continues reading at a line index (from 0).
     virtual void GotoLine(int &Line) {}
     // Next compiled record; false when there is none.

@@ -283,6 +283,9 @@ void TFileInput::ShowDone(TFileInputForm &W)
     W.SetPanel(0, Tr("Done"));
 }
 
+// "Done" with the lines read up to the program's end.
+void TFileInput::ProgramEndRead() { ShowDone(*Windows[FLevelIndex]); }
+
 uint8_t TFileInput::GetState()
 {
     const TFileInputForm &W = *Windows[FLevelIndex];

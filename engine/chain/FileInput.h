@@ -78,6 +78,7 @@ public:
     // opened give false.
     bool LoadFile(std::string &FileName) override;
     void Rewind() override;
+    void ProgramEndRead() override;
     // Empties the window's progress: position 0, no line shown.
     void ClearProgress();
     // Next line of the current level without TAB or other control

@@ -492,6 +492,7 @@ private:
     void QueueModalData(const TCNC_Groups &Groups);
     void ShowQueuedRunState();
     void ShowModalGroups(const int32_t *Groups);
+    void ForgetProgramEnd();
 
     // Block reading and sub-programs.
     bool EndsProgram(const TCNC_Groups &Groups) const;

@@ -1446,8 +1446,10 @@ void TBaseForm::RunParsedBlock(bool EndsLevel)
     KeepReferencePoint();
     if (FMetric->ConvertToMetric(FGroups))
         FABS->MakeAbsolute(FGroups);
-    if (EndsProgram(FGroups))
+    if (EndsProgram(FGroups)) {
         FProgramEndRead = true;
+        FSource->ProgramEndRead();
+    }
     CallSubprogram();
     // A nested level that ends without M99 returns to its caller.
     ReturnFromSubprogram(EndsLevel);

@@ -281,6 +281,7 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
         FProgramRun.reset();
         ForgetPositionShift();
         ForgetRunState();
+        ForgetProgramEnd();
         TellProgramChanged(FOutputs);
         EditorChanged();
         return;
@@ -327,7 +328,18 @@ void TBaseForm::NewFile()
     FProgramRun.reset();
     ForgetPositionShift();
     ForgetRunState();
+    ForgetProgramEnd();
     TellProgramChanged(FOutputs);
+}
+
+// The M code and the speed the last program ended with (M30, S1200) are no
+// part of a new one, which has run nothing yet: the modal strip says so.
+void TBaseForm::ForgetProgramEnd()
+{
+    FGroups.Groups[gMCode] = 0;
+    FGroups.Words[wM] = 0;
+    FGroups.Groups[gSpindle] = 0;
+    ShowModalData(FGroups);
 }
 
 void TBaseForm::EditorChanged()

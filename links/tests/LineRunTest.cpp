@@ -285,6 +285,9 @@ TEST_F(RouterRunTest, ASilentBoxStopsTheRunWithOneReport) {
     size_t at = r.Err.find("Router box: no answer for \"G02X72000");
     EXPECT_NE(at, std::string::npos) << r.Err;
     EXPECT_EQ(r.Err.find("Router box:", at + 1), std::string::npos) << r.Err;
+    // The box's caption is said once: the message already begins with it.
+    EXPECT_NE(r.Err.find("\nMachine Error: Router box: no answer"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("Machine Error: Machine Error"), std::string::npos) << r.Err;
 }
 
 // The motion cards: ncrun drives recording cards (ORV_RECORDING_CARDS)

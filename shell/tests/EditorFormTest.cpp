@@ -31,6 +31,7 @@
 #include <QTextLayout>
 #include <QTest>
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -922,6 +923,37 @@ TEST_F(EditorFormTest, TheRefusalOfAFileReadsInTheChosenLanguage)
               std::vector<std::string>{"\"" + file + "\" wird nicht ge\xC3\xB6" "ffnet: Zeile 2 "
                                        "enth\xC3\xA4lt das Zeichen U+4E2D, das ein "
                                        "8-Bit-Programmtext nicht enthalten kann."});
+}
+
+// In German a failed save names its reason in German too, not in the
+// system's English.
+TEST_F(EditorFormTest, AFailedSaveGivesItsReasonInTheChosenLanguage)
+{
+    TMess mess;
+    std::string error;
+    ASSERT_TRUE(mess.OpenDictionary(ORV_DATA_DIR "/language.txt", ORV_DATA_DIR "/translat.txt", 1,
+                                    error))
+        << error;
+    const std::string locked = Folder.Write("locked.fnc", "G00 X1\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    const struct {
+        const char *Name;
+        std::string File, Reason;
+    } cases[] = {
+        {"folder gone", Folder.File("no/such/folder/p.fnc"),
+         "Datei oder Verzeichnis nicht gefunden"},
+        {"marked read-only", locked, "die Datei ist schreibgesch\xC3\xBCtzt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor->RichEdit()->InsertLine(0, "G00 X2");
+        Folder.Messages.Answer(c.File);
+        std::string name;
+        Editor->SaveFileAs(name);
+        ASSERT_FALSE(MessageTexts().empty());
+        EXPECT_EQ(MessageTexts().back(), mess.MessageText(6) + "\"" + c.File + "\": " + c.Reason);
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST_F(EditorFormTest, FailedLoadKeepsTextAndName)

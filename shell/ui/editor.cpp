@@ -727,7 +727,8 @@ bool TEditorForm::WriteFile(const std::string &FileName)
             FileName, ProgramFileBytes(ProgramBytesOf(FRichEdit->Text(), FLayout), FEncoding));
     if (!saved)
         MessageDlg(Mess().Translate(TMess::DialogCaption(mtError)),
-                   Mess().MessageText(MessageSaveProblem) + "\"" + FileName + "\": " + saved.Reason,
+                   Mess().MessageText(MessageSaveProblem) + "\"" + FileName + "\": " +
+                       Mess().Translate(saved.Reason),
                    mtError, mbOK);
     return static_cast<bool>(saved);
 }

@@ -4,6 +4,7 @@
 
 #include "components/toolbar/ui/TbCore.h"
 #include "components/toolbar/ui/TbCtls.h"
+#include "components/toolbar/ui/TbTlbr.h"
 #include "engine/core/Mess.h"
 #include "localise/LxHooks.h"
 #include "localise/LxTextDictionary.h"
@@ -19,6 +20,8 @@
 #include <QDialog>
 
 #include <exception>
+#include <iterator>
+#include <utility>
 
 namespace orv {
 
@@ -84,8 +87,20 @@ void TMainForm::RefreshChangingTexts() {
     RefreshModalLabels();
     // Captions of the new language fitted on their buttons again (the bars
     // with captions; the run buttons keep their own size).
+    // A bar that stood right after the one before it in its row (the
+    // modal strip after the options) follows that bar's new width, also
+    // back to a narrower one: not left where wider captions pushed it.
+    const std::pair<TToolbar *, TToolbar *> followers[] = {{FOutputsBar, FMachineBar},
+                                                           {FOptionsBar, FDataInfo}};
+    bool follows[std::size(followers)];
+    for (size_t i = 0; i < std::size(followers); ++i)
+        follows[i] = followers[i].second->x() <= followers[i].first->geometry().right() + 1;
     for (TToolbar *bar : {FMachineBar, FOutputsBar, FOptionsBar})
         ApplyToolbarButtonStyle(bar);
+    for (size_t i = 0; i < std::size(followers); ++i)
+        if (follows[i])
+            followers[i].second->SetDockPos(followers[i].first->DockPos() +
+                                            followers[i].first->width());
     // The cycle time keeps its time: only its word changes.
     const QString cycle = FStatusBar1->Text(3);
     const QString lead = cycle.startsWith(' ') ? " " : "";

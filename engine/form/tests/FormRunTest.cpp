@@ -10,6 +10,7 @@
 #include "engine/chain/tests/FailingFile.h"
 #include "engine/form/tests/FormEngine.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -447,6 +448,32 @@ TEST(FormRun, ModalDataLabels)
     run.Engine->SetUnits(true);
     EXPECT_EQ(run.Host.ModalLabel(6), " G20");
     EXPECT_EQ(run.Engine->Decimals(), 4);
+}
+
+// The modal strip after a run shows its end (M30, the speed it set); a new
+// program, opened or emptied, has run nothing: no M code, no speed.
+TEST(FormRun, ANewProgramStartsTheModalStripWithoutTheLastRunsMAndS)
+{
+    const struct {
+        const char *Name;
+        std::function<void(TEngineRun &)> NewProgram;
+    } routes[] = {
+        {"another program opened",
+         [](TEngineRun &R) { R.Load("next.fnc", "G00 X5\nM30\n"); }},
+        {"the program emptied", [](TEngineRun &R) { R.Engine->NewFile(); }},
+    };
+    for (const auto &route : routes) {
+        SCOPED_TRACE(route.Name);
+        TEngineRun run;
+        run.Load("first.fnc", "G21 G90\nS1200 M03\nG01 X10 F300\nM30\n");
+        run.CompiledInto("first.xnc");
+        run.Start();
+        ASSERT_EQ(run.Host.ModalLabel(23), "M30");
+        ASSERT_EQ(run.Host.ModalLabel(24), "S1200");
+        route.NewProgram(run);
+        EXPECT_EQ(run.Host.ModalLabel(23), "M0");
+        EXPECT_EQ(run.Host.ModalLabel(24), "S0");
+    }
 }
 
 TEST(FormRun, OperatorMessagesAndTransformPanels)

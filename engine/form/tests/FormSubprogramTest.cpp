@@ -2,6 +2,7 @@
 // returns and M99 P jumps, "SUBPROGRAM" registrations, GOTO and IF loops,
 // and what a run does when a call cannot be served.
 
+#include "engine/chain/FileInput.h"
 #include "engine/chain/MDIInput.h"
 #include "engine/form/EditorInput.h"
 #include "engine/form/tests/FormEngine.h"
@@ -151,6 +152,32 @@ TEST_F(FormSubprogramTest, FileInputRefusesSubprograms)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Sub-programming is not supported with the File Input");
     EXPECT_EQ(R.Engine->RunState(), csStopped);
+}
+
+// The File Input window shows the end of the program where the run ends
+// it, also at an M30 or M02 with lines after it that are never read.
+TEST_F(FormSubprogramTest, FileInputWindowShowsTheEndWhereTheProgramEnds)
+{
+    const struct {
+        const char *Name;
+        const char *Program;
+        const char *Total;
+    } cases[] = {
+        {"M30 then a percent line", "%\nG00 X1\nG00 X2\nM30\n%\n", "Total Lines = 4"},
+        {"M02 then a comment", "G00 X1\nM02\n(spare)\nG00 X9\n", "Total Lines = 2"},
+        {"the file's end", "G00 X1\nG00 X2\n", "Total Lines = 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEngineRun run;
+        run.Load("main.fnc", c.Program, skFile);
+        run.CompiledInto("main.xnc");
+        run.Start();
+        auto *file = dynamic_cast<TFileInput *>(run.Engine->Source());
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->Current().Panel(0), "Done");
+        EXPECT_EQ(file->Current().Panel(1), c.Total);
+    }
 }
 
 TEST_F(FormSubprogramTest, M99WithPJumpsToTheBlockInTheMainProgram)

@@ -367,7 +367,7 @@ TEST_F(EverydayWork, TheWizardRefusesValuesOutsideTheirWordsRange)
 // --- The end of a run ---------------------------------------------------------------
 
 // A run of the file source that goes to its end shows the run's own time
-// and the File Input window's last state (the line of its M30), a minute
+// and the File Input window's last state ("Done" at its M30), a minute
 // later too; the next Start counts and reads afresh, and Rewind shows
 // 00:00:00 and an empty window.
 TEST_F(EverydayWork, TheEndOfARunShowsItsTimeAndTheFileInputsLastState)
@@ -394,12 +394,12 @@ TEST_F(EverydayWork, TheEndOfARunShowsItsTimeAndTheFileInputsLastState)
     };
     ASSERT_EQ(time.substr(0, 12), " Cycle time ") << time;
     EXPECT_NEAR(shown(time), seconds, 1) << time;
-    // The demo ends at its M30, on line 20.
-    EXPECT_EQ(progress->Panel(0).toStdString(), "Line Number = 20");
-    EXPECT_EQ(progress->Panel(1).toStdString(), "Current Line = N160 M30");
+    // The demo ends at its M30, on line 20: the window says so.
+    EXPECT_EQ(progress->Panel(0).toStdString(), "Done");
+    EXPECT_EQ(progress->Panel(1).toStdString(), "Total Lines = 20");
     Serve(60000);
     EXPECT_EQ(Form().StatusPanelText(1, 3), time) << "kept until the next Start";
-    EXPECT_EQ(progress->Panel(0).toStdString(), "Line Number = 20");
+    EXPECT_EQ(progress->Panel(0).toStdString(), "Done");
 
     std::string aMomentIn, lineAMomentIn;
     At(1100, [&] {
@@ -414,7 +414,9 @@ TEST_F(EverydayWork, TheEndOfARunShowsItsTimeAndTheFileInputsLastState)
         ClickToolbarButton("startbutton");
     }
     EXPECT_EQ(aMomentIn, " Cycle time 00:00:01") << "the next run counts from its own start";
-    EXPECT_EQ(lineAMomentIn.substr(0, 14), "Line Number = ") << lineAMomentIn;
+    // The demo's 20 lines are read ahead within the first second: the new
+    // run's reader has reached its M30 again.
+    EXPECT_EQ(lineAMomentIn, "Done");
     ClickToolbarButton("rewindbutton");
     EXPECT_EQ(Form().StatusPanelText(1, 3), " Cycle time 00:00:00");
     EXPECT_EQ(progress->Panel(0).toStdString(), "");
@@ -537,6 +539,78 @@ TEST_F(EverydayWork, OpenGLChosenAfterTheStandard3DOpensItsWindow)
     }
 }
 
+
+// After the Standard 3D window was open, "OpenGL enhanced 3D" is the view
+// the 3D button opens, however the Standard one went (its frame's close, its
+// button) and however OpenGL was chosen (while the button was up or down):
+// each press that leaves the button down shows the milling window, each that
+// lets it up hides it, and a Start runs into it without asking for an output.
+TEST_F(EverydayWork, TheChosen3DViewOpensWheneverTheButtonIsPressed)
+{
+    if (!OpenGLAvailable())
+        GTEST_SKIP() << "needs OpenGL: run under scripts/with-xvfb.sh";
+    const struct {
+        const char *Name;
+        bool CloseByItsFrame; // else the 3D button lets it go
+        bool StandardChosen; // the Standard one opened by its choice, else by the button
+        QSize Size;
+        bool RunFirst; // the program run to its end in the Standard one
+    } routes[] = {
+        {"pressed, frame closed", true, false, QSize(1024, 768), false},
+        {"pressed, button let up", false, false, QSize(1024, 768), false},
+        {"chosen, frame closed", true, true, QSize(1024, 768), false},
+        {"chosen, button let up", false, true, QSize(1280, 1000), false},
+        {"pressed, frame closed, large", true, false, QSize(1280, 1000), false},
+        {"run in it, frame closed", true, false, QSize(1024, 768), true},
+        {"run in it, button let up", false, true, QSize(1024, 768), true},
+    };
+    for (const auto &route : routes) {
+        SCOPED_TRACE(route.Name);
+        TIniFile(Dir.File("Tarnwick.ini")).WriteBool("3DGraphics", "Use OpenGl", false);
+        Start({"programs/demo.fnc"}, route.Size);
+        if (route.StandardChosen)
+            Choose3D("Standard 3D");
+        else
+            ClickToolbarButton("3D Simulation");
+        Serve(100);
+        QWidget *standard = WindowTitled("3D Simulation");
+        ASSERT_NE(standard, nullptr) << ShownWindows();
+        if (route.RunFirst) {
+            ClickToolbarButton("startbutton");
+            ASSERT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000));
+        }
+        if (route.CloseByItsFrame)
+            CloseByFrame(standard);
+        else
+            ClickToolbarButton("3D Simulation");
+        Serve(100);
+        ASSERT_FALSE(ToolbarButton("3D Simulation")->Down());
+        Choose3D("OpenGL enhanced 3D");
+        const auto expectMilling = [&](const char *Step) {
+            SCOPED_TRACE(Step);
+            EXPECT_TRUE(ToolbarButton("3D Simulation")->Down());
+            QWidget *milling = WindowTitled("Milling 3D Simulation");
+            ASSERT_NE(milling, nullptr) << ShownWindows();
+            ExpectWindowFits(milling);
+            EXPECT_EQ(WindowTitled("3D Simulation"), nullptr) << "the Standard one stays shown";
+        };
+        expectMilling("chosen");
+        ClickToolbarButton("3D Simulation");
+        Serve(100);
+        EXPECT_FALSE(ToolbarButton("3D Simulation")->Down());
+        EXPECT_EQ(WindowTitled("Milling 3D Simulation"), nullptr) << "shown with its button up";
+        ClickToolbarButton("3D Simulation");
+        Serve(100);
+        expectMilling("pressed again");
+        if (route.RunFirst)
+            ClickToolbarButton("rewindbutton");
+        ClickToolbarButton("startbutton");
+        EXPECT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
+            << "the run went on to its end";
+        EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
+        EndProgram();
+    }
+}
 
 // The milling window minimised (or maximised) when its button was let up
 // opens whole again at the next press, at the size it had: the place kept

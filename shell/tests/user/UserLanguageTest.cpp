@@ -447,6 +447,26 @@ TEST_F(UserLanguage, BackToEnglishGivesTheEnglishPanelWidths)
     EXPECT_EQ(widths(), english);
 }
 
+// English, German, English again: the bars of each row stand where they stood
+// at the English start, the modal strip right after the options it follows,
+// not where the wider German captions had pushed them.
+TEST_F(UserLanguage, BackToEnglishPutsTheBarsBackInTheirPlaces)
+{
+    Start();
+    const auto places = [this] {
+        std::vector<QRect> all;
+        for (const char *bar : {"Toolbar_output", "Toolbar_machine", "toolbar_modal", "dataInfo"})
+            if (auto *w = Form().findChild<QWidget *>(bar))
+                all.push_back(w->geometry());
+        return all;
+    };
+    const std::vector<QRect> english = places();
+    ASSERT_FALSE(english.empty());
+    SelectLanguage(German);
+    SelectLanguage(0);
+    EXPECT_EQ(places(), english);
+}
+
 // In German the project file dialogs ask with a German title and filter.
 TEST_F(UserLanguage, TheProjectFileDialogsReadGerman)
 {
