@@ -270,6 +270,34 @@ TEST_F(OMStation, TheHeaderShowsTheLoadedProgramAndItsLastBlockNumber)
     EXPECT_EQ(Station->Text("BigN"), "N0000");
 }
 
+// The program number is the O word a program starts with, after the "%"
+// that opens a tape file and any blank lines, as a shop's files begin.
+TEST_F(OMStation, TheHeaderShowsTheNumberOfAProgramThatStartsWithPercent)
+{
+    const struct {
+        const char *Name;
+        const char *Text;
+        const char *Number;
+        const char *Header; // the cursor on the first block: its N, if any
+    } cases[] = {
+        {"percent line first", "%\r\nO1000 (DEMO PLATE)\r\nN10 G21\r\nM30\r\n%\r\n", "O1000",
+         "O1000 N0000"},
+        {"blank lines before", "\r\n%\r\n\r\nO0042\r\nN10 G21\r\nM30\r\n", "O0042",
+         "O0042 N0000"},
+        {"no program number", "%\r\nN10 G21\r\nM30\r\n%\r\n", "O0000", "O0000 N0010"},
+        {"number further in", "%\r\nN10 G21\r\nO2000\r\nM30\r\n", "O0000", "O0000 N0010"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(Folder / "head.fnc", std::ios::binary | std::ios::trunc) << c.Text;
+        std::string name = (Folder / "head.fnc").string();
+        ASSERT_TRUE(Station->Input()->LoadFile(name));
+        EXPECT_EQ(Station->Text("BigO"), c.Number);
+        EXPECT_EQ(Station->Text("SmallOffsetToolL"), c.Header);
+        Station->Modified = false;
+    }
+}
+
 TEST_F(OMStation, HidingTheRightPanelFloatsTheKnob)
 {
     Station->ToggleRightPanel();
