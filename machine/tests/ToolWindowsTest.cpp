@@ -201,6 +201,44 @@ TEST_F(ToolWindows, OffsetTableDialogLaysOutFourTabs)
     EXPECT_EQ(ini.ReadString("Tool Offset Table", "64", "?"), "abc");
 }
 
+// An offset typed with a comma keeps its decimal point when OK writes the
+// table; a text that is no number is kept as typed, as before.
+TEST_F(ToolWindows, OffsetTableReadsATypedCommaAsTheDecimalPoint)
+{
+    const struct {
+        const char *Name;
+        int Entry;
+        const char *Typed;
+        const char *Written;
+    } rows[] = {
+        {"offset", 3, "12,5", "12.5"},
+        {"negative offset", 20, "-0,75", "-0.75"},
+        {"with a point", 33, "41.2", "41.2"},
+        {"no number", 64, "a,b", "a,b"},
+    };
+    TTOffsets dialog;
+    dialog.FillOffsetTable();
+    dialog.show();
+    for (const auto &row : rows) {
+        dialog.Tabs()->setCurrentIndex((row.Entry - 1) / 16); // 16 entries a tab
+        QLineEdit *edit = dialog.Edit(row.Entry);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, row.Typed);
+    }
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text() == "OK")
+            ok = button;
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    TIniFile ini(MainIniPath());
+    for (const auto &row : rows)
+        EXPECT_EQ(ini.ReadString("Tool Offset Table", IntToStr(row.Entry), "?"), row.Written)
+            << row.Name;
+}
+
 // Tool Data and Set Offset open again where the operator last left them,
 // each from a section of its own in the settings file beside the program.
 TEST_F(ToolWindows, ToolDataAndSetOffsetOpenWhereTheyWereLeft)
