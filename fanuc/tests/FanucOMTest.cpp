@@ -298,6 +298,36 @@ TEST_F(OMStation, TheHeaderShowsTheNumberOfAProgramThatStartsWithPercent)
     }
 }
 
+// While a program runs, the header follows the block the run highlights:
+// its sequence number, kept over a block without one.
+TEST_F(OMStation, TheHeaderFollowsTheBlockTheRunHighlights)
+{
+    std::ofstream(Folder / "run.fnc", std::ios::binary)
+        << "%\r\nO1000 (DEMO)\r\nN10 G21\r\nN20 G00 X1.\r\nG01 X2.\r\nN30 M30\r\n%\r\n";
+    std::string name = (Folder / "run.fnc").string();
+    ASSERT_TRUE(Station->Input()->LoadFile(name));
+    Station->ShowMachineMode(modeAuto);
+    Station->Input()->Rewind();
+    const struct {
+        const char *Block;
+        const char *Header;
+    } blocks[] = {{"N10 G21", "O1000 N0010"},
+                  {"N20 G00 X1.", "O1000 N0020"},
+                  {"G01 X2.", "O1000 N0020"},
+                  {"N30 M30", "O1000 N0030"}};
+    for (const auto &b : blocks) {
+        SCOPED_TRACE(b.Block);
+        std::string line;
+        int number = 0, level = 0, index = -1;
+        for (int guard = 0; guard < 10 && line.find(b.Block) == std::string::npos; ++guard)
+            index = Station->Input()->ReadLine(line, number, level);
+        ASSERT_NE(line.find(b.Block), std::string::npos) << line;
+        Station->Input()->HiliteLine(index, level);
+        EXPECT_EQ(Station->Text("SmallOffsetToolL"), b.Header);
+    }
+    Station->Modified = false;
+}
+
 TEST_F(OMStation, HidingTheRightPanelFloatsTheKnob)
 {
     Station->ToggleRightPanel();
