@@ -328,12 +328,24 @@ bool TTooling_Library::IsUneditedNewTool(const std::string &Name)
            TIniFile(FDataFile).ValueExists(Name, KeyDiameter);
 }
 
+bool TTooling_Library::ValuesRead(const std::string &Name)
+{
+    return (ReadTool(Name) && Diameter > 0) || IsUneditedNewTool(Name);
+}
+
 std::vector<TToolListEntry> TTooling_Library::ListTools()
 {
     std::vector<TToolListEntry> tools;
-    for (const auto &name : SectionNames())
-        if ((ReadTool(name) && Diameter > 0) || IsUneditedNewTool(name))
-            tools.push_back({name, Colour});
+    for (const auto &name : SectionNames()) {
+        if (!IsReadableName(name))
+            continue;
+        const bool unedited = IsUneditedNewTool(name);
+        ReadTool(name);
+        TToolListEntry entry{name, Colour, {}};
+        if (!unedited)
+            entry.Problems = ToolProblems(name);
+        tools.push_back(std::move(entry));
+    }
     if (FileExists(FDataFile))
         CopyFileTo(FDataFile, ExtractFilePath(FDataFile) + "data.tmp");
     return tools;
@@ -501,8 +513,11 @@ void TTooling_Library::ImportFile(const std::string &FileName)
 
 void TTooling_Library::ExportFile(const std::string &FileName)
 {
+    // A tool whose values do not read would be written with defaults that
+    // are no tool's: it stays behind.
     for (const auto &tool : ListTools())
-        WriteTool(tool.Name, FileName, true);
+        if (ValuesRead(tool.Name))
+            WriteTool(tool.Name, FileName, true);
     if (FileExists(FileName))
         SetDataFile(FileName);
     RefreshWindow();

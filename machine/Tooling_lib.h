@@ -38,10 +38,15 @@ public:
     virtual void UnitsChanged() {}
 };
 
-// One tool node of the tree: a tool that reads and has a diameter above 0.
+// One tool node of the tree: every tool section of the library. Problems
+// names why the changer would not change the tool in (a value missing, no
+// number, out of range): such a tool is listed all the same, so that the
+// operator can mend it here. Empty for a tool that reads and for one just
+// added and not yet edited.
 struct TToolListEntry {
     std::string Name;
     TColor Colour = 0;
+    std::vector<std::string> Problems;
 };
 
 class TTooling_Library : public TComponent {
@@ -168,6 +173,9 @@ private:
                                          bool AcceptUnedited) const;
     void ReadWholeNumbers(const TIniFile &Ini, const std::string &Name);
     bool IsUneditedNewTool(const std::string &Name);
+    // Its values read and its diameter is above 0, or it is just added: a
+    // tool an export can write again.
+    bool ValuesRead(const std::string &Name);
     bool HoldCurrentTool();
     bool WriteCurrentTool();
     void CopySection(const std::string &FromFile, const std::string &Name);

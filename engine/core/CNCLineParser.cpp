@@ -170,9 +170,13 @@ bool ReadPlainInteger(std::string_view Token, long long &Value)
 }
 
 // T0101 and T101 select tool 1: the offset digits of a 3- or 4-character
-// value are dropped (variable references as written included).
+// value are dropped (variable references as written included). A value with
+// a decimal point has no offset digits: it is read whole, and refused, so
+// "T4.5" never changes to tool 4 unnoticed.
 std::string_view ToolNumberText(std::string_view Value)
 {
+    if (Value.find('.') != std::string_view::npos)
+        return Value;
     if (Value.size() == 3)
         return Value.substr(0, 1);
     if (Value.size() == 4)

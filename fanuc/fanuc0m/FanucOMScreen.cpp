@@ -429,10 +429,17 @@ void TFanucScreenOM::ToggleRightPanel()
 
 void TFanucScreenOM::ShowProgramNumber()
 {
-    std::string line;
-    Source().GetLine(0, line);
+    // A tape file opens with "%" (and often a blank line): the program's
+    // number is the O word of the first line after them.
+    const auto &lines = Program.Lines;
+    std::vector<std::string> words;
+    for (const std::string &line : lines) {
+        words = SplitToWords(line);
+        std::erase(words, "%");
+        if (!words.empty())
+            break;
+    }
     int number = 0;
-    const std::vector<std::string> words = SplitToWords(line);
     if (!words.empty() && words[0].find('O') != std::string::npos) {
         std::string digits = words[0];
         digits.erase(digits.find('O'), 1);

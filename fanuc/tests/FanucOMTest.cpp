@@ -270,6 +270,64 @@ TEST_F(OMStation, TheHeaderShowsTheLoadedProgramAndItsLastBlockNumber)
     EXPECT_EQ(Station->Text("BigN"), "N0000");
 }
 
+// The program number is the O word a program starts with, after the "%"
+// that opens a tape file and any blank lines, as a shop's files begin.
+TEST_F(OMStation, TheHeaderShowsTheNumberOfAProgramThatStartsWithPercent)
+{
+    const struct {
+        const char *Name;
+        const char *Text;
+        const char *Number;
+        const char *Header; // the cursor on the first block: its N, if any
+    } cases[] = {
+        {"percent line first", "%\r\nO1000 (DEMO PLATE)\r\nN10 G21\r\nM30\r\n%\r\n", "O1000",
+         "O1000 N0000"},
+        {"blank lines before", "\r\n%\r\n\r\nO0042\r\nN10 G21\r\nM30\r\n", "O0042",
+         "O0042 N0000"},
+        {"no program number", "%\r\nN10 G21\r\nM30\r\n%\r\n", "O0000", "O0000 N0010"},
+        {"number further in", "%\r\nN10 G21\r\nO2000\r\nM30\r\n", "O0000", "O0000 N0010"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(Folder / "head.fnc", std::ios::binary | std::ios::trunc) << c.Text;
+        std::string name = (Folder / "head.fnc").string();
+        ASSERT_TRUE(Station->Input()->LoadFile(name));
+        EXPECT_EQ(Station->Text("BigO"), c.Number);
+        EXPECT_EQ(Station->Text("SmallOffsetToolL"), c.Header);
+        Station->Modified = false;
+    }
+}
+
+// While a program runs, the header follows the block the run highlights:
+// its sequence number, kept over a block without one.
+TEST_F(OMStation, TheHeaderFollowsTheBlockTheRunHighlights)
+{
+    std::ofstream(Folder / "run.fnc", std::ios::binary)
+        << "%\r\nO1000 (DEMO)\r\nN10 G21\r\nN20 G00 X1.\r\nG01 X2.\r\nN30 M30\r\n%\r\n";
+    std::string name = (Folder / "run.fnc").string();
+    ASSERT_TRUE(Station->Input()->LoadFile(name));
+    Station->ShowMachineMode(modeAuto);
+    Station->Input()->Rewind();
+    const struct {
+        const char *Block;
+        const char *Header;
+    } blocks[] = {{"N10 G21", "O1000 N0010"},
+                  {"N20 G00 X1.", "O1000 N0020"},
+                  {"G01 X2.", "O1000 N0020"},
+                  {"N30 M30", "O1000 N0030"}};
+    for (const auto &b : blocks) {
+        SCOPED_TRACE(b.Block);
+        std::string line;
+        int number = 0, level = 0, index = -1;
+        for (int guard = 0; guard < 10 && line.find(b.Block) == std::string::npos; ++guard)
+            index = Station->Input()->ReadLine(line, number, level);
+        ASSERT_NE(line.find(b.Block), std::string::npos) << line;
+        Station->Input()->HiliteLine(index, level);
+        EXPECT_EQ(Station->Text("SmallOffsetToolL"), b.Header);
+    }
+    Station->Modified = false;
+}
+
 TEST_F(OMStation, HidingTheRightPanelFloatsTheKnob)
 {
     Station->ToggleRightPanel();

@@ -104,6 +104,37 @@ TEST_F(MachineEditorWindow, PicturesAndRowsFollowTheValues)
     EXPECT_EQ(TIniFile(Machine).ReadString("m50", "enabled", ""), "FALSE");
 }
 
+// A comma typed in a number is its decimal point: "400,5" steps per mm is
+// written 400.5, never 4005 or a value the machine refuses to run with.
+// Text that is no number with a point either stays as typed.
+TEST_F(MachineEditorWindow, ACommaTypedInANumberIsWrittenAsTheDecimalPoint)
+{
+    const struct {
+        const char *Name;
+        const char *Section;
+        const char *Key;
+        const char *Typed;
+        const char *Written;
+    } cases[] = {
+        {"steps per mm", "Feed", "Steps per mill X", "400,5", "400.5"},
+        {"negative rate", "Feed", "Maximum Rate Z", "-1,25", "-1.25"},
+        {"timeout", "m50", "Timeout", "2,5", "2.5"},
+        {"point typed", "Feed", "Maximum Rate X", "1800.5", "1800.5"},
+        {"two commas", "Feed", "Maximum Rate Y", "1,2,3", "1,2,3"},
+    };
+    Open(false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor->ShowNode(Section(c.Section));
+        const int row = VisibleRow(c.Key);
+        ASSERT_GE(row, 0);
+        Type(Editor->Edits[row], c.Typed);
+        Enter(Editor->Edits[row]);
+        EXPECT_EQ(TIniFile(Machine).ReadString(c.Section, c.Key, ""), c.Written);
+        EXPECT_EQ(Editor->Edits[row]->text().toStdString(), c.Written);
+    }
+}
+
 TEST_F(MachineEditorWindow, ReadOnlyShowsValuesButNothingReacts)
 {
     Open(true);

@@ -247,12 +247,31 @@ TEST_F(ToolLibrary, DeletingAToolInUseGivesMessage15)
     EXPECT_FALSE(Lib.ToolExists("Drill 3"));
 }
 
-TEST_F(ToolLibrary, TreeListsToolsWithADiameterAndCopiesTheFile)
+// Every tool is listed, so that one the changer refuses can be mended in
+// the tree; it carries why it does not read.
+TEST_F(ToolLibrary, TreeListsEveryToolWithWhyItDoesNotReadAndCopiesTheFile)
 {
-    std::vector<std::string> names;
-    for (const auto &tool : Lib.ListTools())
-        names.push_back(tool.Name);
-    EXPECT_THAT(names, ElementsAre("End 6", "Drill 3", "Tool"));
+    const struct {
+        const char *Name;
+        const char *FirstProblem; // "": it reads
+    } listed[] = {
+        {"End 6", ""},
+        {"Drill 3", ""},
+        {"Bare", "Tool \"Bare\", \"Diameter\" is missing"},
+        {"Zero", "Tool \"Zero\", \"Tool Length offset\" is missing"},
+        {"Tool", "Tool \"Tool\", \"Tool Length offset\" is missing"},
+        {"Broken", "Tool \"Broken\", \"length\" = \"abc\" is not a number"},
+        {"Negative", "Tool \"Negative\", \"Diameter\" = \"-2\": a tool cannot have a value below 0"},
+    };
+    const std::vector<TToolListEntry> tools = Lib.ListTools();
+    ASSERT_EQ(tools.size(), std::size(listed));
+    for (size_t i = 0; i < tools.size(); ++i) {
+        SCOPED_TRACE(listed[i].Name);
+        EXPECT_EQ(tools[i].Name, listed[i].Name);
+        EXPECT_EQ(tools[i].Problems.empty() ? std::string() : tools[i].Problems.front(),
+                  listed[i].FirstProblem);
+    }
+    EXPECT_EQ(tools[0].Colour, 255);
     EXPECT_EQ(Dir.Read("data.tmp"), LibraryText);
 }
 
@@ -268,8 +287,9 @@ TEST_F(ToolLibrary, ValuesNoToolCanHaveAreNamedAndAnAddedToolIsListed)
                             "value below 0"));
     std::vector<std::string> names;
     for (const auto &tool : Lib.ListTools())
-        names.push_back(tool.Name);
-    EXPECT_THAT(names, ElementsAre("End 6", "Drill 3", "Tool", "New Tool"));
+        if (tool.Problems.empty())
+            names.push_back(tool.Name);
+    EXPECT_THAT(names, ElementsAre("End 6", "Drill 3", "New Tool"));
 }
 
 TEST_F(ToolLibrary, DetailRowsShowUnitsAndStoredIntegers)
@@ -357,7 +377,8 @@ TEST_F(ToolLibraryImport, InUseFlagsFollowThisLibrarysChanger)
     std::vector<std::string> names;
     for (const auto &tool : Lib.ListTools())
         names.push_back(tool.Name);
-    EXPECT_THAT(names, ElementsAre("End 6", "Drill 3", "Tool", "Slot 10"));
+    EXPECT_THAT(names, ElementsAre("End 6", "Drill 3", "Bare", "Zero", "Tool", "Broken",
+                                   "Negative", "Slot 10"));
 }
 
 TEST_F(ToolLibrary, ExportCopiesListedToolsAndSwitchesToTheCopy)

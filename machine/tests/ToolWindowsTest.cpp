@@ -7,12 +7,14 @@
 #include "engine/core/DUtils.h"
 #include "platform/IniFile.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -47,7 +49,9 @@ TEST_F(ToolWindows, LibraryTreeListsToolsWithDetailRows)
     QTreeWidgetItem *root = tree->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->text(0), "TOOLS");
-    ASSERT_EQ(root->childCount(), 2); // "Zero" has no diameter
+    ASSERT_EQ(root->childCount(), 3); // "Zero" too, marked: it has no diameter
+    EXPECT_TRUE(root->child(0)->toolTip(0).isEmpty());
+    EXPECT_TRUE(root->child(2)->toolTip(0).startsWith("Not readable"));
     root->child(0)->setExpanded(true);
     ASSERT_EQ(root->child(0)->childCount(), 7);
     EXPECT_EQ(root->child(0)->child(2)->text(0), "Tool Length offset = 42.500");
@@ -158,6 +162,46 @@ TEST_F(ToolWindows, ToolDataDialogReadsATypedCommaAsTheDecimalPoint)
     }
 }
 
+// A tool the changer refuses (its length offset key misspelt) is listed,
+// red, saying why; the operator clicks its length offset row, types the
+// value, OK: the tool reads and looks as any other.
+TEST_F(ToolWindows, AToolThatDoesNotReadIsListedMarkedAndMendedInItsRows)
+{
+    Lib.SetDataFile(Dir.Write("lib.MTD", "[End 6]\r\nDiameter=6\r\nTool Length offset=42.5\r\n"
+                                         "[Drill 5]\r\nDiameter=5\r\nlength=80\r\n"
+                                         "Tool Lenght offset=63.8\r\ncolour=255\r\n"));
+    ASSERT_FALSE(Lib.ToolProblems("Drill 5").empty());
+    Lib.ShowWindow();
+    QTreeWidget *tree = Window().Tree();
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    QTreeWidgetItem *drill = root->child(1);
+    EXPECT_EQ(drill->text(0), "Drill 5");
+    EXPECT_EQ(drill->foreground(0).color(), QColor(Qt::red));
+    EXPECT_EQ(drill->toolTip(0).toStdString(),
+              "Not readable: the tool is not changed in\n"
+              "Tool \"Drill 5\", \"Tool Length offset\" is missing");
+    drill->setExpanded(true);
+    ASSERT_EQ(drill->childCount(), 7);
+    QTreeWidgetItem *offsetRow = drill->child(2);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *edit = dynamic_cast<TToolEditForm *>(dialog)->Edit(3);
+        edit->selectAll();
+        QTest::keyClicks(edit, "63,8");
+        QPushButton *ok = dialog->findChild<QPushButton *>();
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    });
+    tree->scrollToItem(offsetRow);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(offsetRow).center());
+    EXPECT_EQ(TIniFile(Lib.DataFile()).ReadString("Drill 5", "Tool Length offset", ""), "63.8");
+    EXPECT_TRUE(Lib.ToolProblems("Drill 5").empty());
+    EXPECT_EQ(offsetRow->text(0), "Tool Length offset = 63.800");
+    EXPECT_TRUE(drill->toolTip(0).isEmpty());
+    EXPECT_NE(drill->foreground(0).color(), QColor(Qt::red));
+}
+
 // A tool added in the tree shows its expand arrow and its seven rows at
 // once, and is listed again when the window opens anew, until edited.
 TEST_F(ToolWindows, AnAddedToolShowsItsRowsAndStaysListed)
@@ -175,8 +219,9 @@ TEST_F(ToolWindows, AnAddedToolShowsItsRowsAndStaysListed)
     Lib.CloseWindow();
     Lib.ShowWindow();
     QTreeWidgetItem *root = Window().Tree()->topLevelItem(0);
-    ASSERT_EQ(root->childCount(), 3);
-    EXPECT_EQ(root->child(2)->text(0), "New Tool");
+    ASSERT_EQ(root->childCount(), 4);
+    EXPECT_EQ(root->child(3)->text(0), "New Tool");
+    EXPECT_TRUE(root->child(3)->toolTip(0).isEmpty()) << "an added tool is no fault";
 }
 
 TEST_F(ToolWindows, OffsetTableDialogLaysOutFourTabs)
@@ -199,6 +244,44 @@ TEST_F(ToolWindows, OffsetTableDialogLaysOutFourTabs)
     TIniFile ini(MainIniPath());
     EXPECT_EQ(ini.ReadString("Tool Offset Table", "17", "?"), "");
     EXPECT_EQ(ini.ReadString("Tool Offset Table", "64", "?"), "abc");
+}
+
+// An offset typed with a comma keeps its decimal point when OK writes the
+// table; a text that is no number is kept as typed, as before.
+TEST_F(ToolWindows, OffsetTableReadsATypedCommaAsTheDecimalPoint)
+{
+    const struct {
+        const char *Name;
+        int Entry;
+        const char *Typed;
+        const char *Written;
+    } rows[] = {
+        {"offset", 3, "12,5", "12.5"},
+        {"negative offset", 20, "-0,75", "-0.75"},
+        {"with a point", 33, "41.2", "41.2"},
+        {"no number", 64, "a,b", "a,b"},
+    };
+    TTOffsets dialog;
+    dialog.FillOffsetTable();
+    dialog.show();
+    for (const auto &row : rows) {
+        dialog.Tabs()->setCurrentIndex((row.Entry - 1) / 16); // 16 entries a tab
+        QLineEdit *edit = dialog.Edit(row.Entry);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, row.Typed);
+    }
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text() == "OK")
+            ok = button;
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    TIniFile ini(MainIniPath());
+    for (const auto &row : rows)
+        EXPECT_EQ(ini.ReadString("Tool Offset Table", IntToStr(row.Entry), "?"), row.Written)
+            << row.Name;
 }
 
 // Tool Data and Set Offset open again where the operator last left them,

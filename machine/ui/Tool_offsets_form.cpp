@@ -1,5 +1,7 @@
 #include "machine/ui/Tool_offsets_form.h"
 
+#include "machine/DecimalText.h"
+
 #include "engine/core/DUtils.h"
 #include "machine/ToolingMessages.h"
 #include "machine/ui/QtText.h"
@@ -97,8 +99,9 @@ void TTOffsets::ShowTexts()
 
 void TTOffsets::TakeTexts()
 {
+    // An offset typed with a comma ("12,5") is kept with its decimal point.
     for (int i = 0; i < static_cast<int>(FEdits.size()); ++i)
-        FTable.Texts[i] = FEdits[i]->text().toStdString();
+        FTable.Texts[i] = WithDecimalPoint(FEdits[i]->text().toStdString());
 }
 
 void TTOffsets::ExportClick()

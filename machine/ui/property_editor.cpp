@@ -2,6 +2,7 @@
 #include "localise/ui/LxQtTranslator.h"
 
 #include "engine/core/Mess.h"
+#include "machine/DecimalText.h"
 #include "machine/ui/NewPass.h"
 #include "machine/ui/Progress.h"
 #include "machine/ui/QtText.h"
@@ -396,7 +397,13 @@ void TVis_form::RowEdited(int Row)
 {
     if (FReadOnly || FRowKeys[Row].empty())
         return;
-    FList.WriteValue(FMachine, FSection, FRowKeys[Row], Edits[Row]->text().toStdString());
+    // "400,5" typed for a number is 400.5: written with the point the
+    // machine file is read with, and shown as written.
+    const std::string typed = Edits[Row]->text().toStdString();
+    const std::string value = WithDecimalPoint(typed);
+    if (value != typed)
+        Edits[Row]->setText(Q(value));
+    FList.WriteValue(FMachine, FSection, FRowKeys[Row], value);
 }
 
 // --- Machine menu ---

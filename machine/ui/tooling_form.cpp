@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -140,8 +141,10 @@ void TTooling_setup_form::FillTree()
     FFilling = true;
     FTree->clear();
     auto *root = new QTreeWidgetItem(FTree, QStringList(Q(Tr("TOOLS"))));
-    for (const auto &tool : FLibrary.ListTools())
-        AddToolNode(root, tool.Name, tool.Colour);
+    for (const auto &tool : FLibrary.ListTools()) {
+        QTreeWidgetItem *node = AddToolNode(root, tool.Name, tool.Colour);
+        ShowReadable(node, tool.Colour, tool.Problems);
+    }
     FTree->setCurrentItem(root);
     root->setExpanded(true);
     FFilling = false;
@@ -159,6 +162,27 @@ QTreeWidgetItem *TTooling_setup_form::AddToolNode(QTreeWidgetItem *Root, const s
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return node;
+}
+
+// A tool the changer would not change in (Problems say why) is red, with a
+// warning sign for its colour dot and why when the pointer rests on it. Its
+// name stays its own, to be renamed in place; its rows open for mending as
+// any tool's. A mended tool looks as any other again.
+void TTooling_setup_form::ShowReadable(QTreeWidgetItem *Node, TColor Colour,
+                                       const std::vector<std::string> &Problems)
+{
+    if (Problems.empty()) {
+        Node->setData(0, Qt::ForegroundRole, QVariant());
+        Node->setIcon(0, ColourDot(Colour));
+        Node->setToolTip(0, QString());
+        return;
+    }
+    std::string why = Tr("Not readable: the tool is not changed in");
+    for (const auto &problem : Problems)
+        why += "\n" + problem;
+    Node->setForeground(0, QBrush(Qt::red));
+    Node->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    Node->setToolTip(0, Q(why));
 }
 
 void TTooling_setup_form::ShowCutterType(TCutter_types Type)
@@ -211,6 +235,10 @@ void TTooling_setup_form::EditDetail(QTreeWidgetItem *Row)
         return;
     FLibrary.ToolEdited(name);
     ShowDetails(Row->parent());
+    std::vector<std::string> problems = FLibrary.ToolProblems(name);
+    FFilling = true;
+    ShowReadable(Row->parent(), FLibrary.Colour, problems);
+    FFilling = false;
 }
 
 void TTooling_setup_form::NodeRenamed(QTreeWidgetItem *Node)

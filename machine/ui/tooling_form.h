@@ -43,6 +43,7 @@ private:
     void EditDetail(QTreeWidgetItem *Row);
     void AddToolClick();
     QTreeWidgetItem *AddToolNode(QTreeWidgetItem *Root, const std::string &Name, TColor Colour);
+    void ShowReadable(QTreeWidgetItem *Node, TColor Colour, const std::vector<std::string> &Problems);
     void DeleteToolClick(QTreeWidgetItem *Node);
     void SetColourClick(const std::string &Name);
     QMenu *TypeMenu(const std::string &Name, QWidget *Parent);

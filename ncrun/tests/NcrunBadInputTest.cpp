@@ -270,6 +270,14 @@ TEST_F(NcrunBadInputTest, AToolChangeToToolZeroStopsTheRun)
     EXPECT_EQ(alone.Status, 0) << alone.Err;
 }
 
+TEST_F(NcrunBadInputTest, AToolNumberWithAFractionStopsTheRunNamingTheWord)
+{
+    TNcrunResult r = Run(Program("t45.fnc", "G21 G90\nM06 T4.5\nG0 X10\nM30\n"));
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("T4.5"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out.find("\n3 0 10.0000"), std::string::npos) << r.Out;
+}
+
 TEST_F(NcrunBadInputTest, TheMachineTimeLimitSaysWhyItStopped)
 {
     TNcrunResult r = test::RunNcrun(

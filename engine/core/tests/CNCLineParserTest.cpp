@@ -486,7 +486,10 @@ TEST_F(ParserTest, ToolNumbers)
         int Tool;
     } rows[] = {{"T0305", true, 3}, {"T305", true, 3},  {"T999", true, 9},  {"T12", true, 12},
                 {"T#100", true, 4}, {"T#5", true, 100}, {"T#6", false, 0},  {"T12345", false, 0},
-                {"T100", true, 1},  {"T0", true, 0}};
+                {"T100", true, 1},  {"T0", true, 0},
+                // A tool number has no fraction: the point is not cut away
+                // as if it were offset digits.
+                {"T4.5", false, 0}, {"T4.", false, 0},  {"T04.5", false, 0}, {"T1.0", false, 0}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Line);
         FBlock.Clear(NoValue);
