@@ -92,6 +92,9 @@ public:
     virtual bool IsStopped() { return false; }
     // The guard is closed.
     virtual bool IsSafe() { return true; }
+    // The last IsSafe got no reading of the guard: its false says nothing
+    // of the guard.
+    virtual bool GuardUnread() { return false; }
     // Axis 0 X, 1 Y, 2 Z; Direction 2 toward the negative end, else 0.
     virtual void Home(int Axis, int Direction) {}
     // True when the three positions (steps) are valid.

@@ -179,7 +179,8 @@ bool TControllerNextMove::IsStopped() {
 
 bool TControllerNextMove::IsSafe() {
     Extended v = ReadComms(comms::ReadySafe);
-    return HasCommsValue(v) && v != 0;
+    FGuardUnread = !HasCommsValue(v);
+    return !FGuardUnread && v != 0;
 }
 
 void TControllerNextMove::Home(int Axis, int Direction) {

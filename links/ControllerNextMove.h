@@ -43,6 +43,7 @@ public:
     void GetVersion(std::string &Text) override { Text = "NextMove PCI Mint V4.2"; }
     bool IsStopped() override;
     bool IsSafe() override;
+    bool GuardUnread() override { return FGuardUnread; }
     void Home(int Axis, int Direction) override;
     bool GetPosition(int32_t &X, int32_t &Y, int32_t &Z) override;
     void MoveLinear(int32_t X, int32_t Y, int32_t Z, bool LookAhead) override;
@@ -75,6 +76,7 @@ private:
     std::vector<float> FTargets{0, 0, 0};
     int16_t FIdle[3] = {-1, -1, -1};
     bool FWasStopped = false;
+    bool FGuardUnread = false;
     int FStops = 0; // Stop calls: one during a wait ends it
 };
 

@@ -566,8 +566,14 @@ void TMachLink::ToolChange(int Tool) {
         return;
     }
     if (!Controller->IsSafe()) {
-        MachineError(-1, ToolChangeErrorCaption, Mess().Translate("Machine not safe"),
-                     "Cannot Toolchange\nClose the Guard !");
+        // A read that failed is no open guard: telling the operator to close
+        // a closed guard sends him looking for the wrong fault.
+        if (Controller->GuardUnread())
+            MachineError(-1, ToolChangeErrorCaption, Mess().Translate("The guard could not be read"),
+                         "Cannot Toolchange\nThe controller gave no reading of the guard");
+        else
+            MachineError(-1, ToolChangeErrorCaption, Mess().Translate("Machine not safe"),
+                         "Cannot Toolchange\nClose the Guard !");
         return;
     }
     const TToolChangeData &tc = MachineData->ToolChange;

@@ -619,10 +619,12 @@ bool TForm2D::AnimateStep(TPixel At, double CutterRadius)
 }
 
 // A plunge or retract: the cutter stays, the Z gauge follows it down or up.
+// The first Z of a run comes from no known height: the cutter shows at its
+// end at once, never falling from a height it never had.
 bool TForm2D::AnimateVertical(const TDD_Type &Element, TPixel At, double Step)
 {
     const double Direction = Element.EndZ >= Element.StartZ ? 1 : -1;
-    const double Length = std::fabs(Element.EndZ - Element.StartZ);
+    const double Length = Element.StartZ == NoZYet ? 0 : std::fabs(Element.EndZ - Element.StartZ);
     for (double Covered = 0; Covered < Length && !FStopAnimation; Covered += Step) {
         ShowZ(Decimals, Element.StartZ + Direction * Covered);
         if (!AnimateStep(At, Element.CutterRadius))

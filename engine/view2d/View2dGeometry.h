@@ -25,6 +25,10 @@ enum TElementKind : uint8_t {
     ekPlaneChord = 5, // the same below 6 degrees
 };
 
+// The height the view gives the tool before any Z is known: no place the
+// tool ever had.
+constexpr double NoZYet = 1000;
+
 // Arcs sweeping less than this many degrees are drawn as chords.
 constexpr double ChordArcLimit = 6.0;
 

@@ -7,9 +7,11 @@
 #include "engine/chain/BasicOutput.h"
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
+#include "engine/core/RecordLine.h"
 #include "engine/form/HeadlessHost.h"
 #include "engine/form/base.h"
 #include "fanuc/FanucOffsets.h"
+#include "fanuc/FanucScript.h"
 #include "fanuc/fanuc0m/FanucOMScreen.h"
 #include "fanuc/fanuc21/Fanuc21Screen.h"
 #include "fanuc/tests/FanucTestFolder.h"
@@ -56,7 +58,13 @@ public:
         Station = station.get();
         return station;
     }
+    // The machine button's machine, when the test gives one.
+    std::unique_ptr<TBasicMachine> CreateMachineLink(TBaseForm &Engine) override
+    {
+        return MakeMachine ? MakeMachine(Engine) : THeadlessHost::CreateMachineLink(Engine);
+    }
     TFanucScreen *Station = nullptr;
+    std::function<std::unique_ptr<TBasicMachine>(TBaseForm &)> MakeMachine;
 };
 
 class FanucEngine : public ::testing::Test {
@@ -225,6 +233,145 @@ TEST_F(FanucEngine, EStopStopsTheRunAndTheMachineAtOnce)
         EXPECT_NEAR(x(), 100, 0.01) << "the program ran to its end";
         Engine->PanelCommand(39);
         Loop.Advance(100);
+    }
+}
+
+// The blocks the machine is handed and where the axes stand as each
+// program block is done (steps); the blocks handed while the test works
+// the MDI mode are kept apart.
+struct TTrace {
+    bool InMDI = false;
+    std::vector<std::string> Blocks, MDIBlocks, Ends;
+};
+
+// A simulated mill that writes a trace the test keeps (the engine may let
+// go of its machine).
+class TTracingMill : public TDummyLinkMill {
+public:
+    TTracingMill(TBaseForm *Owner, TTrace &Trace) : TDummyLinkMill(Owner), FTrace(Trace) {}
+    void ProcessCNCData(const TCNC_data &Data) override
+    {
+        if (CycleState != csStopped)
+            (FTrace.InMDI ? FTrace.MDIBlocks : FTrace.Blocks).push_back(RecordLine(Data));
+        TDummyLinkMill::ProcessCNCData(Data);
+    }
+    void BlockDone() override
+    {
+        if (!FTrace.InMDI)
+            FTrace.Ends.push_back(std::to_string(int(Current.X)) + "," + std::to_string(int(Current.Y)) +
+                                  "," + std::to_string(int(Current.Z)));
+        TDummyLinkMill::BlockDone();
+    }
+
+private:
+    TTrace &FTrace;
+};
+
+// Both stations, stopped with CYCLE STOP in the G01 along X: the operator
+// goes to MDI, types a Z retract, INSERT, CYCLE START. The typed block runs
+// from where the tool stands and nothing of the program runs. Back in AUTO,
+// CYCLE START refuses while the tool is away from where the program stopped;
+// once MDI has brought it back, the program goes on from its held block and
+// the machine is handed the same blocks, ending at the same places, as in
+// an uninterrupted run.
+TEST_F(FanucEngine, MDIBlockAfterAStopRunsFromTheToolNotTheProgram)
+{
+    std::ofstream(Folder / "stop.fnc", std::ios::binary)
+        << "G21 G17 G90\r\nG54\r\nG00 X10. Y10. Z-1.\r\nG01 X40. F300\r\nG01 Y30.\r\nG01 X10.\r\nM30\r\n";
+    const struct {
+        const char *Name;
+        uint8_t Kind;
+        const char *Up, *Down; // MDI mode, the block typed and INSERT
+    } cases[] = {
+        {"21", skFanuc21, "MDI \"G91 G00 Z10.\" EOB INSERT", "MDI RIGHT RIGHT \"Z-10.\" ALTER"},
+        {"0M", skFanuc0M, "MDI PROG \"G91\" INSERT \"G00\" INSERT \"Z10.\" INSERT EOB INSERT",
+         "MDI PROG UP UP \"Z-10.\" ALTER"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto keys = [&](const std::string &Script) {
+            std::string error;
+            ASSERT_TRUE(RunKeyScript(*Host.Station, Script, [&](int Ms) { Loop.Advance(Ms); }, error)) << error;
+        };
+        auto runOut = [&] {
+            for (int i = 0; i < 6000 && Engine->RunState() != csStopped; ++i)
+                Loop.Advance(100);
+            ASSERT_EQ(Engine->RunState(), csStopped);
+        };
+        // A station of the kind on a fresh tracing mill, homed, in AUTO with
+        // the program in memory.
+        auto prepare = [&](TTrace &Trace) -> TTracingMill & {
+            TTracingMill *m = nullptr;
+            Host.MakeMachine = [&](TBaseForm &Owner) {
+                auto mill = std::make_unique<TTracingMill>(&Owner, Trace);
+                m = mill.get();
+                return mill;
+            };
+            Engine->MakeMachineLink(); // as the machine button: the station keeps it
+            Engine->SelectSource(c.Kind);
+            for (int i = 0; i < 5; ++i)
+                Host.Station->KnobStep(true); // 100 %
+            Loop.Advance(400);
+            LoadHomeAndAuto(Folder / "stop.fnc");
+            return *m;
+        };
+
+        TTrace whole, trace;
+        prepare(whole);
+        ASSERT_NO_FATAL_FAILURE(keys("CYCLE/START"));
+        ASSERT_NO_FATAL_FAILURE(runOut());
+        ASSERT_GT(whole.Blocks.size(), 5u);
+        keys("EDIT");
+
+        TTracingMill &mill = prepare(trace);
+        auto x = [&] { // in the program's coordinates
+            TXYZ p = mill.Current;
+            mill.Convertor->PositionFromSteps(p);
+            return double(p.X) - Engine->WorkOffsets()->MX();
+        };
+        ASSERT_NO_FATAL_FAILURE(keys("CYCLE/START"));
+        for (int i = 0; i < 6000 && x() < 15; ++i)
+            Loop.Advance(100);
+        ASSERT_GE(x(), 15) << "into the G01";
+        ASSERT_NO_FATAL_FAILURE(keys("CYCLE/STOP"));
+        ASSERT_EQ(Engine->RunState(), csStopped);
+        const TXYZ stopped = mill.Current;
+        const size_t programBlocks = trace.Blocks.size();
+
+        trace.InMDI = true;
+        ASSERT_NO_FATAL_FAILURE(keys(c.Up));
+        ASSERT_NO_FATAL_FAILURE(keys("CYCLE/START"));
+        ASSERT_NO_FATAL_FAILURE(runOut());
+        EXPECT_EQ(trace.Blocks.size(), programBlocks) << "no block of the program ran";
+        EXPECT_FALSE(trace.MDIBlocks.empty()) << "the typed block ran";
+        EXPECT_EQ(double(mill.Current.X), double(stopped.X));
+        EXPECT_EQ(double(mill.Current.Y), double(stopped.Y));
+        EXPECT_EQ(double(mill.Current.Z), double(stopped.Z - 4000)) << "10 mm up, Z counted down";
+
+        trace.InMDI = false;
+        Messages.ClearLog();
+        ASSERT_NO_FATAL_FAILURE(keys("AUTO CYCLE/START"));
+        Loop.Advance(2000);
+        EXPECT_EQ(Engine->RunState(), csStopped);
+        EXPECT_EQ(trace.Blocks.size(), programBlocks) << "the program waits for the tool";
+        EXPECT_EQ(double(mill.Current.Z), double(stopped.Z - 4000)) << "nothing moved";
+        ASSERT_EQ(Messages.Log().size(), 1u);
+        EXPECT_NE(Messages.Log()[0].Text.find("The tool is no longer where the program stopped"),
+                  std::string::npos)
+            << Messages.Log()[0].Text;
+
+        trace.InMDI = true;
+        ASSERT_NO_FATAL_FAILURE(keys(c.Down));
+        ASSERT_NO_FATAL_FAILURE(keys("CYCLE/START"));
+        ASSERT_NO_FATAL_FAILURE(runOut());
+        EXPECT_EQ(double(mill.Current.Z), double(stopped.Z)) << "back down";
+
+        trace.InMDI = false;
+        ASSERT_NO_FATAL_FAILURE(keys("AUTO CYCLE/START"));
+        ASSERT_NO_FATAL_FAILURE(runOut());
+        EXPECT_EQ(trace.Blocks, whole.Blocks);
+        EXPECT_EQ(trace.Ends, whole.Ends);
+        keys("EDIT");
     }
 }
 

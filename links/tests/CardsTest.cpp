@@ -225,6 +225,18 @@ TEST_F(CardTest, InputThirtyOneReadsOnBothCards) {
     }
 }
 
+// A guard read that fails is no reading: IsSafe says false and the
+// controller says the guard went unread; the next good read clears it.
+TEST_F(CardTest, AFailedGuardReadIsToldApartFromAnOpenGuard) {
+    TControllerNextMove c;
+    Wire(c);
+    A->FailOn(104);
+    EXPECT_FALSE(c.IsSafe());
+    EXPECT_TRUE(c.GuardUnread());
+    c.IsSafe(); // the card answers again
+    EXPECT_FALSE(c.GuardUnread());
+}
+
 TEST_F(CardTest, AFailingCallIsReportedNotThrown) {
     TControllerNextMove c;
     Wire(c);

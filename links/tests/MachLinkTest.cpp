@@ -46,6 +46,8 @@ public:
         return I == 1 && NeverDone ? 1 : 0;
     }
     bool IsSafe() override { return ToolChanging ? true : Safe; }
+    bool Unread = false; // the guard's reading failed
+    bool GuardUnread() override { return Unread; }
     bool IsStopped() override { return Stopped; }
     bool Connected() override { return !LineLost; }
     void Home(int Axis, int Dir) override {
@@ -311,6 +313,18 @@ TEST_F(MachLinkTest, ToolChangeErrors) {
     EXPECT_EQ(Errors[0].Message, "Machine not safe");
     EXPECT_EQ(Errors[0].Details, "Cannot Toolchange\nClose the Guard !");
     EXPECT_TRUE(Calls.empty());
+
+    // The guard's reading failed on the line: the box says so, never that
+    // the guard is open; nothing moves.
+    Errors.clear();
+    Fake->Unread = true;
+    Link.ToolChange(2);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0].Caption, "Toolchange Error");
+    EXPECT_EQ(Errors[0].Message, "The guard could not be read");
+    EXPECT_EQ(Errors[0].Details.find("Close the Guard"), std::string::npos) << Errors[0].Details;
+    EXPECT_TRUE(Calls.empty());
+    Fake->Unread = false;
 
     Errors.clear();
     Fake->Safe = true;

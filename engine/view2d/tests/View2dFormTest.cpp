@@ -175,6 +175,34 @@ TEST_F(View2dForm, CutterAtSlowestSpeedStillEnds)
     EXPECT_EQ(Loop.Serves, 0) << "the animation served messages in a loop";
 }
 
+// A plunge or retract holds the cutter in place while the Z gauge follows
+// it in steps of the cutter speed (2 mm here, two ticks a step, and one at
+// the end). The run's first Z comes from no known height: the cutter shows
+// at its end at once instead of falling from there in steps.
+TEST_F(View2dForm, VerticalMovesAnimateOnlyFromAKnownHeight)
+{
+    TGraphicSettings Settings = Form.Settings();
+    Settings.ShowCutter = true;
+    Settings.CutterSpeed = 4;
+    Form.SetSettings(Settings);
+    const struct {
+        const char *Name;
+        double From, To;
+        int Waits;
+    } Cases[] = {
+        {"first Z of the run, from no height", NoZYet, 5, 2},
+        {"plunge from Z20 to Z5", 20, 5, 2 * (8 + 1)},
+        {"retract from Z-1 to Z5", -1, 5, 2 * (3 + 1)},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const int Before = Loop.Waits;
+        Form.AddElement(MakeStraightElement(ekRapid, test::Billet(50), {10, 10, C.From}, {10, 10, C.To}, 1, 1, 0));
+        EXPECT_EQ(Loop.Waits - Before, C.Waits);
+        EXPECT_FALSE(Form.Animating());
+    }
+}
+
 TEST_F(View2dForm, DwellAnimationEndsWhenTheRunStops)
 {
     int Polls = 0;
