@@ -104,8 +104,8 @@ TEST_F(EverydayWindows, StartAfterEscapeGoesOnWhereTheRunStopped)
     ClickToolbarButton("2D Simulation");
     StartAndEscapeAfter(1500);
     const int stoppedOn = CaretLine(*this);
-    EXPECT_EQ(Editor(*this)->LineText(stoppedOn).substr(0, 3), "N20")
-        << "the first rapid, up to Z15 before the first tool change, takes longer than that";
+    EXPECT_EQ(Editor(*this)->LineText(stoppedOn).substr(0, 3), "N30")
+        << "the rapid over to the plate after the first tool change takes longer than that";
     ASSERT_TRUE(Enabled(*this, "startbutton"));
     EXPECT_FALSE(Drew(17)) << "the run stopped before the second hole";
 
@@ -133,11 +133,11 @@ TEST_F(EverydayWindows, AProgramOpenedWithoutRewindRunsFromItsOwnStart)
     Start();
     ClickToolbarButton("2D Simulation");
     // The units there and back, as the operator did, and a run stopped
-    // with Escape on the demo's first rapid.
+    // with Escape on the demo's rapid over to the plate.
     ClickToolbarButton("Units");
     ClickToolbarButton("Units");
     StartAndEscapeAfter(1500);
-    ASSERT_EQ(Editor(*this)->LineText(CaretLine(*this)).substr(0, 3), "N20");
+    ASSERT_EQ(Editor(*this)->LineText(CaretLine(*this)).substr(0, 3), "N30");
 
     FileAnswers = {Dir.File("jobs/arc.fnc")};
     ChooseMenu({"File", "Open..."});
@@ -239,7 +239,7 @@ TEST_F(EverydayWindows, TheDemoOpenedAgainAfterTheUnitsThereAndBackRunsItsArc)
         return Form().StatusBar(2)->Text(4).trimmed().toStdString() + (Unexpected.empty() ? "" : Unexpected.front());
     };
     StartAndEscapeAfter(1500);
-    ASSERT_EQ(Editor(*this)->LineText(CaretLine(*this)).substr(0, 3), "N20");
+    ASSERT_EQ(Editor(*this)->LineText(CaretLine(*this)).substr(0, 3), "N30");
     ClickToolbarButton("Units");
     ClickToolbarButton("Units");
     ASSERT_EQ(Form().StatusBar(1)->Text(0).trimmed().toStdString(), "Metric");
