@@ -454,7 +454,8 @@ std::unique_ptr<TBasicOutput> TBaseForm::MakePostOutput()
 {
     auto output = std::make_unique<TCNC_to_Generic>();
     output->WorkShift = [this] {
-        return TPoint3D{FConvertor->OffsetX, FConvertor->OffsetY, FConvertor->OffsetZ};
+        const TFrameShift shift = MachineShift();
+        return TPoint3D{shift.X, shift.Y, shift.Z};
     };
     output->OnSaveCancelled = [this](TObject *) { OutputSaveCancelled(slotPost); };
     output->OnFileError = [this](TObject *, const std::string &Text) { OutputFileError(Text); };

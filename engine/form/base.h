@@ -428,6 +428,7 @@ private:
     void AttachMachineToOffsets();
     void SelectWorkOffsetByCode(const TCNC_data &Data);
     void SetPositionByCode(const TCNC_data &Data);
+    TFrameShift MachineShift() const;
     TFrameShift FrameShiftOnBillet(const TCNC_data &Data);
     void FrameHeldMove();
     void SendBilletWhenChanged();

@@ -965,14 +965,21 @@ void TBaseForm::HandToOutputs(bool IsEnd)
     }
 }
 
-// The machine adds the converter's shift (work offset plus G92) to every
-// block; the billet stays where the run's first move found that shift, so a
-// move lies on it shifted by what changed since.
+// The shift the machine adds to every block (work offset plus G92), mm.
+TFrameShift TBaseForm::MachineShift() const
+{
+    if (!FConvertor)
+        return {};
+    return {FConvertor->OffsetX, FConvertor->OffsetY, FConvertor->OffsetZ};
+}
+
+// The billet stays where the run's first move found the machine's shift, so
+// a move lies on it shifted by what changed since.
 TFrameShift TBaseForm::FrameShiftOnBillet(const TCNC_data &Data)
 {
     if (!FConvertor)
         return {};
-    const TFrameShift now{FConvertor->OffsetX, FConvertor->OffsetY, FConvertor->OffsetZ};
+    const TFrameShift now = MachineShift();
     const bool moves = Data.Motion >= 0 && Data.Motion <= 3;
     if (!FBilletPlaced && moves) {
         FBilletPlaced = true;
