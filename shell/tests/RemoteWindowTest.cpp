@@ -112,6 +112,9 @@ private:
 class RemoteWindow : public RemoteWindowBase {
 protected:
     RemoteWindow() : RemoteWindowBase({{"CIM DDE Input", "TRUE"}}, {}) {}
+    // A copy-data open of Name, the window served until it answers: its
+    // one-byte reply ("" when it never came).
+    std::string CopyDataReply(const std::string &Name);
 };
 
 TEST_F(RemoteWindow, TheDDEWindowShowsTheLastPokeAndOffersDisconnect)
@@ -155,15 +158,28 @@ std::string CopyDataRequest(const std::string &Text)
     return request + Text;
 }
 
-TEST_F(RemoteWindow, ACopyDataRequestOpensTheProgram)
+std::string RemoteWindow::CopyDataReply(const std::string &Name)
 {
     TLocalClient client;
     std::string error;
-    ASSERT_TRUE(client.Connect(TRemoteInputs::CopyDataSocket, error)) << error;
-    client.Send(CopyDataRequest("abcprog.fnc"));
+    EXPECT_TRUE(client.Connect(TRemoteInputs::CopyDataSocket, error)) << error;
+    client.Send(CopyDataRequest(Name));
     std::string reply;
-    ASSERT_TRUE(ServeUntil([&] { return !(reply += client.Receive(1)).empty(); }));
-    EXPECT_EQ(reply, std::string(1, '\1'));
+    EXPECT_TRUE(ServeUntil([&] { return !(reply += client.Receive(1)).empty(); }));
+    return reply;
+}
+
+std::string EditorText(TEditorInput &Editor)
+{
+    std::string text;
+    for (int i = 0; i < Editor.Editor(0).LineCount(); ++i)
+        text += Editor.Editor(0).LineText(i) + "\n";
+    return text;
+}
+
+TEST_F(RemoteWindow, ACopyDataRequestOpensTheProgram)
+{
+    EXPECT_EQ(CopyDataReply("abcprog.fnc"), std::string(1, '\1'));
     EXPECT_EQ(std::filesystem::path(Form().Engine()->ProgramFile()),
               std::filesystem::canonical(Program));
 }
@@ -177,28 +193,17 @@ TEST_F(RemoteWindow, ACopyDataRequestOnTheMDIPageIsRefusedAndTheEditorKeepsItsPr
     auto *editor = dynamic_cast<TEditorInput *>(engine.Source());
     ASSERT_NE(editor, nullptr);
     const std::string file = engine.ProgramFile();
-    std::string text;
-    for (int i = 0; i < editor->Editor(0).LineCount(); ++i)
-        text += editor->Editor(0).LineText(i) + "\n";
+    const std::string text = EditorText(*editor);
     TMDIInput mdi;
     TBasicInput *input = &mdi;
     engine.MDISourceChanged(nullptr, input, true);
 
-    TLocalClient client;
-    std::string error;
-    ASSERT_TRUE(client.Connect(TRemoteInputs::CopyDataSocket, error)) << error;
-    client.Send(CopyDataRequest("abcprog.fnc"));
-    std::string reply;
-    ASSERT_TRUE(ServeUntil([&] { return !(reply += client.Receive(1)).empty(); }));
-    EXPECT_EQ(reply, std::string(1, '\0'));
+    EXPECT_EQ(CopyDataReply("abcprog.fnc"), std::string(1, '\0'));
     engine.MDISourceChanged(nullptr, input, false);
 
     ASSERT_EQ(engine.Source(), editor) << "the editor source was replaced";
     EXPECT_EQ(engine.ProgramFile(), file);
-    std::string after;
-    for (int i = 0; i < editor->Editor(0).LineCount(); ++i)
-        after += editor->Editor(0).LineText(i) + "\n";
-    EXPECT_EQ(after, text);
+    EXPECT_EQ(EditorText(*editor), text);
 }
 
 // Records the keys a widget gets.
