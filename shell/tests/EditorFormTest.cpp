@@ -5,7 +5,7 @@
 
 #include "shell/tests/EditorTestSupport.h"
 
-#include "shell/ProgramFileText.h"
+#include "components/widestrings/ProgramFileText.h"
 
 #include "localise/tests/WhenModal.h"
 #include "localise/ui/LxQtDialogs.h"

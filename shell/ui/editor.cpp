@@ -20,7 +20,7 @@
 #include "platform/ui/MdiHost.h"
 #include "shell/CodeHelp.h"
 #include "shell/EditorQuestions.h"
-#include "shell/ProgramFileText.h"
+#include "components/widestrings/ProgramFileText.h"
 #include "shell/ui/EditorDialogs.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 
 #include "engine/form/EditorWindow.h"
 #include "shell/ColourFormat.h"
-#include "shell/ProgramFileText.h"
+#include "components/widestrings/ProgramFileText.h"
 #include "shell/WizardText.h"
 
 #include <map>

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -40,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -295,12 +297,12 @@ TEST_F(RostrelFormTest, EditorWindowFilesGoThroughTheControlsLines) {
     w.SaveFile(Dir.File("q.fnc"));
     EXPECT_EQ(Dir.Read("q.fnc"), program);
 
-    // Without a closing break the saved file gains one; an empty editor
-    // saves an empty file.
+    // A file's line ends and the lack of a closing break are its own; an
+    // empty editor saves an empty file.
     Dir.Write("open.fnc", "N1\rN2");
     w.LoadFile(Dir.File("open.fnc"));
     w.SaveFile(Dir.File("open2.fnc"));
-    EXPECT_EQ(Dir.Read("open2.fnc"), "N1\r\nN2\r\n");
+    EXPECT_EQ(Dir.Read("open2.fnc"), "N1\rN2");
     w.Editor()->clear();
     w.SaveFile(Dir.File("empty.fnc"));
     EXPECT_EQ(Dir.Read("empty.fnc"), "");
@@ -346,8 +348,9 @@ TEST_F(RostrelFormTest, EditorWindowKeepsEveryByteOnARoundTrip) {
 }
 
 // A loaded program keeps its closing line break: the send ends with a lone
-// CR for it, a save writes it once, and the status line counts the lines
-// of the file just loaded.
+// CR for it, a save writes it once (and none for a file that had none, in
+// the file's own line ends), and the status line counts the lines of the
+// file just loaded.
 TEST_F(RostrelFormTest, LoadedFileKeepsItsClosingLineBreak) {
     std::string big;
     for (int i = 1; i <= 406; ++i)
@@ -361,9 +364,9 @@ TEST_F(RostrelFormTest, LoadedFileKeepsItsClosingLineBreak) {
     } cases[] = {
         {"closing CR LF", "N1 G0\r\nM30\r\n", "N1 G0\rM30\r\r", "N1 G0\r\nM30\r\n",
          "Line: 1 / 2, Column: 1"},
-        {"no closing break", "N1 G0\r\nM30", "N1 G0\rM30\r", "N1 G0\r\nM30\r\n",
+        {"no closing break", "N1 G0\r\nM30", "N1 G0\rM30\r", "N1 G0\r\nM30",
          "Line: 1 / 2, Column: 1"},
-        {"closing LF", "N1\nN2\n", "N1\rN2\r\r", "N1\r\nN2\r\n", "Line: 1 / 2, Column: 1"},
+        {"closing LF", "N1\nN2\n", "N1\rN2\r\r", "N1\nN2\n", "Line: 1 / 2, Column: 1"},
         {"406 lines", big, "", big, "Line: 1 / 406, Column: 1"},
     };
     Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
@@ -516,6 +519,78 @@ TEST_F(RostrelFormTest, OnlyProgramTextIsOpenedSavedAsItWasAndSent) {
     EXPECT_EQ(Texts().back(), "\"" + path + "\" holds a NUL byte in line 3, which the machine "
                               "refuses: N2 G<NUL>1 X2\n\nSend it all the same?");
     EXPECT_EQ(Far.ReadSome(200, 64), "") << "Cancel sends nothing";
+}
+
+// A program file edited in Rostrel is saved as it was stored: a marked
+// file keeps its encoding and mark (the shop's UTF-8 editor still reads its
+// umlauts), and every file its line ends and its closing break or the lack
+// of one; the edited line takes the end of the line it replaces.
+TEST_F(RostrelFormTest, AnEditedFileIsSavedInItsOwnEncodingAndLineEnds) {
+    Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
+    // The program with its second line's word X (the edit appends a 5), in
+    // 8-bit text with CR LF, and as UTF-16 (Latin-1 is the first 256 units).
+    const auto crlf = [](const std::string &X) {
+        return "%\r\nN1 G0 " + X + "\r\n(Pr\xFC" "fung)\r\nM30\r\n%\r\n";
+    };
+    const auto utf16 = [&](const std::string &X, bool Little) {
+        std::u16string wide;
+        for (char c : crlf(X))
+            wide += char16_t(uint8_t(c));
+        return Utf16File(wide, Little);
+    };
+    struct Case {
+        const char *Name;
+        std::function<std::string(const std::string &X)> File;
+    };
+    const Case cases[] = {
+        {"8-bit, CR LF", crlf},
+        {"8-bit, LF", [](const std::string &X) {
+             return "%\nN1 G0 " + X + "\n(Pr\xFC" "fung)\nM30\n%\n";
+         }},
+        {"8-bit, CR, no closing break", [](const std::string &X) {
+             return "%\rN1 G0 " + X + "\r(Pr\xFC" "fung)\rM30\r%";
+         }},
+        {"mixed ends", [](const std::string &X) {
+             return "%\r\nN1 G0 " + X + "\n(Pr\xFC" "fung)\rM30\r\n%\n";
+         }},
+        {"UTF-8 with its mark", [](const std::string &X) {
+             return "\xEF\xBB\xBF%\r\nN1 G0 " + X + "\r\n(Pr\xC3\xBC" "fung)\r\nM30\r\n%\r\n";
+         }},
+        {"UTF-8 with its mark, LF", [](const std::string &X) {
+             return "\xEF\xBB\xBF%\nN1 G0 " + X + "\n(Pr\xC3\xBC" "fung)\nM30\n%\n";
+         }},
+        {"UTF-16 little-endian", [&](const std::string &X) { return utf16(X, true); }},
+        {"UTF-16 big-endian", [&](const std::string &X) { return utf16(X, false); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Messages.ClearLog();
+        const std::string path = Dir.Write("program.fnc", c.File("X1"));
+        Messages.Answer(path);
+        ChooseMenu("&File", "&Open...");
+        ASSERT_EQ(Form->Editors().size(), 1u);
+        TInputWin *e = Form->Editors()[0];
+        // The operator types a 5 at the end of "N1 G0 X1".
+        e->Editor()->SetCaretPos(1, 8);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
+        QApplication::sendEvent(e->Editor(), &press);
+        ASSERT_EQ(e->Editor()->Line(1), "N1 G0 X15");
+        e->PopUp()->findChild<QAction *>("SaveFile1")->trigger();
+        const std::string want = c.File("X15");
+        const std::string saved = Dir.Read("program.fnc");
+        EXPECT_TRUE(saved == want) << "saved " << saved.size() << " bytes, the file's own form has "
+                                   << want.size();
+        for (size_t i = 0; i < std::min(saved.size(), want.size()); ++i)
+            if (saved[i] != want[i]) {
+                ADD_FAILURE() << "byte " << i << ": " << int(uint8_t(saved[i])) << " for "
+                              << int(uint8_t(want[i]));
+                break;
+            }
+        for (const auto &m : Messages.Log())
+            EXPECT_NE(m.Kind, "message") << m.Text;
+        e->parentWidget()->close();
+        Settle();
+    }
 }
 
 // The Help menu opens the help page beside the program (the program's name

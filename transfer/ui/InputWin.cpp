@@ -8,6 +8,7 @@
 #include "platform/CursorService.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/SafeSave.h"
 #include "transfer/SendCursor.h"
 
 #include <QCloseEvent>
@@ -25,6 +26,7 @@ const char *const TInputWin::Filter =
     "Mill Files (*.fnc)|*.fnc|Lathe Files (*.fnl)|*.fnl|All Files (*.*)|*.*";
 
 TInputWin::TInputWin(QWidget *Parent) : QWidget(Parent) {
+    FLayout.Break = "\r\n"; // a text that no file brought
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Input Window");
     FEditor = new TRichEditW(this);
@@ -101,7 +103,8 @@ void TInputWin::SetCaption(const std::string &Name) {
 // A program file is loaded as the 8-bit text it is sent as (a file saved as
 // UTF-16 or as UTF-8 with its mark converted) and with the check Tarnwick
 // makes: a file that is no program text (a binary, UTF-16 without a mark)
-// is refused with the reason and never reaches the wire.
+// is refused with the reason and never reaches the wire. How it was stored
+// is kept for the save.
 bool TInputWin::LoadFile(const std::string &FileName) {
     if (!FileExists(FileName)) {
         ShowMessage("File open error !");
@@ -109,7 +112,8 @@ bool TInputWin::LoadFile(const std::string &FileName) {
     }
     std::string bytes;
     TTextRefusal refused;
-    if (!ReadProgramFile(FileName, bytes, refused)) {
+    TProgramEncoding encoding = TProgramEncoding::EightBit;
+    if (!ReadProgramFile(FileName, bytes, refused, &encoding)) {
         ShowMessage("\"" + FileName + "\" is not opened: " + refused.Text() + " !");
         return false;
     }
@@ -127,6 +131,9 @@ bool TInputWin::LoadFile(const std::string &FileName) {
     FEditor->SetCaretPos(0, 0);
     SetCaption(FileName);
     FFileName = FileName;
+    ProgramTextOf(bytes, FLayout);
+    FEncoding = encoding;
+    FLoaded = true;
     FEditor->SetModified(false);
     CursorService().SetShape(this, crDefault);
     FSendPosition = 0;
@@ -134,9 +141,22 @@ bool TInputWin::LoadFile(const std::string &FileName) {
     return true;
 }
 
-bool TInputWin::EndsWithLineBreak() const {
-    const int count = FEditor->LineCount();
-    return count > 1 && FEditor->WideLines().Get(count - 1).empty();
+// The editor's paragraphs are the file's lines, an empty last one its
+// closing break. A loaded file's lines keep their ends (CR LF, LF, CR,
+// mixed: an edited line takes the end of the line it replaces), its closing
+// break (a file without one gets one only when the text shows it) and its
+// encoding; a text that no file brought ends every line in CR LF, the last
+// one too.
+bool TInputWin::FileBytes(std::string &Bytes) const {
+    std::ostringstream lines; // 8-bit, in the editor's code page
+    if (!FEditor->SaveToStream(lines))
+        return false;
+    TProgramLayout edited;
+    const std::string text = ProgramTextOf(lines.str(), edited);
+    TProgramLayout layout = FLayout;
+    layout.FinalBreak = !FLoaded || FLayout.FinalBreak || edited.FinalBreak;
+    Bytes = ProgramFileBytes(ProgramBytesOf(text, layout), FEncoding);
+    return true;
 }
 
 void TInputWin::SaveFile(const std::string &FileName) {
@@ -152,15 +172,11 @@ void TInputWin::SaveFile(const std::string &FileName) {
             return;
         name = *chosen;
     }
-    // The file as it was loaded is left alone: writing it again would
-    // change its line ends (and a marked file's encoding), not its program.
+    // The file as it was loaded is left alone: it holds this text already.
     if (name == FFileName && !FEditor->Modified())
         return;
-    // Every line ends in CR LF, the last one too (a text that ends in a
-    // line break has it already).
-    const bool closed = FEditor->TextLength() == 0 || EndsWithLineBreak();
-    const bool saved = FEditor->Lines().SaveToFile(name, closed ? "" : "\r\n");
-    if (!saved) {
+    std::string bytes;
+    if (!FileBytes(bytes) || !SaveFileReplacing(name, bytes)) {
         ShowMessage("Cannot save file: " + name);
         return;
     }

@@ -4,6 +4,7 @@
 // lines (a line the far side left without CR shows after 3 s and is named
 // in the status line) and shows the sending and receiving colours.
 
+#include "components/widestrings/ProgramFileText.h"
 #include "transfer/ReceiveAssembly.h"
 
 #include <QWidget>
@@ -32,9 +33,12 @@ public:
     // when it is no program text or a character has no 8-bit form.
     // False when nothing was loaded (the reason has been shown).
     bool LoadFile(const std::string &FileName);
-    // Saves the lines (CR LF); an empty name or one holding "UNKNOWN" asks
-    // for a name first. "Cannot save file: <name>" when it cannot be written.
+    // Saves the lines; an empty name or one holding "UNKNOWN" asks for a
+    // name first. "Cannot save file: <name>" when it cannot be written.
     // The file the text was loaded from, unchanged, is not written again.
+    // A loaded file is written as it was stored: its encoding and mark
+    // (8-bit, UTF-8 or UTF-16 with its mark), its line ends and whether its
+    // last line has one; any other text as 8-bit lines, each ending in CR LF.
     void SaveFile(const std::string &FileName);
     // The warning to give before the text is sent when a line holds a NUL
     // byte (naming the line and quoting it); empty when none does.
@@ -70,14 +74,18 @@ private:
     void EditorSelectionChange();
     void AddReceivedLine(const std::string &Line, bool WithoutCR);
     void SetCaption(const std::string &Name);
-    // The text ends in a line break (an empty last paragraph).
-    bool EndsWithLineBreak() const;
+    // The file's bytes of the editor's text, stored as the loaded file was.
+    bool FileBytes(std::string &Bytes) const;
 
     TRichEditW *FEditor;
     QLabel *FStatusBar1;
     QMenu *FPopUp;
     TReceiveAssembly FAssembly;
     std::string FFileName; // the file the text was loaded from or saved to
+    // How that file was stored, written so again on save.
+    TProgramLayout FLayout;
+    TProgramEncoding FEncoding = TProgramEncoding::EightBit;
+    bool FLoaded = false; // the text came from a file (not typed or received)
     size_t FSendPosition = 0;
     std::string FSendText;
 };

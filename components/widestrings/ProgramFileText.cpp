@@ -1,4 +1,4 @@
-#include "shell/ProgramFileText.h"
+#include "components/widestrings/ProgramFileText.h"
 
 #include <algorithm>
 #include <functional>

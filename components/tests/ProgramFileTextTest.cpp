@@ -1,6 +1,6 @@
 // A program file's bytes as the editor's text and back: the breaks the
 // file used come back on save, and bytes that are no program are told apart.
-#include "shell/ProgramFileText.h"
+#include "components/widestrings/ProgramFileText.h"
 
 #include "platform/tests/TempDir.h"
 
