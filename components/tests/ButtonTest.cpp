@@ -7,6 +7,9 @@
 
 #include <QMenu>
 
+#include <functional>
+#include <string>
+
 namespace orv {
 namespace {
 
@@ -97,6 +100,49 @@ TEST_F(Button, InactiveApplicationShowsNoHotLook)
     B->SetShowBorderWhenInactive(true);
     Move(B, {6, 6});
     EXPECT_EQ(B->State(), bsHot);
+}
+
+// A click ends with the pointer still over the button; when the pointer
+// then goes, with or without a move over the button first, the hot frame
+// goes with it: a toggle that went up must not keep a frame that reads as
+// pressed, one that went down shows its held-down face.
+TEST_F(Button, AClickedButtonLosesItsHotLookWhenThePointerGoes)
+{
+    const uint32_t face = SysColors().BtnFace;
+    const struct {
+        const char *Name;
+        int Group;
+        bool DownBefore;
+        TButtonDrawState After;
+    } cases[] = {
+        {"a plain button", 0, false, bsUp},
+        {"a toggle put down", 1, false, bsHeldDown},
+        {"a toggle let up", 1, true, bsUp},
+    };
+    const struct {
+        const char *Name;
+        std::function<void()> Go;
+    } ways[] = {
+        {"the tracking timer sees it gone", [&] { Loop.Advance(125); }},
+        {"a move elsewhere", [&] { CallHookClients(hkMouseMove, Form.get(), 0, 0); }},
+    };
+    for (const auto &c : cases)
+        for (const auto &way : ways) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + way.Name);
+            B->SetGroupIndex(c.Group);
+            B->SetAllowAllUp(true);
+            B->SetDown(c.DownBefore);
+            ClickAt(B);
+            EXPECT_TRUE(B->MouseOver()) << "the pointer is still over it";
+            PointerTo(Away());
+            way.Go();
+            EXPECT_EQ(B->State(), c.After);
+            EXPECT_FALSE(B->MouseOver());
+            if (c.After == bsUp)
+                EXPECT_EQ(B->grab().toImage().pixel(0, 0) & 0xFFFFFFu, face)
+                    << "the frame of the hot look stays";
+            B->SetDown(false);
+        }
 }
 
 TEST_F(Button, PressDragOutAndBackThenRelease)

@@ -391,16 +391,33 @@ void TToolbarButton::PointerLeft()
     Fire(OnMouseExit, this);
 }
 
+// After a click (which ends the tracking) the pointer may still be over
+// the button: it is tracked again, so that its hot look goes when the
+// pointer does and is not taken for a pressed button.
 void TToolbarButton::RefreshHotState()
 {
     if (!isEnabled())
         return;
     const bool over = PointerIsOver();
     FMouseOver = !over;
-    if (over)
-        PointerEntered();
-    else
+    if (!over) {
         PointerLeft();
+        return;
+    }
+    PointerEntered();
+    if (GTracked != this) {
+        if (GTracked)
+            GTracked->PointerLeft();
+        StartTracking();
+    }
+}
+
+// The button is the one the shared timer and the mouse hook watch.
+void TToolbarButton::StartTracking()
+{
+    GTracked = this;
+    GTrackingTimer->OnTimer = &TToolbarButton::TrackingTimerTick;
+    GTrackingTimer->SetEnabled(true);
 }
 
 void TToolbarButton::TrackingTimerTick()
@@ -508,9 +525,7 @@ void TToolbarButton::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
     if (GTracked)
         GTracked->PointerLeft();
     if (FShowBorderWhenInactive || AppHasActiveWindow()) {
-        GTracked = this;
-        GTrackingTimer->OnTimer = &TToolbarButton::TrackingTimerTick;
-        GTrackingTimer->SetEnabled(true);
+        StartTracking();
         PointerEntered();
     }
 }

@@ -172,6 +172,7 @@ private:
     void DrawContent(QPainter &P, const QRect &Content, QPoint Offset);
     static void HookProc(THookEvent Kind, void *Wnd, intptr_t WParam, intptr_t LParam);
     static void TrackingTimerTick();
+    void StartTracking();
 
     Qt::Alignment FAlignment = Qt::AlignHCenter;
     bool FAllowAllUp = false;
