@@ -175,18 +175,27 @@ bool WideProgramToText(std::string &Bytes, TTextRefusal &Refusal)
         wide = WideTextOfBytes(Bytes);
     else if (!Utf8TextOfBytes(Bytes, wide, Refusal))
         return false;
-    const int codePage = LxSystem().AnsiCodePage;
-    std::string text = WideToText(wide, codePage);
+    std::string text;
+    if (!WideToProgramText(wide, LxSystem().AnsiCodePage, text, Refusal))
+        return false;
+    Bytes = std::move(text);
+    return true;
+}
+
+bool WideToProgramText(const std::u16string &Wide, int CodePage, std::string &Text,
+                       TTextRefusal &Refusal)
+{
+    std::string text = WideToText(Wide, CodePage);
     // A character the code page lacks comes back as something else.
-    const std::u16string back = TextToWide(text, codePage);
-    for (size_t i = 0; i < wide.size(); ++i) {
-        if (i < back.size() && back[i] == wide[i])
+    const std::u16string back = TextToWide(text, CodePage);
+    for (size_t i = 0; i < Wide.size(); ++i) {
+        if (i < back.size() && back[i] == Wide[i])
             continue;
         Refusal = {UnconvertiblePattern,
-                   {std::to_string(LineOf(wide, i)), CodeOf(CharacterAt(wide, i))}};
+                   {std::to_string(LineOf(Wide, i)), CodeOf(CharacterAt(Wide, i))}};
         return false;
     }
-    Bytes = std::move(text);
+    Text = std::move(text);
     return true;
 }
 

@@ -29,5 +29,10 @@ std::string ProgramFileBytes(const std::string &Text, TProgramEncoding Encoding)
 // character U+4E2D, which 8-bit program text cannot hold") and Bytes stay
 // as they were.
 bool WideProgramToText(std::string &Bytes, TTextRefusal &Refusal);
+// Wide text as 8-bit program text in CodePage. False, Text untouched, when a
+// character has no 8-bit form there: Refusal then names its line (from 1;
+// LF, CR or CR LF ends a line) and the character, as above.
+bool WideToProgramText(const std::u16string &Wide, int CodePage, std::string &Text,
+                       TTextRefusal &Refusal);
 
 } // namespace orv

@@ -591,6 +591,26 @@ TEST_F(RostrelFormTest, AnEditedFileIsSavedInItsOwnEncodingAndLineEnds) {
         e->parentWidget()->close();
         Settle();
     }
+
+    // A character that 8-bit program text cannot hold, pasted into a
+    // comment, is refused naming its line: the file stays as it was and
+    // the edit unsaved.
+    const std::string original = "\xEF\xBB\xBF%\r\nN1 G0 X1\r\n(Pr\xC3\xBC" "fung)\r\nM30\r\n";
+    const std::string path = Dir.Write("program.fnc", original);
+    Messages.ClearLog();
+    Messages.Answer(path);
+    ChooseMenu("&File", "&Open...");
+    ASSERT_EQ(Form->Editors().size(), 1u);
+    TInputWin *e = Form->Editors()[0];
+    e->Editor()->SetCaretPos(2, 3);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x4E2D)));
+    QApplication::sendEvent(e->Editor(), &press);
+    e->PopUp()->findChild<QAction *>("SaveFile1")->trigger();
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts().back(), "\"" + path + "\" is not saved: its line 3 holds the character "
+                              "U+4E2D, which 8-bit program text cannot hold !");
+    EXPECT_TRUE(Dir.Read("program.fnc") == original);
+    EXPECT_TRUE(e->Editor()->Modified());
 }
 
 // The Help menu opens the help page beside the program (the program's name

@@ -175,6 +175,15 @@ void TInputWin::SaveFile(const std::string &FileName) {
     // The file as it was loaded is left alone: it holds this text already.
     if (name == FFileName && !FEditor->Modified())
         return;
+    // A character typed or pasted that 8-bit program text cannot hold would
+    // come back as another one: the file is not written over with it.
+    std::string narrow;
+    TTextRefusal refused;
+    if (!WideToProgramText(FEditor->GetWideText(), LocaleCodePage(DefaultLanguage()), narrow,
+                           refused)) {
+        ShowMessage("\"" + name + "\" is not saved: " + refused.Text() + " !");
+        return;
+    }
     std::string bytes;
     if (!FileBytes(bytes) || !SaveFileReplacing(name, bytes)) {
         ShowMessage("Cannot save file: " + name);

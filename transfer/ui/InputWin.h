@@ -39,6 +39,8 @@ public:
     // A loaded file is written as it was stored: its encoding and mark
     // (8-bit, UTF-8 or UTF-16 with its mark), its line ends and whether its
     // last line has one; any other text as 8-bit lines, each ending in CR LF.
+    // "\"<name>\" is not saved: its line N holds the character U+XXXX,
+    // which 8-bit program text cannot hold !" when one does not fit.
     void SaveFile(const std::string &FileName);
     // The warning to give before the text is sent when a line holds a NUL
     // byte (naming the line and quoting it); empty when none does.
