@@ -1140,5 +1140,40 @@ TEST_F(MainForm, TheOpenGLChoiceOpensTheMilling3DWindowAndARunCutsIt)
     EXPECT_TRUE(window.isNull());
 }
 
+// The 3D button stands for the chosen view alone. A remote command may
+// press it while the choice is open: "OpenGL enhanced 3D" picked then
+// swaps the view the button shows instead of letting it up over a Standard
+// window left behind; up, neither view stays out.
+TEST_F(MainForm, TheChoiceMadeWhileThe3DButtonWentDownSwapsTheView)
+{
+    Start({ProgramFile});
+    TToolbarButton *threeD = B(TMainButton::Output3D);
+    QMenu *choice = Form().Menu("Select3Dpopup");
+    QAction *openGL = nullptr;
+    for (QAction *a : choice->actions())
+        if (a->text().remove('&') == "OpenGL enhanced 3D")
+            openGL = a;
+    ASSERT_NE(openGL, nullptr);
+    const QPoint at = threeD->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, threeD->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(threeD, &press);
+    ASSERT_TRUE(choice->isVisible()) << "the choice opens on a right press";
+    Form().ClickButton(TMainButton::Output3D); // the remote command's press
+    ASSERT_TRUE(threeD->Down());
+    ASSERT_NE(Form().Engine()->Output(slotSimulation), nullptr);
+    openGL->trigger();
+    choice->hide();
+    EXPECT_TRUE(threeD->Down()) << "the choice let the button up";
+    EXPECT_NE(Form().Engine()->Output(slotOpenGL), nullptr) << "no OpenGL view";
+    EXPECT_EQ(Form().Engine()->Output(slotSimulation), nullptr) << "the Standard view stays out";
+    threeD->Click();
+    EXPECT_FALSE(threeD->Down());
+    EXPECT_EQ(Form().Engine()->Output(slotOpenGL), nullptr);
+    EXPECT_EQ(Form().Engine()->Output(slotSimulation), nullptr);
+    threeD->Click();
+    EXPECT_NE(Form().Engine()->Output(slotOpenGL), nullptr) << "the chosen view at the next press";
+}
+
 } // namespace
 } // namespace orv

@@ -753,10 +753,7 @@ void TMainForm::OutputClick(TToolbarButton *Sender) {
             Show2DWindow();
         break;
     case 1:
-        if (FStandard3D->isChecked())
-            FEngine->Set3DSimOutput(on);
-        else
-            FEngine->SetOpenGLOutput(on);
+        Switch3DOutput(on);
         break;
     case 2:
         FEngine->SetCompiledOutput(on);
@@ -794,9 +791,31 @@ void TMainForm::Show2DWindow() {
     ShowWindowOrChild(window);
 }
 
+// The 3D button stands for the chosen view: down, that view is out (and the
+// other one gone); up, neither is. Whichever view is out when the button
+// goes up goes with it, so no window is left that no button stands for.
+void TMainForm::Switch3DOutput(bool On) {
+    const bool openGL = FOpenGL3D->isChecked();
+    if ((!On || openGL) && FEngine->Output(slotSimulation))
+        FEngine->Set3DSimOutput(false);
+    if ((!On || !openGL) && FEngine->Output(slotOpenGL))
+        FEngine->SetOpenGLOutput(false);
+    if (On && openGL)
+        FEngine->SetOpenGLOutput(true);
+    else if (On)
+        FEngine->Set3DSimOutput(true);
+}
+
+// The choice opens the chosen view: the button goes down with it, or, when
+// it is down already (pressed while the choice was open, by a remote
+// command), the view it shows changes.
 void TMainForm::OpenGlClick(bool OpenGL) {
     TIniFile(FMainIni).WriteBool("3DGraphics", "Use OpenGl", OpenGL);
-    Button(TMainButton::Output3D)->Click();
+    TToolbarButton *threeD = Button(TMainButton::Output3D);
+    if (threeD->Down() && FEngine)
+        Switch3DOutput(true);
+    else
+        threeD->Click();
 }
 
 // The "Machine" button puts the machine into the engine while it is down,
