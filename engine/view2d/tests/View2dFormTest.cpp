@@ -28,6 +28,13 @@ protected:
                                    LineNumber, 0);
     }
 
+    void ShowCutterAtSpeed(int Speed)
+    {
+        TGraphicSettings Settings = Form.Settings();
+        Settings.ShowCutter = true;
+        Settings.CutterSpeed = Speed;
+        Form.SetSettings(Settings);
+    }
     void ServeUntilTheCutterIsThrough()
     {
         for (int Turn = 0; Turn < 100000 && Form.Animating(); ++Turn)
@@ -168,10 +175,7 @@ TEST_F(View2dForm, AFailedSaveIsNamedInABox)
 
 TEST_F(View2dForm, CutterAtSlowestSpeedStillEnds)
 {
-    TGraphicSettings Settings = Form.Settings();
-    Settings.ShowCutter = true;
-    Settings.CutterSpeed = 1;
-    Form.SetSettings(Settings);
+    ShowCutterAtSpeed(1);
     int Drawn = 0;
     Form.AddElement(Line(0, 40, 10, 40, 1), [&] { ++Drawn; });
     EXPECT_TRUE(Form.Animating()) << "the cutter moves on the window's timer";
@@ -192,10 +196,7 @@ TEST_F(View2dForm, CutterAtSlowestSpeedStillEnds)
 // at its end at once instead of falling from there in steps.
 TEST_F(View2dForm, VerticalMovesAnimateOnlyFromAKnownHeight)
 {
-    TGraphicSettings Settings = Form.Settings();
-    Settings.ShowCutter = true;
-    Settings.CutterSpeed = 4;
-    Form.SetSettings(Settings);
+    ShowCutterAtSpeed(4);
     const struct {
         const char *Name;
         double From, To;
@@ -221,10 +222,7 @@ TEST_F(View2dForm, VerticalMovesAnimateOnlyFromAKnownHeight)
 // box still stands.
 TEST_F(View2dForm, TheCutterGoesOnWhileABoxStands)
 {
-    TGraphicSettings Settings = Form.Settings();
-    Settings.ShowCutter = true;
-    Settings.CutterSpeed = 1;
-    Form.SetSettings(Settings);
+    ShowCutterAtSpeed(1);
     bool InBox = false, DrawnInBox = false;
     Loop.Post([&] {
         InBox = true;
@@ -250,10 +248,7 @@ TEST_F(View2dForm, TheCutterGoesOnWhileABoxStands)
 // ends likewise.
 TEST_F(View2dForm, AStopEndsTheAnimationAtOnce)
 {
-    TGraphicSettings Settings = Form.Settings();
-    Settings.ShowCutter = true;
-    Settings.CutterSpeed = 1;
-    Form.SetSettings(Settings);
+    ShowCutterAtSpeed(1);
     const struct {
         const char *Name;
         std::function<void(std::function<void()> Ended)> Begin;
