@@ -75,6 +75,10 @@ public:
     // into -1000 for the sinks after this one. Asking for the next record
     // from inside Execute never nests: see RunNextNotify.
     virtual void Execute(TCNC_data &Data);
+    // True while the output still works on the record it was given, in its
+    // own time (an animation on a timer): it asks for the next one itself
+    // when it is through.
+    virtual bool Busy() const { return false; }
     // A run begins: asks for the first record.
     virtual void Start();
     virtual void Stop() { Stopped = true; }

@@ -467,6 +467,8 @@ private:
     void PullLoop();
     void PostContinuation();
     void DriveRun();
+    // An output still works on the record it was given in its own time.
+    bool OutputBusy() const;
     void HandOut();
     bool TakeHeldMove();
     bool RestartOnMachine();

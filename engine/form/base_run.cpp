@@ -607,6 +607,16 @@ void TBaseForm::PullLoop()
     DriveRun();
 }
 
+bool TBaseForm::OutputBusy() const
+{
+    if (FRunState == csStopped)
+        return false;
+    for (const auto &output : FOutputs)
+        if (output && output->Busy())
+            return true;
+    return false;
+}
+
 void TBaseForm::PostContinuation()
 {
     if (FContinuePosted)
@@ -624,10 +634,12 @@ void TBaseForm::PostContinuation()
 // The call that began a stretch of the run (a Start, a consumer's request
 // from a timer) serves the event loop while the run goes on by itself, as
 // the whole run once did inside it; the run does not depend on it: a modal
-// window opened meanwhile turns its own loop, which carries the run on.
+// window opened meanwhile turns its own loop, which carries the run on. An
+// output that shows a move in its own time (the 2D cutter on its timer)
+// carries the run on too when it asks for the next one.
 void TBaseForm::DriveRun()
 {
-    if (FDriving || !FContinuePosted)
+    if (FDriving || !(FContinuePosted || OutputBusy()))
         return;
     FDriving = true;
     std::weak_ptr<int> alive = FAlive;
@@ -636,6 +648,8 @@ void TBaseForm::DriveRun()
             EventLoop().ProcessMessages();
         else if (FResumePending && FRunState == csPaused)
             EventLoop().WaitForMessages(); // a paused run sleeps until a command
+        else if (OutputBusy())
+            EventLoop().WaitForMessages();
         else
             break;
         if (!alive.lock())

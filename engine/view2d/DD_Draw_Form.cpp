@@ -69,8 +69,7 @@ bool WithinPixels(int A, int B, int Limit) { return std::abs(A - B) <= Limit; }
 
 TForm2D::TForm2D(std::unique_ptr<TForm2DView> View)
     : FView(View ? std::move(View) : std::make_unique<TNoView>()),
-      FTimer(std::make_unique<TTimer>()), FDatumTimer(std::make_unique<TTimer>()),
-      FAlive(std::make_shared<bool>(true))
+      FTimer(std::make_unique<TTimer>()), FDatumTimer(std::make_unique<TTimer>())
 {
     LoadGraphicsSettings(MainIniPath());
     const TIniFile Ini(MainIniPath());
@@ -81,7 +80,7 @@ TForm2D::TForm2D(std::unique_ptr<TForm2DView> View)
     ZWidth = Ini.ReadInteger(GraphicsSection, "Z Width", 12);
     FGauge.Width = ZWidth;
     FTimer->SetInterval(TimerInterval);
-    FTimer->OnTimer = [this] { TickCount = TickCount >= 32000 ? 0 : TickCount + 1; };
+    FTimer->OnTimer = [this] { CutterTick(); };
     FDatumTimer->SetInterval(DatumEditDelayMs);
     FDatumTimer->OnTimer = [this] { ApplyDatumEdits(); };
     ShowZ(Decimals, 1000);
@@ -90,7 +89,6 @@ TForm2D::TForm2D(std::unique_ptr<TForm2DView> View)
 
 TForm2D::~TForm2D()
 {
-    *FAlive = false;
     TIniFile Ini(MainIniPath());
     Ini.WriteBool(GraphicsSection, "AutoSave Bitmap", AutoSaveBitmap);
     Ini.WriteBool(GraphicsSection, "Use Offsets", UseOffsets);
@@ -98,11 +96,11 @@ TForm2D::~TForm2D()
     Ini.WriteInteger(GraphicsSection, "Z Width", ZWidth);
 }
 
-void TForm2D::AddElement(const TDD_Type &Element)
+void TForm2D::AddElement(const TDD_Type &Element, std::function<void()> Drawn)
 {
     FElements.push_back(Element);
     FLastCutterRadius = Element.CutterRadius;
-    DrawLive(Element);
+    DrawLive(Element, std::move(Drawn));
 }
 
 void TForm2D::ClearElements()
@@ -118,12 +116,20 @@ void TForm2D::SetElements(std::vector<TDD_Type> Elements)
     Redraw();
 }
 
-void TForm2D::DrawLive(const TDD_Type &Element)
+void TForm2D::DrawLive(const TDD_Type &Element, std::function<void()> Drawn)
 {
-    if (FSettings.ShowCutter && !AnimateAlong(Element))
-        return; // the window went while the cutter moved
+    StopAnimation(); // the elements are drawn in their order
+    if (FSettings.ShowCutter && (Element.Kind < ekArc || FSettings.ShowArcs)) {
+        TCutterRun Run = CutterAlong(Element);
+        Run.Element = Element;
+        Run.Ended = std::move(Drawn);
+        StartCutter(std::move(Run));
+        return;
+    }
     DrawElement(FView->Drawing(), Element, FSettings, Scale);
     Present();
+    if (Drawn)
+        Drawn();
 }
 
 void TForm2D::Layout(double NewScale)
@@ -322,7 +328,7 @@ void TForm2D::SetZBillet(TColor Colour, double ZSize)
 void TForm2D::HighlightLine(int Line)
 {
     if (SelectionInList())
-        DrawLive(FElements[FSelected]);
+        DrawElement(FView->Drawing(), FElements[FSelected], FSettings, Scale);
     const auto Found = std::find_if(FElements.begin(), FElements.end(),
                                     [Line](const TDD_Type &E) { return E.LineNumber == Line + 1; });
     FSelected = Found == FElements.end() ? -1 : static_cast<int>(Found - FElements.begin());
@@ -583,101 +589,143 @@ void TForm2D::SetRunning(bool Value)
 
 // --- Cutter animation -------------------------------------------------------
 
-bool TForm2D::WaitTick()
+// The places the cutter stands at along a move. A plunge or retract: the
+// cutter stays, the Z gauge follows it down or up in steps. The first Z of
+// a run comes from no known height: the cutter shows at its end at once,
+// never falling from a height it never had. Any other move: the cutter
+// steps along it, its centre's trail drawn behind it.
+TForm2D::TCutterRun TForm2D::CutterAlong(const TDD_Type &Element) const
 {
-    const std::shared_ptr<bool> Alive = FAlive;
-    if (!FTimer->Enabled()) {
-        EventLoop().ProcessMessages();
-        return *Alive;
+    TCutterRun Run;
+    Run.Radius = Element.CutterRadius;
+    Run.TrailFrom = CutterStart(Element);
+    const double Step = CutterStep(FSettings.CutterSpeed);
+    const bool IsArc = Element.Kind >= ekArc;
+    if (IsArc || Element.StartX != Element.EndX || Element.StartY != Element.EndY) {
+        for (const TPoint2D &P : CutterPath(Element, Step))
+            Run.Places.push_back({P, NoValue, true});
+        return Run;
     }
-    // The tick, a stop and the window's close each come as a message: the
-    // animation sleeps between them instead of spinning a core.
-    const int Start = TickCount;
-    while (*Alive && !FStopAnimation && TickCount == Start)
-        EventLoop().WaitForMessages();
-    return *Alive;
-}
-
-// Shows the symbol at At for two timer ticks, turning it at each tick while
-// the spindle runs, and removes it again. False when the window went.
-bool TForm2D::AnimateStep(TPixel At, double CutterRadius)
-{
-    const TColor Material = FSettings.MaterialColour;
-    DrawCutterSymbol(FView->Background(), At, CutterRadius, Scale, FOrientation, Material);
-    Present();
-    for (int Tick = 0; Tick < 2; ++Tick) {
-        if (!WaitTick())
-            return false;
-        DrawCutterSymbol(FView->Background(), At, CutterRadius, Scale, FOrientation, Material);
-        if (SpindleTurning)
-            FOrientation = 1 - FOrientation;
-        DrawCutterSymbol(FView->Background(), At, CutterRadius, Scale, FOrientation, Material);
-        Present();
-    }
-    DrawCutterSymbol(FView->Background(), At, CutterRadius, Scale, FOrientation, Material);
-    return true;
-}
-
-// A plunge or retract: the cutter stays, the Z gauge follows it down or up.
-// The first Z of a run comes from no known height: the cutter shows at its
-// end at once, never falling from a height it never had.
-bool TForm2D::AnimateVertical(const TDD_Type &Element, TPixel At, double Step)
-{
     const double Direction = Element.EndZ >= Element.StartZ ? 1 : -1;
     const double Length = Element.StartZ == NoZYet ? 0 : std::fabs(Element.EndZ - Element.StartZ);
-    for (double Covered = 0; Covered < Length && !FStopAnimation; Covered += Step) {
-        ShowZ(Decimals, Element.StartZ + Direction * Covered);
-        if (!AnimateStep(At, Element.CutterRadius))
-            return false;
-    }
-    ShowZ(Decimals, Element.EndZ);
-    return AnimateStep(At, Element.CutterRadius);
+    for (double Covered = 0; Covered < Length; Covered += Step)
+        Run.Places.push_back({Run.TrailFrom, Element.StartZ + Direction * Covered, false});
+    Run.Places.push_back({Run.TrailFrom, Element.EndZ, false});
+    return Run;
 }
 
-bool TForm2D::AnimateAlong(const TDD_Type &Element)
+void TForm2D::StartCutter(TCutterRun Run)
 {
-    const bool IsArc = Element.Kind >= ekArc;
-    if (IsArc && !FSettings.ShowArcs)
-        return true;
-    const double Step = CutterStep(FSettings.CutterSpeed);
-    const TPoint2D Start = CutterStart(Element);
     PaintAll();
-    FAnimating = true;
-    FStopAnimation = false;
-    bool Alive = true;
-    const bool Vertical = !IsArc && Element.StartX == Element.EndX && Element.StartY == Element.EndY;
-    if (Vertical)
-        Alive = AnimateVertical(Element, ToPixel(Start.X, Start.Y, Scale), Step);
-    TPixel Previous = ToPixel(Start.X, Start.Y, Scale);
-    const std::vector<TPoint2D> Path = Vertical ? std::vector<TPoint2D>{} : CutterPath(Element, Step);
-    for (const TPoint2D &P : Path) {
-        if (!Alive || FStopAnimation)
-            break;
-        const TPixel At = ToPixel(P.X, P.Y, Scale);
-        Alive = AnimateStep(At, Element.CutterRadius);
-        if (!Alive)
-            break;
-        TCanvas2D &Trail = FView->Drawing();
-        Trail.SetPen(FSettings.CentreColour, 1, TPenStyle::Dash, TPenMode::Copy);
-        Trail.Line(Previous, At);
-        Previous = At;
-    }
-    if (Alive)
-        FAnimating = false;
-    return Alive;
+    FCutter = std::move(Run);
+    if (!FTimer->Enabled())
+        FTimer->SetEnabled(true); // a window not laid out yet
+    NextCutterPlace();
 }
 
-void TForm2D::AnimateCutterUntil(TPoint2D At, double CutterRadius, const std::function<bool()> &Done)
+// The cutter to its next place (for a dwell: the same one again), the
+// symbol drawn there; or, with none left, the animation ends.
+void TForm2D::NextCutterPlace()
 {
-    PaintAll();
-    FAnimating = true;
-    FStopAnimation = false;
-    const TPixel Pixel = ToPixel(At.X, At.Y, Scale);
-    while (!FStopAnimation && !Done()) {
-        if (!AnimateStep(Pixel, CutterRadius))
-            return;
+    TCutterRun &Run = *FCutter;
+    if (Run.Until ? Run.Until() : Run.Places.empty()) {
+        EndCutter();
+        return;
     }
-    FAnimating = false;
+    if (!Run.Until) {
+        Run.Place = Run.Places.front();
+        Run.Places.pop_front();
+    }
+    Run.Ticks = 0;
+    if (Run.Place.Z != NoValue)
+        ShowZ(Decimals, Run.Place.Z);
+    DrawCutterSymbol(FView->Background(), ToPixel(Run.Place.At.X, Run.Place.At.Y, Scale),
+                     Run.Radius, Scale, FOrientation, FSettings.MaterialColour);
+    Run.Shown = true;
+    Present();
+}
+
+// A tick: the symbol drawn again, turned while the spindle runs. The
+// symbol is drawn with NotXor: drawn twice, it is gone.
+void TForm2D::TurnCutter()
+{
+    TCutterRun &Run = *FCutter;
+    const TPixel At = ToPixel(Run.Place.At.X, Run.Place.At.Y, Scale);
+    const TColor Material = FSettings.MaterialColour;
+    DrawCutterSymbol(FView->Background(), At, Run.Radius, Scale, FOrientation, Material);
+    if (SpindleTurning)
+        FOrientation = 1 - FOrientation;
+    DrawCutterSymbol(FView->Background(), At, Run.Radius, Scale, FOrientation, Material);
+    Present();
+}
+
+// The symbol taken off its place, the trail drawn up to it.
+void TForm2D::LeaveCutterPlace()
+{
+    TCutterRun &Run = *FCutter;
+    if (!Run.Shown)
+        return;
+    Run.Shown = false;
+    const TPixel At = ToPixel(Run.Place.At.X, Run.Place.At.Y, Scale);
+    DrawCutterSymbol(FView->Background(), At, Run.Radius, Scale, FOrientation,
+                     FSettings.MaterialColour);
+    if (!Run.Place.Trail)
+        return;
+    TCanvas2D &Trail = FView->Drawing();
+    Trail.SetPen(FSettings.CentreColour, 1, TPenStyle::Dash, TPenMode::Copy);
+    Trail.Line(ToPixel(Run.TrailFrom.X, Run.TrailFrom.Y, Scale), At);
+    Run.TrailFrom = Run.Place.At;
+}
+
+// Shows the symbol at a place for two timer ticks, then moves it on.
+void TForm2D::CutterTick()
+{
+    if (!FCutter || !FCutter->Shown)
+        return;
+    TurnCutter();
+    if (++FCutter->Ticks < 2)
+        return;
+    LeaveCutterPlace();
+    NextCutterPlace();
+}
+
+void TForm2D::EndCutter()
+{
+    TCutterRun Run = std::move(*FCutter);
+    FCutter.reset();
+    if (Run.Element) {
+        DrawElement(FView->Drawing(), *Run.Element, FSettings, Scale);
+        Present();
+    }
+    if (Run.Ended)
+        Run.Ended();
+}
+
+void TForm2D::StopAnimation()
+{
+    if (!FCutter)
+        return;
+    TCutterRun &Run = *FCutter;
+    // The step under way ends as its ticks would have ended it.
+    for (; Run.Shown && Run.Ticks < 2; ++Run.Ticks)
+        TurnCutter();
+    LeaveCutterPlace();
+    // A plunge or retract leaves the gauge at its end.
+    if (!Run.Places.empty() && Run.Places.back().Z != NoValue)
+        ShowZ(Decimals, Run.Places.back().Z);
+    EndCutter();
+}
+
+void TForm2D::AnimateCutterUntil(TPoint2D At, double CutterRadius, std::function<bool()> Done,
+                                 std::function<void()> Ended)
+{
+    StopAnimation();
+    TCutterRun Run;
+    Run.Place = {At, NoValue, false};
+    Run.Radius = CutterRadius;
+    Run.Until = std::move(Done);
+    Run.Ended = std::move(Ended);
+    StartCutter(std::move(Run));
 }
 
 } // namespace orv

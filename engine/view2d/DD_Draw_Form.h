@@ -8,8 +8,10 @@
 
 #include "engine/view2d/View2dGeometry.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,8 +106,10 @@ public:
 
     // --- The drawing list ---
     // Appends the element, remembers its cutter radius for the Z gauge and
-    // draws it at once (with the cutter animation when shown).
-    void AddElement(const TDD_Type &Element);
+    // draws it: at once, or with the cutter shown once the cutter has moved
+    // along it on the window's timer. Drawn runs when it is drawn (at once
+    // when no cutter moves).
+    void AddElement(const TDD_Type &Element, std::function<void()> Drawn = {});
     void ClearElements();
     // The list becomes Elements, drawn at once without animation.
     void SetElements(std::vector<TDD_Type> Elements);
@@ -191,12 +195,18 @@ public:
     void SetRunning(bool Value);
 
     // --- Cutter animation ---
-    // Animates the cutter symbol at a view point until Done returns true
-    // (the dwell), serving messages.
-    void AnimateCutterUntil(TPoint2D At, double CutterRadius, const std::function<bool()> &Done);
-    bool Animating() const { return FAnimating; }
-    // Ends a running animation at its next tick (the run stops).
-    void StopAnimation() { FStopAnimation = true; }
+    // The cutter moves on the window's timer, two ticks a step; nothing
+    // waits for it in a loop of its own. A box or menu that stands
+    // meanwhile turns its own loop, which serves the timer too: the cutter,
+    // and the run that waits for it, go on under it.
+    // The cutter symbol turns at a view point, a step at a time, until Done
+    // returns true (asked before each step: the dwell); then Ended runs.
+    void AnimateCutterUntil(TPoint2D At, double CutterRadius, std::function<bool()> Done,
+                            std::function<void()> Ended = {});
+    bool Animating() const { return FCutter.has_value(); }
+    // Ends a running animation at once (the run stops): the step under way
+    // ends, the element is drawn and what waits for it runs.
+    void StopAnimation();
 
     double Scale = 1;
     double FitScale = 1;
@@ -214,7 +224,6 @@ public:
     bool Running = false;
     bool SpindleTurning = false;
     std::string PictureName;
-    int TickCount = 0;
 
     // The window's own "graphics" keys.
     int TimerInterval = 100;
@@ -243,17 +252,41 @@ private:
     {
         return FSelected >= 0 && FSelected < static_cast<int>(FElements.size());
     }
-    void DrawLive(const TDD_Type &Element);
+    void DrawLive(const TDD_Type &Element, std::function<void()> Drawn);
     void DrawHighlight();
     bool PaintingOnDemand() const;
     void SizePictures();
     void PaintBackground();
     void PaintPiece(const TPixelRect &Piece);
     TPixelRect WholePicture() const;
-    bool AnimateAlong(const TDD_Type &Element);
-    bool AnimateVertical(const TDD_Type &Element, TPixel At, double Step);
-    bool AnimateStep(TPixel At, double CutterRadius);
-    bool WaitTick();
+    // A place of the cutter in an animation (view mm), the Z the gauge
+    // shows while it stands there (NoValue: as it is) and whether the
+    // centre's trail is drawn to it from the place before.
+    struct TCutterPlace {
+        TPoint2D At;
+        double Z = NoValue;
+        bool Trail = false;
+    };
+    // The animation under way.
+    struct TCutterRun {
+        std::deque<TCutterPlace> Places; // still to come
+        TCutterPlace Place;              // where the cutter stands
+        TPoint2D TrailFrom;
+        double Radius = 0;
+        bool Shown = false; // the symbol stands on the background
+        int Ticks = 0;      // at this place; two a step
+        // A dwell: the same place again until it returns true.
+        std::function<bool()> Until;
+        std::optional<TDD_Type> Element; // drawn when the cutter is through
+        std::function<void()> Ended;
+    };
+    TCutterRun CutterAlong(const TDD_Type &Element) const;
+    void StartCutter(TCutterRun Run);
+    void NextCutterPlace();
+    void TurnCutter();
+    void LeaveCutterPlace();
+    void CutterTick();
+    void EndCutter();
     void FireEditSource(int Line);
     bool NearDatumSymbol(TPixel At) const;
     void StartDatumDrag();
@@ -275,13 +308,11 @@ private:
     bool FAnchorPending = false;
     double FAnchorX = 0, FAnchorY = 0;
     int FOrientation = 1;
-    bool FAnimating = false;
-    bool FStopAnimation = false;
+    std::optional<TCutterRun> FCutter;
     std::unique_ptr<TTimer> FTimer;
     bool FDraggingDatum = false;
     std::unique_ptr<TTimer> FDatumTimer; // single shot, 300 ms after a datum edit
     double FEditX = 0, FEditY = 0;       // the edits' values, display units
-    std::shared_ptr<bool> FAlive;
 };
 
 } // namespace orv

@@ -136,6 +136,7 @@ void TDraw_2D::SetCycleState(TCycleState State)
 
 void TDraw_2D::Start()
 {
+    EndRecordAtOnce(); // the start asks for the next record itself
     CurrentLine = 0;
     LastToolNumber = 0;
     Stopped = false;
@@ -166,6 +167,7 @@ void TDraw_2D::Stop()
 // The next run starts where the engine starts every run: X0 Y0, no Z yet.
 void TDraw_2D::Rewind()
 {
+    EndRecordAtOnce();
     ClearOnStart = true;
     CurrentX = CurrentY = 0;
     CurrentZ = 1000;
@@ -202,6 +204,7 @@ void TDraw_2D::ShowLine(TObject *Sender, int CNCLine)
 void TDraw_2D::Execute(TCNC_data &Data)
 {
     const std::shared_ptr<bool> Alive = FAlive;
+    EndRecordAtOnce(); // a record before still being drawn ends first, in its order
     CurrentLine = Data.LineNumber;
     Plane = Data.Plane;
     const bool Skipped = Data.BlockDelete && BlockSkip;
@@ -209,16 +212,63 @@ void TDraw_2D::Execute(TCNC_data &Data)
         ExecuteEvent(Data);
         if (!*Alive)
             return;
-        if (FWindow && Data.MCode == 3)
-            FWindow->SpindleTurning = true;
-        if (FWindow && Data.MCode == 5)
-            FWindow->SpindleTurning = false;
-        if (Data.MCode == 6 && Data.Tool != LastToolNumber)
-            ChangeTool(Data.Tool);
+        const TRecordEnd End{Data.MCode, Data.Tool};
+        if (Busy()) {
+            FPendingEnd = End;
+            return;
+        }
+        EndRecord(End);
         if (!*Alive)
             return;
     }
     FinishRecord(Data);
+}
+
+bool TDraw_2D::Busy() const
+{
+    return FPendingEnd.has_value() || (FWindow && FWindow->Animating());
+}
+
+void TDraw_2D::EndRecord(const TRecordEnd &End)
+{
+    if (FWindow && End.MCode == 3)
+        FWindow->SpindleTurning = true;
+    if (FWindow && End.MCode == 5)
+        FWindow->SpindleTurning = false;
+    if (End.MCode == 6 && End.Tool != LastToolNumber)
+        ChangeTool(End.Tool);
+}
+
+// Called from the window's timer: the rest is posted, as all work a timer
+// starts.
+void TDraw_2D::CutterThrough()
+{
+    if (!FPendingEnd)
+        return; // drawn at once, inside Execute
+    std::weak_ptr<bool> Alive = FAlive;
+    EventLoop().Post([this, Alive] {
+        if (const auto Here = Alive.lock(); Here && *Here)
+            EndPendingRecord(true);
+    });
+}
+
+void TDraw_2D::EndRecordAtOnce()
+{
+    if (FWindow)
+        FWindow->StopAnimation();
+    EndPendingRecord(false);
+}
+
+void TDraw_2D::EndPendingRecord(bool AskNext)
+{
+    if (!FPendingEnd || (FWindow && FWindow->Animating()))
+        return;
+    const TRecordEnd End = *FPendingEnd;
+    FPendingEnd.reset();
+    const std::shared_ptr<bool> Alive = FAlive;
+    EndRecord(End);
+    if (*Alive && AskNext && !Stopped)
+        NotifyNext();
 }
 
 void TDraw_2D::ExecuteEvent(TCNC_data &Data)
@@ -301,25 +351,28 @@ double TDraw_2D::OffsetZ() const
     return Convertor ? Convertor->OffsetZ + Convertor->ToolLength : 0;
 }
 
+// The cutter turns where it stands for the dwell's time.
 void TDraw_2D::DwellWithCutter(double Milliseconds)
 {
     if (!FWindow || !FWindow->Settings().ShowCutter)
         return;
     DwellDone = false;
-    TTimer Timer;
-    Timer.SetInterval(std::max(1, Round(Milliseconds)));
-    Timer.OnTimer = [this, &Timer] {
-        Timer.SetEnabled(false);
+    FDwellTimer = std::make_unique<TTimer>();
+    FDwellTimer->SetInterval(std::max(1, Round(Milliseconds)));
+    FDwellTimer->OnTimer = [this] {
+        FDwellTimer->SetEnabled(false);
         DwellDone = true;
     };
-    Timer.SetEnabled(true);
+    FDwellTimer->SetEnabled(true);
     const TViewMapping Map = Mapping();
     const TPoint2D At{Map.ViewX(static_cast<double>(CurrentX)),
                       Map.ViewY(static_cast<double>(CurrentY))};
-    const std::shared_ptr<bool> Alive = FAlive;
-    FWindow->AnimateCutterUntil(At, ToolDiameter / 2, [this, Alive] {
-        return !*Alive || DwellDone || Stopped;
-    });
+    FWindow->AnimateCutterUntil(
+        At, ToolDiameter / 2, [this] { return DwellDone || Stopped; },
+        [this] {
+            FDwellTimer.reset();
+            CutterThrough();
+        });
 }
 
 void TDraw_2D::StandAt(double X, double Y, double Z, int Tool)
@@ -422,17 +475,16 @@ void TDraw_2D::ShowPosition(double X, double Y, double Z)
         View->SetAxisReadout(2, Decimals, Z);
 }
 
-// The move's end in the status bar, its element in the window (drawn at
-// once) and its Z on the gauge. False when the output went meanwhile.
-bool TDraw_2D::DrawMove(const TMovePoint &To, const TDD_Type &Element)
+// The move's end in the status bar, its element in the window and, once
+// it is drawn (the cutter through it), its Z on the gauge.
+void TDraw_2D::DrawMove(const TMovePoint &To, const TDD_Type &Element)
 {
-    const std::shared_ptr<bool> Alive = FAlive;
     ShowPosition(To.X, To.Y, To.Z);
-    FWindow->AddElement(Element);
-    if (!*Alive)
-        return false;
-    FWindow->ShowZ(Decimals, FWindow->UseOffsets ? To.Z - OffsetZ() : To.Z);
-    return true;
+    const double Z = FWindow->UseOffsets ? To.Z - OffsetZ() : To.Z;
+    FWindow->AddElement(Element, [this, Z] {
+        FWindow->ShowZ(Decimals, Z);
+        CutterThrough();
+    });
 }
 
 void TDraw_2D::RapidMove(double X, double Y, double Z)
@@ -450,9 +502,9 @@ void TDraw_2D::AddStraight(uint8_t Kind, double X, double Y, double Z)
     const TMovePoint To{Given(X, CurrentX), Given(Y, CurrentY), Given(Z, CurrentZ)};
     const TMovePoint From{static_cast<double>(CurrentX), static_cast<double>(CurrentY),
                           static_cast<double>(CurrentZ)};
-    if (FWindow && !DrawMove(To, MakeStraightElement(Kind, Mapping(), From, To, ToolDiameter / 2,
-                                                     CurrentLine, FWindow->ElementColour)))
-        return;
+    if (FWindow)
+        DrawMove(To, MakeStraightElement(Kind, Mapping(), From, To, ToolDiameter / 2, CurrentLine,
+                                         FWindow->ElementColour));
     CurrentX = To.X;
     CurrentY = To.Y;
     CurrentZ = To.Z;
@@ -469,9 +521,9 @@ void TDraw_2D::ArcMove(double X, double Y, double Z, double CentreX, double Cent
     Arc.Plane = Plane;
     const TMovePoint From{static_cast<double>(CurrentX), static_cast<double>(CurrentY),
                           static_cast<double>(CurrentZ)};
-    if (FWindow && !DrawMove(Arc.End, MakeArcElement(Mapping(), From, Arc, ToolDiameter / 2,
-                                                     CurrentLine, FWindow->ElementColour)))
-        return;
+    if (FWindow)
+        DrawMove(Arc.End, MakeArcElement(Mapping(), From, Arc, ToolDiameter / 2, CurrentLine,
+                                         FWindow->ElementColour));
     CurrentX = Arc.End.X;
     CurrentY = Arc.End.Y;
     CurrentZ = Arc.End.Z;

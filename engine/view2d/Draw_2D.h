@@ -10,11 +10,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orv {
 
 class TForm2D;
 class TForm2DView;
+class TTimer;
 struct TTool_data;
 struct TViewMapping;
 struct TMovePoint;
@@ -41,6 +43,9 @@ public:
     // One record: moves, billet and tool events, spindle, tool change
     // (message 40/41 for a T without a tool), then the next request.
     void Execute(TCNC_data &Data) override;
+    // The window's cutter still moves along the last record's move (or
+    // dwells): the record ends, and the next is asked for, once it is through.
+    bool Busy() const override;
     void Start() override;
     void Stop() override;
     // Empties the drawing at the next start, which begins at 0, 0, 1000.
@@ -76,13 +81,28 @@ private:
     void RestoreWindowBounds();
     void MoveOntoDatum(TCNC_data &Data) const;
     void ExecuteEvent(TCNC_data &Data);
+    // What a record does after its move: the spindle, the tool change.
+    struct TRecordEnd {
+        int MCode = 0;
+        int Tool = 0;
+    };
+    void EndRecord(const TRecordEnd &End);
+    // The cutter is through the move: the record's end goes on from the
+    // event loop.
+    void CutterThrough();
+    // The record the cutter was drawn along ends; AskNext: the next one is
+    // asked for (unless the run stopped).
+    void EndPendingRecord(bool AskNext);
+    // The record being drawn ends now, the cutter at its end; the next one
+    // is not asked for.
+    void EndRecordAtOnce();
     void DwellWithCutter(double Milliseconds);
     void ChangeTool(int Tool);
     bool WaitForTool(int Tool);
     void ShowToolPanel();
     void ShowPosition(double X, double Y, double Z);
     void AddStraight(uint8_t Kind, double X, double Y, double Z);
-    bool DrawMove(const TMovePoint &To, const TDD_Type &Element);
+    void DrawMove(const TMovePoint &To, const TDD_Type &Element);
     double OffsetZ() const;
     double DatumShiftX() const;
     double DatumShiftY() const;
@@ -93,6 +113,8 @@ private:
     std::unique_ptr<TTool_data> FToolData;
     std::shared_ptr<bool> FAlive;
     bool FToolShown = false; // the tool panel holds "Tool= n"
+    std::optional<TRecordEnd> FPendingEnd; // of the record the cutter moves along
+    std::unique_ptr<TTimer> FDwellTimer;
 };
 
 } // namespace orv

@@ -264,6 +264,14 @@ void TMainForm::SetMenuItemVisible(TMainMenuItem Item, bool Visible) {
 
 void TMainForm::SetMenuEnabled(TMainMenu Which, bool Enabled) {
     Menu(Which == TMainMenu::File ? "File" : "Setup")->setEnabled(Enabled);
+    if (Which != TMainMenu::File)
+        return;
+    // A stopped run of the Auto page left New, Open and ReOpen grey; the
+    // page left, another program may be opened, but never under a run.
+    const bool file = Enabled && (!FEngine || FEngine->RunState() == csStopped);
+    for (const char *item : {"FileNew", "FileOpen"})
+        MenuItem(item)->setEnabled(file);
+    Menu("ReOpen")->setEnabled(file);
 }
 
 void TMainForm::FileOpenClick() {

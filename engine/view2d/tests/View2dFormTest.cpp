@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace orv {
 namespace {
 
@@ -23,6 +26,19 @@ protected:
     {
         return MakeStraightElement(ekLinear, test::Billet(50), {X1, Y1, Z}, {X2, Y2, Z}, 1,
                                    LineNumber, 0);
+    }
+
+    void ShowCutterAtSpeed(int Speed)
+    {
+        TGraphicSettings Settings = Form.Settings();
+        Settings.ShowCutter = true;
+        Settings.CutterSpeed = Speed;
+        Form.SetSettings(Settings);
+    }
+    void ServeUntilTheCutterIsThrough()
+    {
+        for (int Turn = 0; Turn < 100000 && Form.Animating(); ++Turn)
+            Loop.WaitForMessages();
     }
 
     test::TViewRecord Record;
@@ -159,20 +175,19 @@ TEST_F(View2dForm, AFailedSaveIsNamedInABox)
 
 TEST_F(View2dForm, CutterAtSlowestSpeedStillEnds)
 {
-    TGraphicSettings Settings = Form.Settings();
-    Settings.ShowCutter = true;
-    Settings.CutterSpeed = 1;
-    Form.SetSettings(Settings);
-    Form.AddElement(Line(0, 40, 10, 40, 1));
-    EXPECT_FALSE(Form.Animating());
+    ShowCutterAtSpeed(1);
+    int Drawn = 0;
+    Form.AddElement(Line(0, 40, 10, 40, 1), [&] { ++Drawn; });
+    EXPECT_TRUE(Form.Animating()) << "the cutter moves on the window's timer";
+    EXPECT_EQ(Drawn, 0);
+    EXPECT_TRUE(Record.Drawing.Shapes.empty()) << "the element waits for the cutter";
+    ServeUntilTheCutterIsThrough();
+    EXPECT_EQ(Drawn, 1);
     // 19 steps of half a millimetre short of the end, the symbol drawn 6
     // times a step (3 shapes each), all with NotXor so that nothing stays.
     EXPECT_EQ(Record.Background.Shapes.size(), 1u + 19 * 6 * 3);
     EXPECT_GE(Loop.NowMs(), 19 * 2 * 100) << "two timer ticks a step";
-    // Between the ticks the animation sleeps in the event loop: one wait a
-    // tick, and no serving in a loop, which would spin a core.
-    EXPECT_EQ(Loop.Waits, 19 * 2);
-    EXPECT_EQ(Loop.Serves, 0) << "the animation served messages in a loop";
+    EXPECT_EQ(Loop.Waits, 19 * 2) << "one tick a wait of the loop";
 }
 
 // A plunge or retract holds the cutter in place while the Z gauge follows
@@ -181,10 +196,7 @@ TEST_F(View2dForm, CutterAtSlowestSpeedStillEnds)
 // at its end at once instead of falling from there in steps.
 TEST_F(View2dForm, VerticalMovesAnimateOnlyFromAKnownHeight)
 {
-    TGraphicSettings Settings = Form.Settings();
-    Settings.ShowCutter = true;
-    Settings.CutterSpeed = 4;
-    Form.SetSettings(Settings);
+    ShowCutterAtSpeed(4);
     const struct {
         const char *Name;
         double From, To;
@@ -198,21 +210,81 @@ TEST_F(View2dForm, VerticalMovesAnimateOnlyFromAKnownHeight)
         SCOPED_TRACE(C.Name);
         const int Before = Loop.Waits;
         Form.AddElement(MakeStraightElement(ekRapid, test::Billet(50), {10, 10, C.From}, {10, 10, C.To}, 1, 1, 0));
+        ServeUntilTheCutterIsThrough();
         EXPECT_EQ(Loop.Waits - Before, C.Waits);
         EXPECT_FALSE(Form.Animating());
     }
 }
 
-TEST_F(View2dForm, DwellAnimationEndsWhenTheRunStops)
+// A box or a menu that runs a loop of its own, opened while the cutter
+// moves, stands over the animation without holding it: its loop serves the
+// window's timer, the cutter goes on and the element is drawn while the
+// box still stands.
+TEST_F(View2dForm, TheCutterGoesOnWhileABoxStands)
 {
-    int Polls = 0;
-    Form.AnimateCutterUntil({10, 10}, 2, [&] {
-        if (++Polls == 3)
-            Form.StopAnimation();
-        return false;
+    ShowCutterAtSpeed(1);
+    bool InBox = false, DrawnInBox = false;
+    Loop.Post([&] {
+        InBox = true;
+        const int64_t ClosedAt = Loop.NowMs() + 10000; // the operator reads it
+        while (Loop.NowMs() < ClosedAt)
+            Loop.WaitForMessages();
+        DrawnInBox = !Record.Drawing.Shapes.empty();
+        InBox = false;
     });
-    EXPECT_EQ(Polls, 3);
-    EXPECT_FALSE(Form.Animating());
+    bool Drawn = false;
+    Form.AddElement(Line(0, 40, 10, 40, 1), [&] {
+        Drawn = true;
+        EXPECT_TRUE(InBox) << "drawn while the box stood";
+    });
+    ServeUntilTheCutterIsThrough();
+    EXPECT_TRUE(Drawn);
+    EXPECT_TRUE(DrawnInBox);
+    EXPECT_EQ(Record.Background.Shapes.size(), 1u + 19 * 6 * 3) << "the same steps as without the box";
+}
+
+// A stop ends the animation at once: the step under way ends (the symbol
+// taken off), the element is drawn and what waits for it goes on; a dwell
+// ends likewise.
+TEST_F(View2dForm, AStopEndsTheAnimationAtOnce)
+{
+    ShowCutterAtSpeed(1);
+    const struct {
+        const char *Name;
+        std::function<void(std::function<void()> Ended)> Begin;
+        bool DrawsTheElement;
+    } Cases[] = {
+        {"a move", [&](std::function<void()> Ended) { Form.AddElement(Line(0, 40, 10, 40, 1), Ended); }, true},
+        {"a dwell", [&](std::function<void()> Ended) {
+             Form.AnimateCutterUntil({10, 10}, 2, [] { return false; }, Ended);
+         }, false},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Record.Background.Shapes.clear();
+        Record.Drawing.Shapes.clear();
+        int Ended = 0;
+        C.Begin([&] { ++Ended; });
+        for (int Tick = 0; Tick < 5; ++Tick)
+            Loop.WaitForMessages();
+        ASSERT_TRUE(Form.Animating());
+        Form.StopAnimation();
+        EXPECT_FALSE(Form.Animating());
+        EXPECT_EQ(Ended, 1);
+        // Each step draws the symbol 6 times (3 shapes each): on, twice off
+        // and on again, off.
+        EXPECT_EQ(Record.Background.Shapes.size() % (6 * 3), 0u) << "the symbol was left standing";
+        // The trail behind the cutter is in the centre colour; the element
+        // has its outline too.
+        const std::string Trail = " c" + IntToStr(Form.Settings().CentreColour);
+        const bool ElementDrawn =
+            std::any_of(Record.Drawing.Shapes.begin(), Record.Drawing.Shapes.end(),
+                        [&](const std::string &S) { return !S.ends_with(Trail); });
+        EXPECT_EQ(ElementDrawn, C.DrawsTheElement);
+        for (int Tick = 0; Tick < 5; ++Tick)
+            Loop.WaitForMessages();
+        EXPECT_EQ(Ended, 1) << "nothing more after the stop";
+    }
 }
 
 TEST_F(View2dForm, PointerHintInDisplayUnits)

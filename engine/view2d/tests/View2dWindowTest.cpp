@@ -470,6 +470,10 @@ TEST_F(View2dWindow, CutterSymbolLeavesNoTrace)
     const QImage Billet = Window().Composite().copy();
     TCNC_data Line = MoveRecord(1, 30, 20, -1, 2);
     Sink.Execute(Line);
+    // The cutter moves on the window's timer; the element is drawn at its end.
+    for (int Turn = 0; Turn < 100000 && Sink.Busy(); ++Turn)
+        Loop.WaitForMessages();
+    EXPECT_FALSE(Sink.Busy());
     EXPECT_FALSE(Window().Composite() == Billet) << "the element is drawn";
     // The cutter went over the background with NotXor: without the drawing
     // the background is the billet again.

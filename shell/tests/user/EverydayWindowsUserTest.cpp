@@ -117,6 +117,53 @@ TEST_F(EverydayWindows, StartAfterEscapeGoesOnWhereTheRunStopped)
         << "the picture of the first part stays: the run went on, it did not start again";
 }
 
+// Help > About opened while the cutter is drawn along a move: while the box
+// stands (its loop turning) the cutter goes on and the blocks go on being
+// handed out; the run hands out each block once, as a run without the box,
+// and leaves the same picture.
+TEST_F(EverydayWindows, ABoxOpenedWhileTheCutterMovesDoesNotHoldTheRun)
+{
+    ShowCutter();
+    Start();
+    ClickToolbarButton("2D Simulation");
+    std::vector<int> handed;
+    Form().Engine()->OnHandOut = [&](const TCNC_data &Data) { handed.push_back(Data.LineNumber); };
+    size_t atOpen = 0, atClose = 0;
+    bool shown = false;
+    // The demo run from its start; the first run leaves its last tool in
+    // the spindle, where each run after it begins.
+    const auto run = [&](bool WithBox) {
+        if (Enabled(*this, "rewindbutton"))
+            ClickToolbarButton("rewindbutton");
+        handed.clear();
+        if (WithBox) {
+            WhenModal([&](QWidget &Box) {
+                shown = true;
+                atOpen = handed.size();
+                Serve(3000); // the operator reads the box
+                atClose = handed.size();
+                Answer(Box, "OK");
+            });
+            At(1500, [this] { ChooseMenu({"Help", "About..."}); });
+        }
+        ClickToolbarButton("startbutton");
+        EXPECT_TRUE(WaitFor([this] { return Form().Engine()->RunState() == csStopped; }, 600000));
+        EXPECT_FALSE(Enabled(*this, "startbutton")) << "the program ran to its end";
+        return dynamic_cast<TForm2DWindow *>(Output2D()->Window()->View())->Composite().copy();
+    };
+    run(false);
+    const QImage uninterruptedPicture = run(false);
+    const std::vector<int> uninterrupted = handed;
+    const QImage picture = run(true);
+    Form().Engine()->OnHandOut = nullptr;
+    ASSERT_TRUE(shown) << "the About box came during the run";
+    EXPECT_GT(atOpen, 0u);
+    EXPECT_GT(atClose, atOpen) << "no block was handed out while the box stood";
+    EXPECT_EQ(handed, uninterrupted);
+    EXPECT_TRUE(picture == uninterruptedPicture) << "the picture differs from the run's without the box";
+    EXPECT_TRUE(Unexpected.empty());
+}
+
 // A program opened while another stood stopped in the middle runs from its
 // own start: its first arc is measured from where a rewound run begins,
 // not from where the other program stopped (that gave "Bad ARC End Point"

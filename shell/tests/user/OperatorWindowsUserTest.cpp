@@ -521,6 +521,39 @@ TEST_F(OperatorWindows, APausedRunShowsTheProgramsFeed)
     EXPECT_TRUE(Unexpected.empty());
 }
 
+// A run of the Auto page stopped: the File menu waits while the Auto page
+// stands; once the operator has left it for the Jog page, File > New, Open
+// and ReOpen can be chosen, and another program opens.
+TEST_F(OperatorWindows, AfterAStopOnTheAutoPageTheJogPageLetsAnotherProgramBeOpened)
+{
+    WriteBytes(Dir.File("programs/slow.fnc"), "%\nO4000\nN10 G21 G90 G01 X-110 F120\nN20 M30\n%\n");
+    WriteBytes(Dir.File("programs/next.fnc"), "%\nO4001\nN10 G21 G90 G00 X-120\nN20 M30\n%\n");
+    Start({"programs/slow.fnc"});
+    TControlPanelStdForm *panel = OpenMarkedHomedOn(pgAuto, modeAuto);
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    ClickToolbarButton("startbutton");
+    Serve(2000);
+    ClickToolbarButton("stopbutton");
+    ASSERT_TRUE(WaitFor([&] { return Form().Engine()->RunState() == csStopped; }, 1000));
+    ChoosePage(*panel, pgJog);
+    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeJog; }, 1000));
+
+    ChooseMenu({"File"});
+    QMenu *file = OpenPopup();
+    ASSERT_NE(file, nullptr) << "the File menu opened";
+    for (QAction *item : file->actions()) {
+        const QString caption = PlainCaption(item->text());
+        if (caption == "New..." || caption == "Open..." || caption == "ReOpen")
+            EXPECT_TRUE(item->isEnabled()) << caption.toStdString() << " is grey";
+    }
+    Key(Qt::Key_Escape);
+    FileAnswers = {Dir.File("programs/next.fnc")};
+    ChooseMenu({"File", "Open..."});
+    EXPECT_TRUE(FileAnswers.empty()) << "File > Open showed no dialog";
+    EXPECT_EQ(Form().Engine()->ProgramFile(), Dir.File("programs/next.fnc"));
+    EXPECT_TRUE(Unexpected.empty());
+}
+
 // The Control Panel, an MDI child with a system menu, carries the
 // program's icon in its title bar, as the main window does; never the
 // toolkit's own.
