@@ -91,6 +91,7 @@ TThreeDWindow::TThreeDWindow()
         FPanels[k]->setMinimumWidth(widths[k]);
         statusBar()->addWidget(FPanels[k]);
     }
+    FStatusGate.OnShow = [this] { ShowStatusTexts(); };
     BuildMenu();
     resize(660, 540);
     // The window's texts are its English ones; its translator gives them the
@@ -212,12 +213,49 @@ void TThreeDWindow::SetStatusText(int Panel, const std::string &Text)
         return;
     FStatusTexts[Panel] = QString::fromStdString(Text);
     FStatusGiven[Panel] = true;
-    FPanels[Panel]->setText(FStatusTexts[Panel]);
+    if (Panel < 3)
+        FReadouts[Panel].Pending = false;
+    FStatusPending[Panel] = true;
+    FStatusGate.Changed();
+}
+
+void TThreeDWindow::SetAxisReadout(int Axis, int Decimals, double Value)
+{
+    if (Axis < 0 || Axis >= 3)
+        return;
+    FReadouts[Axis] = {true, Decimals, Value};
+    FStatusGiven[Axis] = true;
+    FStatusPending[Axis] = true;
+    FStatusGate.Changed();
+}
+
+QString TThreeDWindow::PendingText(int Panel) const
+{
+    if (Panel < 3 && FReadouts[Panel].Pending) {
+        const TPendingReadout &r = FReadouts[Panel];
+        return QString::fromStdString(AxisPositionText(Panel, r.Decimals, r.Value));
+    }
+    return FStatusTexts[Panel];
+}
+
+void TThreeDWindow::ShowStatusTexts()
+{
+    for (int k = 0; k < 5; ++k) {
+        if (FStatusPending[k]) {
+            FStatusTexts[k] = PendingText(k);
+            FPanels[k]->setText(FStatusTexts[k]);
+        }
+        FStatusPending[k] = false;
+        if (k < 3)
+            FReadouts[k].Pending = false;
+    }
 }
 
 QString TThreeDWindow::StatusText(int Panel) const
 {
-    return Panel >= 0 && Panel < 5 ? FPanels[Panel]->text() : QString();
+    if (Panel < 0 || Panel >= 5)
+        return QString();
+    return FStatusPending[Panel] ? PendingText(Panel) : FPanels[Panel]->text();
 }
 
 void TThreeDWindow::TickDrawMode(int Mode)

@@ -4,6 +4,7 @@
 // position and tool panels.
 
 #include "engine/simlink/ThreeD_form.h"
+#include "platform/FrameGate.h"
 
 #include <QMainWindow>
 
@@ -23,7 +24,11 @@ public:
     void Attach(TThreeD_form &Form) override;
     void *ControlParent() override;
     void SetControlWindow(void *Window) override;
+    // The panels show the texts at most once per frame of the screen, the
+    // last ones given at the latest a frame after: a run sets the readouts
+    // with every move.
     void SetStatusText(int Panel, const std::string &Text) override;
+    void SetAxisReadout(int Axis, int Decimals, double Value) override;
     void TickDrawMode(int Mode) override;
     void SetAutoSaveTick(bool Ticked) override;
     void SetOffsetsTick(bool Ticked) override;
@@ -39,6 +44,7 @@ public:
     QAction *PropertiesAction() const { return FProperties; }
     QAction *AboutAction() const { return FAbout; }
     QWidget *ControlWindow() const { return FControlWindow; }
+    // The text last given to a panel, shown or still to show.
     QString StatusText(int Panel) const;
 
 protected:
@@ -58,6 +64,18 @@ private:
     QLabel *FPanels[5];
     QString FStatusTexts[5]; // as the link last set them
     bool FStatusGiven[5] = {};
+    // Given since the panels were last shown; a readout's text is made
+    // when it is shown.
+    struct TPendingReadout {
+        bool Pending = false;
+        int Decimals = 0;
+        double Value = 0;
+    };
+    TPendingReadout FReadouts[3];
+    bool FStatusPending[5] = {};
+    TFrameGate FStatusGate;
+    QString PendingText(int Panel) const;
+    void ShowStatusTexts();
     QAction *FDrawModes[3];
     QAction *FAutoSave;
     QAction *FOffsets;
