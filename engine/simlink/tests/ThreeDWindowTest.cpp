@@ -136,7 +136,8 @@ TEST_F(ThreeDWindowTest, ControlFillsThePanelAndCuts)
 
 // A run sets the readouts with every move: the panels the user sees change
 // at most once per frame of the screen and show the last move once the
-// frame is over; whichever of a readout and a text came last is shown.
+// frame is over; a text shows at once, and whichever of a readout and a
+// text came last is shown.
 TEST(ThreeDWindowPanels, ReadoutsShowTheLastMoveOncePerFrame)
 {
     TTestEventLoop loop;
@@ -164,9 +165,9 @@ TEST(ThreeDWindowPanels, ReadoutsShowTheLastMoveOncePerFrame)
     window.SetAxisReadout(2, 4, 25.4);
     window.SetStatusText(2, "Z= ?");
     window.SetStatusText(3, "Tool =2");
+    EXPECT_EQ(label(3), "Tool =2") << "a text shows at once";
     loop.Advance(FrameMs);
     EXPECT_EQ(label(2), "Z= ?");
-    EXPECT_EQ(label(3), "Tool =2");
     EXPECT_EQ(window.StatusText(2).toStdString(), "Z= ?");
 }
 

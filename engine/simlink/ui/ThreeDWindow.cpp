@@ -91,7 +91,7 @@ TThreeDWindow::TThreeDWindow()
         FPanels[k]->setMinimumWidth(widths[k]);
         statusBar()->addWidget(FPanels[k]);
     }
-    FStatusGate.OnShow = [this] { ShowStatusTexts(); };
+    FReadoutGate.OnShow = [this] { ShowReadouts(); };
     BuildMenu();
     resize(660, 540);
     // The window's texts are its English ones; its translator gives them the
@@ -215,8 +215,7 @@ void TThreeDWindow::SetStatusText(int Panel, const std::string &Text)
     FStatusGiven[Panel] = true;
     if (Panel < 3)
         FReadouts[Panel].Pending = false;
-    FStatusPending[Panel] = true;
-    FStatusGate.Changed();
+    FPanels[Panel]->setText(FStatusTexts[Panel]);
 }
 
 void TThreeDWindow::SetAxisReadout(int Axis, int Decimals, double Value)
@@ -225,37 +224,30 @@ void TThreeDWindow::SetAxisReadout(int Axis, int Decimals, double Value)
         return;
     FReadouts[Axis] = {true, Decimals, Value};
     FStatusGiven[Axis] = true;
-    FStatusPending[Axis] = true;
-    FStatusGate.Changed();
+    FReadoutGate.Changed();
 }
 
-QString TThreeDWindow::PendingText(int Panel) const
+QString TThreeDWindow::ReadoutText(int Axis) const
 {
-    if (Panel < 3 && FReadouts[Panel].Pending) {
-        const TPendingReadout &r = FReadouts[Panel];
-        return QString::fromStdString(AxisPositionText(Panel, r.Decimals, r.Value));
-    }
-    return FStatusTexts[Panel];
+    const TPendingReadout &r = FReadouts[Axis];
+    return QString::fromStdString(AxisPositionText(Axis, r.Decimals, r.Value));
 }
 
-void TThreeDWindow::ShowStatusTexts()
+void TThreeDWindow::ShowReadouts()
 {
-    for (int k = 0; k < 5; ++k) {
-        if (FStatusPending[k]) {
-            FStatusTexts[k] = PendingText(k);
+    for (int k = 0; k < 3; ++k)
+        if (FReadouts[k].Pending) {
+            FReadouts[k].Pending = false;
+            FStatusTexts[k] = ReadoutText(k);
             FPanels[k]->setText(FStatusTexts[k]);
         }
-        FStatusPending[k] = false;
-        if (k < 3)
-            FReadouts[k].Pending = false;
-    }
 }
 
 QString TThreeDWindow::StatusText(int Panel) const
 {
     if (Panel < 0 || Panel >= 5)
         return QString();
-    return FStatusPending[Panel] ? PendingText(Panel) : FPanels[Panel]->text();
+    return Panel < 3 && FReadouts[Panel].Pending ? ReadoutText(Panel) : FPanels[Panel]->text();
 }
 
 void TThreeDWindow::TickDrawMode(int Mode)

@@ -24,9 +24,10 @@ public:
     void Attach(TThreeD_form &Form) override;
     void *ControlParent() override;
     void SetControlWindow(void *Window) override;
-    // The panels show the texts at most once per frame of the screen, the
-    // last ones given at the latest a frame after: a run sets the readouts
-    // with every move.
+    // A text shows at once. The position readouts show at most once per
+    // frame of the screen, the last one given at the latest a frame after:
+    // a run sets them with every move. Whichever of a readout and a text
+    // came last is what the panel shows.
     void SetStatusText(int Panel, const std::string &Text) override;
     void SetAxisReadout(int Axis, int Decimals, double Value) override;
     void TickDrawMode(int Mode) override;
@@ -64,7 +65,7 @@ private:
     QLabel *FPanels[5];
     QString FStatusTexts[5]; // as the link last set them
     bool FStatusGiven[5] = {};
-    // Given since the panels were last shown; a readout's text is made
+    // Readouts given since the panels were last shown; the text is made
     // when it is shown.
     struct TPendingReadout {
         bool Pending = false;
@@ -72,10 +73,9 @@ private:
         double Value = 0;
     };
     TPendingReadout FReadouts[3];
-    bool FStatusPending[5] = {};
-    TFrameGate FStatusGate;
-    QString PendingText(int Panel) const;
-    void ShowStatusTexts();
+    TFrameGate FReadoutGate;
+    QString ReadoutText(int Axis) const;
+    void ShowReadouts();
     QAction *FDrawModes[3];
     QAction *FAutoSave;
     QAction *FOffsets;
