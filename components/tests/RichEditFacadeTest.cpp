@@ -424,6 +424,8 @@ TEST(RichEditFacade, LinesReadAfterEachKindOfEdit) {
              c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
              c.insertText("7"); // as many characters as before
          }},
+        {"a character with no byte typed in",
+         [&](TRichEditW &E) { cursorAt(E, 7000, 2).insertText(QString(QChar(0x20AC))); }},
         {"colour only", [](TRichEditW &E) { E.FormatRange(E.LineStart(4000), 30, 255, 0, 1); }},
         {"line inserted", [](TRichEditW &E) { E.InsertLine(3, "G00 Z5"); }},
         {"line deleted", [](TRichEditW &E) { E.DeleteLine(6000); }},
