@@ -4,7 +4,12 @@ namespace orv {
 
 void MoveList::Append(const MoveRecord &Record)
 {
-    FRecords.push_back(Record);
+    if (FBlocks.empty() || FBlocks.back().size() == BlockSize) {
+        FBlocks.emplace_back();
+        FBlocks.back().reserve(BlockSize);
+    }
+    FBlocks.back().push_back(Record);
+    ++FSize;
     if (std::holds_alternative<LineMoveRecord>(Record))
         ++FLines;
     else if (std::holds_alternative<ArcMoveRecord>(Record))
@@ -13,8 +18,9 @@ void MoveList::Append(const MoveRecord &Record)
 
 void MoveList::Clear()
 {
-    FRecords.clear();
-    FRecords.shrink_to_fit();
+    FBlocks.clear();
+    FBlocks.shrink_to_fit();
+    FSize = 0;
     FLines = FArcs = 0;
 }
 

@@ -31,20 +31,29 @@ struct ArcMoveRecord {
 
 using MoveRecord = std::variant<ToolMoveRecord, LineMoveRecord, ArcMoveRecord>;
 
+// Records are kept in blocks of a fixed count that never move once made:
+// a long run appends a million records without copying those before, and
+// each block's memory is first touched when its records are written.
 class MoveList {
 public:
     void Append(const MoveRecord &Record);
     void Clear();
-    size_t Size() const { return FRecords.size(); }
-    const MoveRecord &operator[](size_t Index) const { return FRecords[Index]; }
-    bool Empty() const { return FRecords.empty(); }
-    const MoveRecord &Last() const { return FRecords.back(); }
+    size_t Size() const { return FSize; }
+    const MoveRecord &operator[](size_t Index) const
+    {
+        return FBlocks[Index >> BlockBits][Index & (BlockSize - 1)];
+    }
+    bool Empty() const { return FSize == 0; }
+    const MoveRecord &Last() const { return FBlocks.back().back(); }
     // Line and arc records since the last Clear.
     long long LineCount() const { return FLines; }
     long long ArcCount() const { return FArcs; }
 
 private:
-    std::vector<MoveRecord> FRecords;
+    static constexpr int BlockBits = 14;
+    static constexpr size_t BlockSize = size_t(1) << BlockBits;
+    std::vector<std::vector<MoveRecord>> FBlocks;
+    size_t FSize = 0;
     long long FLines = 0, FArcs = 0;
 };
 

@@ -14,24 +14,31 @@ namespace {
 // asks again only after these.
 constexpr int FewestLinesCopied = 4096;
 
-// The document's characters From..To as bytes, each block's break '\n';
-// Breaks, when given, takes where each break stands (from From).
-std::string BytesOf(QTextDocument &Document, int From, int To, std::vector<int> *Breaks = nullptr)
+// Appends the document's characters From..To to Bytes, each as its
+// Latin-1 byte ('?' for one that has none), each block's break '\n';
+// Breaks, when given, takes where each break stands (from From). The
+// bytes go straight into Bytes: a long text is not held twice more on
+// the way.
+void AppendBytesOf(QTextDocument &Document, int From, int To, std::string &Bytes,
+                   std::vector<int> *Breaks = nullptr)
 {
     QTextCursor span(&Document);
     span.setPosition(From);
     span.setPosition(To, QTextCursor::KeepAnchor);
     const QString chars = span.selectedText();
-    const QByteArray latin = chars.toLatin1();
-    std::string bytes(latin.constData(), size_t(latin.size()));
+    const size_t at = Bytes.size();
+    Bytes.resize(at + size_t(chars.size()));
+    char *out = Bytes.data() + at;
+    const ushort *in = chars.utf16();
     for (qsizetype i = 0; i < chars.size(); ++i) {
-        if (chars[i] != QChar::ParagraphSeparator)
-            continue;
-        bytes[size_t(i)] = '\n';
-        if (Breaks)
-            Breaks->push_back(int(i));
+        const ushort c = in[i];
+        if (c == QChar::ParagraphSeparator) {
+            out[i] = '\n';
+            if (Breaks)
+                Breaks->push_back(int(i));
+        } else
+            out[i] = c < 256 ? char(c) : '?';
     }
-    return bytes;
 }
 
 } // namespace
@@ -94,7 +101,9 @@ bool TTextLineCopy::SameText(int From, int Count) const
     const int length = FDocument.characterCount() - 1;
     if (From + Count > length)
         return false;
-    return BytesOf(FDocument, From, From + Count) == FBytes.substr(size_t(From), size_t(Count));
+    std::string bytes;
+    AppendBytesOf(FDocument, From, From + Count, bytes);
+    return FBytes.compare(size_t(From), size_t(Count), bytes) == 0;
 }
 
 // From the end of the copy (a line's start) to the start of a line at least
@@ -116,7 +125,9 @@ void TTextLineCopy::CopyTo(int Index)
     if (to < from || (!toEnd && to == from))
         return;
     std::vector<int> breaks;
-    const std::string bytes = BytesOf(FDocument, from, to, &breaks);
+    if (FBytes.capacity() < size_t(FDocument.characterCount()))
+        FBytes.reserve(size_t(FDocument.characterCount()));
+    AppendBytesOf(FDocument, from, to, FBytes, &breaks);
     // Short of the end the last break is the one before line stop, which is
     // not copied yet.
     if (!toEnd && !breaks.empty())
@@ -124,7 +135,6 @@ void TTextLineCopy::CopyTo(int Index)
     FStarts.push_back(from);
     for (int at : breaks)
         FStarts.push_back(from + at + 1);
-    FBytes += bytes;
     FToEnd = toEnd;
 }
 

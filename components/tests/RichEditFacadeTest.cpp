@@ -408,7 +408,8 @@ TEST(RichEditFacade, LinesReadAfterEachKindOfEdit) {
     std::string program;
     for (int n = 0; n < 9000; ++n)
         program += "N" + std::to_string(n) + " G01 X" + std::to_string(n % 97) + "\n";
-    program += "M30";
+    // A comment with a tab and an accented letter, and a blank line.
+    program += "(\tD\xC9BUT)\n\nM30";
     auto cursorAt = [](TRichEditW &E, int Line, int Column) {
         QTextCursor c(E.document()->findBlockByNumber(Line));
         c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, Column);
@@ -423,6 +424,8 @@ TEST(RichEditFacade, LinesReadAfterEachKindOfEdit) {
              c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
              c.insertText("7"); // as many characters as before
          }},
+        {"a character with no byte typed in",
+         [&](TRichEditW &E) { cursorAt(E, 7000, 2).insertText(QString(QChar(0x20AC))); }},
         {"colour only", [](TRichEditW &E) { E.FormatRange(E.LineStart(4000), 30, 255, 0, 1); }},
         {"line inserted", [](TRichEditW &E) { E.InsertLine(3, "G00 Z5"); }},
         {"line deleted", [](TRichEditW &E) { E.DeleteLine(6000); }},
@@ -445,7 +448,8 @@ TEST(RichEditFacade, LinesReadAfterEachKindOfEdit) {
         TRichEditW edit;
         edit.SetText(program);
         for (int i = 0; i < edit.LineCount(); ++i)
-            ASSERT_FALSE(edit.Line(i).empty());
+            ASSERT_EQ(edit.Line(i).empty(), i == edit.LineCount() - 2) << "line " << i;
+        ASSERT_EQ(edit.Line(edit.LineCount() - 3), "(\tD\xC9BUT)");
         c.Edit(edit);
         const QTextDocument &doc = *edit.document();
         ASSERT_EQ(edit.LineCount(), doc.blockCount());

@@ -161,10 +161,10 @@ void TSimLink::ShowPosition(double X, double Y, double Z)
     if (!FWindow || !FWindow->View())
         return;
     TThreeDView &view = *FWindow->View();
-    view.SetStatusText(0, AxisPositionText(0, Decimals, X));
-    view.SetStatusText(1, AxisPositionText(1, Decimals, Y));
+    view.SetAxisReadout(0, Decimals, X);
+    view.SetAxisReadout(1, Decimals, Y);
     if (Z != 1000)
-        view.SetStatusText(2, AxisPositionText(2, Decimals, Z));
+        view.SetAxisReadout(2, Decimals, Z);
 }
 
 TComResult TSimLink::SendLine(double X, double Y, double Z)

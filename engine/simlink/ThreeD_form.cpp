@@ -1,5 +1,6 @@
 #include "engine/simlink/ThreeD_form.h"
 
+#include "engine/core/DUtils.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
@@ -26,6 +27,11 @@ double ReadReal(const TIniFile &Ini, const char *Key, double Default)
 }
 
 } // namespace
+
+void TThreeDView::SetAxisReadout(int Axis, int Decimals, double Value)
+{
+    SetStatusText(Axis, AxisPositionText(Axis, Decimals, Value));
+}
 
 TThreeD_form::TThreeD_form(std::unique_ptr<TThreeDView> View, TComPtr Control,
                            std::string SettingsFile)

@@ -33,6 +33,11 @@ public:
     virtual void SetControlWindow(void *Window) {}
     // Status panels 0 "X=", 1 "Y=", 2 "Z=", 3 "Tool=".
     virtual void SetStatusText(int Panel, const std::string &Text) {}
+    // Axis readout Axis (0 X, 1 Y, 2 Z; the panel of that number) at Value
+    // (mm; shown in inches with 4 decimals): its text is AxisPositionText's.
+    // Set with every move of a run, so a view may make the text only when it
+    // shows it.
+    virtual void SetAxisReadout(int Axis, int Decimals, double Value);
     virtual void TickDrawMode(int Mode) {}
     virtual void SetAutoSaveTick(bool Ticked) {}
     virtual void SetOffsetsTick(bool Ticked) {}

@@ -1,7 +1,8 @@
 #pragma once
 // The control's picture: an 8-bit image whose rows are stored bottom-up
 // with a stride of the width raised to a multiple of 4. Every pixel write
-// is checked on its column and its row.
+// through SetPixel is checked on its column and its row; a painter that
+// checks its own bounds writes the bytes through Bits.
 
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     void DrawLine(int X0, int Y0, int X1, int Y1, uint8_t Value);
     // Rows bottom-up, Stride bytes each.
     const std::vector<uint8_t> &Bytes() const { return FBytes; }
+    // The same bytes to write: pixel (X, RowFromBottom) is at
+    // RowFromBottom * Stride + X.
+    uint8_t *Bits() { return FBytes.data(); }
 
 private:
     bool FExists = false;

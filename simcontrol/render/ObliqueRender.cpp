@@ -5,6 +5,7 @@
 #include "simcontrol/render/PaletteTable.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -25,7 +26,41 @@ int ImageX0(const CDexelModel &Model, const CDibSurface &Image)
 
 namespace {
 
-// The nodes of grid columns From..To, each column into its image column.
+// The painter's order of one cell: its nodes from the lowest up, a higher
+// node over a lower one where both land on the same pixel.
+template <typename TRow>
+void PaintCellInOrder(const CDexelModel &Model, int Head, uint8_t *Column, int Stride,
+                      int Height, const TRow &Row)
+{
+    int nodes[64];
+    std::vector<int> more;
+    int count = 0;
+    for (int n = Head; n >= 0; n = Model.Node(n).next) {
+        if (count < 64)
+            nodes[count++] = n;
+        else
+            more.push_back(n);
+    }
+    for (auto it = more.rbegin(); it != more.rend(); ++it) {
+        const DexelNode &node = Model.Node(*it);
+        const int y = Row(node.z);
+        if (y >= 0 && y < Height)
+            Column[size_t(y) * Stride] = node.colour;
+    }
+    for (int k = count - 1; k >= 0; --k) {
+        const DexelNode &node = Model.Node(nodes[k]);
+        const int y = Row(node.z);
+        if (y >= 0 && y < Height)
+            Column[size_t(y) * Stride] = node.colour;
+    }
+}
+
+// The nodes of grid columns From..To, each column into its image column:
+// the rows back to front, each cell's nodes from the lowest up, a later
+// pixel over an earlier one. A cell's nodes run down from its head and
+// land on rows that only fall, so walking down from the head and skipping
+// a pixel the walk has just written gives the same pixels with one write
+// each; a cell out of that order is painted in the painter's order itself.
 void PaintColumns(const CDexelModel &Model, CDibSurface &Image, int From, int To)
 {
     const double t = Model.Tilt(), c = Model.CosTilt();
@@ -34,19 +69,34 @@ void PaintColumns(const CDexelModel &Model, CDibSurface &Image, int From, int To
         zc[z] = Trunc(z * c);
     auto rise = [&](int z) { return z >= 0 && z < HeightTable ? zc[z] : Trunc(z * c); };
     const int x0 = ImageX0(Model, Image);
-    std::vector<int> stack;
+    const int height = Image.Height(), stride = Image.Stride();
+    uint8_t *bits = Image.Bits();
     for (int col = std::max(From, 0); col <= std::min(To, Model.Columns() - 1); ++col) {
         const int x = x0 + col;
         if (x < 0 || x >= Image.Width())
             continue;
+        uint8_t *column = bits + x;
         for (int j = Model.LastRow(col); j >= Model.FirstRow(col); --j) {
-            stack.clear();
-            for (int n = Model.HeadIndex(col, j); n >= 0; n = Model.Node(n).next)
-                stack.push_back(n);
-            for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-                const DexelNode &node = Model.Node(*it);
-                Image.SetPixel(x, Trunc(rise(node.z) + j * t), node.colour);
+            const double lift = j * t;
+            auto row = [&](int z) { return Trunc(rise(z) + lift); };
+            const int head = Model.HeadIndex(col, j);
+            int previous = INT_MAX;
+            bool ordered = true;
+            for (int n = head; n >= 0; n = Model.Node(n).next) {
+                const DexelNode &node = Model.Node(n);
+                const int y = row(node.z);
+                if (y >= previous) {
+                    ordered = y == previous;
+                    if (!ordered)
+                        break;
+                    continue;
+                }
+                previous = y;
+                if (y >= 0 && y < height)
+                    column[size_t(y) * stride] = node.colour;
             }
+            if (!ordered)
+                PaintCellInOrder(Model, head, column, stride, height, row);
         }
     }
 }
@@ -89,9 +139,11 @@ void RenderColumns(const CDexelModel &Model, CDibSurface &Image, int From, int T
         return;
     const int x0 = ImageX0(Model, Image);
     const int first = std::max(x0 + From, 0), last = std::min(x0 + To, Image.Width() - 1);
-    for (int x = first; x <= last; ++x)
-        for (int y = 0; y < Image.Height(); ++y)
-            Image.SetPixel(x, y, ImageBackground);
+    if (first <= last)
+        for (int y = 0; y < Image.Height(); ++y) {
+            uint8_t *row = Image.Bits() + size_t(y) * Image.Stride();
+            std::fill(row + first, row + last + 1, uint8_t(ImageBackground));
+        }
     PaintColumns(Model, Image, From, To);
     DrawOriginCross(Model, Image);
 }

@@ -181,6 +181,38 @@ TEST(SimControlScene, EachControlHasItsOwnMoveList)
     EXPECT_EQ(second.Scene().Moves().LineCount(), 2);
 }
 
+// A long run's records, every one read back in its order and kind, then
+// the list emptied and filled again.
+TEST(SimControlScene, MoveListKeepsALongRunInOrder)
+{
+    MoveList list;
+    constexpr int Count = 70000;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int k = 0; k < Count; ++k) {
+            if (k % 5 == 4)
+                list.Append(ArcMoveRecord{double(k), 0, 0, 1, 0, 1, 0, 2.0, false, false});
+            else
+                list.Append(LineMoveRecord{double(k), 0, 0, 0, 0, 0, k % 2 == 0});
+            ASSERT_EQ(list.Size(), size_t(k + 1));
+        }
+        EXPECT_EQ(list.LineCount(), Count / 5 * 4);
+        EXPECT_EQ(list.ArcCount(), Count / 5);
+        auto numberOf = [](const MoveRecord &R) {
+            return std::holds_alternative<ArcMoveRecord>(R) ? std::get<ArcMoveRecord>(R).CX
+                                                           : std::get<LineMoveRecord>(R).X1;
+        };
+        for (int k = 0; k < Count; ++k) {
+            ASSERT_EQ(numberOf(list[k]), k) << "record " << k;
+            ASSERT_EQ(std::holds_alternative<ArcMoveRecord>(list[k]), k % 5 == 4) << "record " << k;
+        }
+        EXPECT_EQ(numberOf(list.Last()), Count - 1);
+        list.Clear();
+        EXPECT_TRUE(list.Empty());
+        EXPECT_EQ(list.LineCount(), 0);
+    }
+}
+
 TEST(SimControlScene, BilletSetBeforeTheFirstPaintIsKept)
 {
     CVelmaroxOCXCtrl ctrl;

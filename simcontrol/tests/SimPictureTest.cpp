@@ -8,6 +8,8 @@
 #include "platform/tests/TempDir.h"
 #include "simcontrol/CubeView.h"
 #include "simcontrol/SimScene.h"
+#include "simcontrol/render/ObliqueRender.h"
+#include "simcontrol/render/PaletteTable.h"
 #include "simcontrol/render/SavedImage.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -193,6 +196,91 @@ TEST(DragPreview, ShowsTheTopAndTheFaceTowardsTheViewer)
         }
     }
 }
+
+// The picture a painter gives who paints every node of the model: rows
+// back to front, each cell's nodes from the lowest up, a later pixel over
+// an earlier one; the background elsewhere. No origin cross.
+CDibSurface PaintersPicture(const CDexelModel &Model, const CDibSurface &Like)
+{
+    CDibSurface out;
+    out.Create(Like.RequestedWidth(), Like.Height());
+    out.Clear(ImageBackground);
+    const double t = Model.Tilt(), c = Model.CosTilt();
+    const int x0 = ImageX0(Model, out);
+    for (int col = 0; col < Model.Columns(); ++col)
+        for (int j = Model.LastRow(col); j >= Model.FirstRow(col); --j) {
+            std::vector<int> nodes;
+            for (int n = Model.HeadIndex(col, j); n >= 0; n = Model.Node(n).next)
+                nodes.push_back(n);
+            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+                const DexelNode &node = Model.Node(*it);
+                const int rise = static_cast<int>(node.z * c);
+                out.SetPixel(x0 + col, static_cast<int>(rise + j * t), node.colour);
+            }
+        }
+    return out;
+}
+
+struct CViewCase {
+    const char *Name;
+    double Tilt, Rotation;
+};
+
+const CViewCase ViewCases[] = {
+    {"flat_on", 0.0, 0.0},         {"low", 0.2, 0.0},      {"default", 0.5, 0.5},
+    {"steep_turned", 0.9, -0.7},   {"near_top", 0.99, 0.3}, {"from_above", 1.0, 1.2},
+};
+
+// Walls, floors, a ball slot, arcs and a rapid: cells holding many nodes
+// that land on one pixel, at every tilt.
+void CutEveryKind(CVelmaroxOCXCtrl &C)
+{
+    C.Linear(10, 20, -8, 90, 20, -8);
+    C.Linear(90, 20, -8, 90, 60, -14);
+    C.Tool(2, 4, true, 0xFF00FF);
+    C.Linear(20, 50, -5, 80, 70, -5);
+    C.Arc(50, 40, -10, 15, 0, 270, false);
+    C.Rapid = true;
+    C.Linear(30, 10, -2, 30, 75, -2);
+    C.Rapid = false;
+    C.Linear(60, 40, 5, 60, 40, -18);
+}
+
+class SimViewTest : public ::testing::TestWithParam<CViewCase> {};
+
+// Each pixel of a cut billet, whole or column by column (as a frame draws
+// the columns the cuts changed), is the one the painter's order gives.
+TEST_P(SimViewTest, EveryPixelIsThePaintersOrder)
+{
+    const CViewCase &v = GetParam();
+    CVelmaroxOCXCtrl ctrl;
+    Square(ctrl, 300, 260);
+    ctrl.SetRotation(v.Rotation);
+    ctrl.SetTilt(v.Tilt);
+    ctrl.Redraw(dfClear | dfRender);
+    CutEveryKind(ctrl);
+    Cut(ctrl);
+    CSimScene &scene = ctrl.Scene();
+    const CDibSurface expected = PaintersPicture(scene.Model(), scene.Image());
+    CDibSurface columns = scene.Image();
+    const int middle = scene.Model().Columns() / 2;
+    RenderColumns(scene.Model(), columns, 0, middle);
+    RenderColumns(scene.Model(), columns, middle + 1, scene.Model().Columns() - 1);
+    const uint8_t cross = EntryCross + 10;
+    int differ = 0;
+    for (const CDibSurface *picture : {&scene.Image(), &columns})
+        for (int y = 0; y < expected.Height(); ++y)
+            for (int x = 0; x < expected.Width(); ++x) {
+                const uint8_t got = picture->Pixel(x, y);
+                if (got != cross && got != expected.Pixel(x, y) && ++differ <= 5)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << " from the bottom): " << int(got)
+                                  << ", the painter's order gives " << int(expected.Pixel(x, y));
+            }
+    EXPECT_EQ(differ, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SimViewTest, ::testing::ValuesIn(ViewCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 class SimPictureTest : public ::testing::TestWithParam<CPictureCase> {};
 

@@ -10,6 +10,8 @@
 #include "localise/LxTextDictionary.h"
 #include "machine/Machine_Tooling.h"
 #include "platform/ClassRegistry.h"
+#include "platform/EventLoop.h"
+#include "platform/FrameGate.h"
 #include "platform/MessageService.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -129,6 +132,43 @@ TEST_F(ThreeDWindowTest, ControlFillsThePanelAndCuts)
     const QImage after = window->ControlWindow()->grab().toImage();
     EXPECT_NE(before, after);
     EXPECT_TRUE(window->SavePicture(Dir.File("window.bmp")));
+}
+
+// A run sets the readouts with every move: the panels the user sees change
+// at most once per frame of the screen and show the last move once the
+// frame is over; a text shows at once, and whichever of a readout and a
+// text came last is shown.
+TEST(ThreeDWindowPanels, ReadoutsShowTheLastMoveOncePerFrame)
+{
+    TTestEventLoop loop;
+    TEventLoopScope scope(loop);
+    TThreeDWindow window;
+    // The status bar's label that shows the panel's caption (X=, Y=, Z=, Tool).
+    auto label = [&window](int Panel) {
+        const QString caption[] = {"X=", "Y=", "Z=", "Tool"};
+        for (QLabel *l : window.statusBar()->findChildren<QLabel *>())
+            if (l->text().startsWith(caption[Panel]))
+                return l->text().toStdString();
+        return std::string("(no panel)");
+    };
+    window.SetAxisReadout(0, 3, 1);
+    EXPECT_EQ(label(0), "X= 1.000") << "the first readout shows at once";
+    for (int k = 2; k <= 60; ++k) {
+        window.SetAxisReadout(0, 3, k);
+        window.SetAxisReadout(1, 3, -k);
+    }
+    EXPECT_EQ(label(0), "X= 1.000") << "within the frame";
+    EXPECT_EQ(window.StatusText(0).toStdString(), "X= 60.000") << "read before the frame";
+    loop.Advance(FrameMs);
+    EXPECT_EQ(label(0), "X= 60.000");
+    EXPECT_EQ(label(1), "Y= -60.000");
+    window.SetAxisReadout(2, 4, 25.4);
+    window.SetStatusText(2, "Z= ?");
+    window.SetStatusText(3, "Tool =2");
+    EXPECT_EQ(label(3), "Tool =2") << "a text shows at once";
+    loop.Advance(FrameMs);
+    EXPECT_EQ(label(2), "Z= ?");
+    EXPECT_EQ(window.StatusText(2).toStdString(), "Z= ?");
 }
 
 // The container's verb menu opens the control's property page; the picture

@@ -91,6 +91,7 @@ TThreeDWindow::TThreeDWindow()
         FPanels[k]->setMinimumWidth(widths[k]);
         statusBar()->addWidget(FPanels[k]);
     }
+    FReadoutGate.OnShow = [this] { ShowReadouts(); };
     BuildMenu();
     resize(660, 540);
     // The window's texts are its English ones; its translator gives them the
@@ -212,12 +213,41 @@ void TThreeDWindow::SetStatusText(int Panel, const std::string &Text)
         return;
     FStatusTexts[Panel] = QString::fromStdString(Text);
     FStatusGiven[Panel] = true;
+    if (Panel < 3)
+        FReadouts[Panel].Pending = false;
     FPanels[Panel]->setText(FStatusTexts[Panel]);
+}
+
+void TThreeDWindow::SetAxisReadout(int Axis, int Decimals, double Value)
+{
+    if (Axis < 0 || Axis >= 3)
+        return;
+    FReadouts[Axis] = {true, Decimals, Value};
+    FStatusGiven[Axis] = true;
+    FReadoutGate.Changed();
+}
+
+QString TThreeDWindow::ReadoutText(int Axis) const
+{
+    const TPendingReadout &r = FReadouts[Axis];
+    return QString::fromStdString(AxisPositionText(Axis, r.Decimals, r.Value));
+}
+
+void TThreeDWindow::ShowReadouts()
+{
+    for (int k = 0; k < 3; ++k)
+        if (FReadouts[k].Pending) {
+            FReadouts[k].Pending = false;
+            FStatusTexts[k] = ReadoutText(k);
+            FPanels[k]->setText(FStatusTexts[k]);
+        }
 }
 
 QString TThreeDWindow::StatusText(int Panel) const
 {
-    return Panel >= 0 && Panel < 5 ? FPanels[Panel]->text() : QString();
+    if (Panel < 0 || Panel >= 5)
+        return QString();
+    return Panel < 3 && FReadouts[Panel].Pending ? ReadoutText(Panel) : FPanels[Panel]->text();
 }
 
 void TThreeDWindow::TickDrawMode(int Mode)

@@ -4,6 +4,7 @@
 // position and tool panels.
 
 #include "engine/simlink/ThreeD_form.h"
+#include "platform/FrameGate.h"
 
 #include <QMainWindow>
 
@@ -23,7 +24,12 @@ public:
     void Attach(TThreeD_form &Form) override;
     void *ControlParent() override;
     void SetControlWindow(void *Window) override;
+    // A text shows at once. The position readouts show at most once per
+    // frame of the screen, the last one given at the latest a frame after:
+    // a run sets them with every move. Whichever of a readout and a text
+    // came last is what the panel shows.
     void SetStatusText(int Panel, const std::string &Text) override;
+    void SetAxisReadout(int Axis, int Decimals, double Value) override;
     void TickDrawMode(int Mode) override;
     void SetAutoSaveTick(bool Ticked) override;
     void SetOffsetsTick(bool Ticked) override;
@@ -39,6 +45,7 @@ public:
     QAction *PropertiesAction() const { return FProperties; }
     QAction *AboutAction() const { return FAbout; }
     QWidget *ControlWindow() const { return FControlWindow; }
+    // The text last given to a panel, shown or still to show.
     QString StatusText(int Panel) const;
 
 protected:
@@ -58,6 +65,17 @@ private:
     QLabel *FPanels[5];
     QString FStatusTexts[5]; // as the link last set them
     bool FStatusGiven[5] = {};
+    // Readouts given since the panels were last shown; the text is made
+    // when it is shown.
+    struct TPendingReadout {
+        bool Pending = false;
+        int Decimals = 0;
+        double Value = 0;
+    };
+    TPendingReadout FReadouts[3];
+    TFrameGate FReadoutGate;
+    QString ReadoutText(int Axis) const;
+    void ShowReadouts();
     QAction *FDrawModes[3];
     QAction *FAutoSave;
     QAction *FOffsets;
