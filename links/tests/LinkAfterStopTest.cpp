@@ -1,14 +1,16 @@
 // The engine form driving a real machine of Control Type 5 over the
 // simulated controller, with the standard control panel: a program of
-// lines, a half circle and a full circle is stopped in a line or in an arc,
-// the operator visits the MDI or Jog page (or presses the emergency stop,
-// releases it and homes), and Start goes on. The controller's arc frame
-// turns the axes about a centre from wherever they stand, so an arc sent
-// from a wrong point comes out with a wrong radius and end. Each run is
-// compared block by block with the uninterrupted one: the program blocks
-// the machine is handed and where the axes stand at each block's end; and
-// while an arc runs the axes stay on its circle.
+// lines, a half circle and a full circle is stopped in a line or in an arc;
+// the operator visits the MDI or Jog page (and runs blocks typed there), or
+// presses the emergency stop, releases it and homes; and Start goes on.
+// The controller's arc frame turns the axes about a centre from wherever
+// they stand, so an arc sent from a wrong point comes out with a wrong
+// radius and end. Each run is compared block by block with the
+// uninterrupted one: the program blocks the machine is handed and where the
+// axes stand at each block's end; and while an arc runs the axes stay on
+// its circle.
 
+#include "engine/chain/MDIInput.h"
 #include "engine/core/RecordLine.h"
 #include "engine/form/HeadlessHost.h"
 #include "engine/form/base.h"
@@ -188,6 +190,16 @@ public:
         ASSERT_EQ(Engine->RunState(), csStopped);
         Serve(300);
     }
+    // Blocks typed on the MDI page and Start, until they have run.
+    void RunMDI(const std::string &Blocks) {
+        ASSERT_EQ(Engine->SourceKind(), skMDI);
+        const size_t from = Session.Rig.Frames().size();
+        static_cast<TControlPanelStd *>(Engine->Panel())->MDI()->TextChanged(Blocks);
+        Engine->PanelCommand(pcStart);
+        Serve(100);
+        RunOut();
+        EXPECT_FALSE(MovesSince(from).empty()) << "the typed blocks did not move the axes";
+    }
     std::vector<std::string> Texts() const {
         std::vector<std::string> t;
         for (const auto &m : Session.Messages.Log())
@@ -259,6 +271,7 @@ TEST(LinkAfterStop, APageVisitAfterAStopInALineOrAnArcKeepsTheStoppedMove) {
         size_t Block;
         int64_t AfterMs;
         std::vector<int> Pages; // panel mode commands in turn, ending in Auto
+        std::string MDIBlocks;  // typed and run on the MDI page (none: empty)
     } cases[] = {
         {"line, MDI page and back", LineAlongX, 750, {pcMDI, pcAuto}},
         {"half circle, MDI page and back", HalfCircle, 750, {pcMDI, pcAuto}},
@@ -266,6 +279,8 @@ TEST(LinkAfterStop, APageVisitAfterAStopInALineOrAnArcKeepsTheStoppedMove) {
         {"half circle, Stop then Start", HalfCircle, 750, {}},
         {"full circle, Jog page and back", FullCircle, 2500, {pcJog, pcAuto}},
         {"half circle, MDI, then Jog, then back", HalfCircle, 400, {pcMDI, pcJog, pcAuto}},
+        {"full circle, MDI blocks up and down again", FullCircle, 1250, {pcMDI, pcAuto},
+         "G91 G00 Z10\nZ-10"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -275,6 +290,8 @@ TEST(LinkAfterStop, APageVisitAfterAStopInALineOrAnArcKeepsTheStoppedMove) {
         for (int page : c.Pages) {
             run.Engine->PanelCommand(page);
             run.Serve(300);
+            if (page == pcMDI && !c.MDIBlocks.empty())
+                ASSERT_NO_FATAL_FAILURE(run.RunMDI(c.MDIBlocks));
         }
         EXPECT_EQ(run.Engine->SourceKind(), skEditor);
         run.Engine->PanelCommand(pcStart);
