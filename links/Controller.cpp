@@ -203,9 +203,7 @@ void TController::Home(int Axis, int Direction) {
 }
 
 bool TController::GetPosition(int32_t &X, int32_t &Y, int32_t &Z) {
-    X = FWorker->StatusInt(0);
-    Y = FWorker->StatusInt(1);
-    Z = FWorker->StatusInt(2);
+    FWorker->StatusAxes(X, Y, Z);
     return X != MissingFeed && Y != MissingFeed && Z != MissingFeed;
 }
 

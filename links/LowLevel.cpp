@@ -451,6 +451,18 @@ int32_t TLowLevel::StatusInt(int N) const {
     return TryStrToInt(StatusField(N), v) ? v : 9999999;
 }
 
+void TLowLevel::StatusAxes(int32_t &X, int32_t &Y, int32_t &Z) const {
+    std::vector<std::string> fields;
+    {
+        std::shared_lock lock(FLock);
+        fields = SplitFields(FStatusList);
+    }
+    int32_t *axes[] = {&X, &Y, &Z};
+    for (size_t i = 0; i < 3; ++i)
+        if (i >= fields.size() || !TryStrToInt(fields[i], *axes[i]))
+            *axes[i] = 9999999;
+}
+
 uint8_t TLowLevel::StatusByte(int N) const {
     int32_t v;
     return TryStrToInt(StatusField(N), v) ? uint8_t(v) : 0;

@@ -112,6 +112,10 @@ public:
     int32_t StatusInt(int N) const;
     // Byte form: 0 for a missing or non-numeric field.
     uint8_t StatusByte(int N) const;
+    // Fields 0 to 2 (the X, Y and Z position, steps) in integer form, all
+    // of one status list: read field by field, a list arriving in between
+    // would mix two instants of a moving axis pair.
+    void StatusAxes(int32_t &X, int32_t &Y, int32_t &Z) const;
     bool StatusFlag(int N) const { return StatusField(N) == "1"; }
 
     // The local comms copy (entries 1 to 99; others read 0 and are not kept).

@@ -262,8 +262,11 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
         EStopped = true;
         Send(std::string(1, char(0xC0 | StatusBits())), "status");
     }
-    if (TakeFault(TSimFault::EStopRelease, printable))
+    // The release is announced as the press is: a status byte of its own.
+    if (TakeFault(TSimFault::EStopRelease, printable)) {
         EStopped = false;
+        Send(std::string(1, char(0xC0 | StatusBits())), "status");
+    }
     if (frame.size() < 4) {
         SendAck(true);
         return;
