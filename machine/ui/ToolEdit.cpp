@@ -2,13 +2,12 @@
 
 #include "platform/ui/QtPos_size.h"
 
+#include "machine/DecimalText.h"
 #include "machine/ToolingMessages.h"
 #include "platform/MessageService.h"
 #include "machine/ui/QtText.h"
 
 #include <QEvent>
-
-#include <algorithm>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -66,9 +65,11 @@ void TToolEditForm::EditChanged(int Number)
 {
     QLineEdit *edit = FEdits[Number - 1];
     std::string text = edit->text().toStdString();
-    if (TToolEditValues::IsLengthEdit(Number) && text.find(',') != std::string::npos) {
+    const std::string pointed =
+        TToolEditValues::IsLengthEdit(Number) ? WithDecimalPoint(text) : text;
+    if (pointed != text) {
         const int cursor = edit->cursorPosition();
-        std::replace(text.begin(), text.end(), ',', '.');
+        text = pointed;
         edit->setText(Q(text));
         edit->setCursorPosition(cursor);
     }
