@@ -597,7 +597,9 @@ void TMachLink::ToolChange(int Tool) {
         Controller->ToolChanging = false;
         if (!Controller->IsSafe())
             MachineError(-1, ToolChangeErrorCaption, Quoted('T', Tool),
-                         "Guard must be closed after manual toolchange");
+                         Controller->GuardUnread()
+                             ? "The controller gave no reading of the guard"
+                             : "Guard must be closed after manual toolchange");
     } else {
         MachineError(-1, ToolChangeErrorCaption,
                      Quoted('T', Tool) + Mess().Translate("operation Timed Out"), "");

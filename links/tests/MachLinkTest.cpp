@@ -347,20 +347,37 @@ TEST_F(MachLinkTest, ToolChangeErrors) {
     EXPECT_EQ(Errors[0].Message, "Machine not safe");
 }
 
-TEST_F(MachLinkTest, GuardOpenAfterManualChange) {
+// The guard is open, or its reading fails, as the operator's change ends:
+// the box names which, never asking to close a guard that may be closed.
+TEST_F(MachLinkTest, GuardOpenOrUnreadAfterManualChange) {
     ASSERT_TRUE(Connect());
-    // Safe only while the change is under way.
-    Fake->Safe = true;
-    Messages.Answer("OK");
-    Link.OnMachineEvent = [this](TObject *, TChangeData &E) {
-        if (E.Kind == evToolNumber)
-            Fake->Safe = false;
+    const struct {
+        const char *Name;
+        bool Unread;
+        const char *Details;
+    } rows[] = {
+        {"guard open", false, "Guard must be closed after manual toolchange"},
+        {"guard unread", true, "The controller gave no reading of the guard"},
     };
-    Link.ToolChange(2);
-    ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(Errors[0].Caption, "Toolchange Error");
-    EXPECT_EQ(Errors[0].Message, "\"T2\" ");
-    EXPECT_EQ(Errors[0].Details, "Guard must be closed after manual toolchange");
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Errors.clear();
+        // Safe only while the change is under way.
+        Fake->Safe = true;
+        Fake->Unread = false;
+        Messages.Answer("OK");
+        Link.OnMachineEvent = [this, &row](TObject *, TChangeData &E) {
+            if (E.Kind == evToolNumber) {
+                Fake->Safe = false;
+                Fake->Unread = row.Unread;
+            }
+        };
+        Link.ToolChange(2);
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_EQ(Errors[0].Caption, "Toolchange Error");
+        EXPECT_EQ(Errors[0].Message, "\"T2\" ");
+        EXPECT_EQ(Errors[0].Details, row.Details);
+    }
 }
 
 // Z runs with motor direction -1: the change position Z -10 mm is +1000
