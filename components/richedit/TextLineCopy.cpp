@@ -70,13 +70,6 @@ bool TTextLineCopy::Line(int Index, std::string &Text)
     return true;
 }
 
-void TTextLineCopy::Forget()
-{
-    FBytes.clear();
-    FStarts.clear();
-    FToEnd = false;
-}
-
 // A change of formats only (as many characters removed as added, the same
 // ones) leaves the lines as they are; any other drops the line it starts
 // in and every line after it.

@@ -26,8 +26,6 @@ public:
     // as its Latin-1 byte ('?' for one that has none). False when the
     // document has no such line.
     bool Line(int Index, std::string &Text);
-    // Everything copied is dropped.
-    void Forget();
 
 private:
     void Changed(int From, int Removed, int Added);

@@ -27,28 +27,17 @@ int ImageX0(const CDexelModel &Model, const CDibSurface &Image)
 namespace {
 
 // The painter's order of one cell: its nodes from the lowest up, a higher
-// node over a lower one where both land on the same pixel.
+// node over a lower one where both land on the same pixel. Nodes is the
+// caller's, kept between cells.
 template <typename TRow>
 void PaintCellInOrder(const CDexelModel &Model, int Head, uint8_t *Column, int Stride,
-                      int Height, const TRow &Row)
+                      int Height, const TRow &Row, std::vector<int> &Nodes)
 {
-    int nodes[64];
-    std::vector<int> more;
-    int count = 0;
-    for (int n = Head; n >= 0; n = Model.Node(n).next) {
-        if (count < 64)
-            nodes[count++] = n;
-        else
-            more.push_back(n);
-    }
-    for (auto it = more.rbegin(); it != more.rend(); ++it) {
+    Nodes.clear();
+    for (int n = Head; n >= 0; n = Model.Node(n).next)
+        Nodes.push_back(n);
+    for (auto it = Nodes.rbegin(); it != Nodes.rend(); ++it) {
         const DexelNode &node = Model.Node(*it);
-        const int y = Row(node.z);
-        if (y >= 0 && y < Height)
-            Column[size_t(y) * Stride] = node.colour;
-    }
-    for (int k = count - 1; k >= 0; --k) {
-        const DexelNode &node = Model.Node(nodes[k]);
         const int y = Row(node.z);
         if (y >= 0 && y < Height)
             Column[size_t(y) * Stride] = node.colour;
@@ -71,6 +60,7 @@ void PaintColumns(const CDexelModel &Model, CDibSurface &Image, int From, int To
     const int x0 = ImageX0(Model, Image);
     const int height = Image.Height(), stride = Image.Stride();
     uint8_t *bits = Image.Bits();
+    std::vector<int> cell;
     for (int col = std::max(From, 0); col <= std::min(To, Model.Columns() - 1); ++col) {
         const int x = x0 + col;
         if (x < 0 || x >= Image.Width())
@@ -96,7 +86,7 @@ void PaintColumns(const CDexelModel &Model, CDibSurface &Image, int From, int To
                     column[size_t(y) * stride] = node.colour;
             }
             if (!ordered)
-                PaintCellInOrder(Model, head, column, stride, height, row);
+                PaintCellInOrder(Model, head, column, stride, height, row, cell);
         }
     }
 }

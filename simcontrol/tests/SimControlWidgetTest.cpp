@@ -133,6 +133,17 @@ void Move(CVelmaroxOCXCtrl &Ctrl, int K, bool Arcs)
     Ctrl.Arc(x, y, z, 3 + K % 5, 30, end, K % 2 == 0);
 }
 
+// The 80 x 60 billet of the walk in a 240 x 180 picture, drawn, a 3 mm
+// tool (flat or ball) in the spindle and the draw mode set.
+void ReadyForWalk(CVelmaroxOCXCtrl &Ctrl, bool Flat, int16_t Mode)
+{
+    Ctrl.SetBillet(0, 0, -20, 80, 60, 0);
+    Ctrl.OnDraw(240, 180);
+    Ctrl.Redraw(dfClear | dfRender);
+    Ctrl.Tool(1, 3, Flat, 0x00FFFF);
+    Ctrl.Mode = Mode;
+}
+
 // A run in draw mode 1 or 2 through the control's window: the moves'
 // draws wait for the frame of the screen, a frame draws what was cut since
 // the one before, and every frame's picture is byte for byte the one the
@@ -155,13 +166,8 @@ TEST(SimControlWidget, MovesAreDrawnOncePerFrameAsMoveByMove)
         auto *widget = new CVelmaroxWidget(shown, &parent);
         widget->resize(240, 180);
         parent.show();
-        for (CVelmaroxOCXCtrl *ctrl : {&shown, &reference}) {
-            ctrl->SetBillet(0, 0, -20, 80, 60, 0);
-            ctrl->OnDraw(240, 180);
-            ctrl->Redraw(dfClear | dfRender);
-            ctrl->Tool(1, 3, c.Flat, 0x00FFFF);
-            ctrl->Mode = c.Mode;
-        }
+        for (CVelmaroxOCXCtrl *ctrl : {&shown, &reference})
+            ReadyForWalk(*ctrl, c.Flat, c.Mode);
         QCoreApplication::processEvents();
         ASSERT_EQ(shown.Scene().Image().Bytes(), reference.Scene().Image().Bytes());
         CPaintCount paints(widget);
@@ -221,11 +227,7 @@ TEST(SimControlWidget, AFramePaintsWhatTheMovesChanged)
     auto *widget = new CVelmaroxWidget(ctrl, &parent);
     widget->resize(240, 180);
     parent.show();
-    ctrl.SetBillet(0, 0, -20, 80, 60, 0);
-    ctrl.OnDraw(240, 180);
-    ctrl.Redraw(dfClear | dfRender);
-    ctrl.Tool(1, 3, true, 0x00FFFF);
-    ctrl.Mode = 2;
+    ReadyForWalk(ctrl, true, 2);
     QCoreApplication::processEvents();
     loop.Advance(FrameMs);
     QCoreApplication::processEvents();
@@ -289,13 +291,8 @@ TEST(SimControlWidget, AFlagSetToItsValueLeavesTheDrawsForTheFrame)
         auto *widget = new CVelmaroxWidget(shown, &parent);
         widget->resize(240, 180);
         parent.show();
-        for (CVelmaroxOCXCtrl *ctrl : {&shown, &reference}) {
-            ctrl->SetBillet(0, 0, -20, 80, 60, 0);
-            ctrl->OnDraw(240, 180);
-            ctrl->Redraw(dfClear | dfRender);
-            ctrl->Tool(1, 3, true, 0x00FFFF);
-            ctrl->Mode = 2;
-        }
+        for (CVelmaroxOCXCtrl *ctrl : {&shown, &reference})
+            ReadyForWalk(*ctrl, true, 2);
         loop.Advance(FrameMs);
         QCoreApplication::processEvents();
         for (int k = 1; k <= 6; ++k) {

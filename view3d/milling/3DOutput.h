@@ -57,11 +57,11 @@ public:
     bool Initialise() override;
     void Execute(TCNC_data &Data) override;
     void Start() override;
-    // Sizes mm, limited to the machine's material maximum; positions are
-    // kept but not drawn.
     // Joining a run: the path goes on from X, Y, Z with the tool in the
     // spindle (Tool 0: the tool as it is).
     void StandAt(double X, double Y, double Z, int Tool) override;
+    // Sizes mm, limited to the machine's material maximum; positions are
+    // kept but not drawn.
     void SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize) override;
 
     // Status readout of a record (values that are set only).
