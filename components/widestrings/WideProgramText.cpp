@@ -3,6 +3,7 @@
 #include "components/widestrings/Langs.h"
 #include "components/widestrings/WStrList.h"
 #include "localise/LxSystem.h"
+#include "platform/CodePage.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -139,31 +140,14 @@ std::string ProgramFileBytes(const std::string &Text, TProgramEncoding Encoding)
 {
     if (Encoding == TProgramEncoding::EightBit)
         return Text;
-    const std::u16string wide = TextToWide(Text, LxSystem().AnsiCodePage);
-    std::string bytes;
-    if (Encoding == TProgramEncoding::Utf8) {
-        bytes = "\xEF\xBB\xBF";
-        for (char16_t c : wide) {
-            if (c < 0x80) {
-                bytes += char(c);
-            } else if (c < 0x800) {
-                bytes += char(0xC0 | (c >> 6));
-                bytes += char(0x80 | (c & 0x3F));
-            } else {
-                bytes += char(0xE0 | (c >> 12));
-                bytes += char(0x80 | ((c >> 6) & 0x3F));
-                bytes += char(0x80 | (c & 0x3F));
-            }
-        }
-        return bytes;
-    }
+    // The mark, then the text in the code page it names: UTF-8 (65001),
+    // UTF-16 little-endian (1200) or big-endian (1201).
+    const bool utf8 = Encoding == TProgramEncoding::Utf8;
     const bool little = Encoding == TProgramEncoding::Utf16Little;
-    bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-    for (char16_t c : wide) {
-        bytes += char(little ? c & 0xFF : c >> 8);
-        bytes += char(little ? c >> 8 : c & 0xFF);
-    }
-    return bytes;
+    std::string bytes;
+    EncodeCodePage(utf8 ? 65001 : little ? 1200 : 1201, TextToWide(Text, LxSystem().AnsiCodePage),
+                   bytes);
+    return (utf8 ? "\xEF\xBB\xBF" : little ? "\xFF\xFE" : "\xFE\xFF") + bytes;
 }
 
 bool WideProgramToText(std::string &Bytes, TTextRefusal &Refusal)

@@ -13,6 +13,7 @@
 #include "platform/HelpService.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/tests/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -613,24 +614,18 @@ TEST(FanucNcrun, ProgramFilesRunAsTheirLinesWhateverEndsThem)
         {"UTF-16 without a mark", utf16.substr(2), "it is no program text"},
         {"binary", std::string(200, '\x01') + joined({"\n"}), "it is no program text"},
     };
-    const fs::path folder = fs::temp_directory_path() / ("fanuc_ends_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    auto write = [&](const char *Name, const std::string &Bytes) {
-        const fs::path file = folder / Name;
-        std::ofstream(file, std::ios::binary) << Bytes;
-        return file.string();
-    };
+    const orv::test::TTempDir folder;
     for (const char *station : {"--fanuc21", "--fanuc0m"}) {
         SCOPED_TRACE(station);
         const std::string run = std::string("--machine ") + station + " 'AUTO CYCLE/START' ";
         int status = 0;
         const std::string expected =
-            RunNcrun(run + write("lf.fnc", joined({"\n"})), status, "2>&1");
+            RunNcrun(run + folder.Write("lf.fnc", joined({"\n"})), status, "2>&1");
         ASSERT_EQ(status, 0);
         ASSERT_NE(expected.find("60.0000"), std::string::npos) << "the arc's end ran: " << expected;
         for (const auto &f : files) {
             SCOPED_TRACE(f.Name);
-            const std::string file = write("shape.fnc", f.Bytes);
+            const std::string file = folder.Write("shape.fnc", f.Bytes);
             const std::string out = RunNcrun(run + file, status, "2>&1");
             if (!f.Refusal) {
                 EXPECT_EQ(status, 0);
@@ -642,7 +637,6 @@ TEST(FanucNcrun, ProgramFilesRunAsTheirLinesWhateverEndsThem)
                 << out;
         }
     }
-    fs::remove_all(folder);
 }
 
 TEST(FanucNcrun, UnknownKeyIsAClearError)

@@ -1,8 +1,9 @@
 #pragma once
 // A one-line numeric edit for the wizard's fields: only digits, one
 // decimal separator and a leading "-" (unless positive only) get in; a
-// separator in a whole-number field makes its text no number. A value given by the program is kept within Min and Max when
-// either is set; a typed one stays as typed, for its form to refuse.
+// separator in a whole-number field makes its text no number. A value
+// given by the program is kept within Min and Max when either is set; a
+// typed one stays as typed, for its form to refuse.
 
 #include <QLineEdit>
 

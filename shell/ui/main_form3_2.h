@@ -261,6 +261,7 @@ private:
 
     // Commands (main_form3_2_commands.cpp).
     void HideOutputWindow(int Slot);
+    void EnableProgramItems(bool Enabled);
     void Switch3DOutput(bool On);
     void SetRunButtons(const TRunButtons &Buttons);
     TRunButtons RunButtons() const;

@@ -268,10 +268,14 @@ void TMainForm::SetMenuEnabled(TMainMenu Which, bool Enabled) {
         return;
     // A stopped run of the Auto page left New, Open and ReOpen grey; the
     // page left, another program may be opened, but never under a run.
-    const bool file = Enabled && (!FEngine || FEngine->RunState() == csStopped);
+    EnableProgramItems(Enabled && (!FEngine || FEngine->RunState() == csStopped));
+}
+
+// File > New, Open and ReOpen: the items that put another program in.
+void TMainForm::EnableProgramItems(bool Enabled) {
     for (const char *item : {"FileNew", "FileOpen"})
-        MenuItem(item)->setEnabled(file);
-    Menu("ReOpen")->setEnabled(file);
+        MenuItem(item)->setEnabled(Enabled);
+    Menu("ReOpen")->setEnabled(Enabled);
 }
 
 void TMainForm::FileOpenClick() {
@@ -727,9 +731,7 @@ void TMainForm::CycleStateChanged() {
     Menu("File")->setEnabled(e.Others);
     // A project opened in a pause still applies its settings; only the items
     // that would put another program under the paused run wait for a stop.
-    for (const char *item : {"FileNew", "FileOpen"})
-        MenuItem(item)->setEnabled(e.File);
-    Menu("ReOpen")->setEnabled(e.File);
+    EnableProgramItems(e.File);
     Menu("Setup")->setEnabled(e.Others);
 }
 

@@ -251,11 +251,7 @@ TEST_F(UserLanguage, TheMainWindowReadsGerman)
 TEST_F(UserLanguage, ABadTranslationFileIsNamedAndTheProgramStartsInGerman)
 {
     const std::string file = Dir.File("translat.txt");
-    std::string table;
-    {
-        std::ifstream in(file, std::ios::binary);
-        table.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string table = Dir.Read("translat.txt");
     const size_t second = table.find("\r\n") + 2;
     const size_t third = table.find("\r\n", second) + 2;
     std::string bad = table.substr(0, second - 2) + std::string(10000, '\t') + "\r\n" +
@@ -290,11 +286,7 @@ TEST_F(UserLanguage, ABadTranslationFileIsNamedAndTheProgramStartsInGerman)
 TEST_F(UserLanguage, ATranslationFileThatLeavesEverythingInEnglishIsNamed)
 {
     const std::string file = Dir.File("translat.txt");
-    std::string table;
-    {
-        std::ifstream in(file, std::ios::binary);
-        table.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string table = Dir.Read("translat.txt");
     const std::u16string wide = TextToWide(table, 1252);
     const std::string utf8 = QString::fromStdU16String(wide).toStdString();
     std::string utf16 = "\xFF\xFE";
@@ -340,11 +332,7 @@ TEST_F(UserLanguage, ATranslationFileThatLeavesEverythingInEnglishIsNamed)
 TEST_F(UserLanguage, ALanguageFileThatDoesNotReadIsNamedInAWarningBox)
 {
     const std::string file = Dir.File("language.txt");
-    std::string languages;
-    {
-        std::ifstream in(file, std::ios::binary);
-        languages.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string languages = Dir.Read("language.txt");
     const size_t secondRow = languages.find("\r\n") + 2;
     std::string idX = languages;
     const size_t id = idX.find("\t7\t", secondRow);
