@@ -213,11 +213,7 @@ void TBaseForm::Work_piece_offset1WorkDataChanged(TObject *Sender, const std::st
 // as always, so the 2D window's datum follows the offset.
 void TBaseForm::SendBilletWhenChanged()
 {
-    const TBilletBox b = BilletInForce();
-    const bool same = b.XPos == FBillet.XPos && b.YPos == FBillet.YPos &&
-                      b.XSize == FBillet.XSize && b.YSize == FBillet.YSize &&
-                      b.ZSize == FBillet.ZSize;
-    if (same && FRunState != csStopped)
+    if (BilletInForce() == FBillet && FRunState != csStopped)
         return;
     UpdateBillet();
 }
