@@ -338,7 +338,7 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
     if (Data.MCode != 6 || Data.Tool <= 0 || skipped || !FTooling)
         return true;
     // A block search only reads the program up to its target: it changes nothing.
-    if (FHost.ButtonDown(TMainButton::BlockSearch))
+    if (searching)
         return true;
     if (FRunState == csStopped)
         return true;
