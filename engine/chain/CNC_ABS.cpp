@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace orv {
@@ -86,9 +85,8 @@ std::string DwellAxisWords(const TCNC_Groups &G)
     for (const auto &A : Axes) {
         if (!G.WordSet[A.Word] || (A.Word == wX && !G.WordSet[wP]))
             continue;
-        char Value[32];
-        std::snprintf(Value, sizeof Value, "%.10Lg", G.Words[A.Word]);
-        Named += (Named.empty() ? "" : " ") + std::string(A.Name) + Value;
+        Named += (Named.empty() ? "" : " ") + std::string(A.Name) +
+                 FloatToStr(G.Words[A.Word], 10);
     }
     return Named;
 }

@@ -59,6 +59,7 @@ struct TBilletBox {
     double XSize = 100;
     double YSize = 100;
     double ZSize = 20;
+    bool operator==(const TBilletBox &) const = default;
 };
 
 // The coordinate-transformation window and its panels (mirror, scaling,

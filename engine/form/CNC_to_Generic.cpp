@@ -128,9 +128,9 @@ void TCNC_to_Generic::StartFromNothing()
 // The file's frame is the work frame (offset and G92 shift, mm) of its
 // first move; a move made after a G92 or another work offset is written
 // with the difference added in, so it lies where the tool goes in that frame.
-TPoint3D TCNC_to_Generic::ShiftAtMove()
+TFrameShift TCNC_to_Generic::ShiftAtMove()
 {
-    const TPoint3D shift = WorkShift ? WorkShift() : TPoint3D();
+    const TFrameShift shift = WorkShift ? WorkShift() : TFrameShift();
     if (!FFrameTaken) {
         FFrameShift = shift;
         FFrameTaken = true;
@@ -146,7 +146,7 @@ void TCNC_to_Generic::ToFileFrame(double &X, double &Y, double &Z, double &Centr
                                   double &CentreY)
 {
     const bool first = !FFrameTaken;
-    const TPoint3D shift = ShiftAtMove();
+    const TFrameShift shift = ShiftAtMove();
     double *const value[3] = {&X, &Y, &Z};
     const double machine[3] = {shift.X, shift.Y, shift.Z};
     const double frame[3] = {FFrameShift.X, FFrameShift.Y, FFrameShift.Z};

@@ -9,7 +9,6 @@
 // move, with later G92 shifts and work-offset changes added in.
 
 #include "engine/chain/BasicOutput.h"
-#include "engine/chain/Vectors.h"
 
 #include <cstdio>
 #include <ctime>
@@ -55,7 +54,7 @@ public:
     // The shift the machine works with at this record (mm, per axis: the
     // selected work offset plus the G92 shift), asked at every move. Unset:
     // no shift ever changes.
-    std::function<TPoint3D()> WorkShift;
+    std::function<TFrameShift()> WorkShift;
 
 private:
     void WriteLine(const std::string &Line);
@@ -66,7 +65,7 @@ private:
     void StartFromNothing();
     // The shift the machine works with (mm); the first move takes it as
     // the file's frame.
-    TPoint3D ShiftAtMove();
+    TFrameShift ShiftAtMove();
     // A move's end (and an arc's centre) in the file's frame.
     void ToFileFrame(double &X, double &Y, double &Z, double &CentreX, double &CentreY);
     void WriteToolInSpindle();
@@ -87,7 +86,7 @@ private:
     bool FSpindleRunning = false;
     bool FFirstRecord = true;
     bool FFrameTaken = false;
-    TPoint3D FFrameShift;
+    TFrameShift FFrameShift;
     // Where the tool stands, program value plus shift (NoValue: not known
     // yet), carried from one file into the next.
     double FToolAt[3] = {NoValue, NoValue, NoValue};

@@ -213,11 +213,7 @@ void TBaseForm::Work_piece_offset1WorkDataChanged(TObject *Sender, const std::st
 // as always, so the 2D window's datum follows the offset.
 void TBaseForm::SendBilletWhenChanged()
 {
-    const TBilletBox b = BilletInForce();
-    const bool same = b.XPos == FBillet.XPos && b.YPos == FBillet.YPos &&
-                      b.XSize == FBillet.XSize && b.YSize == FBillet.YSize &&
-                      b.ZSize == FBillet.ZSize;
-    if (same && FRunState != csStopped)
+    if (BilletInForce() == FBillet && FRunState != csStopped)
         return;
     UpdateBillet();
 }
@@ -342,7 +338,7 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
     if (Data.MCode != 6 || Data.Tool <= 0 || skipped || !FTooling)
         return true;
     // A block search only reads the program up to its target: it changes nothing.
-    if (FHost.ButtonDown(TMainButton::BlockSearch))
+    if (searching)
         return true;
     if (FRunState == csStopped)
         return true;

@@ -72,21 +72,10 @@ public:
     }
     TTracingMill &Prepare(const std::string &Text = StoppedProgram) {
         EXPECT_TRUE(test::LoadProgram(*Engine, Folder.Write("prog.fnc", Text)));
-        auto mill = std::make_unique<TTracingMill>(Engine.get());
-        TTracingMill &m = *mill;
-        Engine->InsertMachine(std::move(mill));
-        Engine->MakeStandardPanel();
-        Folder.Loop.Advance(400);
-        Engine->PanelCommand(19); // home all
-        Engine->PanelCommand(3);  // automatic
-        Folder.Messages.ClearLog();
-        return m;
+        return test::InsertHomedMill<TTracingMill>(*Engine, Folder);
     }
     TControlPanelStd &Panel() { return *static_cast<TControlPanelStd *>(Engine->Panel()); }
-    void RunOut() {
-        for (int i = 0; i < 20000 && Engine->RunState() != csStopped; ++i)
-            Folder.Loop.Advance(10);
-    }
+    void RunOut() { test::RunOut(*Engine, Folder); }
     // Start, and the clock runs until the mill passes X (steps), then Stop.
     void StopPast(TTracingMill &Mill, double X) {
         Engine->PanelCommand(21);
@@ -102,12 +91,7 @@ public:
         Engine->PanelCommand(21);
         RunOut();
     }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> t;
-        for (const auto &m : Folder.Messages.Log())
-            t.push_back(m.Text);
-        return t;
-    }
+    std::vector<std::string> Texts() const { return test::ShownTexts(Folder); }
 
     test::TFormFolder Folder;
     TStdPanelHost Host;

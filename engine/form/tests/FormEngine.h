@@ -67,6 +67,38 @@ inline bool LoadProgram(TBaseForm &Engine, const std::string &Path, uint8_t Kind
     return true;
 }
 
+// Puts a simulated mill of the test's own kind in, makes the standard
+// panel, homes all axes and goes to automatic mode as the operator does (the
+// tool prompts of the insertion answered OK); the message log starts empty.
+template <class TMill> TMill &InsertHomedMill(TBaseForm &Engine, TFormFolder &Folder)
+{
+    auto mill = std::make_unique<TMill>(&Engine);
+    TMill &m = *mill;
+    Engine.InsertMachine(std::move(mill));
+    Engine.MakeStandardPanel();
+    Folder.Loop.Advance(400); // the first poll reports the e-stop state
+    Engine.PanelCommand(19);  // home all
+    Engine.PanelCommand(3);   // automatic
+    Folder.Messages.ClearLog();
+    return m;
+}
+
+// Lets the test clock run, 10 ms a turn, until the run stops (at most 200 s).
+inline void RunOut(TBaseForm &Engine, TFormFolder &Folder)
+{
+    for (int i = 0; i < 20000 && Engine.RunState() != csStopped; ++i)
+        Folder.Loop.Advance(10);
+}
+
+// The text of every message shown, in order.
+inline std::vector<std::string> ShownTexts(const TFormFolder &Folder)
+{
+    std::vector<std::string> t;
+    for (const auto &m : Folder.Messages.Log())
+        t.push_back(m.Text);
+    return t;
+}
+
 class TEngineRun {
 public:
     TEngineRun()

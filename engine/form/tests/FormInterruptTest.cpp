@@ -305,34 +305,16 @@ public:
     TKeepingMill &Prepare(const std::string &Program)
     {
         EXPECT_TRUE(test::LoadProgram(*Engine, Folder.Write("prog.fnc", Program)));
-        auto mill = std::make_unique<TKeepingMill>(Engine.get());
-        TKeepingMill &m = *mill;
-        Engine->InsertMachine(std::move(mill));
-        Engine->MakeStandardPanel();
-        Folder.Loop.Advance(400);
-        Engine->PanelCommand(19);
-        Engine->PanelCommand(3);
-        Folder.Messages.ClearLog();
-        return m;
+        return test::InsertHomedMill<TKeepingMill>(*Engine, Folder);
     }
-    void RunOut()
-    {
-        for (int i = 0; i < 20000 && Engine->RunState() != csStopped; ++i)
-            Folder.Loop.Advance(10);
-    }
+    void RunOut() { test::RunOut(*Engine, Folder); }
     TXYZ At(TKeepingMill &Mill) const
     {
         TXYZ p = Mill.Current;
         Mill.Convertor->PositionFromSteps(p);
         return p;
     }
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> t;
-        for (const auto &m : Folder.Messages.Log())
-            t.push_back(m.Text);
-        return t;
-    }
+    std::vector<std::string> Texts() const { return test::ShownTexts(Folder); }
 
     test::TFormFolder Folder;
     TMillHost Host;

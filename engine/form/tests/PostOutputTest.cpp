@@ -149,7 +149,7 @@ TEST_F(PostOutputTest, SecondRunStartsFromNothing)
 // too, by its change since the file's first move.
 TEST_F(PostOutputTest, AShiftChangeIsAddedIntoTheFilesFrame)
 {
-    TPoint3D shift{150, 100, -80};
+    TFrameShift shift{150, 100, -80};
     Post.WorkShift = [&] { return shift; };
     StartInto("shift.gnc");
     Run({Move(0, 0, 0, 5)});

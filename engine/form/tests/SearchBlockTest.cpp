@@ -216,8 +216,9 @@ TEST_F(SearchBlockTest, KeepsTheChangedToolAndTheTargetsStartPoint)
         EXPECT_EQ(Search->ChangedTool(), row.Tool);
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_EQ(Search->StartKnown(axis), row.Known[axis]) << "axis " << axis;
-            if (row.Known[axis])
+            if (row.Known[axis]) {
                 EXPECT_EQ(Search->StartPoint(axis), row.Start[axis]) << "axis " << axis;
+            }
         }
     }
 }
