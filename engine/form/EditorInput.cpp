@@ -75,9 +75,9 @@ void TEditorInput::SetOnHiliteOutput(THiliteEvent Event)
 void TEditorInput::SetCycleState(TCycleState State)
 {
     if (State == csStopped && CycleState() != csStopped && FReadStarted) {
-        FStoppedLengths.clear();
+        FStoppedTexts.clear();
         for (auto &editor : FEditors)
-            FStoppedLengths.push_back(editor->TextLength());
+            FStoppedTexts.push_back(StoppedTextOf(*editor));
     }
     TBasicInput::SetCycleState(State);
     // A paused or stopped run leaves the text to the operator.
@@ -88,12 +88,31 @@ void TEditorInput::SetCycleState(TCycleState State)
     }
 }
 
+TEditorInput::TStoppedText TEditorInput::StoppedTextOf(const TEditorWindow &Window)
+{
+    TStoppedText stopped;
+    stopped.Length = Window.TextLength();
+    const int position = Window.RunCharPos;
+    if (position < 0 || position >= stopped.Length)
+        return stopped;
+    const int line = Window.LineOfChar(position);
+    if (Window.LineStart(line) != position)
+        return stopped;
+    stopped.Line = line;
+    stopped.LineText = Window.LineText(line);
+    return stopped;
+}
+
 bool TEditorInput::ChangedSinceStop() const
 {
-    const size_t windows = std::min(FStoppedLengths.size(), FEditors.size());
-    for (size_t i = 0; i < windows; ++i)
-        if (FEditors[i]->TextLength() != FStoppedLengths[i])
+    const size_t windows = std::min(FStoppedTexts.size(), FEditors.size());
+    for (size_t i = 0; i < windows; ++i) {
+        const TStoppedText &stopped = FStoppedTexts[i];
+        const TStoppedText now = StoppedTextOf(*FEditors[i]);
+        if (now.Length != stopped.Length || now.Line != stopped.Line ||
+            now.LineText != stopped.LineText)
             return true;
+    }
     return false;
 }
 
@@ -119,7 +138,7 @@ void TEditorInput::NewFile()
     editor.NewFile();
     editor.RunCharPos = 0;
     editor.RunLine = 0;
-    FStoppedLengths.clear();
+    FStoppedTexts.clear();
 }
 
 bool TEditorInput::LoadFile(std::string &FileName)
@@ -138,7 +157,7 @@ bool TEditorInput::LoadFile(std::string &FileName)
     }
     editor.RunCharPos = 0;
     editor.RunLine = 0;
-    FStoppedLengths.clear();
+    FStoppedTexts.clear();
     return loaded;
 }
 
@@ -162,7 +181,7 @@ void TEditorInput::Rewind()
     editor.RunLine = 0;
     editor.Select(0, 0);
     FReadStarted = false;
-    FStoppedLengths.clear();
+    FStoppedTexts.clear();
 }
 
 int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)

@@ -79,9 +79,11 @@ public:
     TEditorWindow &CurrentEditor() const { return *FEditors.at(FCurrent); }
     bool Flashing() const { return FFlashTimer.Enabled(); }
     // The text of a window the stopped run reads from has been changed since
-    // the run stopped (its length differs): the run's read positions no
-    // longer fall on the lines they were taken from. A rewind or another
-    // program forgets the stop.
+    // the run stopped so that its read position may no longer fall on the
+    // line it was taken from: the text's length differs, or the line the run
+    // goes on with no longer stands where it stood with the same text (one
+    // edit took away before it what another added after it). A rewind or
+    // another program forgets the stop.
     bool ChangedSinceStop() const;
     // Sub-program windows closed by the run (its end, a rewind) whose
     // changes the operator wanted saved but that could not be: they stay
@@ -108,7 +110,15 @@ private:
     int FLevelIndex = 0;
     int FSelectedLevel = 0;
     bool FReadStarted = false;
-    std::vector<int> FStoppedLengths; // of each window at the run's last stop
+    // Each window at the run's last stop: its text's length, and the line the
+    // run goes on with (-1 when its read position is no line of the text).
+    struct TStoppedText {
+        int Length = 0;
+        int Line = -1;
+        std::string LineText;
+    };
+    static TStoppedText StoppedTextOf(const TEditorWindow &Window);
+    std::vector<TStoppedText> FStoppedTexts;
     TUnits FUnits = Metric;
     TBilletSize FBillet;
     std::string FMachineName;

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace orv {
 namespace {
 
@@ -254,18 +257,29 @@ TEST(FormAfterStop, AfterAnEmergencyStopAndHomingStartWaitsForRewind) {
 // Start does not go on from there but asks for Rewind; after it the
 // changed program runs whole. The editor windows are the main window's.
 TEST(FormAfterStop, AnEditAfterAStopMakesStartAskForRewind) {
-    const std::string text = std::string("%\n") + StoppedProgram;
+    // Back and forth after the stopped program's moves, so that the run has
+    // not read the whole text when it stops.
+    std::string text = std::string("%\n") + StoppedProgram;
+    std::string strokes;
+    for (int i = 0; i < 20; ++i)
+        strokes += "G01 X11\nG01 X10\n";
+    text.insert(text.find("M30\n"), strokes);
     const struct {
         const char *Name;
-        std::string From, To;
+        std::vector<std::pair<std::string, std::string>> Edits; // from, to
     } cases[] = {
-        {"the first line deleted", "%\n", ""},
-        {"a later line made longer", "G01 X10\n", "G01 X10.0\n"},
+        {"the first line deleted", {{"%\n", ""}}},
+        {"a later line made longer", {{"G01 X10\n", "G01 X10.0\n"}}},
+        // The text keeps its length, but the line the run goes on with
+        // stands two characters earlier.
+        {"the first line deleted, as much added at the end",
+         {{"%\n", ""}, {"M30\n", "M30\n%\n"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         std::string edited = text;
-        edited.replace(edited.find(c.From), c.From.size(), c.To);
+        for (const auto &[from, to] : c.Edits)
+            edited.replace(edited.find(from), from.size(), to);
         const TTrace whole = WholeRun(edited);
         TWhole run;
         run.Host.EditorInput = [] {
