@@ -17,6 +17,10 @@ bool KeepsWord(const TCNC_Groups &G, int Word)
 {
     if (Word == wP)
         return true;
+    // L counts (the repeats of M98 P.. L n, the data kind of G10 L): only a
+    // bracket keyword line ([TOOLDEF] T4 D6 L50) gives a tool length in it.
+    if (Word == wL && !G.GroupSet[gKeyword])
+        return true;
     if (ProgramsGroup(G, gScaling, 51))
         return true;
     if (Word == wY && G.Groups[gPolar] == 16)

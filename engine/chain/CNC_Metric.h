@@ -14,12 +14,13 @@ class TCNC_Metric : public TBase_cnc {
 public:
     explicit TCNC_Metric(TComponent *Owner = nullptr) : TBase_cnc(Owner) {}
 
-    // In a G20 block every programmed length word (X Y Z U V W Q R I J K D L
-    // A B C) and F are multiplied by 25.4. Never converted: P (dwell time,
-    // counts); Y in polar mode (G16: an angle); any word of a block that
-    // programs G51 (centre and factors); R of a block that programs G68 (an
-    // angle); X of a dwell (G04, seconds); K while a canned cycle is active
-    // (repeats). Always true;
+    // In a G20 block every programmed length word (X Y Z U V W Q R I J K D
+    // A B C, and L of a bracket keyword line) and F are multiplied by 25.4.
+    // Never converted: P (dwell time in ms, program and block numbers); L of
+    // any other line (repeat count of M98, data kind of G10); Y in polar mode
+    // (G16: an angle); any word of a block that programs G51 (centre and
+    // factors); R of a block that programs G68 (an angle); X of a dwell (G04,
+    // seconds); K while a canned cycle is active (repeats). Always true;
     // fires OnNextNotify when assigned.
     bool ConvertToMetric(TCNC_Groups &Groups);
 

@@ -132,6 +132,9 @@ int GCodeGroup(int G)
     return -1;
 }
 
+// A code that starts a canned cycle (G80 ends one).
+bool IsCycleCode(int G) { return GCodeGroup(G) == gCannedCycle && G != 80; }
+
 std::string TwoDigits(int Code) { return (Code < 10 ? "0" : "") + std::to_string(Code); }
 
 // Index of a word in a table that ends with "~~~~", matched as the first
@@ -388,7 +391,15 @@ bool TMacroStatement::RunAssignment()
         return true;
     }
     long double grouped = 0;
-    if (GroupedValue(expressionStart, grouped) && !SameValue(expression.Result, grouped)) {
+    if (!GroupedValue(expressionStart, grouped)) {
+        // Brackets that do not pair, or an operator without its operand in
+        // them: the text has no reading on a control, and the left-to-right
+        // value alone is no more than a guess.
+        FParser.ReportMacroError(FGroups.LineNumber, FTokens,
+                                 "no reading with paired brackets, * and / before + and -");
+        return true;
+    }
+    if (!SameValue(expression.Result, grouped)) {
         // Read left to right, the text means another number than it does on
         // a control that multiplies before it adds and groups by brackets:
         // which one the author meant cannot be told, so nothing is stored.
@@ -413,8 +424,8 @@ bool TMacroStatement::SameValue(long double A, long double B)
 
 // The expression from token Start read as a control reads it: brackets
 // group, a function takes the operand or bracket that follows it, "*" and
-// "/" before "+" and "-". False when the text does not read that way (the
-// left-to-right reading then stands alone).
+// "/" before "+" and "-". False when the text does not read that way (a
+// bracket left open or closed twice, an operand missing).
 bool TMacroStatement::GroupedValue(size_t Start, long double &Value) const
 {
     TGroupedReader reader{*this, Start};
@@ -502,8 +513,9 @@ bool TMacroStatement::TGroupedReader::Factor(long double &Value)
         if (!Sum(Value))
             return false;
         token = Peek();
-        if (token && *token == "]")
-            ++At; // a bracket left open closes at the end of the line
+        if (!token || *token != "]")
+            return false; // a bracket left open
+        ++At;
         return true;
     }
     const int function = TablePrefixIndex(MacroFunctions, *token);
@@ -547,8 +559,15 @@ bool TMacroStatement::ReadExpression(TExpression &E)
             E.Functions.push_back({function});
             continue;
         }
-        if (!IsNumberStart(token[0]))
-            continue; // "=", brackets and other words are passed over
+        if (token == "=" || token == "[" || token == "]")
+            continue; // the grouped reading checks the brackets
+        if (!IsNumberStart(token[0])) {
+            // A word the macro language does not have (FIX, LN, a letter
+            // address): passing it over would store its argument instead.
+            FParser.ReportMacroError(FGroups.LineNumber, FTokens,
+                                     token + " is not a word of the macro language");
+            return false;
+        }
         bool signAsOperator = E.OperatorExpected() && (token[0] == '+' || token[0] == '-');
         long double value = 0;
         if (!FParser.ReadReal(signAsOperator ? token.substr(1) : token, value)) {
@@ -820,8 +839,10 @@ bool CNCLineParser::ParsePlainLine(const std::string &Line, TCNC_Groups &Groups)
         if (!ReadPlainWord(number, word))
             return false;
     }
-    // Two G codes of one group: the full reader reports them.
+    // Two G codes of one group, or a move with a hole: the full reader
+    // reports them.
     uint32_t gGroups = 0;
+    bool cycleCode = false;
     for (size_t i = 0; i < count; ++i) {
         if (words[i].Index != wG)
             continue;
@@ -829,7 +850,10 @@ bool CNCLineParser::ParsePlainLine(const std::string &Line, TCNC_Groups &Groups)
         if (gGroups & bit)
             return false;
         gGroups |= bit;
+        cycleCode = cycleCode || IsCycleCode(words[i].Number);
     }
+    if (cycleCode && (gGroups & (1u << gMotion)))
+        return false;
     // In the order of the line, as the full reader writes them.
     Groups.Groups[gNonModal] = 0;
     Groups.Groups[gBlockDelete] = 0;
@@ -844,7 +868,7 @@ bool CNCLineParser::ParsePlainLine(const std::string &Line, TCNC_Groups &Groups)
             FMCodes.push_back(word.Number);
         Groups.WordSet[word.Index] = true;
     }
-    return true;
+    return EndCycleAtMotion(Groups);
 }
 
 // The value of a word with a plain number, by the rules of its letter.
@@ -1033,7 +1057,28 @@ bool CNCLineParser::ParseWords(const std::string &Line, const TTokenViews &Token
         if (endOfLine)
             break;
     }
-    return status;
+    return EndCycleAtMotion(Groups) && status;
+}
+
+// G00 to G03 end an active canned cycle as G80 does: the block is a plain
+// move, and the blocks after it drill no hole where the program only moves
+// (onto a clamp or a finished face). A block that asks for a move and a
+// hole at once cannot be both: it is refused naming the two codes, and the
+// cycle ends all the same, so no later block drills.
+bool CNCLineParser::EndCycleAtMotion(TCNC_Groups &Groups)
+{
+    const int cycle = Groups.Groups[gCannedCycle];
+    if (!Groups.GroupSet[gMotion] || cycle == 80)
+        return true;
+    Groups.Groups[gCannedCycle] = 80;
+    if (!Groups.GroupSet[gCannedCycle])
+        return true;
+    FLastError = Mess().MessageText(MsgBadValue);
+    ReportWordError(Groups.LineNumber, FLastError,
+                    "G" + TwoDigits(Groups.Groups[gMotion]) + " G" + TwoDigits(cycle) +
+                        ": a move and a canned cycle in one block",
+                    MsgBadValue);
+    return false;
 }
 
 bool CNCLineParser::ParseWord(const std::string &Line, const TTokenViews &Tokens, size_t &At, int Index, TCNC_Groups &Groups, bool &EndOfLine)

@@ -50,10 +50,15 @@ public:
     // (tool number), 31 (bad value; a second G code of one modal group
     // with the detail "G90 G91: two G codes of one group"), 32 (unknown token,
     // returns false at once) and 52 (macro structure, division by zero,
-    // square root of a negative, tangent of 90 degrees, and an assignment
-    // whose left-to-right value is not its value with "*" and "/" before
-    // "+" and "-" and brackets grouping: its detail quotes both values and
-    // nothing is stored).
+    // square root of a negative, tangent of 90 degrees; a word in an
+    // expression that is no operator, bracket, number, variable or function
+    // of SIN COS TAN ATAN SQRT ABS ROUND, named in the detail; brackets that
+    // do not pair; and an assignment whose left-to-right value is not its
+    // value with "*" and "/" before "+" and "-" and brackets grouping: its
+    // detail quotes both values; in each case nothing is stored). A line
+    // with a motion code (G00 to G03) ends an active canned cycle as G80
+    // does; one that also holds a cycle code is refused with message 31
+    // naming both ("G00 G81").
     bool ParseLine(const std::string &Line, TCNC_Groups &Groups);
 
     // The M codes of the line last parsed, in the order written (the record
@@ -98,6 +103,8 @@ private:
     // together: two spindle codes, or two that end, stop, call or return.
     bool MCodesGoTogether(const TCNC_Groups &Groups);
     bool SkipsBlock(const std::string &Line, TCNC_Groups &Groups);
+    // False (message 31 naming both codes) for a move and a cycle in one block.
+    bool EndCycleAtMotion(TCNC_Groups &Groups);
     bool ParseWord(const std::string &Line, const TTokenViews &Tokens, size_t &At, int Index,
                    TCNC_Groups &Groups, bool &EndOfLine);
     bool ParseValueWord(const std::string &Line, int Index, std::string_view Value,

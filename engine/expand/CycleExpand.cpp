@@ -61,7 +61,9 @@ void TCycleExpand::ClearPending()
     FReported.clear();
     // A run from the start has had no cycle words yet.
     FCycleHasZ = FCycleHasR = FCycleHasQ = false;
+    FCycleQ = 0;
     FShifted = false;
+    FSpindleMCode = 3;
 }
 
 TCycleExpand::TRunState TCycleExpand::RunState() const
@@ -84,8 +86,13 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
 {
     if (IsEndOfProgram(Working))
         return true;
-    if (Working.Groups[gCannedCycle] == 80)
+    KeepSpindleDirection(Working);
+    // G80, or a motion code, ends the cycle and every word it had: a later
+    // cycle needs its own depth, R level and Q.
+    if (Working.Groups[gCannedCycle] == 80) {
         FCycleHasZ = FCycleHasR = FCycleHasQ = false;
+        FCycleQ = 0;
+    }
     if (IsCycleBlock(Working)) {
         if (DrillsAHole(Working)) {
             ExpandCycle(Working);
@@ -103,8 +110,9 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
         FInitialLevel = Working.ToolEnd.Z;
         FTool = Working.ToolEnd;
     }
-    // A motion code or a one-shot code cancels the cycle for this block
-    // only; the cycle stays active for the blocks that follow.
+    // A one-shot code does its own function in this block only; the cycle
+    // stays active for the blocks that follow. (A motion code has ended the
+    // cycle in the record already.)
     Working.Groups[gCannedCycle] = 80;
     if (ProgramsGroup(Working, gNonModal, 28)) {
         ReferenceReturn(Working);
@@ -236,17 +244,35 @@ bool TCycleExpand::RefusesBlock(const TCNC_Groups &Block, const std::vector<TSte
             Oriented = false;
     }
     const bool HasQ = Block.WordSet[wQ] || FCycleHasQ;
-    if (Pecks && (!HasQ || WordValue(Block, wQ) <= 0))
-        return Refuse(Block, HasQ ? "Q" + FloatToStr(WordValue(Block, wQ)) : "Q",
+    const double Q = Block.WordSet[wQ] ? WordValue(Block, wQ) : FCycleQ;
+    if (Pecks && (!HasQ || Q <= 0))
+        return Refuse(Block, HasQ ? "Q" + FloatToStr(Q) : "Q",
                       "A peck drilling cycle needs a peck depth Q above 0");
     return false;
 }
 
+// The Q of the cycle is the one programmed since it began: the record
+// carries the Q of an older cycle (a G83's peck depth) on, which is no
+// shift for a boring bar.
 void TCycleExpand::KeepCycleWords(const TCNC_Groups &Block)
 {
     FCycleHasZ = FCycleHasZ || Block.WordSet[wZ];
     FCycleHasR = FCycleHasR || Block.WordSet[wR];
     FCycleHasQ = FCycleHasQ || Block.WordSet[wQ];
+    if (Block.WordSet[wQ])
+        FCycleQ = WordValue(Block, wQ);
+}
+
+// M03 and M04 of the blocks that pass, and of the cycles' own spindle steps,
+// set the direction the spindle turns in; a stop or an orientation does not
+// change the direction it is started in again.
+void TCycleExpand::KeepSpindleDirection(const TCNC_Groups &Block)
+{
+    if (!Block.GroupSet[gMCode])
+        return;
+    const int MCode = Block.Groups[gMCode];
+    if (MCode == 3 || MCode == 4)
+        FSpindleMCode = MCode;
 }
 
 // The steps of the cycle's section in file order; unknown keys do nothing.
@@ -262,6 +288,7 @@ bool TCycleExpand::ReadSteps(const TCNC_Groups &Block, std::vector<TStep> &Steps
         {"DWELL", int(TStepKind::Dwell)},
         {"SPINDLE CCW", int(TStepKind::SpindleCCW)},
         {"SPINDLE CW", int(TStepKind::SpindleCW)},
+        {"SPINDLE RESTART", int(TStepKind::SpindleRestart)},
         {"SPINDLE ORIENTATE+", int(TStepKind::OrientatePlus)},
         {"SPINDLE ORIENTATE-", int(TStepKind::OrientateMinus)},
         {"SPINDLE ORIENT", int(TStepKind::SpindleOrient)},
@@ -311,8 +338,9 @@ bool TCycleExpand::ApplyStep(const TStep &Step, const TCNC_Groups &Hole)
     case TStepKind::Dwell: return Dwell(Hole, Step.Value);
     case TStepKind::SpindleCCW: return Spindle(Hole, 4);
     case TStepKind::SpindleCW: return Spindle(Hole, 3);
-    case TStepKind::OrientatePlus: return MoveX(Hole, WordValue(Hole, wX) + WordValue(Hole, wQ));
-    case TStepKind::OrientateMinus: return MoveX(Hole, WordValue(Hole, wX) - WordValue(Hole, wQ));
+    case TStepKind::SpindleRestart: return Spindle(Hole, FSpindleMCode);
+    case TStepKind::OrientatePlus: return MoveX(Hole, WordValue(Hole, wX) + FCycleQ);
+    case TStepKind::OrientateMinus: return MoveX(Hole, WordValue(Hole, wX) - FCycleQ);
     case TStepKind::SpindleOrient: return Spindle(Hole, 19);
     case TStepKind::RapidCentre: return MoveXY(Hole, WordValue(Hole, wX), WordValue(Hole, wY));
     }
@@ -426,6 +454,7 @@ bool TCycleExpand::Spindle(const TCNC_Groups &Hole, int MCode)
     KeepShift(Working);
     Working.Words[wZ] = FTool.Z;
     Working.GeneratedText = MCode == 4 ? "M04" : MCode == 19 ? "M19" : "M03";
+    KeepSpindleDirection(Working);
     return Emit(Working);
 }
 
@@ -449,7 +478,7 @@ bool TCycleExpand::Dwell(const TCNC_Groups &Hole, const std::string &Value)
 // bottom, the last one ending at the bottom.
 bool TCycleExpand::Pecks(const TStep &Step, const TCNC_Groups &Hole)
 {
-    const double Q = WordValue(Hole, wQ);
+    const double Q = FCycleQ;
     const double Retract = RetractDistance(Step.Value);
     if (Step.Kind == TStepKind::RapidPeckZ)
         return RapidPecks(Hole, Q, Retract);

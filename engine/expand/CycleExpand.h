@@ -76,6 +76,7 @@ private:
         Dwell,
         SpindleCCW,
         SpindleCW,
+        SpindleRestart,
         OrientatePlus,
         OrientateMinus,
         SpindleOrient,
@@ -97,6 +98,7 @@ private:
     bool RefusesBlock(const TCNC_Groups &Block, const std::vector<TStep> &Steps);
     bool Refuse(const TCNC_Groups &Block, const std::string &Detail, const std::string &Message);
     void KeepCycleWords(const TCNC_Groups &Block);
+    void KeepSpindleDirection(const TCNC_Groups &Block);
     bool ReadSteps(const TCNC_Groups &Block, std::vector<TStep> &Steps);
     void ReportOnce(const TCNC_Groups &Block, const std::string &Key, const std::string &Detail,
                     const std::string &Message);
@@ -128,6 +130,8 @@ private:
     bool FCycleHasZ = false;
     bool FCycleHasR = false;
     bool FCycleHasQ = false;
+    double FCycleQ = 0;    // peck depth or boring bar shift, mm; 0 without one
+    int FSpindleMCode = 3; // the spindle turns clockwise (3) or counter-clockwise (4)
     bool FShifted = false; // the boring bar stands off the hole's centre
     TToolEnd FTool;                  // where the tool stands after the last block
 };

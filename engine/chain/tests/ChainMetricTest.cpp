@@ -34,11 +34,31 @@ TEST(ChainMetric, InchWordsAndTheirExceptions)
          wF, 254},
         {"dwell P stays", [](TCNC_Groups &G) { SetG(G, gNonModal, 4), SetWord(G, wP, 2); }, wP, 2},
         {"A is scaled like a length", [](TCNC_Groups &G) { SetWord(G, wA, 2); }, wA, 50.8},
-        {"D and L",
+        {"TOOLDEF diameter D",
          [](TCNC_Groups &G) {
-             SetWords(G, {{wD, 1}, {wL, 2}});
+             SetKeyword(G, 2), SetWords(G, {{wT, 4}, {wD, 1}, {wL, 2}});
+         },
+         wD, 25.4},
+        {"TOOLDEF length L",
+         [](TCNC_Groups &G) {
+             SetKeyword(G, 2), SetWords(G, {{wT, 4}, {wD, 1}, {wL, 2}});
          },
          wL, 50.8},
+        {"M98 repeat count L stays",
+         [](TCNC_Groups &G) {
+             SetM(G, 98), SetWords(G, {{wP, 3202}, {wL, 4}});
+         },
+         wL, 4},
+        {"M98 program number P stays",
+         [](TCNC_Groups &G) {
+             SetM(G, 98), SetWords(G, {{wP, 3202}, {wL, 4}});
+         },
+         wP, 3202},
+        {"G10 data kind L stays",
+         [](TCNC_Groups &G) {
+             SetWords(G, {{wL, 2}, {wP, 1}, {wX, 1}});
+         },
+         wL, 2},
         {"U", [](TCNC_Groups &G) { SetWord(G, wU, -1); }, wU, -25.4},
         {"polar Y is an angle",
          [](TCNC_Groups &G) {

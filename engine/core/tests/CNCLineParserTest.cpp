@@ -385,6 +385,62 @@ TEST_F(ParserTest, TwoGCodesOfOneGroupAreRefusedNamingBoth)
     EXPECT_TRUE(FReports.empty());
 }
 
+// G00 to G03 end an active canned cycle as G80 does; a one-shot code
+// (G04, G28) does not. Plain lines and lines the full reader takes (small
+// letters, a comment) alike.
+TEST_F(ParserTest, AMotionCodeEndsTheCannedCycle)
+{
+    struct Row {
+        const char *Name;
+        const char *Line;
+        int Cycle; // group 9 after the line
+    } rows[] = {
+        {"rapid up", "G00 Z50", 80},
+        {"rapid with a comment", "g0 z50 (CLEAR THE CLAMP)", 80},
+        {"feed", "G01 X5 F100", 80},
+        {"arc", "G02 X20 Y10 R5", 80},
+        {"counter-clockwise arc", "N40 G03 X20 Y10 R5", 80},
+        {"the next hole", "X20 Y10", 81},
+        {"dwell", "G04 P500", 81},
+        {"reference return", "G91 G28 Z0", 81},
+        {"safety line cancelling", "G00 G80 Z50", 80},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_TRUE(Parse("G99 G81 X10 Y10 Z-5 R2 F100"));
+        EXPECT_TRUE(Parse(row.Line));
+        EXPECT_TRUE(FReports.empty());
+        EXPECT_EQ(FBlock.Groups[gCannedCycle], row.Cycle);
+        EXPECT_FALSE(FBlock.GroupSet[gCannedCycle] && row.Cycle == 80 &&
+                     std::string(row.Line).find("G80") == std::string::npos)
+            << "the line itself programs no G80";
+    }
+}
+
+// A block cannot be a move and a hole at once: refused with message 31
+// naming both codes, and no cycle is left for the lines after it.
+TEST_F(ParserTest, AMoveAndACycleInOneBlockAreRefusedNamingBoth)
+{
+    struct Row {
+        const char *Line;
+        const char *Detail;
+    } rows[] = {
+        {"G00 G81 X10 Y10 Z-5 R2 F100", "G00 G81: a move and a canned cycle in one block"},
+        {"G98 G83 G01 X10 Y10 Z-5 R2 Q2", "G01 G83: a move and a canned cycle in one block"},
+        {"g0 g76 x40 y10 z-15 r2 (BORE)", "G00 G76: a move and a canned cycle in one block"},
+        {"N20 G2 G73 X10 Z-5 R2 Q1", "G02 G73: a move and a canned cycle in one block"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
+        FBlock.LineNumber = 9;
+        EXPECT_FALSE(Parse(row.Line));
+        ASSERT_EQ(Reported(), std::vector<int>{31});
+        EXPECT_EQ(FReports[0].Detail, row.Detail);
+        EXPECT_EQ(FReports[0].Line, 9);
+        EXPECT_EQ(FBlock.Groups[gCannedCycle], 80);
+    }
+}
+
 // --- word errors ---
 
 struct TErrorCase {
@@ -666,6 +722,66 @@ TEST_F(ParserTest, MacroFaultsReportMessage52AndStoreNothing)
     }
     EXPECT_TRUE(Parse("#1 = 5/0"));
     EXPECT_EQ(FReports[0].Detail, "#1 = 5 / 0");
+}
+
+// A word the macro language does not have stops the run naming it: passed
+// over, FIX[10/3] stored 3.333 and LN[100] stored 100. The functions of the
+// dialect are SIN COS TAN ATAN SQRT ABS ROUND.
+TEST_F(ParserTest, AWordTheMacroLanguageLacksIsRefusedNamingIt)
+{
+    FVars.SetVar(1, 10);
+    struct Row {
+        const char *Line;
+        const char *Word;
+    } rows[] = {
+        {"#3=FIX[10/3]", "FIX"},
+        {"#3=FIX[#1/3]*3", "FIX"},
+        {"#3=FUP[10/3]", "FUP"},
+        {"#3=ASIN[0.5]", "ASIN"},
+        {"#3=ACOS[0.5]", "ACOS"},
+        {"#3=LN[100]", "LN"},
+        {"#3=EXP[1]", "EXP"},
+        {"#3 = 2 + BCD[#1]", "BCD"},
+        {"#3=#1 X5", "X"},
+        {"N30 #3=#1 EQ 2", "EQ"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
+        FVars.SetVar(3, 99);
+        FBlock.LineNumber = 14;
+        EXPECT_TRUE(Parse(row.Line));
+        ASSERT_EQ(Reported(), std::vector<int>{52});
+        EXPECT_EQ(FReports[0].Detail.rfind(std::string(row.Word) +
+                                               " is not a word of the macro language: ",
+                                           0),
+                  0u)
+            << FReports[0].Detail;
+        EXPECT_EQ(FReports[0].Line, 14);
+        EXPECT_EQ(FVars.VarText(3), "99");
+    }
+}
+
+// Brackets that do not pair have no reading on a control: refused, and the
+// left-to-right value is not stored in place of one.
+TEST_F(ParserTest, AnAssignmentWithUnpairedBracketsIsRefused)
+{
+    FVars.SetVar(1, 1);
+    FVars.SetVar(2, 2);
+    FVars.SetVar(3, 3);
+    for (const char *line : {"#4=[#1+#2]]*#3", "#4=[#1+#2", "#4=[[#1+#2]*#3", "#4=#1]"}) {
+        SCOPED_TRACE(line);
+        FVars.SetVar(4, 99);
+        EXPECT_TRUE(Parse(line));
+        ASSERT_EQ(Reported(), std::vector<int>{52});
+        EXPECT_EQ(FReports[0].Detail.rfind(
+                      "no reading with paired brackets, * and / before + and -: #4 = ", 0),
+                  0u)
+            << FReports[0].Detail;
+        EXPECT_EQ(FVars.VarText(4), "99");
+    }
+    EXPECT_TRUE(Parse("#4=[#1+#2]*#3"));
+    EXPECT_TRUE(FReports.empty());
+    EXPECT_EQ(FVars.VarText(4), "9");
 }
 
 TEST_F(ParserTest, AnAssignmentWithNoValueStoresZero)

@@ -340,6 +340,73 @@ TEST(CycleExpandFiles, BoringBarShiftsOnlyWithTheSpindleOriented)
               "before SPINDLE ORIENTATE");
 }
 
+// G80 ends a cycle with all its words: a boring cycle after it shifts the
+// bar by its own Q only (the Q of an older G83 is a peck depth, and 3 mm
+// off the centre at the bottom scores the bore), and starts the spindle
+// again the way it turned before the cycle, not always clockwise.
+TEST(CycleExpand, BoringCyclesShiftByTheirOwnQAndRestartTheSpindleAsItTurned)
+{
+    struct TCase {
+        const char *Name;
+        int Cycle;
+        bool PeckCycleFirst; // G83 ... Q3, then G80 G0 Z20
+        int Spindle;         // M code before the bore, 0 for none
+        double Q;            // of the bore block, below 0 for none
+        const char *Bore;    // the bore's blocks
+    };
+    const TCase Cases[] = {
+        {"G76 after G83 and G80, no Q", 76, true, 0, -1,
+         "G0 X40 Y10 Z20; G0 X40 Y10 Z2; G1 X40 Y10 Z-15; G4 P500 Z-15; M19 Z-15; "
+         "G0 X40 Y10 Z-15; G0 X40 Y10 Z20; G0 X40 Y10 Z20; M3 Z20"},
+        {"G87 after G83 and G80, no Q", 87, true, 0, -1,
+         "G0 X40 Y10 Z20; G0 X40 Y10 Z2; G1 X40 Y10 Z-15; G4 P500 Z-15; M19 Z-15; "
+         "G0 X40 Y10 Z-15; G0 X40 Y10 Z20; G0 X40 Y10 Z20; M3 Z20"},
+        {"G76 with its own Q after G83", 76, true, 0, 0.5,
+         "G0 X40 Y10 Z20; G0 X40 Y10 Z2; G1 X40 Y10 Z-15; G4 P500 Z-15; M19 Z-15; "
+         "G0 X40.5 Y10 Z-15; G0 X40.5 Y10 Z20; G0 X40 Y10 Z20; M3 Z20"},
+        {"G76 after M04", 76, false, 4, 0.5,
+         "G0 X40 Y10 Z20; G0 X40 Y10 Z2; G1 X40 Y10 Z-15; G4 P500 Z-15; M19 Z-15; "
+         "G0 X40.5 Y10 Z-15; G0 X40.5 Y10 Z20; G0 X40 Y10 Z20; M4 Z20"},
+        {"G87 after M04", 87, false, 4, 0.5,
+         "G0 X40 Y10 Z20; G0 X40 Y10 Z2; G1 X40 Y10 Z-15; G4 P500 Z-15; M19 Z-15; "
+         "G0 X39.5 Y10 Z-15; G0 X39.5 Y10 Z20; G0 X40 Y10 Z20; M4 Z20"},
+        {"G76 after M03", 76, false, 3, 0.5,
+         "G0 X40 Y10 Z20; G0 X40 Y10 Z2; G1 X40 Y10 Z-15; G4 P500 Z-15; M19 Z-15; "
+         "G0 X40.5 Y10 Z-15; G0 X40.5 Y10 Z20; G0 X40 Y10 Z20; M3 Z20"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TCycleRig Rig;
+        Rig.StartAbove();
+        if (Case.PeckCycleFirst) {
+            Rig.Feed.Block().G(gReturnLevel, 98).G(gCannedCycle, 83).X(10).Y(10).Z(-7).W(wR, 2);
+            Rig.Feed.W(wQ, 3);
+            Rig.Feed.Block().G(gCannedCycle, 80).G(gMotion, 0).Z(20);
+        }
+        if (Case.Spindle != 0)
+            Rig.Feed.Block().G(gMCode, Case.Spindle).W(wM, Case.Spindle).W(wS, 800);
+        Rig.Feed.Block()
+            .G(gReturnLevel, 98)
+            .G(gCannedCycle, Case.Cycle)
+            .X(40)
+            .Y(10)
+            .Z(-15)
+            .W(wR, 2)
+            .W(wP, 500)
+            .F(50);
+        if (Case.Q >= 0)
+            Rig.Feed.W(wQ, Case.Q);
+        const int BoreLine = Rig.Feed.Lines();
+        const auto Out = Rig.Run();
+        std::vector<TCNC_Groups> Bore;
+        for (const auto &Block : Out)
+            if (Block.LineNumber == BoreLine)
+                Bore.push_back(Block);
+        EXPECT_EQ(DescribeAll(Bore), Case.Bore);
+        EXPECT_TRUE(Rig.Errors.Reports.empty());
+    }
+}
+
 TEST(CycleExpand, ExpansionBeyondTheBufferStopsWithTheMessagePair)
 {
     struct TCase {
