@@ -311,6 +311,7 @@ private:
     bool ApplyFunction(int Function, long double &Value) const;
     bool Combine(TExpression &E, long double Value) const;
     bool Holds(int Comparison, long double Left, long double Right) const;
+    bool ComparesTwoValues(size_t Left) const;
     void Fail() { FParser.ReportMacroError(FGroups.LineNumber, FTokens); }
 
     // The usual reading of an expression, for the check against the
@@ -672,6 +673,27 @@ bool TMacroStatement::Holds(int Comparison, long double Left, long double Right)
     }
 }
 
+// The test of an IF holds one value on each side of its comparison, then
+// its closing bracket: a function (FIX[#1]) or a sum (#2+1) there has no
+// value of its own, and the test would be decided on a number the program
+// does not give. False after message 52 naming what stands there.
+bool TMacroStatement::ComparesTwoValues(size_t Left) const
+{
+    for (size_t at : {Left, Left + 2}) {
+        const std::string &operand = FTokens[at];
+        if (!operand.empty() && IsLetter(operand[0])) {
+            FParser.ReportMacroError(FGroups.LineNumber, FTokens,
+                                     operand + " is not a word of the macro language");
+            return false;
+        }
+    }
+    if (Left + 3 < FTokens.size() && FTokens[Left + 3] == "]")
+        return true;
+    FParser.ReportMacroError(FGroups.LineNumber, FTokens,
+                             "a test holds one value on each side of its comparison");
+    return false;
+}
+
 // IF [a cmp b] THEN statement: the statement is parsed into the same record.
 void TMacroStatement::RunIf()
 {
@@ -686,6 +708,8 @@ void TMacroStatement::RunIf()
     if (!FParser.ReadReal(FTokens[FAt + 2], right))
         right = NoValue;
     FAt += 3;
+    if (!ComparesTwoValues(FAt - 3))
+        return;
     if (comparison < 0) {
         Fail();
         return;

@@ -53,7 +53,8 @@ public:
     // square root of a negative, tangent of 90 degrees; a word in an
     // expression that is no operator, bracket, number, variable or function
     // of SIN COS TAN ATAN SQRT ABS ROUND, named in the detail; brackets that
-    // do not pair; and an assignment whose left-to-right value is not its
+    // do not pair; an IF test that is not "[value cmp value]"; and an
+    // assignment whose left-to-right value is not its
     // value with "*" and "/" before "+" and "-" and brackets grouping: its
     // detail quotes both values; in each case nothing is stored). A line
     // with a motion code (G00 to G03) ends an active canned cycle as G80

@@ -151,6 +151,28 @@ const TShopCase ShopCases[] = {
      "",
      "G0 X60000 Y40000 Z5360; G1 X65080 Y40000 Z5360; G1 X70160 Y40000 Z5360; "
      "G1 X75240 Y40000 Z5360; G1 X80320 Y40000 Z5360; M30"},
+    // Three inch holes 0.5 inch apart from K3 in G91 (X 12.7, 25.4, 38.1 mm):
+    // from the initial level Z1 inch is R 0.1 inch (2.54 mm, 14504),
+    // Z-0.25 from R the bottom -0.15 inch (-3.81 mm, 17044).
+    {"InchCycleRepeats",
+     "G20 G90 G54\nG00 X0 Y0 Z1\nG91 G99 G81 X0.5 Z-0.25 R-0.9 K3 F4\nG90 G80\nM30\n",
+     {},
+     0,
+     "",
+     "G0 X60000 Y40000 Z5360; "
+     "G0 X65080 Y40000 Z5360; G0 X65080 Y40000 Z14504; G1 X65080 Y40000 Z17044; "
+     "G0 X65080 Y40000 Z14504; "
+     "G0 X70160 Y40000 Z14504; G1 X70160 Y40000 Z17044; G0 X70160 Y40000 Z14504; "
+     "G0 X75240 Y40000 Z14504; G1 X75240 Y40000 Z17044; G0 X75240 Y40000 Z14504; M30"},
+    // An IF that tests a function's value stops naming it (read over, the
+    // word counted as 9e9 and the loop ran on).
+    {"LoopTestOfAFunction",
+     "G21 G90 G54\nG00 X0 Y0 Z5\n#1=0\nN10 #1=#1+1\nG00 X#1\nIF [#1 LT FIX[2.5]] THEN GOTO 10\n"
+     "M30\n",
+     {},
+     1,
+     "FIX is not a word of the macro language: IF [ #1 LT FIX [ 2.5 ] ] THEN GOTO 10",
+     ""},
     // Depth passes of 3 mm while the next one stays above the floor at
     // Z-10: passes at Z-3 (16720), Z-6 (17920), Z-9 (19120), then the floor
     // (19520).

@@ -870,6 +870,36 @@ TEST_F(ParserTest, IfStatementsMayMoveJumpOrFail)
     }
 }
 
+// An IF test compares one value with another: a function or a sum on a
+// side has no value of its own and decided the test on a stray number (a
+// word that is no number counted as 9e9); refused naming what stands there,
+// and the statement is not run.
+TEST_F(ParserTest, AnIfTestOfMoreThanTwoValuesIsRefused)
+{
+    FVars.SetVar(1, 4);
+    struct Row {
+        const char *Line;
+        const char *Detail; // the start of it
+    } rows[] = {
+        {"IF [FIX[#1] LT 5] THEN #2=1", "FIX is not a word of the macro language: IF [ FIX"},
+        {"IF [#1 LT LN [100]] THEN #2=1", "LN is not a word of the macro language: IF [ #1 LT LN"},
+        {"IF [#1 LT #1+1] THEN #2=1",
+         "a test holds one value on each side of its comparison: IF [ #1 LT #1 +1 ]"},
+        {"N20 IF [#1 LT 5 THEN #2=1",
+         "a test holds one value on each side of its comparison: N 20 IF [ #1 LT 5 THEN"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
+        FVars.SetVar(2, 0);
+        FBlock.LineNumber = 21;
+        EXPECT_TRUE(Parse(row.Line));
+        ASSERT_EQ(Reported(), std::vector<int>{52});
+        EXPECT_EQ(FReports[0].Detail.rfind(row.Detail, 0), 0u) << FReports[0].Detail;
+        EXPECT_EQ(FReports[0].Line, 21);
+        EXPECT_EQ(FVars.GetVarValue(2), 0);
+    }
+}
+
 TEST_F(ParserTest, EveryMCodeOfALineIsKeptInItsOrder)
 {
     struct Row {
