@@ -1,6 +1,6 @@
 // ncrun --machine --search on a shop-shaped plate: a slot with the slot
 // drill, a G41 contour with the 6 mm end mill (D2), holes with the longer
-// drill in G55, a spot after G92, each tool put in after G91 G28 Z0. A
+// drill in G55, a spot in G54 after G92, each tool put in after G91 G28 Z0. A
 // restart at any line gives the machine the blocks of the uninterrupted
 // run from that line on, after an approach that ends where that run stood
 // before the line, and comes down at the program's feed below the lowest
@@ -150,12 +150,12 @@ protected:
 
 // Every line from the first to M30: a target inside the contour (the
 // compensation radius), at or after the change to the longer drill (the
-// travel), on the G55 and G92 lines (the frame). The approach ends where
+// travel), on the G55, G54 and G92 lines (the frame). The approach ends where
 // the uninterrupted run stood before the target.
 TEST_F(NcrunRestartTest, ARestartAtEveryLineRunsAsTheUninterruptedRun)
 {
     ASSERT_EQ(Whole.Status, 0) << Whole.Err;
-    for (int line = 3; line <= 36; ++line) {
+    for (int line = 3; line <= 37; ++line) {
         SCOPED_TRACE("search to line " + std::to_string(line));
         TLines approach;
         int searched = 0;
