@@ -82,6 +82,8 @@ void TBaseForm::BlockSearchReached(TObject *Sender)
 // compensated and placed for that tool, not the spindle's.
 void TBaseForm::FollowSearchedTool(int Tool)
 {
+    if (!FCutter || !FTooling)
+        return;
     TTool_data data;
     FTooling->GetToolData(Tool, data);
     FCutter->SearchedTool = Tool;
