@@ -641,6 +641,9 @@ private:
     void RunOnMachine(TTestEventLoop &Loop);
     bool RunMachineUntilStopped(TTestEventLoop &Loop);
     void RestartAfterSearch(TTestEventLoop &Loop);
+    bool SearchReached() const;
+    bool StartFromSearch(TEventLoop &Loop);
+    void ServeLinkUntilStopped(TEventLoop &Loop, int64_t End);
     void RunOnVR(TTestEventLoop &Loop);
     void PrintSteps(const char *When);
     bool RunFanucStation(TTestEventLoop &Loop);
@@ -846,12 +849,8 @@ void TNcRun::RunOnMachine(TTestEventLoop &Loop)
 // its target); false after an hour of machine time.
 bool TNcRun::RunMachineUntilStopped(TTestEventLoop &Loop)
 {
-    auto searched = [this] {
-        auto *search = dynamic_cast<TBlockSearchOutput *>(FEngine->Output(slotBlockSearch));
-        return search && search->Reached();
-    };
     for (int i = 0; i < MachineTimeLimitMs / 100; ++i) {
-        if (FEngine->RunState() == csStopped || searched())
+        if (FEngine->RunState() == csStopped || SearchReached())
             return true;
         AdvanceRun(Loop, FEngine.get(), 100);
     }
@@ -869,16 +868,40 @@ bool TNcRun::RunMachineUntilStopped(TTestEventLoop &Loop)
 // ("SEARCHED" between the blocks of the search and those of the restart).
 void TNcRun::RestartAfterSearch(TTestEventLoop &Loop)
 {
+    if (StartFromSearch(Loop))
+        RunMachineUntilStopped(Loop);
+}
+
+bool TNcRun::SearchReached() const
+{
+    auto *search = dynamic_cast<TBlockSearchOutput *>(FEngine->Output(slotBlockSearch));
+    return search && search->Reached();
+}
+
+// The operator's steps once the search stands at its target: Stop, Block
+// Search up, Start in automatic mode. False when no search reached one.
+bool TNcRun::StartFromSearch(TEventLoop &Loop)
+{
     auto *search = dynamic_cast<TBlockSearchOutput *>(FEngine->Output(slotBlockSearch));
     if (!search || !search->Reached())
-        return;
+        return false;
     FlushRecords();
     std::printf("SEARCHED %d\n", search->Line());
     FEngine->PanelCommand(22);
     Loop.ProcessMessages();
     FHost.ClickButton(TMainButton::BlockSearch);
     FEngine->PanelCommand(21);
-    RunMachineUntilStopped(Loop);
+    return true;
+}
+
+// The link's run on the real clock until it stops, a block search reaches
+// its target or the time End (ms of the loop's clock) has come.
+void TNcRun::ServeLinkUntilStopped(TEventLoop &Loop, int64_t End)
+{
+    while (FEngine->RunState() != csStopped && !SearchReached() && Loop.NowMs() < End) {
+        Loop.ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // The VR link over the simulated world in the machine slot, as the "VR
@@ -1050,11 +1073,11 @@ bool TNcRun::RunOnLink(TEventLoop &Loop)
     }
     FEngine->PanelCommand(3);
     FEngine->PanelCommand(21);
-    int64_t end = Loop.NowMs() + 600000;
-    while (FEngine->RunState() != csStopped && Loop.NowMs() < end) {
-        Loop.ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const int64_t end = Loop.NowMs() + 600000;
+    ServeLinkUntilStopped(Loop, end);
+    // --search: the restart at the target, as on the simulated machine.
+    if (StartFromSearch(Loop))
+        ServeLinkUntilStopped(Loop, end);
     // What the controller still holds (the stop at the program's end) goes
     // out before ncrun closes the link, as it would with the program open.
     link = dynamic_cast<TMachLink *>(FEngine->Machine());

@@ -426,6 +426,8 @@ void TCutter_comp::SetPlanePoint(TCNC_Groups &Block, const TPoint2D &P) const
 double TCutter_comp::ToolRadius(const TCNC_Groups &Block)
 {
     double Diameter = Tooling ? Tooling->CurrentDiameter : 0;
+    if (SearchedTool > 0)
+        Diameter = SearchedDiameter;
     if (!(Diameter > 0)) {
         ReportComp(Block, msgZeroOffset);
         Diameter = 0;

@@ -60,6 +60,13 @@ public:
     double ShortestTime = 0;       // braking time in seconds, "Shortest Time"
     // The machine tooling, for the current tool's diameter.
     TMachine_Tooling *Tooling = nullptr;
+    // A block search passes the program's tool changes without making
+    // them: the tool the program has changed in by the block compensated
+    // (0: the one in the spindle) and its library diameter (mm, below 0 for
+    // a position without a usable tool), which then offsets the path: the
+    // blocks a restart runs are those of an uninterrupted run.
+    int SearchedTool = 0;
+    double SearchedDiameter = 0;
     // Set when a run stops or rewinds, cleared at its start.
     bool Stopped = false;
     // Cleared at a run start: the next request fills the window afresh.

@@ -39,6 +39,9 @@ void TBlockSearchOutput::Reset()
         FKnown[axis] = FStartKnown[axis] = false;
         FStart[axis] = FWhere[axis] = 0;
     }
+    FWhereLength = FStartLength = FStartFeed = 0;
+    FLowest = FStartLowest = 0;
+    FLowestKnown = FStartLowestKnown = false;
     FMCodes.clear();
     FReached = false;
 }
@@ -82,17 +85,35 @@ void TBlockSearchOutput::Start()
     TBasicOutput::Start();
 }
 
+void TBlockSearchOutput::SetFrame(const double Shift[3], double ToolLength)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        FShift[axis] = Shift[axis];
+    FToolLength = ToolLength;
+}
+
+bool TBlockSearchOutput::LowestRapid(double &Z) const
+{
+    Z = FStartLowest;
+    return FStartLowestKnown;
+}
+
 // Where the tool stands, for the restart: the record starts where the one
 // before ended. Only a straight move or an arc takes the tool to its X, Y,
 // Z (a dwell's X is its time, a scaling's its centre); a return to the
 // reference point leaves the axes it names at a place the record does not
-// hold.
+// hold. Positions are kept with the move's work shift, so that a target
+// that selects another frame is still approached where the tool stood.
 void TBlockSearchOutput::FollowTool(const TCNC_data &Data)
 {
     for (int axis = 0; axis < 3; ++axis) {
         FStart[axis] = FWhere[axis];
         FStartKnown[axis] = FKnown[axis];
     }
+    FStartLength = FWhereLength;
+    FStartFeed = FF;
+    FStartLowest = FLowest;
+    FStartLowestKnown = FLowestKnown;
     const bool moves = Data.Motion >= 0 && Data.Motion <= 3;
     const bool homes = Data.Motion == 28;
     if (!moves && !homes)
@@ -101,8 +122,15 @@ void TBlockSearchOutput::FollowTool(const TCNC_data &Data)
     for (int axis = 0; axis < 3; ++axis) {
         if (values[axis] == NoValue)
             continue;
-        FWhere[axis] = values[axis];
+        FWhere[axis] = values[axis] + FShift[axis];
         FKnown[axis] = moves;
+    }
+    if (values[2] == NoValue)
+        return;
+    FWhereLength = FToolLength;
+    if (Data.Motion == 0 && (!FLowestKnown || FWhere[2] < FLowest)) {
+        FLowest = FWhere[2];
+        FLowestKnown = true;
     }
 }
 

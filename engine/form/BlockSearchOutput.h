@@ -51,10 +51,25 @@ public:
     // The tool the last M06 before the target put in (0: none); a T word
     // alone only preselects and changes nothing.
     int32_t ChangedTool() const { return FChangedTool; }
-    // Where the tool stood when the target's first record began (program
-    // mm), per axis only once a move before the target has named it.
+    // The frame the records handed from now on are read in: the work shift
+    // (work offset plus G92, mm) and the length offset (mm) of the tool the
+    // program has changed in by then. Zero until set.
+    void SetFrame(const double Shift[3], double ToolLength);
+    // Where the tool tip stood when the target's first record began, in the
+    // frame of the move that took it there (program mm plus that move's
+    // work shift: the same place on the table whatever frame the target
+    // selects), per axis only once a move before the target has named it.
     double StartPoint(int Axis) const { return FStart[Axis]; }
     bool StartKnown(int Axis) const { return FStartKnown[Axis]; }
+    // The length offset (mm) of the tool that stood at the start point's
+    // Z: the spindle stays at that height through a tool change.
+    double StartToolLength() const { return FStartLength; }
+    // The lowest height (program mm plus work shift, as StartPoint) a rapid
+    // move before the target took the tool tip to; false when none named Z.
+    bool LowestRapid(double &Z) const;
+    // The feed (mm/min) in force before the target's first record; 0 when
+    // none was programmed.
+    double StartFeed() const { return FStartFeed; }
 
     // The "NC Program Restart" window it shows in, or null.
     TBlockSearchView *View() const { return FView.get(); }
@@ -72,10 +87,19 @@ private:
     double FX = 0, FY = 0, FZ = 0, FF = 0;
     int32_t FMotion = -1, FM = -1, FS = 0, FT = 0, FLine = -1;
     int32_t FChangedTool = 0;
+    double FShift[3] = {0, 0, 0};
+    double FToolLength = 0;
     double FWhere[3] = {0, 0, 0};
     bool FKnown[3] = {false, false, false};
+    double FWhereLength = 0;
+    double FLowest = 0;
+    bool FLowestKnown = false;
     double FStart[3] = {0, 0, 0};
     bool FStartKnown[3] = {false, false, false};
+    double FStartLength = 0;
+    double FStartFeed = 0;
+    double FStartLowest = 0;
+    bool FStartLowestKnown = false;
     std::vector<std::string> FMCodes;
     int FTarget = 0;
     int FTargetLevel = 0;

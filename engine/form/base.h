@@ -473,7 +473,12 @@ private:
     bool TakeHeldMove();
     bool RestartOnMachine();
     void PlanRestartApproach();
+    void AddRestartMove(int Motion, const double To[3]);
     void HandRestartMove();
+    void FollowSearchedTool(int Tool);
+    void ForgetSearchedTool();
+    double SearchedToolLength() const;
+    void FrameSearchedMove();
     bool HeldOwedToAnyone() const;
     void MarkWaitingNotOwed();
     void HandToMachine(bool IsEnd);
@@ -599,6 +604,9 @@ private:
     // until the pass reads its first block.
     bool FReadToolKnown = false;
     double FReadToolLength = 0;
+    // The length offset (mm) of the tool a block search has passed the
+    // change to (the cutter compensation keeps its number and diameter).
+    double FSearchedLength = 0;
     TCompiledRecord FCompiledRecord{};
     double FReplayPosition[3] = {0, 0, 0};
     bool FCompiledArcsTold = false; // every arc of the loaded compiled file has its plane
@@ -652,8 +660,16 @@ private:
     struct TRestart {
         bool Armed = false;
         int Tool = 0; // still to be changed in (0: done or none)
+        // Where the tool tip stood (program mm plus work shift) and the
+        // length offset (mm) of the tool then in the spindle.
         double Start[3] = {0, 0, 0};
         bool StartKnown[3] = {false, false, false};
+        double StartLength = 0;
+        // The lowest rapid height before the target (as Start) and the
+        // program's feed (mm/min): the approach feeds below that height.
+        double LowestRapid = 0;
+        bool LowestRapidKnown = false;
+        double Feed = 0;
         bool Planned = false;
         std::vector<TCNC_data> Moves; // the approach still to be handed out
     };

@@ -13,11 +13,20 @@
 // The safe height is the machine's reference height (the top of its Z
 // travel), never below where the tool already is: the move across is made
 // clear of the work, whatever has been cut, and the way down is the column
-// the tool itself cleared on its way to that point.
+// the tool itself cleared on its way to that point. Down to the lowest
+// height the program rapided to before the target the way is clear; below
+// it the tool may be in the part, and it comes down at the program's feed,
+// as a control's restart does.
+//
+// The target's start is where the uninterrupted run stands: the place on
+// the table of the move before it (in that move's frame, whatever frame
+// the target selects), and the spindle at the height it had there (a tool
+// change moves no axis: a longer tool's tip is then lower).
 
 #include "engine/form/base.h"
 
 #include "engine/chain/BasicInput.h"
+#include "engine/expand/Cutter_comp.h"
 #include "engine/form/BlockSearchOutput.h"
 #include "engine/form/EditorInput.h"
 #include "machine/BasicMachine.h"
@@ -64,6 +73,51 @@ void TBaseForm::BlockSearchReached(TObject *Sender)
         FRestart.Start[axis] = search->StartPoint(axis);
         FRestart.StartKnown[axis] = search->StartKnown(axis);
     }
+    FRestart.StartLength = search->StartToolLength();
+    FRestart.LowestRapidKnown = search->LowestRapid(FRestart.LowestRapid);
+    FRestart.Feed = search->StartFeed() > 0 ? search->StartFeed() : FMachineData->Home.Feed;
+}
+
+// The search passed "M06 T<Tool>": the blocks read from there on are
+// compensated and placed for that tool, not the spindle's.
+void TBaseForm::FollowSearchedTool(int Tool)
+{
+    if (!FCutter || !FTooling)
+        return;
+    TTool_data data;
+    FTooling->GetToolData(Tool, data);
+    FCutter->SearchedTool = Tool;
+    FCutter->SearchedDiameter = data.Diameter;
+    if (data.Diameter >= 0)
+        FSearchedLength = data.LengthOffset;
+}
+
+void TBaseForm::ForgetSearchedTool()
+{
+    if (FCutter)
+        FCutter->SearchedTool = 0;
+}
+
+// The length offset (mm) of the tool the program has in at the block the
+// search reads: the spindle's until the search passes a change.
+double TBaseForm::SearchedToolLength() const
+{
+    if (FCutter && FCutter->SearchedTool > 0)
+        return FSearchedLength;
+    return FConvertor ? (double)FConvertor->ToolLength : 0;
+}
+
+// The frame the search keeps the tool's position in: the shift the machine
+// takes for the block (its work offset and G92 shown already) and the
+// length of the program's tool.
+void TBaseForm::FrameSearchedMove()
+{
+    auto *search = dynamic_cast<TBlockSearchOutput *>(FOutputs[slotBlockSearch].get());
+    if (!search || !Searching())
+        return;
+    const TFrameShift shift = MachineShift();
+    const double at[3] = {shift.X, shift.Y, shift.Z};
+    search->SetFrame(at, SearchedToolLength());
 }
 
 bool TBaseForm::Searching() const
@@ -99,8 +153,9 @@ bool TBaseForm::RestartOnMachine()
     return true;
 }
 
-// Rapid moves in the program's frame, planned from where the machine
-// stands now (with the tool just put in).
+// Moves in the program's frame, planned from where the machine stands now
+// (with the tool just put in). The target's start is never above the safe
+// height: the approach comes down only as far as the travel allows.
 void TBaseForm::PlanRestartApproach()
 {
     FRestart.Planned = true;
@@ -109,30 +164,49 @@ void TBaseForm::PlanRestartApproach()
     TXYZ reference{FMachineData->Home.X, FMachineData->Home.Y, FMachineData->Home.Z};
     if (FConvertor)
         FConvertor->RemoveOffsets(reference);
+    const TFrameShift shift = MachineShift();
+    const double frame[3] = {shift.X, shift.Y, shift.Z};
+    const double length = FConvertor ? (double)FConvertor->ToolLength : 0;
     const double here[3] = {(double)now.X, (double)now.Y, (double)now.Z};
     const double safe = std::max(here[2], (double)reference.Z);
     double to[3];
     for (int axis = 0; axis < 3; ++axis)
-        to[axis] = FRestart.StartKnown[axis] ? FRestart.Start[axis] : here[axis];
-    auto rapid = [this](double X, double Y, double Z) {
-        TCNC_data move;
-        move.Motion = 0;
-        move.X = X;
-        move.Y = Y;
-        move.Z = Z;
-        move.Plane = FData.Plane;
-        move.LookAhead = false;
-        move.LineNumber = FData.LineNumber;
-        move.InputPosition = FData.InputPosition;
-        move.Level = FData.Level;
-        FRestart.Moves.push_back(move);
-    };
+        to[axis] = FRestart.StartKnown[axis] ? FRestart.Start[axis] - frame[axis] : here[axis];
+    if (FRestart.StartKnown[2])
+        to[2] += FRestart.StartLength - length;
+    to[2] = std::min(to[2], safe);
+    // Without a rapid height before the target the whole way down is fed.
+    double clear = FRestart.LowestRapidKnown ? FRestart.LowestRapid - frame[2] : safe;
+    clear = std::min(safe, std::max(clear, to[2]));
+    const double up[3] = {here[0], here[1], safe};
+    const double across[3] = {to[0], to[1], safe};
+    const double down[3] = {to[0], to[1], clear};
     if (safe - here[2] > SamePoint)
-        rapid(here[0], here[1], safe);
+        AddRestartMove(0, up);
     if (std::fabs(to[0] - here[0]) > SamePoint || std::fabs(to[1] - here[1]) > SamePoint)
-        rapid(to[0], to[1], safe);
-    if (std::fabs(to[2] - safe) > SamePoint)
-        rapid(to[0], to[1], to[2]);
+        AddRestartMove(0, across);
+    if (safe - clear > SamePoint)
+        AddRestartMove(0, down);
+    if (clear - to[2] > SamePoint)
+        AddRestartMove(1, to);
+}
+
+// A rapid (0) or a feed move (1, at the program's feed) of the approach.
+void TBaseForm::AddRestartMove(int Motion, const double To[3])
+{
+    TCNC_data move;
+    move.Motion = Motion;
+    move.X = To[0];
+    move.Y = To[1];
+    move.Z = To[2];
+    if (Motion == 1)
+        move.Feed = FRestart.Feed;
+    move.Plane = FData.Plane;
+    move.LookAhead = false;
+    move.LineNumber = FData.LineNumber;
+    move.InputPosition = FData.InputPosition;
+    move.Level = FData.Level;
+    FRestart.Moves.push_back(move);
 }
 
 // The next approach move to the machine alone; the outputs wait for the

@@ -403,6 +403,7 @@ void TBaseForm::ForgetPassState()
         axis = 0;
     FReadToolKnown = false;
     FRestart = TRestart();
+    ForgetSearchedTool();
     ForgetReadAhead();
 }
 
@@ -730,6 +731,7 @@ void TBaseForm::HandOut()
         FHeld.ToolReady = true;
     }
     FrameHeldMove();
+    FrameSearchedMove();
     if (FRestart.Armed && FMachineInRun && FHeld.Machine && !isEnd && !RestartOnMachine())
         return;
     HandToOutputs(isEnd);
@@ -1284,8 +1286,9 @@ double TBaseForm::ReadToolLength()
 // reads these before the change is made, so the length is the library's
 // for the tool the block changes in (its T, or the one an earlier T
 // preselected). A position with no usable tool yet (the run asks for it
-// when the change comes) leaves the length as it was; so does a block
-// search, which changes no tool.
+// when the change comes) leaves the length as it was. A block search,
+// which changes no tool, reads on with the length too: the restart puts
+// that tool in, and the blocks it runs are those of an uninterrupted run.
 void TBaseForm::FollowToolChange(const TCNC_Groups &Block)
 {
     if (!FTooling || !Block.GroupSet[gMCode] || Round(Block.Words[wM]) != 6)
@@ -1293,8 +1296,7 @@ void TBaseForm::FollowToolChange(const TCNC_Groups &Block)
     if (!Block.WordSet[wT] && !ChangesToPreselectedTool(Block))
         return;
     const int tool = Round(Block.Words[wT]);
-    if (tool <= 0 || (FBlockSkip && Block.Groups[gBlockDelete] == 1) ||
-        FHost.ButtonDown(TMainButton::BlockSearch))
+    if (tool <= 0 || (FBlockSkip && Block.Groups[gBlockDelete] == 1))
         return;
     TTool_data data;
     FTooling->GetToolData(tool, data);

@@ -337,11 +337,15 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
     }
     if (Data.MCode != 6 || Data.Tool <= 0 || skipped || !FTooling)
         return true;
-    // A block search only reads the program up to its target: it changes nothing.
-    if (searching)
+    // A block search only reads the program up to its target: it changes
+    // nothing, but the blocks after it are read for the tool it names.
+    if (searching) {
+        FollowSearchedTool(Data.Tool);
         return true;
+    }
     if (FRunState == csStopped)
         return true;
+    ForgetSearchedTool(); // the spindle gets the program's tool from here on
     if (ReportToolProblem(Data.Tool, Data.LineNumber))
         return false;
     if (Data.Tool == FTooling->CurrentTool())

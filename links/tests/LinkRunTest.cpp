@@ -314,6 +314,59 @@ TEST_F(LinkRunTest, MovesToWhereTheAxesStandRunToTheEnd) {
     }
 }
 
+// The blocks ncrun sent to the machine ("M ..." lines), in order.
+std::vector<std::string> MachineBlocks(const std::vector<std::string> &Out) {
+    std::vector<std::string> blocks;
+    for (const std::string &line : Out)
+        if (line.rfind("M ", 0) == 0)
+            blocks.push_back(line);
+    return blocks;
+}
+
+// A Block Search on the link: the search moves nothing, then the restart
+// comes down over the target and gives the controller the blocks an
+// uninterrupted run gives it from the target on, to the program's end.
+TEST_F(LinkRunTest, ABlockSearchRestartsTheProgramOnTheLink) {
+    // Each run from the default data: a run leaves its last tool in the
+    // spindle for the next.
+    auto fresh = [this] {
+        std::filesystem::remove_all(Settings);
+        std::filesystem::copy(ORV_DATA_DIR, Settings, std::filesystem::copy_options::recursive);
+        Machine({{"Control Type=0", "Control Type=5"}, {"Baud rate=9600", "Baud rate=19200"}});
+    };
+    const TRun whole = RunAnswered({});
+    ASSERT_EQ(whole.Status, 0) << whole.Err;
+    const std::vector<std::string> wholeOut = Lines(whole.Out);
+    struct TRow {
+        const char *Name;
+        int Line;
+    } rows[] = {{"the feed move", 2}, {"the arc", 3}};
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Options = "--search " + std::to_string(row.Line);
+        fresh();
+        const TRun r = RunAnswered({});
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        const std::vector<std::string> out = Lines(r.Out);
+        const auto searched =
+            std::find(out.begin(), out.end(), "SEARCHED " + std::to_string(row.Line));
+        ASSERT_NE(searched, out.end()) << r.Out << r.Err;
+        EXPECT_TRUE(MachineBlocks({out.begin(), searched}).empty()) << r.Out;
+        const auto target = std::find_if(wholeOut.begin(), wholeOut.end(), [&](const auto &L) {
+            return L.rfind(std::to_string(row.Line) + " ", 0) == 0;
+        });
+        ASSERT_NE(target, wholeOut.end()) << whole.Out;
+        const std::vector<std::string> fromTarget = MachineBlocks({target, wholeOut.end()});
+        const std::vector<std::string> after = MachineBlocks({searched, out.end()});
+        ASSERT_GE(after.size(), fromTarget.size()) << r.Out;
+        EXPECT_EQ(std::vector<std::string>(after.end() - fromTarget.size(), after.end()),
+                  fromTarget)
+            << r.Out;
+        EXPECT_NE(r.Out.find("POS X60000 Y60000 Z0 X150.000 Y150.000 Z0.000"), std::string::npos)
+            << r.Out;
+    }
+}
+
 // Status polls and reads whose requests lose their first letter on the
 // way are answered "er": each is asked again, and the run is exact.
 TEST_F(LinkRunTest, ReadsAnsweredWithAnErrorAreAskedAgain) {

@@ -77,6 +77,39 @@ TEST(CutterComp, SquareContourUnderG42)
     ExpectMoves(Rig.Run(), {{1, -20, 0}, {2, 5, 0}, {3, 5, 45}, {4, 55, 45}, {5, 50, 70}});
 }
 
+// A block search passes "M06 T2" without changing the tool: the path is
+// offset by the radius of the tool the program put in, not by the one in
+// the spindle (3 mm); a position with no usable tool offsets by nothing.
+TEST(CutterComp, ABlockSearchOffsetsByTheProgramsToolNotTheSpindles)
+{
+    const struct {
+        const char *Name;
+        int SearchedTool;
+        double SearchedDiameter;
+        std::vector<TExpectedMove> Expected;
+        bool Refused;
+    } rows[] = {
+        {"the end mill of 6 the program put in", 2, 6,
+         {{1, 0, -20}, {2, 0, 3}, {3, 47, 3}, {4, 47, 50}}, false},
+        {"no search: the spindle's slot drill of 3", 0, 6,
+         {{1, 0, -20}, {2, 0, 1.5}, {3, 48.5, 1.5}, {4, 48.5, 50}}, false},
+        {"a position without a usable tool", 7, -1,
+         {{1, 0, -20}, {2, 0, 0}, {3, 50, 0}, {4, 50, 50}}, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TCompRig Rig(3);
+        Rig.Comp.SearchedTool = row.SearchedTool;
+        Rig.Comp.SearchedDiameter = row.SearchedDiameter;
+        Rig.Feed.Block().Move(0, 0, -20);
+        Rig.Feed.Block().G(gCutterComp, 41).Move(1, 0, 0).F(100);
+        Rig.Feed.Block().Move(1, 50, 0);
+        Rig.Feed.Block().Move(1, 50, 50);
+        ExpectMoves(Rig.Run(), row.Expected);
+        EXPECT_EQ(Rig.Errors.Reports.empty(), !row.Refused);
+    }
+}
+
 TEST(CutterComp, OutsideTurnOf120DegreesGetsTwoCornerMoves)
 {
     TCompRig Rig;

@@ -223,6 +223,85 @@ TEST_F(SearchBlockTest, KeepsTheChangedToolAndTheTargetsStartPoint)
     }
 }
 
+// A restart comes down where the uninterrupted run stood: the start point
+// is kept in the frame of the move that reached it (a target that selects
+// G55 or sets G92 does not move it), with the length of the tool that was
+// in then (a tool change moves no axis); the lowest rapid height before
+// the target and the feed in force before it come with it.
+TEST_F(SearchBlockTest, KeepsTheStartInTheFrameOfTheMoveThatReachedIt)
+{
+    auto line = [](TCNC_data D, int Line, double Feed = NoValue) {
+        D.Feed = Feed;
+        return OnLine(D, Line);
+    };
+    const double g54[3] = {150, 100, -80}, g55[3] = {60, 40, -85.5};
+    struct TStep {
+        TCNC_data Record;
+        const double *Shift;
+        double Length;
+    };
+    const struct {
+        const char *Name;
+        std::vector<TStep> Steps; // the last one is on the target line 9
+        double Start[3];
+        double Length;
+        bool LowestKnown;
+        double Lowest;
+        double Feed;
+    } rows[] = {
+        {"a G55 target",
+         {{line(Move(0, 20, 20, 5), 1), g54, 41.2},
+          {line(Move(1, NoValue, NoValue, -1), 2, 100), g54, 41.2},
+          {line(Move(0, NoValue, NoValue, 30), 3, 100), g54, 41.2},
+          {line(Move(55), 9, 100), g55, 41.2}},
+         {150 + 20, 100 + 20, -80 + 30},
+         41.2,
+         true,
+         -80 + 5,
+         100},
+        {"after a change to a longer tool",
+         {{line(Move(0, 20, 20, 5), 1), g54, 41.2},
+          {line(Move(0, NoValue, NoValue, 30), 2, 250), g54, 41.2},
+          {line(Move(NoMoveCode), 3, 250), g54, 63.8},
+          {line(Move(0, 35, 40, 7.4), 9, 80), g54, 63.8}},
+         {170, 120, -50},
+         41.2,
+         true,
+         -75,
+         250},
+        {"no rapid named Z",
+         {{line(Move(1, 20, 20), 1, 300), g54, 41.2}, {line(Move(1, 30), 9, 300), g54, 41.2}},
+         {170, 120, 0},
+         0,
+         false,
+         0,
+         300},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Search->Initialise();
+        Search->SetTarget(9);
+        Search->Start();
+        for (TStep step : row.Steps) {
+            Search->SetFrame(step.Shift, step.Length);
+            Search->Execute(step.Record);
+        }
+        ASSERT_TRUE(Search->Reached());
+        for (int axis = 0; axis < 2; ++axis)
+            EXPECT_DOUBLE_EQ(Search->StartPoint(axis), row.Start[axis]) << "axis " << axis;
+        if (Search->StartKnown(2)) {
+            EXPECT_DOUBLE_EQ(Search->StartPoint(2), row.Start[2]);
+            EXPECT_DOUBLE_EQ(Search->StartToolLength(), row.Length);
+        }
+        double lowest = 0;
+        EXPECT_EQ(Search->LowestRapid(lowest), row.LowestKnown);
+        if (row.LowestKnown) {
+            EXPECT_DOUBLE_EQ(lowest, row.Lowest);
+        }
+        EXPECT_DOUBLE_EQ(Search->StartFeed(), row.Feed);
+    }
+}
+
 // Before the first record the window has no motion, M code or line to
 // show: those fields stay empty, the others read 0; the target shows.
 TEST_F(SearchBlockTest, NothingSeenYetShowsEmptyFieldsNotMinusOne)
