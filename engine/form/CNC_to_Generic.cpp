@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace orv {
 
@@ -122,6 +123,7 @@ void TCNC_to_Generic::StartFromNothing()
     Remember(0, 0, 0);
     FCarriedSpindle = NoMoveCode;
     FFirstRecord = true;
+    FToolNamed = false;
     FFrameTaken = false;
 }
 
@@ -134,9 +136,26 @@ TFrameShift TCNC_to_Generic::ShiftAtMove()
     if (!FFrameTaken) {
         FFrameShift = shift;
         FFrameTaken = true;
-        WriteToolInSpindle();
     }
     return shift;
+}
+
+// An arc or a dwell names no end point, so a file whose first move is one
+// of them says first where the tool stands: its reader, at 0, 0, 0, starts
+// the arc there. A line's own end point names every axis (ToFileFrame).
+void TCNC_to_Generic::NameWhereToolStands()
+{
+    if (FFrameTaken)
+        return;
+    ShiftAtMove();
+    double at[3] = {NoValue, NoValue, NoValue};
+    const double frame[3] = {FFrameShift.X, FFrameShift.Y, FFrameShift.Z};
+    for (int axis = 0; axis < 3; ++axis)
+        if (IsSet(FToolAt[axis]))
+            at[axis] = FToolAt[axis] - frame[axis];
+    WriteCoordinates(at[0], at[1], at[2]);
+    Remember(IsSet(at[0]) ? at[0] : FLastX, IsSet(at[1]) ? at[1] : FLastY,
+             IsSet(at[2]) ? at[2] : FLastZ);
 }
 
 // A move names only the axes its block programs; the first move of a file
@@ -193,6 +212,7 @@ void TCNC_to_Generic::LinearMove(double X, double Y, double Z)
 void TCNC_to_Generic::ArcMove(double X, double Y, double Z, double CentreX, double CentreY,
                               double CentreZ, Extended Sweep, Extended Radius)
 {
+    NameWhereToolStands();
     ToFileFrame(X, Y, Z, CentreX, CentreY);
     if (IsSet(CentreX))
         WriteLine("cx = " + GenericNumber(CentreX));
@@ -214,6 +234,7 @@ void TCNC_to_Generic::HomeMove(double, double, double)
 
 void TCNC_to_Generic::Dwell(double Milliseconds)
 {
+    NameWhereToolStands();
     WriteLine("dwelltime = " + GenericNumber(Milliseconds));
     WriteLine("DWELL");
 }
@@ -272,9 +293,15 @@ void TCNC_to_Generic::SpindleChange(TCNC_data &Data)
     FLastSpindle = Data.Spindle;
 }
 
+// A file's head follows the program's order, tool before spindle and
+// feed: the tool an earlier file changed to is named at the file's first
+// record, unless that record changes the tool itself.
 void TCNC_to_Generic::ToolChange(TCNC_data &Data)
 {
-    if (Data.MCode != 6 || Data.Tool == NoMoveCode)
+    const bool changes = Data.MCode == 6 && Data.Tool != NoMoveCode;
+    if (!std::exchange(FToolNamed, true) && !changes)
+        WriteToolInSpindle();
+    if (!changes)
         return;
     FToolInSpindle = Data.Tool;
     if (Data.Tool == FLastTool)

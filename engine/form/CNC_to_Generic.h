@@ -68,6 +68,7 @@ private:
     TFrameShift ShiftAtMove();
     // A move's end (and an arc's centre) in the file's frame.
     void ToFileFrame(double &X, double &Y, double &Z, double &CentreX, double &CentreY);
+    void NameWhereToolStands();
     void WriteToolInSpindle();
     bool SpindleCarriedOver(const TCNC_data &Data);
 
@@ -85,6 +86,8 @@ private:
     int32_t FCarriedSpindle = 0;
     bool FSpindleRunning = false;
     bool FFirstRecord = true;
+    // The tool in the spindle is named in the file's head.
+    bool FToolNamed = false;
     bool FFrameTaken = false;
     TFrameShift FFrameShift;
     // Where the tool stands, program value plus shift (NoValue: not known

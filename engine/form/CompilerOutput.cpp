@@ -72,13 +72,24 @@ void TCompilerOutput::Start()
     TBasicOutput::Start();
 }
 
+// A stopped run's file is whole on disk at the stop, not only at the next
+// Start, the release of the output or Exit: a crash in between loses nothing.
+void TCompilerOutput::Stop()
+{
+    TBasicOutput::Stop();
+    if (FFile && !FWriteFailed)
+        WriteBatch();
+}
+
 void TCompilerOutput::Execute(TCNC_data &Data)
 {
     if (FFile && !FWriteFailed) {
         PackCompiledRecord(Data, FRecord);
         std::memcpy(FBatch.get() + FBatchUsed, FRecord.data(), FRecord.size());
         FBatchUsed += FRecord.size();
-        if (FBatchUsed == BatchSize)
+        // A record handed out after the stop (the end record) goes to disk
+        // at once, as the records before it did at the stop.
+        if (FBatchUsed == BatchSize || Stopped)
             WriteBatch();
     }
     bool isEnd = Data.Motion == EndOfProgramCode;

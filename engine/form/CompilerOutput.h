@@ -26,6 +26,8 @@ public:
     // it and asks for the first record. A cancelled dialog fires
     // OnSaveCancelled and asks for nothing.
     void Start() override;
+    // The run stops: the records gathered so far are written to the file.
+    void Stop() override;
 
     // Closes the file (the engine does it at the end of the program and when
     // the output is released).

@@ -97,7 +97,9 @@ struct TReceived {
 };
 
 // The moves of .GNC files read one after the other: each "..._TRAV" with
-// the coordinates, feed and centre in force.
+// the values it moves by: a line its end and feed, an arc its centre, angle
+// and feed (it starts where the tool stands, which a file that starts with
+// an arc names before it).
 void ReadPostMoves(const std::string &Path, std::map<std::string, std::string> &State,
                    std::vector<std::string> &Moves)
 {
@@ -113,9 +115,11 @@ void ReadPostMoves(const std::string &Path, std::map<std::string, std::string> &
         }
         if (line.size() < 5 || line.compare(line.size() - 5, 5, "_TRAV") != 0)
             continue;
+        static const std::vector<std::string> arcKeys = {"cx", "cy", "angle", "feed"};
+        static const std::vector<std::string> lineKeys = {"x", "y", "z", "feed"};
         std::string move = line;
-        for (const char *key : {"x", "y", "z", "cx", "cy", "angle", "feed"})
-            move += " " + std::string(key) + State[key];
+        for (const std::string &key : line == "CIRC_TRAV" ? arcKeys : lineKeys)
+            move += " " + key + State[key];
         Moves.push_back(move);
     }
 }

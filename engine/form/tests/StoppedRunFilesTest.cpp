@@ -1,0 +1,327 @@
+// The files of a run stopped by Escape, the Stop button or an error in the
+// program, with the compiled (.XNC) and post (.GNC) outputs on: each file is
+// whole on disk the moment the run stops, reads alone as its readers read it
+// (a .GNC reader from 0, 0, 0 with no tool, spindle or feed), and the files of
+// a run stopped and started again, joined, are the uninterrupted run's. The
+// stop lands in turn at every record: lines, arcs, a drilling cycle, a dwell.
+
+#include "engine/form/CompiledRecord.h"
+#include "engine/form/tests/FormEngine.h"
+#include "platform/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+std::string GncText(double Value)
+{
+    std::string s = FormatFixed(std::fabs(Value) < 0.0005 ? 0.0 : Value, 3);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+std::string Bytes(const std::string &Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A .XNC file as its reader takes it: 120-byte little-endian records, one
+// line each with the fields a replay takes over; a short tail is a line of
+// its own.
+std::vector<std::string> XncRecords(const std::string &Bytes)
+{
+    auto int32 = [&](size_t At) {
+        int32_t v;
+        std::memcpy(&v, Bytes.data() + At, 4);
+        return std::to_string(v);
+    };
+    auto real = [&](size_t At) {
+        double v;
+        std::memcpy(&v, Bytes.data() + At, 8);
+        return v == NoValue ? std::string("-") : GncText(v);
+    };
+    std::vector<std::string> records;
+    size_t at = 0;
+    for (; at + CompiledRecordSize <= Bytes.size(); at += CompiledRecordSize)
+        records.push_back("S" + int32(at) + " M" + int32(at + 4) + " T" + int32(at + 8) + " G" +
+                          int32(at + 12) + " F" + real(at + 24) + " X" + real(at + 32) + " Y" +
+                          real(at + 40) + " Z" + real(at + 48) + " I" + real(at + 56) + " J" +
+                          real(at + 64) + " K" + real(at + 72));
+    if (at != Bytes.size())
+        records.push_back("short record of " + std::to_string(Bytes.size() - at) + " bytes");
+    return records;
+}
+
+// A .GNC file as its reader takes it. The named values are the state: "x = "
+// says where the tool stands; a keyword acts on the state. An arc starts where
+// the tool stands and turns it about (cx, cy) by the angle, clockwise positive.
+class TGncReader {
+public:
+    explicit TGncReader(const std::string &Text)
+    {
+        std::istringstream in(Text);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            Read(line);
+        }
+    }
+    // One line per event, with the tool, spindle and feed the file has said.
+    std::vector<std::string> Moves;
+    // The axes, tool, spindle and feed the file names before its first move.
+    std::vector<std::string> Head;
+
+private:
+    void Read(const std::string &Line)
+    {
+        const size_t eq = Line.find(" = ");
+        if (eq != std::string::npos) {
+            const std::string name = Line.substr(0, eq);
+            FSaid[name] = std::atof(Line.c_str() + eq + 3);
+            if (Moves.empty())
+                Head.push_back(name);
+            return;
+        }
+        if (Line == "FAST_TRAV" || Line == "LINEAR_TRAV")
+            Add(std::string(Line == "FAST_TRAV" ? "G0" : "G1") + At());
+        else if (Line == "CIRC_TRAV")
+            Arc();
+        else if (Line == "DWELL")
+            Add("G4 P" + GncText(FSaid["dwelltime"]) + At());
+        else if (Line == "TRAV_HOME")
+            Add("G28");
+    }
+    void Arc()
+    {
+        const std::string from = At();
+        const double a = -FSaid["angle"] * Pi / 180, cx = FSaid["cx"], cy = FSaid["cy"];
+        const double dx = FSaid["x"] - cx, dy = FSaid["y"] - cy;
+        FSaid["x"] = cx + dx * std::cos(a) - dy * std::sin(a);
+        FSaid["y"] = cy + dx * std::sin(a) + dy * std::cos(a);
+        Add("ARC" + from + " to" + At() + " about X" + GncText(cx) + " Y" + GncText(cy));
+    }
+    std::string At()
+    {
+        return " X" + GncText(FSaid["x"]) + " Y" + GncText(FSaid["y"]) + " Z" + GncText(FSaid["z"]);
+    }
+    void Add(const std::string &Move)
+    {
+        Moves.push_back(Move + " F" + GncText(FSaid["feed"]) + " T" + GncText(FSaid["tool"]) +
+                        " S" + GncText(FSaid["spindle"]));
+    }
+    std::map<std::string, double> FSaid = {{"x", 0},    {"y", 0},    {"z", 0},
+                                           {"feed", 0}, {"tool", 0}, {"spindle", 0}};
+};
+
+// A shop's program: tool change, spindle, a pocket of arcs, a dwell at the
+// bottom, a drilling cycle at two holes, the spindle stopped on its own line.
+const std::string Head = "G21 G17 G90 G54\n"
+                         "T1 M6\n"
+                         "S8000 M3\n";
+const std::string Pocket = "G0 X10 Y10 Z5\n"
+                           "G1 Z-1 F300\n"
+                           "G2 X20 Y10 I5 J0\n"
+                           "G2 X10 Y10 I-5 J0\n"
+                           "G3 X20 Y10 I5 J0 F250\n"
+                           "G4 P500\n"
+                           "G1 X30 Y20\n"
+                           "G0 Z5\n"
+                           "G81 X40 Y10 Z-3 R2 F200\n"
+                           "X50\n"
+                           "G80\n";
+const std::string Tail = "G0 Z20\n"
+                         "M5\n"
+                         "M30\n";
+const std::string ArcsDwellCycle = Head + Pocket + Tail;
+
+// A run with the compiled and the post output on; each Start names its two
+// files.
+class TTwoFileRun : public test::TEngineRun {
+public:
+    explicit TTwoFileRun(const std::string &Program)
+    {
+        for (const char *file : {"Tarnwick.MOL", "cycles.ini"})
+            Folder.Write(file, test::ReadFile(std::string(ORV_DATA_DIR) + "/" + file));
+        Load("prog.fnc", Program);
+        Host.ClickButton(TMainButton::Compiled);
+        Host.ClickButton(TMainButton::PostOutput);
+    }
+    void StartInto(const std::string &Stem)
+    {
+        Folder.Messages.Answer(Folder.File(Stem + ".xnc"));
+        Folder.Messages.Answer(Folder.File(Stem + ".gnc"));
+        Start();
+        test::RunOut(*Engine, Folder);
+    }
+    std::string Xnc(const std::string &Stem) { return Bytes(Folder.File(Stem + ".xnc")); }
+    TGncReader Gnc(const std::string &Stem) { return TGncReader(Folder.Read(Stem + ".gnc")); }
+};
+
+// What the run was doing with the last record it handed out.
+std::string KindOf(const TCNC_data &Data, const std::string &Program)
+{
+    std::istringstream in(Program);
+    std::string line;
+    for (int n = 0; n < Data.LineNumber && std::getline(in, line);)
+        ++n;
+    if (line.rfind("G81", 0) == 0 || line == "X50")
+        return "cycle";
+    switch (Data.Motion) {
+    case 0: return "rapid";
+    case 1: return "line";
+    case 2:
+    case 3: return "arc";
+    case 4: return "dwell";
+    default: return "no move";
+    }
+}
+
+struct TWhole {
+    std::vector<std::string> Xnc;
+    std::vector<std::string> Moves;
+    size_t Records = 0;
+};
+
+TWhole Uninterrupted(const std::string &Program)
+{
+    TTwoFileRun run(Program);
+    run.StartInto("whole");
+    return {XncRecords(run.Xnc("whole")), run.Gnc("whole").Moves, run.Records.size()};
+}
+
+// The head of a file follows the program's order: tool, spindle, feed; and
+// a file that starts in the middle names every axis before its first move.
+void ExpectHeadInProgramOrder(const TGncReader &File, bool NamesEveryAxis)
+{
+    const std::map<std::string, int> rank = {{"tool", 0}, {"spindle", 1}, {"feed", 2}};
+    int last = -1;
+    std::string order;
+    for (const std::string &name : File.Head) {
+        if (!rank.count(name))
+            continue;
+        order += name + " ";
+        EXPECT_GE(rank.at(name), last) << "head: " << order;
+        last = std::max(last, rank.at(name));
+    }
+    if (!NamesEveryAxis || File.Moves.empty())
+        return;
+    for (const char *axis : {"x", "y", "z"})
+        EXPECT_NE(std::find(File.Head.begin(), File.Head.end(), axis), File.Head.end())
+            << "the first move's file names no " << axis;
+}
+
+// What the operator does to stop the run.
+enum class TStopBy { Escape, StopButton };
+
+void Interrupt(TTwoFileRun &Run, TStopBy By)
+{
+    if (By == TStopBy::Escape)
+        Run.Engine->EngineKeyDown(VK_ESCAPE);
+    else
+        Run.Host.ClickButton(TMainButton::Stop);
+}
+
+TEST(StoppedRunFiles, StoppedAtEveryRecordTheFilesAreWholeAtTheStopAndJoinIntoTheRun)
+{
+    const TWhole whole = Uninterrupted(ArcsDwellCycle);
+    ASSERT_GT(whole.Records, 20u);
+    ASSERT_EQ(whole.Xnc.size(), whole.Records);
+    for (TStopBy by : {TStopBy::Escape, TStopBy::StopButton}) {
+        for (size_t stopAfter = 1; stopAfter + 1 < whole.Records; ++stopAfter) {
+            TTwoFileRun run(ArcsDwellCycle);
+            bool stopped = false;
+            std::string onDisk, gncOnDisk;
+            run.Folder.Loop.Hook = [&] {
+                if (stopped || run.Records.size() < stopAfter ||
+                    run.Engine->RunState() != csRunning)
+                    return;
+                stopped = true;
+                Interrupt(run, by);
+                onDisk = run.Xnc("before");
+                gncOnDisk = run.Folder.Read("before.gnc");
+            };
+            run.StartInto("before");
+            ASSERT_TRUE(stopped);
+            const size_t handedOut = run.Records.size();
+            SCOPED_TRACE(std::string(by == TStopBy::Escape ? "Escape" : "Stop") +
+                         " after record " + std::to_string(handedOut) + ", at a " +
+                         KindOf(run.Records.back(), ArcsDwellCycle));
+            EXPECT_EQ(onDisk.size(), handedOut * CompiledRecordSize)
+                << "the compiled file on disk at the stop";
+            const TGncReader before(gncOnDisk);
+            run.Folder.Loop.Hook = nullptr;
+            run.StartInto("after");
+            const TGncReader after = run.Gnc("after");
+            ExpectHeadInProgramOrder(before, false);
+            ExpectHeadInProgramOrder(after, true);
+            std::vector<std::string> moves = before.Moves;
+            moves.insert(moves.end(), after.Moves.begin(), after.Moves.end());
+            EXPECT_EQ(moves, whole.Moves);
+            std::vector<std::string> records = XncRecords(onDisk);
+            const std::vector<std::string> more = XncRecords(run.Xnc("after"));
+            records.insert(records.end(), more.begin(), more.end());
+            EXPECT_EQ(records, whole.Xnc);
+        }
+    }
+}
+
+// A line the parser refuses, put after each line of the program in turn,
+// stops the run wherever the chain has come to (a line, an arc, the cycle,
+// the dwell): both files on disk hold every record handed out, the .GNC file
+// closed with its trailer, and each reads as the run's start.
+TEST(StoppedRunFiles, AnErrorStopLeavesBothFilesWholeOnDisk)
+{
+    // The chain reads some thirty lines ahead of the move it hands out: the
+    // pocket four times over lets the error stop the run inside each kind.
+    const std::string program = Head + Pocket + Pocket + Pocket + Pocket + Tail;
+    const TWhole whole = Uninterrupted(program);
+    std::set<std::string> stoppedAt;
+    int line = 1;
+    for (size_t at = program.find('\n'); at + 1 < program.size(); at = program.find('\n', at + 1)) {
+        std::string bad = program;
+        bad.insert(at + 1, "G00 Q\n");
+        TTwoFileRun run(bad);
+        run.StartInto("bad");
+        ASSERT_EQ(run.Engine->RunState(), csStopped);
+        const size_t handedOut = run.Records.size();
+        const std::string kind = handedOut ? KindOf(run.Records.back(), bad) : "nothing";
+        SCOPED_TRACE("error after line " + std::to_string(line++) + ", " +
+                     std::to_string(handedOut) + " records handed out, the last at a " + kind);
+        ASSERT_EQ(run.Ended, 0);
+        stoppedAt.insert(kind);
+        ASSERT_LE(handedOut, whole.Xnc.size());
+        EXPECT_EQ(XncRecords(run.Xnc("bad")),
+                  std::vector<std::string>(whole.Xnc.begin(), whole.Xnc.begin() + handedOut));
+        const std::string text = run.Folder.Read("bad.gnc");
+        EXPECT_NE(text.find("EPILOGUE\r\nuntil last_pass\r\n"), std::string::npos);
+        const TGncReader gnc(text);
+        ASSERT_LE(gnc.Moves.size(), whole.Moves.size());
+        EXPECT_EQ(gnc.Moves,
+                  std::vector<std::string>(whole.Moves.begin(),
+                                           whole.Moves.begin() + gnc.Moves.size()));
+    }
+    for (const char *kind : {"arc", "cycle", "dwell", "line", "rapid"})
+        EXPECT_TRUE(stoppedAt.count(kind)) << "no error stopped the run at a " << kind;
+}
+
+} // namespace
+} // namespace orv
