@@ -962,11 +962,21 @@ bool CNCLineParser::MCodesGoTogether(const TCNC_Groups &Groups)
     return true;
 }
 
+bool CNCLineParser::ActsAfterMove(int MCode)
+{
+    return !ActsBeforeMove(MCode);
+}
+
 void CNCLineParser::OrderMCodes(const std::vector<int> &Codes, std::vector<TMCodeStep> &Steps)
 {
     Steps.clear();
+    // The new tool goes in before the spindle starts: a spindle started
+    // first would turn the old tool through the change.
     for (int m : Codes)
-        if (ActsBeforeMove(m))
+        if (m == 6)
+            Steps.push_back({m, false});
+    for (int m : Codes)
+        if (m != 6 && ActsBeforeMove(m))
             Steps.push_back({m, false});
     if (Steps.empty())
         Steps.push_back({NoMoveCode, true});

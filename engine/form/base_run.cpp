@@ -1335,6 +1335,16 @@ bool MayHoldSeveralMCodes(const std::string &Line)
     return false;
 }
 
+// Axis words, or a dwell, reference return or set position (group 0): the
+// block gives the machine something to do besides its M code.
+bool ProgramsAMove(const TCNC_Groups &Block)
+{
+    for (int word : {wX, wY, wZ, wU, wV, wW, wA, wB, wC})
+        if (Block.WordSet[word])
+            return true;
+    return Block.GroupSet[gNonModal];
+}
+
 void SetBlockMCode(TCNC_Groups &Block, int MCode)
 {
     const bool set = MCode != NoMoveCode;
@@ -1401,10 +1411,24 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
         FBeforeLine = FGroups;
     if (!FParser->ParseLine(line, FGroups))
         return;
-    if (severalM && FParser->MCodes().size() > 1)
+    if ((severalM && FParser->MCodes().size() > 1) || StopsAfterItsMove(FGroups))
         SplitLineByMCodes(position == EndOfLevel);
     else
         RunParsedBlock(position == EndOfLevel);
+}
+
+// A lone spindle or coolant stop, program stop or end on a line that moves
+// acts once the move has ended, as with company: the machine runs a
+// block's M code before its move, so the code gets a block of its own after
+// the move. A line with the code alone stays one block.
+bool TBaseForm::StopsAfterItsMove(const TCNC_Groups &Block) const
+{
+    const std::vector<int> &codes = FParser->MCodes();
+    if (codes.size() != 1 || !CNCLineParser::ActsAfterMove(codes[0]))
+        return false;
+    if (codes[0] == 98 || codes[0] == 99)
+        return false; // a call or return already follows the line's move
+    return ProgramsAMove(Block);
 }
 
 // The line's blocks in the control's order; the codes before the move run

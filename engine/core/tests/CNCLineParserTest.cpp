@@ -802,6 +802,10 @@ TEST(ParserMCodeOrder, ControlOrderOfTheCodesOfOneBlock)
         {"call after coolant", {98, 8}, {{8, true}, {98, false}}},
         {"end after coolant off", {30, 9}, {{NoMoveCode, true}, {9, false}, {30, false}}},
         {"tool change, spindle, coolant", {6, 3, 8}, {{6, false}, {3, false}, {8, true}}},
+        {"tool change before the spindle written first", {3, 6}, {{6, false}, {3, true}}},
+        {"tool change before a counter-clockwise spindle and coolant",
+         {8, 4, 6},
+         {{6, false}, {8, false}, {4, true}}},
         {"coolant on, optional stop", {8, 1}, {{8, true}, {1, false}}},
         {"return after spindle off", {99, 5}, {{NoMoveCode, true}, {5, false}, {99, false}}},
     };
