@@ -1293,13 +1293,16 @@ void TBaseForm::FollowToolChange(const TCNC_Groups &Block)
     if (!Block.WordSet[wT] && !ChangesToPreselectedTool(Block))
         return;
     const int tool = Round(Block.Words[wT]);
-    if (tool <= 0 || (FBlockSkip && Block.Groups[gBlockDelete] == 1) ||
+    if (tool < 0 || (FBlockSkip && Block.Groups[gBlockDelete] == 1) ||
         FHost.ButtonDown(TMainButton::BlockSearch))
         return;
+    // Tool 0 puts the tool away: the spindle's nose has no length offset.
     TTool_data data;
-    FTooling->GetToolData(tool, data);
-    if (data.Diameter < 0)
-        return;
+    if (tool > 0) {
+        FTooling->GetToolData(tool, data);
+        if (data.Diameter < 0)
+            return;
+    }
     const double rise = ReadToolLength() - data.LengthOffset;
     FReadToolLength = data.LengthOffset;
     if (rise != 0)

@@ -422,6 +422,16 @@ TEST_F(LinkRunTest, MCodesReachTheControllerBeforeOrAfterTheirMove) {
     }
 }
 
+// "T0 M06" at a program's end puts the tool away: the controller goes to
+// the change position and changes to tool 0, and the run ends.
+TEST_F(LinkRunTest, ToolZeroIsAChangeToNoTool) {
+    Program = Temp.Write("away.fnc", "G21 G90 G54\nG0 X10 Y10 Z5\nT0 M06\nM30\n");
+    TRun r = RunAnswered({});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ActsAfterHoming(WriteFrames(r)),
+              (std::vector<std::string>{"move", "move", "T0", "M6", "M30"}));
+}
+
 // The guard opens as M8 is carried out; the poll that would notice it
 // first is far off, so the tool change finds it.
 TEST_F(LinkRunTest, TheGuardOpenAtTheToolChange) {

@@ -568,6 +568,53 @@ TEST_F(NcrunProgramsTest, ThePostOutputChangesTheToolBeforeTheSpindle)
     EXPECT_LT(tool, spindle) << text;
 }
 
+// Public programs put the tool away at their end: "T0 M6" and its forms
+// empty the spindle and the program runs to its end.
+TEST_F(NcrunProgramsTest, ProgramsThatPutTheToolAwayRunToTheirEnd)
+{
+    const std::string cut = "G21 G90 G54\nT1 M6\nG0 X0 Y0 Z5 S1000 M3\nG1 Z-1 F100\n"
+                            "G0 Z15 M05\n";
+    const std::vector<std::string> cutting = {"M6 T1", "M3", "B0", "B1", "B0", "M5"};
+    struct TCase {
+        const char *Name;
+        const char *End; // after the cut
+        std::vector<std::string> Machine; // after the cut's steps
+    } cases[] = {
+        {"home Z, then T0 M6", "G91 G28 Z0\nT0 M6\nM30\n", {"B28", "B28", "M6 T0", "M30"}},
+        {"M06 T0 written the other way", "G91 G28 Z0\nM06 T0\nG90\nM30\n",
+         {"B28", "B28", "M6 T0", "M30"}},
+        {"the tool away and the end on one line", "G91 G28 Z0\nT0 M6 M30\n",
+         {"B28", "B28", "M6 T0", "M30"}},
+        {"a move with no tool after it", "T0 M6\nG0 X10 Y10\nM30\n",
+         {"M6 T0", "B0", "M30"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TNcrunResult r = Run(cut + c.End, "--machine");
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        std::vector<std::string> expected = cutting;
+        expected.insert(expected.end(), c.Machine.begin(), c.Machine.end());
+        EXPECT_EQ(MachineOrder(r.Out), expected) << r.Out;
+    }
+}
+
+// With the spindle empty the machine moves the spindle's nose: tool 1's
+// length offset (41.2 mm, 16480 steps of the bench mill's Z at 400 steps
+// per mm) is no longer added.
+TEST_F(NcrunProgramsTest, AnEmptySpindleMovesWithoutALengthOffset)
+{
+    test::TNcrunResult r =
+        Run("G21 G90 G54\nT1 M6\nG0 Z20\nG91 G28 Z0\nT0 M6\nG90 G0 Z20\nM30\n", "--machine");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    std::vector<long> zs;
+    std::istringstream lines(r.Out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("M B0 ", 0) == 0)
+            zs.push_back(std::atol(line.substr(line.find(" Z") + 2).c_str()));
+    ASSERT_EQ(zs.size(), 2u) << r.Out;
+    EXPECT_EQ(zs[1] - zs[0], 16480) << r.Out;
+}
+
 // Programs as shops write them, through the whole engine: each runs as a
 // control runs it, or stops with a message naming the block's word. The
 // figures are worked by hand from the control's rules (the reference
