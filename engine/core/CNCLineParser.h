@@ -114,6 +114,7 @@ private:
     bool ParseMessageMark(const std::string &Line, std::string_view Mark, TCNC_Groups &Groups);
 
     bool ReadInteger(std::string_view Token, int Maximum, int &Value) const;
+    bool IsFeedPerRevolution(std::string_view Value) const; // G95
     bool ReadReal(std::string_view Token, long double &Value) const;
     bool ReadVariable(std::string_view NumberText, long double &Value) const;
     void StoreVariable(int Number, long double Value);

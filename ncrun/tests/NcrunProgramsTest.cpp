@@ -615,6 +615,28 @@ TEST_F(NcrunProgramsTest, AnEmptySpindleMovesWithoutALengthOffset)
     EXPECT_EQ(zs[1] - zs[0], 16480) << r.Out;
 }
 
+// This mill feeds per minute only: G95 stops the run at its line, naming
+// the code, before its F0.1 could feed at 0.1 mm/min; a lone M5 after a
+// feed per minute stays one block.
+TEST_F(NcrunProgramsTest, FeedPerRevolutionStopsTheRunNamingIt)
+{
+    test::TNcrunResult r =
+        Run("G21 G90 G54\nG0 X0 Y0 Z5 S1000 M3\nG95 G01 X10 F0.1\nM5\nM30\n", "--machine");
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("Line #3 : G95: no feed per revolution on this mill; F is a feed per "
+                         "minute (G94) : Error in code, Value is invalid"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_EQ(r.Out.find("M B1 "), std::string::npos) << r.Out; // nothing fed
+    test::TNcrunResult perMinute =
+        Run("G21 G90 G54\nG0 X0 Y0 Z5 S1000 M3\nG94 G01 X10 F100\nM5\nM30\n", "--machine");
+    EXPECT_EQ(perMinute.Status, 0) << perMinute.Err;
+    EXPECT_EQ(MachineOrder(perMinute.Out),
+              (std::vector<std::string>{"M3", "B0", "B1", "M5", "M30"}))
+        << perMinute.Out;
+    EXPECT_EQ(RecordsOf(perMinute.Out, "4", "-").size(), 1u) << perMinute.Out;
+}
+
 // Programs as shops write them, through the whole engine: each runs as a
 // control runs it, or stops with a message naming the block's word. The
 // figures are worked by hand from the control's rules (the reference
