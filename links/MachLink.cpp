@@ -333,6 +333,8 @@ void TMachLink::ApplyBlockSpeed(const TMachineBlock &Block) {
 void TMachLink::ApplyBlockTool(const TMachineBlock &Block) {
     if (IsEStopped() || IsUnset(Block.T) || Block.BlockType == -3 || Block.T == GetCurrentTool())
         return;
+    if (Block.T == 0 && Block.M != 6)
+        return; // a T0 that only selects puts no tool away
     ToolChange(Block.T);
 }
 
@@ -555,8 +557,9 @@ void TMachLink::ExecuteMCode(int &M) {
     M = NoMoveCode;
 }
 
+// Tool 0 puts the tool away: the controller changes to no tool.
 void TMachLink::ToolChange(int Tool) {
-    if (Tool <= 0 || !Controller || !Connected() || IsEStopped())
+    if (Tool < 0 || !Controller || !Connected() || IsEStopped())
         return;
     // In a run the change moves the axes: never on a machine whose homing
     // failed or was not done.

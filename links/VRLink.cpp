@@ -225,7 +225,9 @@ void TVRLink::ApplyBlockTool(const TMachineBlock &B)
         return;
     if (B.T != CurrentTool)
         ToolChange(B.T);
-    if (Tooling)
+    if (Tooling && B.T == 0)
+        Tooling->EmptySpindle(); // T0 puts the tool away
+    else if (Tooling)
         Tooling->SetCurrentTool(B.T);
 }
 

@@ -219,7 +219,11 @@ void TBasicMachine::SetJogSpeed(int Speed) {
 void TBasicMachine::SelectTool(int Tool) {
     CurrentTool = Tool;
     if (Tooling) {
-        Tooling->SetCurrentTool(Tool);
+        // Tool 0 is no tool: the spindle is empty, not at the first position.
+        if (Tool == 0)
+            Tooling->EmptySpindle();
+        else
+            Tooling->SetCurrentTool(Tool);
         double length = Tooling->ToolLengthOffset(Tool);
         if (Convertor)
             Convertor->ToolLength = length;

@@ -208,6 +208,17 @@ void TMachine_Tooling::CommitToolChange()
         ShowToolingMessage(NumberedText(40) + IntToStr(position), mtWarning, mbOK);
 }
 
+void TMachine_Tooling::EmptySpindle()
+{
+    FPendingTool = 0;
+    FCurrentTool = 0;
+    ClearCachedTool();
+    FireToolZOffsetChanged();
+    WriteCurrentToolToFile();
+    if (FDeck)
+        LayoutCarousel();
+}
+
 void TMachine_Tooling::EditZOffset(int Position, double Value)
 {
     std::string name;

@@ -169,6 +169,10 @@ public:
     // Drops a request that was not committed: the machine did not take the
     // tool, so the tool in the spindle and its data stay current.
     void CancelToolChange() { FPendingTool = 0; }
+    // The spindle is emptied ("M06 T0" put the tool away): CurrentTool is 0,
+    // the length offset and diameter 0 (Tool_Z_offsetChanged fires), and
+    // the changer file and window show no tool in the spindle.
+    void EmptySpindle();
     int PendingTool() const { return FPendingTool; }
 
     // "Set Offset" prompt for the tool at Position, starting at Value (mm).

@@ -29,6 +29,7 @@ constexpr size_t MaxLetterRun = 31;
 constexpr size_t MaxNumberToken = 32;
 constexpr size_t MaxLiteralLength = 9; // sign and point included
 constexpr int MaxGCode = 99;
+constexpr int FeedPerRevolutionCode = 95;
 constexpr int MaxMCode = 173;
 constexpr int MaxSpindle = 50000;
 constexpr int MaxTool = 100;
@@ -114,7 +115,10 @@ int GCodeGroup(int G)
     case 0: case 1: case 2: case 3: return gMotion;
     case 17: case 18: case 19: return gPlane;
     case 90: case 91: return gAbsInc;
-    case 94: case 95: return gFeedMode;
+    // No G95: this mill feeds per minute only, and an F meant per
+    // revolution (F0.1) read per minute would crawl at 0.1 mm/min. It is
+    // refused as every code the mill does not know.
+    case 94: return gFeedMode;
     case 20: case 21: return gUnits;
     case 40: case 41: case 42: return gCutterComp;
     case 43: case 44: case 49: return gLengthComp;
@@ -1010,11 +1014,21 @@ bool CNCLineParser::MCodesGoTogether(const TCNC_Groups &Groups)
     return true;
 }
 
+bool CNCLineParser::ActsAfterMove(int MCode)
+{
+    return !ActsBeforeMove(MCode);
+}
+
 void CNCLineParser::OrderMCodes(const std::vector<int> &Codes, std::vector<TMCodeStep> &Steps)
 {
     Steps.clear();
+    // The new tool goes in before the spindle starts: a spindle started
+    // first would turn the old tool through the change.
     for (int m : Codes)
-        if (ActsBeforeMove(m))
+        if (m == 6)
+            Steps.push_back({m, false});
+    for (int m : Codes)
+        if (m != 6 && ActsBeforeMove(m))
             Steps.push_back({m, false});
     if (Steps.empty())
         Steps.push_back({NoMoveCode, true});
@@ -1130,6 +1144,9 @@ bool CNCLineParser::ParseWord(const std::string &Line, const TTokenViews &Tokens
             // A T word fails only on its tool number; every other word on its value.
             FLastError = Mess().MessageText(Index == wT ? MsgToolNumber : MsgBadValue);
             std::string detail = std::string(1, CNCLetters[Index]) + std::string(value);
+            if (Index == wG && IsFeedPerRevolution(value))
+                detail += ": " + Mess().Translate("no feed per revolution on this mill; F is a "
+                                                  "feed per minute (G94)");
             if (!FGroupClash.empty())
                 detail = std::move(FGroupClash);
             ReportWordError(Groups.LineNumber, FLastError, detail, MsgBadValue);
@@ -1139,6 +1156,12 @@ bool CNCLineParser::ParseWord(const std::string &Line, const TTokenViews &Tokens
     }
     Groups.WordSet[Index] = true;
     return true;
+}
+
+bool CNCLineParser::IsFeedPerRevolution(std::string_view Value) const
+{
+    int g = 0;
+    return ReadInteger(Value, MaxGCode, g) && g == FeedPerRevolutionCode;
 }
 
 bool CNCLineParser::ParseValueWord(const std::string &Line, int Index, std::string_view Value,

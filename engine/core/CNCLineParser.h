@@ -67,17 +67,21 @@ public:
     const std::vector<int> &MCodes() const { return FMCodes; }
 
     // One block of a line with several M codes, in the order a control
-    // carries them out: the codes that set the machine up (spindle and
-    // coolant on, tool change, mirror, ...) before the line's move, the
-    // last of them with the move itself (the machine runs a block's M code
-    // before its move); spindle and coolant off, stops and program ends
-    // after the move; a sub-program call or return after everything else.
+    // carries them out: the codes that set the machine up (tool change
+    // first, then spindle and coolant on, mirror, ...) before the line's
+    // move, the last of them with the move itself (the machine runs a
+    // block's M code before its move); spindle and coolant off, stops and
+    // program ends after the move; a sub-program call or return after
+    // everything else.
     // MCode is NoMoveCode for a move block that carries none.
     struct TMCodeStep {
         int MCode;
         bool WithMove;
     };
     static void OrderMCodes(const std::vector<int> &Codes, std::vector<TMCodeStep> &Steps);
+    // True for the codes a control carries out once the block's move has
+    // ended: M5, M9, M0, M1, M2, M30, and a call or return (M98, M99).
+    static bool ActsAfterMove(int MCode);
 
     // Table text of the last word error (message 31 or 30).
     const std::string &LastErrorText() const { return FLastError; }
@@ -118,6 +122,7 @@ private:
     bool ParseMessageMark(const std::string &Line, std::string_view Mark, TCNC_Groups &Groups);
 
     bool ReadInteger(std::string_view Token, int Maximum, int &Value) const;
+    bool IsFeedPerRevolution(std::string_view Value) const; // G95
     bool ReadReal(std::string_view Token, long double &Value) const;
     bool ReadVariable(std::string_view NumberText, long double &Value) const;
     void StoreVariable(int Number, long double Value);

@@ -506,6 +506,7 @@ private:
     bool EndsProgram(const TCNC_Groups &Groups) const;
     void RunParsedBlock(bool EndsLevel);
     void SplitLineByMCodes(bool EndsLevel);
+    bool StopsAfterItsMove(const TCNC_Groups &Block) const;
     void RunLineStep();
     void MakeMCodeBlock(int MCode);
     bool JumpInProgram();

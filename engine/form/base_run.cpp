@@ -1296,12 +1296,15 @@ void TBaseForm::FollowToolChange(const TCNC_Groups &Block)
     if (!Block.WordSet[wT] && !ChangesToPreselectedTool(Block))
         return;
     const int tool = Round(Block.Words[wT]);
-    if (tool <= 0 || (FBlockSkip && Block.Groups[gBlockDelete] == 1))
+    if (tool < 0 || (FBlockSkip && Block.Groups[gBlockDelete] == 1))
         return;
+    // Tool 0 puts the tool away: the spindle's nose has no length offset.
     TTool_data data;
-    FTooling->GetToolData(tool, data);
-    if (data.Diameter < 0)
-        return;
+    if (tool > 0) {
+        FTooling->GetToolData(tool, data);
+        if (data.Diameter < 0)
+            return;
+    }
     const double rise = ReadToolLength() - data.LengthOffset;
     FReadToolLength = data.LengthOffset;
     if (rise != 0)
@@ -1335,6 +1338,16 @@ bool MayHoldSeveralMCodes(const std::string &Line)
         if ((c == 'M' || c == 'm') && ++count == 2)
             return true;
     return false;
+}
+
+// Axis words, or a dwell, reference return or set position (group 0): the
+// block gives the machine something to do besides its M code.
+bool ProgramsAMove(const TCNC_Groups &Block)
+{
+    for (int word : {wX, wY, wZ, wU, wV, wW, wA, wB, wC})
+        if (Block.WordSet[word])
+            return true;
+    return Block.GroupSet[gNonModal];
 }
 
 void SetBlockMCode(TCNC_Groups &Block, int MCode)
@@ -1403,10 +1416,24 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
         FBeforeLine = FGroups;
     if (!FParser->ParseLine(line, FGroups))
         return;
-    if (severalM && FParser->MCodes().size() > 1)
+    if ((severalM && FParser->MCodes().size() > 1) || StopsAfterItsMove(FGroups))
         SplitLineByMCodes(position == EndOfLevel);
     else
         RunParsedBlock(position == EndOfLevel);
+}
+
+// A lone spindle or coolant stop, program stop or end on a line that moves
+// acts once the move has ended, as with company: the machine runs a
+// block's M code before its move, so the code gets a block of its own after
+// the move. A line with the code alone stays one block.
+bool TBaseForm::StopsAfterItsMove(const TCNC_Groups &Block) const
+{
+    const std::vector<int> &codes = FParser->MCodes();
+    if (codes.size() != 1 || !CNCLineParser::ActsAfterMove(codes[0]))
+        return false;
+    if (codes[0] == 98 || codes[0] == 99)
+        return false; // a call or return already follows the line's move
+    return ProgramsAMove(Block);
 }
 
 // The line's blocks in the control's order; the codes before the move run

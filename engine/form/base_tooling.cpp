@@ -163,7 +163,10 @@ void TBaseForm::Machine_tooling1ToolChangeRequiredNotify(TObject *Sender, int To
             return;
         }
     }
-    FTooling->CommitToolChange();
+    if (Tool == 0)
+        FTooling->EmptySpindle();
+    else
+        FTooling->CommitToolChange();
     FHost.SetModalLabel(25, "T" + IntToStr(Tool));
     FModalShownValid = false;
 }
@@ -323,29 +326,26 @@ void TBaseForm::ShowMachineTooling(bool Show)
 // whose library values do not read is not changed in: the run stops before
 // the block moves, as at a machine error, naming the file, the tool and the
 // key. Either way the next start asks for the change again.
+// "M06 T0" puts the tool away: the machine changes to no tool, and the run
+// goes on with an empty spindle (no length offset, no diameter).
 // A skipped block-delete line changes nothing.
 bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
 {
     const bool skipped = Data.BlockDelete && FBlockSkip;
-    // No changer position is 0: "M06 T0" would run on with whatever tool
-    // is in the spindle, unnoticed.
-    const bool searching = FHost.ButtonDown(TMainButton::BlockSearch);
-    if (Data.MCode == 6 && Data.Tool == 0 && !skipped && !searching && FRunState != csStopped) {
-        FM_ParserErrorEvent(this, Data.LineNumber, "M06 T0",
-                            Mess().Translate("there is no tool 0 to change in; the block is not run"));
-        return false;
-    }
-    if (Data.MCode != 6 || Data.Tool <= 0 || skipped || !FTooling)
+    if (Data.MCode != 6 || Data.Tool < 0 || skipped || !FTooling)
         return true;
     // A block search only reads the program up to its target: it changes
     // nothing, but the blocks after it are read for the tool it names.
-    if (searching) {
+    if (FHost.ButtonDown(TMainButton::BlockSearch)) {
         FollowSearchedTool(Data.Tool);
         return true;
     }
     if (FRunState == csStopped)
         return true;
     ForgetSearchedTool(); // the spindle gets the program's tool from here on
+    if (Data.Tool == 0)
+        return FTooling->CurrentTool() == 0 ||
+               (FTooling->RequestToolChange(0, true) && FRunState != csStopped);
     if (ReportToolProblem(Data.Tool, Data.LineNumber))
         return false;
     if (Data.Tool == FTooling->CurrentTool())

@@ -398,6 +398,12 @@ void TDraw_2D::ChangeTool(int Tool)
     LastToolNumber = Tool;
     if (!Tooling)
         return;
+    if (Tool == 0) {
+        // "M06 T0" put the tool away: no cutter to draw, nothing to ask for.
+        ToolDiameter = 0;
+        ShowToolPanel();
+        return;
+    }
     if (!Tooling->HasTool(Tool) && !OwnerChangesTools) {
         if (AskForMissingTool(Tool, "\n") && !WaitForTool(Tool))
             return;

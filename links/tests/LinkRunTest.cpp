@@ -8,6 +8,7 @@
 #include "links/tests/NcrunRig.h"
 
 #include <algorithm>
+#include <regex>
 
 #ifndef ORV_CTRLSIM
 #error "ORV_CTRLSIM names the simulator program"
@@ -410,6 +411,78 @@ TEST_F(LinkRunTest, AnMCodeNeverCompletedStopsTheRun) {
     EXPECT_NE(r.Err.find("\"M8\" operation Timed Out"), std::string::npos) << r.Err;
     std::vector<std::string> frames = WriteFrames(r);
     EXPECT_EQ(std::count(frames.begin(), frames.end(), "<EOT>MB607,2<ETX>'"), 0);
+}
+
+// What the controller was told to do once homed, in order: "move" for a
+// positioning frame, "M<n>" for an M code, "T<n>" for a tool (the framed
+// and the length-byte forms alike).
+std::vector<std::string> ActsAfterHoming(const std::vector<std::string> &Frames) {
+    static const std::regex comms("<EOT>MB6.?(\\d\\d),(\\d+)<ETX>.*");
+    std::vector<std::string> acts;
+    for (const std::string &frame : Frames) {
+        if (frame.rfind("<EOT>HM", 0) == 0) {
+            acts.clear();
+            continue;
+        }
+        for (const char *move : {"<EOT>VA", "<EOT>MA", "<EOT>CA", "<EOT>MR"})
+            if (frame.rfind(move, 0) == 0)
+                acts.push_back("move");
+        std::smatch m;
+        if (!std::regex_match(frame, m, comms))
+            continue;
+        if (m[1] == "18")
+            acts.push_back("M" + m[2].str());
+        if (m[1] == "07")
+            acts.push_back("T" + m[2].str());
+    }
+    return acts;
+}
+
+// The controller carries out every M code in a control's order, alone or
+// in company: spindle and coolant on before the line's move, the tool
+// change before the spindle, stops and the end after the move; a line
+// with no move sends its code alone.
+TEST_F(LinkRunTest, MCodesReachTheControllerBeforeOrAfterTheirMove) {
+    Program = Temp.Write("order.fnc", "G21 G90 G54\n"
+                                      "G0 X10 Y10 Z5 S1000 M3\n"
+                                      "G1 Z-1 F300\n"
+                                      "G1 X40 M05\n"
+                                      "G0 Z15 M05\n"
+                                      "M08\n"
+                                      "G1 X20 M09\n"
+                                      "G0 Z20 M01\n"
+                                      "S2000 M03 M06 T2\n"
+                                      "M05 M09\n"
+                                      "T1 M06\n"
+                                      "G0 X10 Y10 M30\n");
+    // Tool 1 is in the spindle at the start, and again at the end for the
+    // next control's run.
+    const std::vector<std::string> expected = {
+        "M3", "move", "move", "move", "M5", "move", "M5", "M8", "move", "M9", "move", "M1", "move",
+        "T2", "M6",   "M3",   "M5",   "M9", "move", "T1", "M6", "move", "M30"};
+    struct TType {
+        int ControlType;
+        std::vector<std::string> SimArgs;
+    } types[] = {
+        {5, {}}, {0, {"--version", "vn2.0.4"}}, {6, {"--version", "vn2.1", "--length-check"}}};
+    for (const TType &t : types) {
+        SCOPED_TRACE("Control Type " + std::to_string(t.ControlType));
+        if (t.ControlType == 0)
+            SetMachine(0); // the version read tells Types 0 and 6 apart
+        TRun r = RunAnswered(t.SimArgs);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(ActsAfterHoming(WriteFrames(r)), expected);
+    }
+}
+
+// "T0 M06" at a program's end puts the tool away: the controller goes to
+// the change position and changes to tool 0, and the run ends.
+TEST_F(LinkRunTest, ToolZeroIsAChangeToNoTool) {
+    Program = Temp.Write("away.fnc", "G21 G90 G54\nG0 X10 Y10 Z5\nT0 M06\nM30\n");
+    TRun r = RunAnswered({});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ActsAfterHoming(WriteFrames(r)),
+              (std::vector<std::string>{"move", "move", "T0", "M6", "M30"}));
 }
 
 // The guard opens as M8 is carried out; the poll that would notice it

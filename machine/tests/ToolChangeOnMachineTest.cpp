@@ -82,5 +82,23 @@ TEST_F(ToolChangeOnMachine, EmptyPositionLeavesNoToolLengthBehind)
     EXPECT_EQ(Msgs.Log().back().Text, "Failed to Find a valid Tool-7");
 }
 
+// "M06 T0" puts the tool away: the machine and the changer hold no tool,
+// and neither the length offset nor the diameter of tool 3 stays behind.
+TEST_F(ToolChangeOnMachine, ToolZeroEmptiesTheSpindle)
+{
+    Msgs.Answer("OK");
+    ASSERT_TRUE(Tooling.RequestToolChange(3, true));
+    ASSERT_GT(Tooling.CurrentDiameter, 0);
+    Msgs.Answer("OK"); // the operator took the tool out
+    Machine.ToolChange(0);
+    EXPECT_EQ(Machine.GetCurrentTool(), 0);
+    EXPECT_EQ(Tooling.CurrentTool(), 0);
+    EXPECT_EQ(Tooling.CurrentLengthOffset, 0);
+    EXPECT_EQ(Tooling.CurrentDiameter, 0);
+    EXPECT_EQ(Convert.ToolLength, 0);
+    EXPECT_EQ(Sent(0, 5).Z, 5);
+    EXPECT_EQ(Msgs.Log().back().Text, "Change the tool in the machine to Tool Number 0");
+}
+
 } // namespace
 } // namespace orv

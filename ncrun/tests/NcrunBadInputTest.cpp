@@ -256,26 +256,19 @@ TEST_F(NcrunBadInputTest, ABilletWithoutThreeSizesAboveZeroStopsTheRun)
     }
 }
 
-// No changer position is 0: "M06 T0" stops the run at its line, and the
-// move after it never runs; "M06" alone changes to the preselected tool.
-TEST_F(NcrunBadInputTest, AToolChangeToToolZeroStopsTheRun)
+// A tool number that is no whole number ("M06 T4.5") stops the run at its
+// line, naming the word, and the move after it never runs; "M06" alone
+// changes to the preselected tool.
+TEST_F(NcrunBadInputTest, AToolNumberThatIsNoWholeNumberStopsTheRun)
 {
-    TNcrunResult r = Run(Program("t0.fnc", "G21 G90\nM06 T0\nG0 X10\nM30\n"));
+    TNcrunResult r = Run(Program("t45.fnc", "G21 G90\nM06 T4.5\nG0 X10\nM30\n"));
     EXPECT_EQ(r.Status, 1) << r.Err;
-    EXPECT_NE(r.Err.find("Line #2 : M06 T0 : there is no tool 0 to change in; the block is not run"),
+    EXPECT_NE(r.Err.find("Line #2 : T4.5 : Error in code, Tool Number Not Valid"),
               std::string::npos)
         << r.Err;
     EXPECT_EQ(r.Out.find("\n3 0 10.0000"), std::string::npos) << r.Out;
     TNcrunResult alone = Run(Program("m6.fnc", "G21 G90\nM06\nG0 X10\nM30\n"));
     EXPECT_EQ(alone.Status, 0) << alone.Err;
-}
-
-TEST_F(NcrunBadInputTest, AToolNumberWithAFractionStopsTheRunNamingTheWord)
-{
-    TNcrunResult r = Run(Program("t45.fnc", "G21 G90\nM06 T4.5\nG0 X10\nM30\n"));
-    EXPECT_EQ(r.Status, 1) << r.Err;
-    EXPECT_NE(r.Err.find("T4.5"), std::string::npos) << r.Err;
-    EXPECT_EQ(r.Out.find("\n3 0 10.0000"), std::string::npos) << r.Out;
 }
 
 TEST_F(NcrunBadInputTest, TheMachineTimeLimitSaysWhyItStopped)

@@ -451,6 +451,192 @@ TEST_F(NcrunProgramsTest, MCodesThatCannotShareABlockStopTheRun)
     EXPECT_TRUE(test::MovesX(r.Out).empty() || test::MovesX(r.Out).back() != 5) << r.Out;
 }
 
+// What the simulated machine does, in order: an M code ("M5"; a tool
+// change with its tool, "M6 T2") before the move of its block, then the
+// move ("B0" rapid, "B1" feed, "B2"/"B3" arcs, "B4" dwell, "B28" reference
+// return). Blocks that carry neither give nothing.
+std::vector<std::string> MachineOrder(const std::string &Out)
+{
+    std::vector<std::string> order;
+    std::istringstream lines(Out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("M ", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(2));
+        std::string kind, code, tool;
+        for (std::string word; words >> word;) {
+            if (word[0] == 'B')
+                kind = word;
+            if (word[0] == 'M')
+                code = word;
+            if (word[0] == 'T')
+                tool = word;
+        }
+        if (!code.empty() && code != "M-1000")
+            order.push_back(code == "M6" ? code + " " + tool : code);
+        for (const char *move : {"B0", "B1", "B2", "B3", "B4", "B28"})
+            if (kind == move)
+                order.push_back(kind);
+    }
+    return order;
+}
+
+// The M codes of an order, without the moves.
+std::vector<std::string> CodesOf(const std::vector<std::string> &Order)
+{
+    std::vector<std::string> codes;
+    for (const std::string &step : Order)
+        if (step[0] == 'M')
+            codes.push_back(step.substr(0, step.find(' ')));
+    return codes;
+}
+
+// One order for every M code, alone or in company, whatever else is on its
+// line: spindle and coolant on and the tool change before the move (the
+// change before the spindle starts), spindle and coolant off, stops and
+// the end after it. A line without a move stays one block. The records and
+// a replay of the compiled file carry the codes in the same order.
+TEST_F(NcrunProgramsTest, EveryMCodeActsBeforeOrAfterTheMoveWhateverItsCompany)
+{
+    // Tool 1 in, spindle on, 1 mm deep: the first four machine steps of
+    // every row.
+    const std::string start = "G21 G90 G54\nT1 M6\nG0 X0 Y0 Z5 S1000 M3\nG1 Z-1 F100\n";
+    const std::vector<std::string> started = {"M6 T1", "M3", "B0", "B1"};
+    struct TCase {
+        const char *Name;
+        const char *Program; // after the start
+        std::vector<std::string> Machine; // after the start's steps
+    } cases[] = {
+        {"a lone spindle stop on a feed stops once the feed has ended",
+         "G01 X40 F300 M05\nG0 Z15\nM30\n", {"B1", "M5", "B0", "M30"}},
+        {"a lone spindle stop on the retract stops with the tool out",
+         "G00 Z15 M05\nM30\n", {"B0", "M5", "M30"}},
+        {"the end on the last move ends after it", "G0 Z15\nG0 X0 Y0 M30\n",
+         {"B0", "B0", "M30"}},
+        {"M02 on the last move", "G0 Z15\nG0 X0 Y0 M02\n", {"B0", "B0", "M2"}},
+        {"a lone coolant stop on a feed", "M08\nG1 X10 M09\nM30\n",
+         {"M8", "B1", "M9", "M30"}},
+        {"a lone coolant start on a feed comes first", "G1 X10 M08\nM09\nM30\n",
+         {"M8", "B1", "M9", "M30"}},
+        {"a program stop on a move", "G0 Z15 M00\nG0 X5\nM30\n", {"B0", "M0", "B0", "M30"}},
+        {"an optional stop on a move", "G0 Z15 M01\nG0 X5\nM30\n",
+         {"B0", "M1", "B0", "M30"}},
+        {"a spindle stop on a reference return", "G91 G28 Z0 M05\nG90\nM30\n",
+         {"B28", "B28", "M5", "M30"}},
+        {"a spindle stop on a dwell", "G04 P200 M05\nM30\n", {"B4", "M5", "M30"}},
+        {"lone codes on lines without a move stay one block each",
+         "G0 Z15\nM05\nM09\nM01\nM30\n", {"B0", "M5", "M9", "M1", "M30"}},
+        {"stop and coolant off together on a feed", "G1 X10 M05 M09\nM30\n",
+         {"B1", "M5", "M9", "M30"}},
+        {"tool change before the spindle, on a line without a move",
+         "G0 Z15\nS2000 M03 M06 T2\nM30\n", {"B0", "M6 T2", "M3", "M30"}},
+        {"tool change before the spindle and the move", "G0 Z15\nG0 X10 S2000 M03 M06 T2\nM30\n",
+         {"B0", "M6 T2", "M3", "B0", "M30"}},
+        {"spindle on, coolant on and off, and the end in one safety line",
+         "G0 Z15 M05 M09\nT2 M06\nS1500 M04 M08 G0 X5 Y5\nG0 Z20 M05 M09 M30\n",
+         {"B0", "M5", "M9", "M6 T2", "M4", "M8", "B0", "B0", "M5", "M9", "M30"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string xnc = Temp.File("order.xnc");
+        test::TNcrunResult direct = Run(start + c.Program, "--machine --xnc '" + xnc + "'");
+        ASSERT_EQ(direct.Status, 0) << direct.Err;
+        std::vector<std::string> expected = started;
+        expected.insert(expected.end(), c.Machine.begin(), c.Machine.end());
+        const std::vector<std::string> machine = MachineOrder(direct.Out);
+        EXPECT_EQ(machine, expected) << direct.Out;
+        EXPECT_EQ(RecordMCodes(direct.Out), CodesOf(expected)) << direct.Out;
+        test::TNcrunResult replay = test::RunNcrun(Temp, "--compiled --machine '" + xnc + "'");
+        ASSERT_EQ(replay.Status, 0) << replay.Err;
+        EXPECT_EQ(MachineOrder(replay.Out), machine) << replay.Out;
+    }
+}
+
+// The post-processed file changes the tool before it starts the spindle,
+// as the machine does, whatever the order the line names them in.
+TEST_F(NcrunProgramsTest, ThePostOutputChangesTheToolBeforeTheSpindle)
+{
+    const std::string gnc = Temp.File("order.gnc");
+    test::TNcrunResult r =
+        Run("G21 G90 G54\nS2000 M03 M06 T2\nG0 X5 Y5 Z5\nM30\n", "--gnc '" + gnc + "'");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string text = test::ReadFile(gnc);
+    const size_t tool = text.find("CHANGE_TOOL");
+    const size_t spindle = text.find("CHANGE_SPINDLE");
+    ASSERT_NE(tool, std::string::npos) << text;
+    ASSERT_NE(spindle, std::string::npos) << text;
+    EXPECT_LT(tool, spindle) << text;
+}
+
+// Public programs put the tool away at their end: "T0 M6" and its forms
+// empty the spindle and the program runs to its end.
+TEST_F(NcrunProgramsTest, ProgramsThatPutTheToolAwayRunToTheirEnd)
+{
+    const std::string cut = "G21 G90 G54\nT1 M6\nG0 X0 Y0 Z5 S1000 M3\nG1 Z-1 F100\n"
+                            "G0 Z15 M05\n";
+    const std::vector<std::string> cutting = {"M6 T1", "M3", "B0", "B1", "B0", "M5"};
+    struct TCase {
+        const char *Name;
+        const char *End; // after the cut
+        std::vector<std::string> Machine; // after the cut's steps
+    } cases[] = {
+        {"home Z, then T0 M6", "G91 G28 Z0\nT0 M6\nM30\n", {"B28", "B28", "M6 T0", "M30"}},
+        {"M06 T0 written the other way", "G91 G28 Z0\nM06 T0\nG90\nM30\n",
+         {"B28", "B28", "M6 T0", "M30"}},
+        {"the tool away and the end on one line", "G91 G28 Z0\nT0 M6 M30\n",
+         {"B28", "B28", "M6 T0", "M30"}},
+        {"a move with no tool after it", "T0 M6\nG0 X10 Y10\nM30\n",
+         {"M6 T0", "B0", "M30"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TNcrunResult r = Run(cut + c.End, "--machine");
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        std::vector<std::string> expected = cutting;
+        expected.insert(expected.end(), c.Machine.begin(), c.Machine.end());
+        EXPECT_EQ(MachineOrder(r.Out), expected) << r.Out;
+    }
+}
+
+// With the spindle empty the machine moves the spindle's nose: tool 1's
+// length offset (41.2 mm, 16480 steps of the bench mill's Z at 400 steps
+// per mm) is no longer added.
+TEST_F(NcrunProgramsTest, AnEmptySpindleMovesWithoutALengthOffset)
+{
+    test::TNcrunResult r =
+        Run("G21 G90 G54\nT1 M6\nG0 Z20\nG91 G28 Z0\nT0 M6\nG90 G0 Z20\nM30\n", "--machine");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    std::vector<long> zs;
+    std::istringstream lines(r.Out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("M B0 ", 0) == 0)
+            zs.push_back(std::atol(line.substr(line.find(" Z") + 2).c_str()));
+    ASSERT_EQ(zs.size(), 2u) << r.Out;
+    EXPECT_EQ(zs[1] - zs[0], 16480) << r.Out;
+}
+
+// This mill feeds per minute only: G95 stops the run at its line, naming
+// the code, before its F0.1 could feed at 0.1 mm/min; a lone M5 after a
+// feed per minute stays one block.
+TEST_F(NcrunProgramsTest, FeedPerRevolutionStopsTheRunNamingIt)
+{
+    test::TNcrunResult r =
+        Run("G21 G90 G54\nG0 X0 Y0 Z5 S1000 M3\nG95 G01 X10 F0.1\nM5\nM30\n", "--machine");
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("Line #3 : G95: no feed per revolution on this mill; F is a feed per "
+                         "minute (G94) : Error in code, Value is invalid"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_EQ(r.Out.find("M B1 "), std::string::npos) << r.Out; // nothing fed
+    test::TNcrunResult perMinute =
+        Run("G21 G90 G54\nG0 X0 Y0 Z5 S1000 M3\nG94 G01 X10 F100\nM5\nM30\n", "--machine");
+    EXPECT_EQ(perMinute.Status, 0) << perMinute.Err;
+    EXPECT_EQ(MachineOrder(perMinute.Out),
+              (std::vector<std::string>{"M3", "B0", "B1", "M5", "M30"}))
+        << perMinute.Out;
+    EXPECT_EQ(RecordsOf(perMinute.Out, "4", "-").size(), 1u) << perMinute.Out;
+}
+
 // Programs as shops write them, through the whole engine: each runs as a
 // control runs it, or stops with a message naming the block's word. The
 // figures are worked by hand from the control's rules (the reference

@@ -170,6 +170,10 @@ void T3DOutput::ChangeTool(int Tool)
     CurrentTool = Tool;
     if (!Tooling)
         return;
+    if (Tool == 0) {
+        ToolDiameter = 0; // "M06 T0" put the tool away: nothing to ask for
+        return;
+    }
     if (Tooling->HasTool(Tool)) {
         TakeTool(Tool);
         return;

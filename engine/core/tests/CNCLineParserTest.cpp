@@ -312,7 +312,7 @@ TEST_F(ParserTest, EveryGCodeGoesToItsGroup)
     const std::map<int, std::vector<int>> groups = {
         {gNonModal, {4, 28, 92}},        {gMotion, {0, 1, 2, 3}},
         {gPlane, {17, 18, 19}},          {gAbsInc, {90, 91}},
-        {gFeedMode, {94, 95}},           {gUnits, {20, 21}},
+        {gFeedMode, {94}},               {gUnits, {20, 21}}, // no G95 on this mill
         {gCutterComp, {40, 41, 42}},     {gLengthComp, {43, 44, 49}},
         {gCannedCycle, {73, 74, 76, 80, 81, 82, 83, 84, 85, 86, 87, 89}},
         {gReturnLevel, {98, 99}},        {gScaling, {50, 51}},
@@ -457,6 +457,10 @@ TEST_F(ParserTest, WordErrorsWithTheirTextsAndDetails)
         {"G code that does not exist", "G05", false, 31, "G05"},
         {"G code above 99", "G100", false, 31, "G100"},
         {"negative G code", "G-1", false, 31, "G-1"},
+        {"feed per revolution", "G95", false, 31,
+         "G95: no feed per revolution on this mill; F is a feed per minute (G94)"},
+        {"feed per revolution before a feed", "G95 G01 X10 F0.1", true, 31,
+         "G95: no feed per revolution on this mill; F is a feed per minute (G94)"},
         {"unknown letter", "E5", false, 32, "\"E\" in line:E5"},
         {"unknown mark", "X5 = 3", false, 32, "\"=\" in line:X5 = 3"},
         {"bare number", "12", false, 32, "\"12\" in line:12"},
@@ -948,6 +952,10 @@ TEST(ParserMCodeOrder, ControlOrderOfTheCodesOfOneBlock)
         {"call after coolant", {98, 8}, {{8, true}, {98, false}}},
         {"end after coolant off", {30, 9}, {{NoMoveCode, true}, {9, false}, {30, false}}},
         {"tool change, spindle, coolant", {6, 3, 8}, {{6, false}, {3, false}, {8, true}}},
+        {"tool change before the spindle written first", {3, 6}, {{6, false}, {3, true}}},
+        {"tool change before a counter-clockwise spindle and coolant",
+         {8, 4, 6},
+         {{6, false}, {8, false}, {4, true}}},
         {"coolant on, optional stop", {8, 1}, {{8, true}, {1, false}}},
         {"return after spindle off", {99, 5}, {{NoMoveCode, true}, {5, false}, {99, false}}},
     };
