@@ -133,14 +133,16 @@ void TBaseForm::CycleStart()
         ResumeRun();
         return;
     }
-    if (FRunState != csStopped || RefuseProgramStart() || !CheckOutputs() ||
-        !CompiledArcsTold())
+    if (FRunState != csStopped || RefuseProgramStart() || RefuseStartBelowTop() ||
+        !CheckOutputs() || !CompiledArcsTold())
         return;
     // The machine cuts with the tool in the spindle from the first block:
     // its length offset and diameter must read before anything moves.
     const bool machineRuns = MachineInRunMode() && !Searching();
     if (machineRuns && ReportSpindleToolProblem())
         return;
+    // A stopped program goes on (a restart gives its state after its tool).
+    const bool resuming = FProgramUnderway && !MDIBlocksAreSource() && !FRestart.Armed;
     if (!MDIBlocksAreSource()) {
         FProgramUnderway = true;
         FProgramStoppedAt.reset();
@@ -163,6 +165,10 @@ void TBaseForm::CycleStart()
     StandWhereTheToolIs();
     // A block search reads the program without the machine: it never moves
     // for the blocks before the target, whatever the panel's mode.
+    if (machineRuns && resuming && !GiveProgramSpindle()) {
+        CycleStop();
+        return;
+    }
     if (machineRuns)
         MachineClick();
     else if (!Searching())
@@ -417,6 +423,7 @@ void TBaseForm::ForgetRunState()
         axis = NoValue;
     ForgetProgramStop();
     ForgetPassState();
+    FProgramSpindle = FSpindleBeforeTaken = TSpindleState();
     if (FResetOnRewind) {
         for (int g = 0; g < RewoundGroupCount; ++g)
             FGroups.Groups[g] = StartModalGroups[g];
@@ -756,6 +763,7 @@ bool TBaseForm::TakeHeldMove()
     for (int slot = 0; slot < SlotCount; ++slot)
         FHeld.Outputs[slot] = FOutputs[slot] != nullptr;
     FHeld.Machine = true;
+    FollowProgramSpindle();
     if (FData.Motion == -4 || FData.Motion == -5) {
         SetSingleStep(FData.Motion == -4);
         FHost.ShowExecuteMode(FSingleStep);
@@ -1032,6 +1040,7 @@ void TBaseForm::HandToMachine(bool IsEnd)
     if (IsEnd || !FMachineInRun || !MachineInRunMode())
         return;
     TMachineCall call(*this);
+    FMachineSpindle.Follow(FData, FBlockSkip);
     FMachine->ProcessCNCData(FData);
 }
 

@@ -20,6 +20,8 @@ orv_core_library(orv_engine_form
         ${ORV_FORM_DIR}/base_mdi.cpp
         ${ORV_FORM_DIR}/base_sub.cpp
         ${ORV_FORM_DIR}/base_restart.cpp
+        ${ORV_FORM_DIR}/base_resume.cpp
+        ${ORV_FORM_DIR}/SpindleState.cpp
         ${ORV_FORM_DIR}/base_tooling.cpp
     DEPS orv_engine_core orv_engine_chain orv_engine_expand orv_machine)
 
@@ -79,6 +81,7 @@ orv_test(engine_relay_tests
         ${ORV_FORM_DIR}/tests/FormMDISourceTest.cpp
         ${ORV_FORM_DIR}/tests/FormInterruptTest.cpp
         ${ORV_FORM_DIR}/tests/FormAfterStopTest.cpp
+        ${ORV_FORM_DIR}/tests/FormRestartStateTest.cpp
     DEPS orv_engine_form)
 
 # The operator windows on the engine form: the standard control panel with
