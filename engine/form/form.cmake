@@ -46,6 +46,7 @@ orv_test(engine_form_tests
         ${ORV_FORM_DIR}/tests/FormToolingTest.cpp
         ${ORV_FORM_DIR}/tests/FormToolPositionTest.cpp
         ${ORV_FORM_DIR}/tests/PostFileAloneTest.cpp
+        ${ORV_FORM_DIR}/tests/SpindleStateTest.cpp
     DEPS orv_engine_form)
 if(TARGET engine_form_tests)
     # The tooling tests run the real 2D output.
