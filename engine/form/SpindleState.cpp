@@ -1,5 +1,6 @@
 #include "engine/form/SpindleState.h"
 
+#include "machine/MachineCommands.h"
 #include "platform/NumberText.h"
 
 namespace orv {
@@ -7,10 +8,11 @@ namespace orv {
 namespace {
 
 // A speed word the record carries (a move record without S holds -1000).
-bool HasSpeed(const TCNC_data &Data) { return Data.Spindle >= 0 && Data.Spindle != 9999999; }
+bool HasSpeed(const TCNC_data &Data) {
+    return Data.Spindle >= 0 && Data.Spindle != NoSteps;
+}
 
-TCNC_data CodeRecord(int MCode, int Speed)
-{
+TCNC_data CodeRecord(int MCode, int Speed) {
     TCNC_data r;
     r.MCode = MCode;
     r.Spindle = Speed;
@@ -20,8 +22,7 @@ TCNC_data CodeRecord(int MCode, int Speed)
 
 } // namespace
 
-void TSpindleState::Follow(const TCNC_data &Data, bool BlockSkip)
-{
+void TSpindleState::Follow(const TCNC_data &Data, bool BlockSkip) {
     if (Data.BlockDelete && BlockSkip)
         return;
     if (HasSpeed(Data))
@@ -31,21 +32,28 @@ void TSpindleState::Follow(const TCNC_data &Data, bool BlockSkip)
 }
 
 // M09 stops both coolants; M07 and M08 may run together.
-void TSpindleState::FollowMCode(int MCode)
-{
+void TSpindleState::FollowMCode(int MCode) {
     switch (MCode) {
     case 3:
     case 4:
-    case 5: Direction = MCode; break;
-    case 7: Mist = true; break;
-    case 8: Flood = true; break;
-    case 9: Mist = Flood = false; break;
-    default: break;
+    case 5:
+        Direction = MCode;
+        break;
+    case 7:
+        Mist = true;
+        break;
+    case 8:
+        Flood = true;
+        break;
+    case 9:
+        Mist = Flood = false;
+        break;
+    default:
+        break;
     }
 }
 
-std::vector<TCNC_data> RecordsToReach(const TSpindleState &From, const TSpindleState &To)
-{
+std::vector<TCNC_data> RecordsToReach(const TSpindleState &From, const TSpindleState &To) {
     std::vector<TCNC_data> records;
     const bool speedDiffers = To.Speed > 0 && From.Speed != To.Speed;
     if (To.Turning()) {
@@ -73,8 +81,7 @@ std::vector<TCNC_data> RecordsToReach(const TSpindleState &From, const TSpindleS
     return records;
 }
 
-std::string RecordsText(const std::vector<TCNC_data> &Records)
-{
+std::string RecordsText(const std::vector<TCNC_data> &Records) {
     std::string text;
     auto add = [&text](const std::string &Word) { text += (text.empty() ? "" : " ") + Word; };
     for (const TCNC_data &r : Records) {

@@ -13,12 +13,10 @@
 namespace orv {
 
 struct TSpindleState {
-    int Direction = 5; // 3 clockwise, 4 counter-clockwise, 5 stopped
-    int Speed = 0;     // rpm; UnknownSpeed: started by hand at a speed not known here
+    int Direction = 5;  // 3 clockwise, 4 counter-clockwise, 5 stopped
+    int Speed = 0;      // rpm, the speed last set (also while the spindle stands)
     bool Mist = false;  // M07
     bool Flood = false; // M08
-
-    static constexpr int UnknownSpeed = -1;
 
     // A record the machine (or the program's run) has been handed: its S
     // word and its M code. A block-delete line skipped changes nothing.

@@ -22,14 +22,15 @@ namespace orv {
 
 namespace {
 
-std::string Translate(const std::string &Text) { return Mess().Translate(Text); }
+std::string Translate(const std::string &Text) {
+    return Mess().Translate(Text);
+}
 
 } // namespace
 
 // Each record taken from the program (not the MDI page's blocks, which
 // leave the program's state alone).
-void TBaseForm::FollowProgramSpindle()
-{
+void TBaseForm::FollowProgramSpindle() {
     if (MDIBlocksAreSource())
         return;
     FSpindleBeforeTaken = FProgramSpindle;
@@ -38,16 +39,14 @@ void TBaseForm::FollowProgramSpindle()
 
 // The record held for the machine has not run yet: the state is the one
 // before it. Otherwise every record taken has reached the machine.
-TSpindleState TBaseForm::ProgramSpindleAtNextBlock() const
-{
+TSpindleState TBaseForm::ProgramSpindleAtNextBlock() const {
     return FHeld.Held && FHeld.Machine ? FSpindleBeforeTaken : FProgramSpindle;
 }
 
 // True when the machine has (or has now been given) the program's spindle
 // and coolant; false when the operator cancelled or the run stopped while
 // they went out: nothing has moved, and the next Start asks again.
-bool TBaseForm::GiveProgramSpindle()
-{
+bool TBaseForm::GiveProgramSpindle() {
     if (!FMachine)
         return true;
     std::vector<TCNC_data> records = RecordsToReach(FMachineSpindle, ProgramSpindleAtNextBlock());
@@ -70,8 +69,7 @@ bool TBaseForm::GiveProgramSpindle()
 // they go out one after another, apart from the run's rendezvous (the
 // machine's block done asks for nothing) and around a move a stop
 // interrupted, which the machine still finishes next.
-void TBaseForm::HandStateRecords(std::vector<TCNC_data> Records)
-{
+void TBaseForm::HandStateRecords(std::vector<TCNC_data> Records) {
     TBasicMachine *machine = FMachine.get();
     TMachineCall call(*this);
     TBlockDoneEvent done = std::move(machine->OnBlockDone);
@@ -96,8 +94,7 @@ void TBaseForm::HandStateRecords(std::vector<TCNC_data> Records)
 
 // Asked at the first Start after a rewind (or a program opened) when the
 // run would begin at the caret's line below the first; No starts nothing.
-bool TBaseForm::RefuseStartBelowTop()
-{
+bool TBaseForm::RefuseStartBelowTop() {
     auto *editor = dynamic_cast<TEditorInput *>(FSource);
     if (!editor || MDIBlocksAreSource() || FProgramUnderway || FRestart.Armed || Searching() ||
         !MachineInRunMode())

@@ -106,11 +106,20 @@ public:
         switch (MCode) {
         case 3:
         case 4:
-        case 5: Direction = MCode; break;
-        case 7: Mist = true; break;
-        case 8: Flood = true; break;
-        case 9: Mist = Flood = false; break;
-        default: break;
+        case 5:
+            Direction = MCode;
+            break;
+        case 7:
+            Mist = true;
+            break;
+        case 8:
+            Flood = true;
+            break;
+        case 9:
+            Mist = Flood = false;
+            break;
+        default:
+            break;
         }
         TDummyLinkMill::ExecuteMCode(MCode);
     }
@@ -324,9 +333,9 @@ TEST(FormRestartState, AResumeAfterAStopGivesBackTheSpindleAndCoolant) {
     const std::vector<TMetBlock> whole = WholeRun(SlotAndHoles);
     const struct {
         const char *Name;
-        std::vector<int> Commands;  // panel commands in turn (1 Jog, 13 M05, 24 M03)
-        std::string MDIBlocks;      // typed and run on the MDI page
-        std::string Named;          // the codes the box names (empty: no box)
+        std::vector<int> Commands; // panel commands in turn (1 Jog, 13 M05, 24 M03)
+        std::string MDIBlocks;     // typed and run on the MDI page
+        std::string Named;         // the codes the box names (empty: no box)
     } cases[] = {
         {"nothing done", {}, "", ""},
         {"Jog page spindle stop", {1, 13}, "", "S3000 M03"},
