@@ -208,11 +208,12 @@ bool TBaseForm::RefuseProgramStart() {
     // A restart whose approach has not begun comes to the target's start
     // from wherever the tool stands (after a jog, MDI blocks or a homing)
     // with the searched tool.
-    if (FHost.ButtonDown(TMainButton::BlockSearch) || (FRestart.Armed && !FRestart.Planned)) {
+    const bool searching = FHost.ButtonDown(TMainButton::BlockSearch);
+    if (searching || (FRestart.Armed && !FRestart.Planned)) {
         FRestartNeeded = false;
         FProgramStoppedAt.reset();
     }
-    if (FHost.ButtonDown(TMainButton::BlockSearch))
+    if (searching)
         return false;
     std::string why;
     if (FRestartNeeded)

@@ -141,7 +141,8 @@ void TBaseForm::CycleStart()
     const bool machineRuns = MachineInRunMode() && !Searching();
     if (machineRuns && ReportSpindleToolProblem())
         return;
-    // A stopped program goes on (a restart gives its state after its tool).
+    // A stopped program goes on: the machine gets the program's spindle and
+    // coolant before it moves (a restart gives them after its tool change).
     const bool resuming = FProgramUnderway && !MDIBlocksAreSource() && !FRestart.Armed;
     if (!MDIBlocksAreSource()) {
         FProgramUnderway = true;
@@ -163,12 +164,12 @@ void TBaseForm::CycleStart()
     SetCycleState(csRunning);
     FEndMark = 0;
     StandWhereTheToolIs();
-    // A block search reads the program without the machine: it never moves
-    // for the blocks before the target, whatever the panel's mode.
     if (machineRuns && resuming && !GiveProgramSpindle()) {
         CycleStop();
         return;
     }
+    // A block search reads the program without the machine: it never moves
+    // for the blocks before the target, whatever the panel's mode.
     if (machineRuns)
         MachineClick();
     else if (!Searching())
