@@ -199,14 +199,10 @@ int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
         return nested ? EndOfLevel : EndOfMainProgram;
     }
     editor.RunLine += 1;
-    if (!nested && !FReadStarted && StartAtCaret) {
-        // The operator starts the program from the line the caret is on.
-        const int caretLineStart = editor.LineStart(editor.LineOfChar(editor.SelStart()));
-        if (caretLineStart != editor.RunCharPos && editor.SelStart() != 0 &&
-            editor.SelLength() == 0) {
-            editor.RunLine = editor.LineOfChar(editor.SelStart()) + 1;
-            editor.RunCharPos = caretLineStart;
-        }
+    // The operator starts the program from the line the caret is on.
+    if (const int caretLine = CaretStartLine(); caretLine > 0) {
+        editor.RunLine = caretLine;
+        editor.RunCharPos = editor.LineStart(caretLine - 1);
     }
     FReadStarted = true;
     LineNumber = editor.RunLine;
@@ -227,6 +223,17 @@ int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     editor.RunLineAt = remember ? editor.RunCharPos : -1;
     editor.RunLineIndex = remember ? line + 1 : -1;
     return start;
+}
+
+int TEditorInput::CaretStartLine() const
+{
+    if (FLevelIndex > 0 || FReadStarted || !StartAtCaret || FEditors.empty())
+        return 0;
+    const TEditorWindow &editor = *FEditors[0];
+    if (editor.SelStart() == 0 || editor.SelLength() != 0)
+        return 0;
+    const int line = editor.LineOfChar(editor.SelStart());
+    return editor.LineStart(line) != editor.RunCharPos ? line + 1 : 0;
 }
 
 int TEditorInput::RunTextLength(TEditorWindow &Window) const

@@ -45,6 +45,10 @@ public:
     // the search reads the program from where the run stands (its start
     // after a rewind) to collect the modal state on the way.
     bool StartAtCaret = true;
+    // The main program's line (from 1) at which the next read starts
+    // because of the caret (the rule above); 0 when it starts where the run
+    // stands.
+    int CaretStartLine() const;
     void GotoLine(int &Line) override;
     // Index (from 0) of the first line of the current level's program (the
     // main program at level 0) that carries the label (letter, then a number

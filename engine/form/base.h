@@ -9,6 +9,7 @@
 #include "engine/chain/EngineHost.h"
 #include "engine/chain/FrameShift.h"
 #include "engine/form/FanucScreen.h"
+#include "engine/form/SpindleState.h"
 #include "engine/core/CNCLineParser.h"
 #include "engine/core/data_types.h"
 #include "platform/FrameGate.h"
@@ -480,6 +481,12 @@ private:
     double SearchedToolLength() const;
     void FrameSearchedMove();
     bool HeldOwedToAnyone() const;
+    // The spindle and coolant a restart or resume gives back (base_resume.cpp).
+    void FollowProgramSpindle();
+    TSpindleState ProgramSpindleAtNextBlock() const;
+    bool GiveProgramSpindle();
+    void HandStateRecords(std::vector<TCNC_data> Records);
+    bool RefuseStartBelowTop();
     void MarkWaitingNotOwed();
     void HandToMachine(bool IsEnd);
     bool TakeNextMove();
@@ -675,6 +682,12 @@ private:
         std::vector<TCNC_data> Moves; // the approach still to be handed out
     };
     TRestart FRestart;
+    // The spindle and coolant of the program's records taken so far, the
+    // same before the record last taken, and what the machine was last
+    // given (by the program, the MDI page or the operator's M codes).
+    TSpindleState FProgramSpindle;
+    TSpindleState FSpindleBeforeTaken;
+    TSpindleState FMachineSpindle;
     int FEndMark = 0;
     // An M30 or M02 has been read: the program ends there, and every
     // further pull reads the end of the program instead of the next line.

@@ -135,6 +135,7 @@ bool TBaseForm::InsertMachine(std::unique_ptr<TBasicMachine> Machine, bool IsVRL
     FreeMachine();
     FMachine = std::move(Machine);
     FMachineIsVR = IsVRLink;
+    FMachineSpindle = TSpindleState(); // a machine starts with its spindle and coolant off
     if (!FMachine)
         return false;
     WireMachine();
@@ -299,10 +300,15 @@ void TBaseForm::MachineRequest(TObject *Sender, TChangeData &Data)
         break;
     case rqJogFeed: m.SetJogFeed(Data.IntValue); break;
     case rqFeedOverride: m.SetFeedOverride(Round(Data.Value)); break;
-    case rqSpindleSpeed: m.SetJogSpeed(Data.IntValue); break;
+    case rqSpindleSpeed:
+        m.SetJogSpeed(Data.IntValue);
+        if (IsJogMode(m.Mode)) // the spindle turns at the jog speed from now on
+            FMachineSpindle.Speed = Data.IntValue;
+        break;
     case rqSpeedOverride: m.SetSpeedOverride(Round(Data.Value)); break;
     case rqMCode: {
         int code = Data.IntValue;
+        FMachineSpindle.FollowMCode(code >= 200 ? code - 200 : code);
         m.ExecuteMCode(code);
         break;
     }
@@ -371,6 +377,9 @@ void TBaseForm::PanelRequest(TObject *Sender, TChangeData &Data)
         if (Data.Flag) {
             CycleStop();
             NeedProgramRestart();
+            // An emergency stop stops the spindle and the coolant.
+            FMachineSpindle.FollowMCode(5);
+            FMachineSpindle.FollowMCode(9);
             FHost.SetStatusText(2, 4, Translate("Emergency stop"), true);
         }
         break;

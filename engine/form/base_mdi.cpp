@@ -53,6 +53,9 @@ struct TBaseForm::TProgramRun {
     bool Underway = false;
     bool RestartNeeded = false;
     std::optional<std::array<double, 3>> StoppedAt;
+    TRestart Restart;
+    TSpindleState Spindle;
+    TSpindleState SpindleBeforeTaken;
     std::string WorkOffset;
     const TBasicMachine *Machine = nullptr;
     TBasicMachine::TParkedMove Move;
@@ -85,6 +88,9 @@ void TBaseForm::KeepProgramRun() {
     run->Underway = FProgramUnderway;
     run->RestartNeeded = FRestartNeeded;
     run->StoppedAt = FProgramStoppedAt;
+    run->Restart = FRestart;
+    run->Spindle = FProgramSpindle;
+    run->SpindleBeforeTaken = FSpindleBeforeTaken;
     if (FWorkOffsets)
         run->WorkOffset = FWorkOffsets->CurrentMOffset();
     if (FMachine) {
@@ -134,6 +140,11 @@ void TBaseForm::GiveBackProgramRun() {
     FProgramUnderway = run->Underway;
     FRestartNeeded = run->RestartNeeded;
     FProgramStoppedAt = run->StoppedAt;
+    // A block search's restart stays armed across the visit, as a stopped
+    // run does: the next Start in automatic runs it.
+    FRestart = run->Restart;
+    FProgramSpindle = run->Spindle;
+    FSpindleBeforeTaken = run->SpindleBeforeTaken;
     if (FWorkOffsets && !run->WorkOffset.empty() &&
         FWorkOffsets->CurrentMOffset() != run->WorkOffset)
         FWorkOffsets->SetCurrentMOffset(run->WorkOffset);
@@ -194,11 +205,16 @@ bool TBaseForm::ToolLeftTheProgram() const {
 bool TBaseForm::RefuseProgramStart() {
     if (MDIBlocksAreSource() || !FProgramUnderway)
         return false;
-    if (FHost.ButtonDown(TMainButton::BlockSearch)) {
+    // A restart whose approach has not begun comes to the target's start
+    // from wherever the tool stands (after a jog, MDI blocks or a homing)
+    // with the searched tool.
+    const bool searching = FHost.ButtonDown(TMainButton::BlockSearch);
+    if (searching || (FRestart.Armed && !FRestart.Planned)) {
         FRestartNeeded = false;
         FProgramStoppedAt.reset();
-        return false;
     }
+    if (searching)
+        return false;
     std::string why;
     if (FRestartNeeded)
         why = "The program cannot go on from where it stopped after an emergency stop or a "

@@ -143,6 +143,12 @@ bool TBaseForm::RestartOnMachine()
         FRestart.Tool = 0;
         FReadToolKnown = false; // the blocks read on follow the new tool's length
     }
+    // The spindle and coolant come on with the right tool in, before the
+    // tool moves towards the work.
+    if (!GiveProgramSpindle()) {
+        CycleStop();
+        return false;
+    }
     if (!FRestart.Planned)
         PlanRestartApproach();
     if (!FRestart.Moves.empty()) {

@@ -133,14 +133,17 @@ void TBaseForm::CycleStart()
         ResumeRun();
         return;
     }
-    if (FRunState != csStopped || RefuseProgramStart() || !CheckOutputs() ||
-        !CompiledArcsTold())
+    if (FRunState != csStopped || RefuseProgramStart() || RefuseStartBelowTop() ||
+        !CheckOutputs() || !CompiledArcsTold())
         return;
     // The machine cuts with the tool in the spindle from the first block:
     // its length offset and diameter must read before anything moves.
     const bool machineRuns = MachineInRunMode() && !Searching();
     if (machineRuns && ReportSpindleToolProblem())
         return;
+    // A stopped program goes on: the machine gets the program's spindle and
+    // coolant before it moves (a restart gives them after its tool change).
+    const bool resuming = FProgramUnderway && !MDIBlocksAreSource() && !FRestart.Armed;
     if (!MDIBlocksAreSource()) {
         FProgramUnderway = true;
         FProgramStoppedAt.reset();
@@ -161,6 +164,10 @@ void TBaseForm::CycleStart()
     SetCycleState(csRunning);
     FEndMark = 0;
     StandWhereTheToolIs();
+    if (machineRuns && resuming && !GiveProgramSpindle()) {
+        CycleStop();
+        return;
+    }
     // A block search reads the program without the machine: it never moves
     // for the blocks before the target, whatever the panel's mode.
     if (machineRuns)
@@ -418,6 +425,7 @@ void TBaseForm::ForgetRunState()
         axis = NoValue;
     ForgetProgramStop();
     ForgetPassState();
+    FProgramSpindle = FSpindleBeforeTaken = TSpindleState();
     if (FResetOnRewind) {
         for (int g = 0; g < RewoundGroupCount; ++g)
             FGroups.Groups[g] = StartModalGroups[g];
@@ -758,6 +766,7 @@ bool TBaseForm::TakeHeldMove()
     for (int slot = 0; slot < SlotCount; ++slot)
         FHeld.Outputs[slot] = FOutputs[slot] != nullptr;
     FHeld.Machine = true;
+    FollowProgramSpindle();
     if (FData.Motion == -4 || FData.Motion == -5) {
         SetSingleStep(FData.Motion == -4);
         FHost.ShowExecuteMode(FSingleStep);
@@ -1034,6 +1043,7 @@ void TBaseForm::HandToMachine(bool IsEnd)
     if (IsEnd || !FMachineInRun || !MachineInRunMode())
         return;
     TMachineCall call(*this);
+    FMachineSpindle.Follow(FData, FBlockSkip);
     FMachine->ProcessCNCData(FData);
 }
 

@@ -20,6 +20,8 @@ orv_core_library(orv_engine_form
         ${ORV_FORM_DIR}/base_mdi.cpp
         ${ORV_FORM_DIR}/base_sub.cpp
         ${ORV_FORM_DIR}/base_restart.cpp
+        ${ORV_FORM_DIR}/base_resume.cpp
+        ${ORV_FORM_DIR}/SpindleState.cpp
         ${ORV_FORM_DIR}/base_tooling.cpp
     DEPS orv_engine_core orv_engine_chain orv_engine_expand orv_machine)
 
@@ -45,6 +47,7 @@ orv_test(engine_form_tests
         ${ORV_FORM_DIR}/tests/FormToolPositionTest.cpp
         ${ORV_FORM_DIR}/tests/PostFileAloneTest.cpp
         ${ORV_FORM_DIR}/tests/StoppedRunFilesTest.cpp
+        ${ORV_FORM_DIR}/tests/SpindleStateTest.cpp
     DEPS orv_engine_form)
 if(TARGET engine_form_tests)
     # The tooling tests run the real 2D output.
@@ -80,6 +83,7 @@ orv_test(engine_relay_tests
         ${ORV_FORM_DIR}/tests/FormMDISourceTest.cpp
         ${ORV_FORM_DIR}/tests/FormInterruptTest.cpp
         ${ORV_FORM_DIR}/tests/FormAfterStopTest.cpp
+        ${ORV_FORM_DIR}/tests/FormRestartStateTest.cpp
     DEPS orv_engine_form)
 
 # The operator windows on the engine form: the standard control panel with

@@ -146,8 +146,8 @@ public:
         Engine.reset();
         Session.Loop.Worker = nullptr;
     }
-    bool Prepare() {
-        if (!test::LoadProgram(*Engine, Folder.Write("prog.fnc", Program)))
+    bool Prepare(const char *Text = Program) {
+        if (!test::LoadProgram(*Engine, Folder.Write("prog.fnc", Text)))
             return false;
         auto link = std::make_unique<TTracingLink>(Engine.get(), Session);
         Link = link.get();
@@ -229,9 +229,9 @@ struct TTrace {
     std::vector<TXYZ> Ends;
 };
 
-TTrace WholeRun() {
+TTrace WholeRun(const char *Text = Program) {
     TLinkRun run;
-    EXPECT_TRUE(run.Prepare());
+    EXPECT_TRUE(run.Prepare(Text));
     run.Engine->PanelCommand(pcStart);
     run.RunOut();
     EXPECT_GT(run.Ended, 0);
@@ -351,6 +351,67 @@ TEST(LinkAfterStop, AfterAnEmergencyStopAndHomingStartWaitsForRewind) {
     EXPECT_EQ(run.Link->Blocks, whole.Blocks);
     ExpectSameEnds(run.Link->Ends, whole.Ends);
     EXPECT_LT(run.Link->OffCircle, 8) << "an arc swept off its circle (steps)";
+}
+
+// Stopped in the G01 along X with the spindle and coolant on, the operator
+// stops the spindle with the Jog page's button: Start names the codes, and
+// the controller gets the speed and M03 before the stopped move goes on;
+// the program's blocks and ends are the whole run's.
+TEST(LinkAfterStop, AStartAfterTheSpindleWasStoppedStartsItBeforeTheMoveGoesOn) {
+    const char *cutting = "G21 G17 G90\n"
+                          "G54\n"
+                          "S3000 M03 M08\n"
+                          "G00 X10 Y10 Z-1\n"
+                          "G01 X40 F300\n"
+                          "G01 Y30\n"
+                          "M05\n"
+                          "M09\n"
+                          "M30\n";
+    const TTrace whole = WholeRun(cutting);
+    TLinkRun run;
+    ASSERT_TRUE(run.Prepare(cutting));
+    // "G21 G17 G90", "G54", S3000 M03, M08, the rapid, the G01 along X.
+    ASSERT_NO_FATAL_FAILURE(run.StopIn(5, 750));
+    run.Engine->PanelCommand(pcJog);
+    run.Serve(300);
+    run.Engine->PanelCommand(13); // the spindle stop button
+    run.Serve(300);
+    run.Engine->PanelCommand(pcAuto);
+    run.Serve(300);
+    run.Session.Messages.ClearLog();
+    const size_t sent = run.Session.Rig.Frames().size();
+    run.Engine->PanelCommand(pcStart);
+    run.RunOut();
+    EXPECT_GT(run.Ended, 0);
+    ASSERT_EQ(run.Texts().size(), 1u);
+    EXPECT_NE(run.Texts()[0].find("S3000 M03"), std::string::npos) << run.Texts()[0];
+    const std::vector<std::string> frames = run.Session.Rig.FramesSince(sent);
+    auto first = [&frames](const std::string &Start) {
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].rfind(Start, 0) == 0)
+                return i;
+        return frames.size();
+    };
+    const size_t m3 = first("<EOT>MB618,3");
+    const size_t move = std::min({first("<EOT>VA"), first("<EOT>MA"), first("<EOT>CA")});
+    ASSERT_LT(m3, frames.size()) << "no M03 reached the controller";
+    EXPECT_LT(m3, move) << "the spindle starts before the stopped move goes on";
+    // The M03 the resume gave is the one block more than the whole run's.
+    std::vector<std::string> blocks = run.Link->Blocks;
+    ASSERT_EQ(blocks.size(), whole.Blocks.size() + 1);
+    blocks.erase(blocks.begin() + 6);
+    EXPECT_EQ(blocks, whole.Blocks);
+    // Where the axes stand as each block after the stopped move is done
+    // (the link reads the position a poll late: the stopped move's own end
+    // reads where the stop left the axes).
+    const std::vector<TXYZ> &ends = run.Link->Ends;
+    ASSERT_EQ(ends.size(), whole.Ends.size() + 1);
+    for (size_t i = 6; i < whole.Ends.size(); ++i) {
+        SCOPED_TRACE("block end " + std::to_string(i));
+        EXPECT_NEAR(double(ends[i + 1].X), double(whole.Ends[i].X), 8);
+        EXPECT_NEAR(double(ends[i + 1].Y), double(whole.Ends[i].Y), 8);
+        EXPECT_NEAR(double(ends[i + 1].Z), double(whole.Ends[i].Z), 8);
+    }
 }
 
 } // namespace

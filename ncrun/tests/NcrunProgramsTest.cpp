@@ -353,6 +353,49 @@ TEST_F(NcrunProgramsTest, BlockSearchAimsAtALineOfTheMainProgram)
     EXPECT_EQ(xs, (std::vector<double>{1, 2, 11, 12, 13, 14, 15, 5})) << r.Out;
 }
 
+// The machine lines ("M B...") after the line After of the output.
+std::vector<std::string> MachineLinesAfter(const std::string &Out, const std::string &After)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(Out);
+    bool seen = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (seen && line.rfind("M B", 0) == 0)
+            found.push_back(line);
+        seen = seen || line == After;
+    }
+    return found;
+}
+
+// "--machine --search 6" restarts in the G01 down into the work, after
+// "S3000 M03 M08": the restart names the codes (answered OK) and gives
+// them to the machine before the first move; Cancel stops it with nothing
+// moved.
+TEST_F(NcrunProgramsTest, BlockSearchRestartStartsTheSpindleAndCoolantBeforeItMoves)
+{
+    const std::string program = "G21 G90 G17\nG54\nM06 T1\nS3000 M03 M08\n"
+                                "G00 X10 Y10 Z5\nG01 Z-1 F100\nG01 X30 F300\nG00 Z5\n"
+                                "M05\nM09\nM30\n";
+    test::TNcrunResult r = Run(program, "--machine --search 6");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("S3000 M03 M08"), std::string::npos) << r.Err;
+    const std::vector<std::string> after = MachineLinesAfter(r.Out, "SEARCHED 6");
+    ASSERT_GE(after.size(), 3u) << r.Out;
+    EXPECT_EQ(after[0].rfind("M B-1000 ", 0), 0u) << after[0];
+    EXPECT_NE(after[0].find(" S3000 M3"), std::string::npos) << after[0];
+    EXPECT_EQ(after[1].rfind("M B-1000 ", 0), 0u) << after[1];
+    EXPECT_NE(after[1].find(" M8"), std::string::npos) << after[1];
+    EXPECT_EQ(after[2].rfind("M B0 ", 0), 0u) << "then the approach: " << after[2];
+
+    // The tool in the spindle as the machine starts, then the restart's box.
+    const std::string answers = Temp.Write("answers.txt", "OK\nCancel\n");
+    test::TNcrunResult cancelled =
+        Run(program, "--machine --search 6 --answers '" + answers + "'");
+    EXPECT_EQ(cancelled.Status, 1) << cancelled.Err;
+    EXPECT_NE(cancelled.Err.find("S3000 M03 M08"), std::string::npos) << cancelled.Err;
+    EXPECT_TRUE(MachineLinesAfter(cancelled.Out, "SEARCHED 6").empty()) << cancelled.Out;
+}
+
 // The M codes of the machine blocks ("M ... M<n> ..." lines), in order,
 // each with the kind of block it rides on (B0 rapid, B1 feed, ... ; "-"
 // none).
