@@ -9,15 +9,15 @@ namespace orv {
 
 namespace {
 
-std::string Tr(const std::string &Text) { return Mess().Translate(Text); }
+std::string Tr(const std::string &Text) {
+    return Mess().Translate(Text);
+}
 
-bool IsLimited(long double Limit)
-{
+bool IsLimited(long double Limit) {
     return std::fabs(Limit) < std::numeric_limits<long double>::max();
 }
 
-std::string RangeText(const TNumberField &Field)
-{
+std::string RangeText(const TNumberField &Field) {
     const std::string low = IsLimited(Field.Low) ? FloatToStr(Field.Low) : "";
     const std::string high = IsLimited(Field.High) ? FloatToStr(Field.High) : "";
     return " (" + low + " - " + high + ")";
@@ -26,8 +26,7 @@ std::string RangeText(const TNumberField &Field)
 // What the field takes: digits with an optional sign and one decimal mark
 // (none in a whole-number field). An exponent or a thousands mark is no
 // text an operator types for a length or a count.
-bool IsPlainNumber(const std::string &Text, bool Whole)
-{
+bool IsPlainNumber(const std::string &Text, bool Whole) {
     size_t i = !Text.empty() && (Text[0] == '-' || Text[0] == '+') ? 1 : 0;
     bool digit = false, mark = false;
     for (; i < Text.size(); ++i) {
@@ -42,16 +41,14 @@ bool IsPlainNumber(const std::string &Text, bool Whole)
     return digit;
 }
 
-bool HasFraction(const std::string &Text)
-{
+bool HasFraction(const std::string &Text) {
     const size_t mark = Text.find('.');
     return mark != std::string::npos && IsPlainNumber(Text, false);
 }
 
 } // namespace
 
-std::string WithDecimalPoint(std::string_view Text)
-{
+std::string WithDecimalPoint(std::string_view Text) {
     const size_t comma = Text.find(',');
     // One comma and no point: "1,5" is a decimal; "1,000.5" or "1,2,3" is none.
     if (comma == std::string_view::npos ||
@@ -65,8 +62,7 @@ std::string WithDecimalPoint(std::string_view Text)
 }
 
 bool ReadTypedNumber(const TNumberField &Field, std::string_view Text, long double &Value,
-                     std::string &Why)
-{
+                     std::string &Why) {
     const std::string typed = Trim(Text);
     const std::string pointed = WithDecimalPoint(typed);
     const std::string named = Tr(Field.Caption) + ": \"" + typed + "\"";
@@ -89,8 +85,7 @@ bool ReadTypedNumber(const TNumberField &Field, std::string_view Text, long doub
 }
 
 bool ReadTypedNumber(const TNumberField &Field, std::string_view Text, double &Value,
-                     std::string &Why)
-{
+                     std::string &Why) {
     long double value = 0;
     if (!ReadTypedNumber(Field, Text, value, Why))
         return false;

@@ -7,8 +7,7 @@ namespace {
 
 // Each text an operator types, by each kind of field: read as meant or
 // refused naming the field and the reason.
-TEST(TypedNumber, ReadsAsMeantOrRefusesNamingTheFieldAndTheReason)
-{
+TEST(TypedNumber, ReadsAsMeantOrRefusesNamingTheFieldAndTheReason) {
     const TNumberField length{"X Size"};
     const TNumberField size{"Z Size", false, 0.001L};
     const TNumberField speed{"Maximum Speed", true, -2147483648.0L, 2147483647.0L};
@@ -36,8 +35,7 @@ TEST(TypedNumber, ReadsAsMeantOrRefusesNamingTheFieldAndTheReason)
         {"whole", speed, "10000", 10000, ""},
         {"fraction in a whole field", speed, "300.5", 0,
          "Maximum Speed: \"300.5\" is not a whole number"},
-        {"comma in a whole field", speed, "2,5", 0,
-         "Maximum Speed: \"2,5\" is not a whole number"},
+        {"comma in a whole field", speed, "2,5", 0, "Maximum Speed: \"2,5\" is not a whole number"},
         {"huge whole", speed, "99999999999", 0,
          "Maximum Speed: \"99999999999\" is out of range (-2147483648 - 2147483647)"},
         {"emptied whole", speed, "", 0, "Maximum Speed: \"\" is not a number"},
