@@ -146,7 +146,8 @@ bool TBasicMachine::RefuseIncompleteMachineData() {
     for (const std::string &k : MachineData->MissingMotionData())
         keys += (keys.empty() ? "\"" : ", \"") + k + "\"";
     MachineError(-1, "Machine Error", Mess().Translate("Machine data incomplete"),
-                 "Missing, zero or out of range in " + MachineData->MachineFile + ": " + keys);
+                 Mess().Translate("Missing, zero or out of range in ") +
+                     MachineData->MachineFile + ": " + keys);
     return true;
 }
 

@@ -1,11 +1,15 @@
 #include "machine/MachineList.h"
 
 #include "engine/core/Mess.h"
+#include "engine/core/TypedNumber.h"
 #include "machine/Read_Machinedata_file.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
+
+#include <cstdint>
+#include <limits>
 
 namespace orv {
 
@@ -144,6 +148,84 @@ void TMachineList::WriteFlag(const std::string &Machine, const std::string &Sect
                              const std::string &Key, bool Value)
 {
     TIniFile(ParameterFile(Machine)).WriteString(Section, Key, Value ? "TRUE" : "FALSE");
+}
+
+namespace {
+
+// Keys the machine file's reader reads as whole numbers, and as reals; an
+// [M<n>] section's "Timeout" and "Code" are whole numbers too.
+const char *const WholeKeys[][2] = {
+    {"Feed", "Motor Direction X"},      {"Feed", "Motor Direction Y"},
+    {"Feed", "Motor Direction Z"},      {"Feed", "Motor Direction IV"},
+    {"Feed", "Jog Rapid Feed"},         {"Spindle", "Maximum Speed"},
+    {"Spindle", "Minimum Speed"},       {"Machine Capability", "IV axis - A,B,C (1,2 or 3)"},
+    {"Tool Change", "Maximum number"},  {"Communications", "Baud rate"},
+    {"Communications", "Com Port"},     {"Communications", "Stop Bits"},
+    {"Communications", "Control Type"}, {"Communications", "Polling Delay"},
+    {"Communications", "M Code TimeOut"}, {"Communications", "T Code TimeOut"},
+    {"Input/Output Devices", "Com Port"},
+};
+const char *const RealSections[] = {"Material", "Home", "Feed", "Machine Capability",
+                                    "Tool Change"};
+// Keys of those sections that are no reals: flags and texts.
+const char *const NotRealKeys[] = {"Negative X", "Negative Y", "Negative Z", "Negative 4",
+                                   "Cutter Compensation", "High Speed Machining",
+                                   "Under Inspection", "Feed Pot", "Speed Pot",
+                                   "Real Machine Available", "Expand Arcs", "Auto Changer"};
+
+// Keys whose empty value the reader gives a default of its own ("Steps per
+// mill IV" the X value, a time-out the file's or the built-in one).
+const char *const EmptyTakesDefault[] = {"Steps per mill IV", "Motor Direction IV",
+                                         "Polling Delay",     "M Code TimeOut",
+                                         "T Code TimeOut",    "Timeout",
+                                         "Code"};
+
+bool IsWholeKey(const std::string &Section, const std::string &Key)
+{
+    if (IsMCodeSection(Section))
+        return SameText(Key, "Timeout") || SameText(Key, "Code");
+    for (const auto &k : WholeKeys)
+        if (SameText(Section, k[0]) && SameText(Key, k[1]))
+            return true;
+    return false;
+}
+
+bool IsRealKey(const std::string &Section, const std::string &Key)
+{
+    for (const char *k : NotRealKeys)
+        if (SameText(Key, k))
+            return false;
+    for (const char *s : RealSections)
+        if (SameText(Section, s))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TMachineList::TypedValue(const std::string &Section, const std::string &Key,
+                              const std::string &Typed, std::string &Written, std::string &Why)
+{
+    const bool whole = IsWholeKey(Section, Key);
+    if (!whole && !IsRealKey(Section, Key)) {
+        Written = Typed;
+        return true;
+    }
+    for (const char *k : EmptyTakesDefault)
+        if (SameText(Key, k) && Trim(Typed).empty()) {
+            Written.clear();
+            return true;
+        }
+    TNumberField field{Key, whole};
+    if (whole) {
+        field.Low = std::numeric_limits<int32_t>::min();
+        field.High = std::numeric_limits<int32_t>::max();
+    }
+    long double value = 0;
+    if (!ReadTypedNumber(field, Typed, value, Why))
+        return false;
+    Written = WithDecimalPoint(Trim(Typed));
+    return true;
 }
 
 void TMachineList::WriteValue(const std::string &Machine, const std::string &Section,

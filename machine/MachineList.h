@@ -59,6 +59,13 @@ public:
     // Writes "TRUE" or "FALSE".
     void WriteFlag(const std::string &Machine, const std::string &Section, const std::string &Key,
                    bool Value);
+    // What the operator typed for Key, as it is written: a key the machine
+    // file's reader reads as a number goes by the one number rule ("400,5"
+    // is written 400.5; a whole-number key takes no fraction), any other
+    // key's text stands. False with Why naming the key and the reason when
+    // the text is no value of the key (nothing may then be written).
+    static bool TypedValue(const std::string &Section, const std::string &Key,
+                           const std::string &Typed, std::string &Written, std::string &Why);
     // Writes a finished edit; nothing when it equals the stored value. A
     // "Com Port" that the other device ("Communications" against
     // "Input/Output Devices") uses gives that device this one's old port.

@@ -2,6 +2,7 @@
 
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
+#include "engine/core/TypedNumber.h"
 #include "machine/ToolingMessages.h"
 #include "machine/Tooling_lib.h"
 #include "platform/NumberText.h"
@@ -234,9 +235,12 @@ void TMachine_Tooling::EditZOffset(int Position, double Value)
     bool ok = ask ? ask(prompt, text) : Messages().InputQuery(Tr("Set Offset"), prompt, text);
     if (!ok)
         return;
+    // "41,2" is 41.2 (a comma is the decimal point); any other text that is
+    // no number is refused naming the box and why, and nothing is written.
     double typed = 0;
-    if (!TryStrToFloat(text, typed)) {
-        Mess().ShowMessageByIndex(2, mtError, mbOK);
+    std::string why;
+    if (!ReadTypedNumber({"Z Offset"}, text, typed, why)) {
+        ShowToolingMessage(why, mtError, mbOK);
         return;
     }
     const double mm = UnitsToMM(FUnits, typed);

@@ -1,12 +1,14 @@
 #include "machine/Read_Machinedata_file.h"
 
 #include "engine/core/Mess.h"
+#include "machine/MachineCommands.h"
 
 #include "platform/NumberText.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <typeinfo>
@@ -48,6 +50,12 @@ std::string FileBesideProgramWhenFolderMissing(const std::string &Path) {
     return ProgramFolder() + ExtractFileName(NormalisePath(Path));
 }
 
+// A section and key as the set of values that did not read holds them.
+std::string UnreadKey(const std::string &Section, const std::string &Key)
+{
+    return Section + "\n" + Key;
+}
+
 const char *const SectionFeed = "Feed";
 const char *const SectionCapability = "Machine Capability";
 const char *const SectionComms = "Communications";
@@ -74,8 +82,9 @@ void TRead_Machinedata_file::ShowEditor(bool ReadOnly)
 // 0 and noted as warnings; a missing key is no warning here.
 class TRead_Machinedata_file::TReader {
 public:
-    TReader(const std::string &FileName, std::vector<std::string> &Warnings)
-        : FIni(FileName), FWarnings(Warnings) {}
+    TReader(const std::string &FileName, std::vector<std::string> &Warnings,
+            std::set<std::string> &Unread)
+        : FIni(FileName), FWarnings(Warnings), FUnread(Unread) {}
 
     std::string Text(const char *Section, const char *Key, const std::string &Default = "") const {
         return FIni.ReadString(Section, Key, Default);
@@ -120,12 +129,14 @@ private:
     void NoteGarbage(const char *Section, const char *Key, const std::string &Text) const {
         if (Trim(Text).empty())
             return;
+        FUnread.insert(UnreadKey(Section, Key));
         FWarnings.push_back(std::string("[") + Section + "] \"" + Key + "\" = \"" + Text +
                             Tr("\" is not a number; 0 is used"));
     }
 
     TIniFile FIni;
     std::vector<std::string> &FWarnings;
+    std::set<std::string> &FUnread;
 };
 
 TRead_Machinedata_file::TRead_Machinedata_file(TComponent *Owner) : TBase_cnc(Owner) {
@@ -136,12 +147,13 @@ TRead_Machinedata_file::TRead_Machinedata_file(TComponent *Owner) : TBase_cnc(Ow
 void TRead_Machinedata_file::Load() {
     FWarnings.clear();
     FMissingMotionData.clear();
+    FUnread.clear();
     ReadSettings();
     bool found = FileExists(FMachineFilePath);
     if (!found)
         FWarnings.push_back(Tr("Machine parameter file not found: ") + MachineFile);
     // A missing file reads like an empty one: every value takes its default.
-    TReader ini(FMachineFilePath, FWarnings);
+    TReader ini(FMachineFilePath, FWarnings, FUnread);
     ReadMachineFile(ini);
     CheckMotionData(found);
     ReportWarnings();
@@ -191,6 +203,7 @@ void TRead_Machinedata_file::ReadMachineFile(const TReader &Ini) {
     ReadFeed(Ini);
     Spindle.MaximumSpeed = Ini.Integer("Spindle", "Maximum Speed");
     Spindle.MinimumSpeed = Ini.Integer("Spindle", "Minimum Speed");
+    FMinimumSpeedGiven = !Trim(Ini.Text("Spindle", "Minimum Speed")).empty();
     Spindle.Manual = Ini.Flag("Spindle", "Manual");
     ReadCapability(Ini);
 
@@ -302,44 +315,112 @@ void TRead_Machinedata_file::ReadMCodes(const TReader &Ini) {
     }
 }
 
+namespace {
+
+// A step count the machine block holds: below the "not given" mark.
+constexpr double LargestBlockSteps = NoSteps - 1;
+
+enum TRange { Positive, Direction, Span };
+
+// One value a machine cannot be driven without, and the range it must lie in.
+struct TNeededValue {
+    const char *Section;
+    const char *Key;
+    double Value;
+    TRange Range;
+    double Low = 0, High = 0; // Span: inclusive
+};
+
+bool InRange(const TNeededValue &N)
+{
+    switch (N.Range) {
+    case Direction:
+        return std::fabs(N.Value) == 1;
+    case Span:
+        return N.Value >= N.Low && N.Value <= N.High;
+    default:
+        return N.Value > 0;
+    }
+}
+
+// Why N is not in its range, in the system's words, naming section and key.
+std::string OutOfRangeText(const TNeededValue &N)
+{
+    const std::string key = std::string("[") + N.Section + "] \"" + N.Key;
+    if (N.Value == 0)
+        return key + Tr("\" is missing or zero");
+    const std::string value = key + "\" = " + FloatToStr(N.Value);
+    if (N.Range == Direction)
+        return value + Tr(" is no motor direction (1 or -1)");
+    if (N.Value < 0 && (N.Range == Positive || N.Low >= 0))
+        return value + Tr(" is below 0");
+    return value + Tr(" is out of range") + " (" + FloatToStr(N.Low) + " - " +
+           FloatToStr(N.High) + ")";
+}
+
+// Steps per mm of an axis must give at least one step per mm, and the
+// farthest coordinate the axis reaches (its travel, else 1 mm) must give a
+// step count that the block holds: a larger one is no step count at all,
+// and the axis would drop out of every block.
+TNeededValue StepsNeeded(const char *Key, double Steps, double Plus, double Minus)
+{
+    const double reach = std::max({std::fabs(Plus), std::fabs(Minus), 1.0});
+    return {"Feed", Key, Steps, Span, 1, std::floor(LargestBlockSteps / reach)};
+}
+
+} // namespace
+
 // Steps per mm and motor directions turn millimetres into motor steps and
 // back (a zero would divide by zero on the way back, a direction other than
 // 1 or -1 would scale every move); the maximum rates bound every feed and
-// rapid; the rapid jog feed drives the panels' rapid jog. A machine cannot
-// be driven without them.
+// rapid; the rapid jog feed drives the panels' rapid jog; the spindle range
+// bounds every S (a missing maximum would stop the spindle on every block).
+// A machine cannot be driven without them.
 void TRead_Machinedata_file::CheckMotionData(bool FileFound) {
-    enum TRange { Positive, Direction };
-    const struct {
-        const char *Key;
-        double Value;
-        TRange Range;
-    } needed[] = {
-        {"Steps per mill X", Feed.StepsX, Positive},
-        {"Steps per mill Y", Feed.StepsY, Positive},
-        {"Steps per mill Z", Feed.StepsZ, Positive},
-        {"Steps per mill F", Feed.StepsF, Positive},
-        {"Motor Direction X", double(Feed.MotorDirectionX), Direction},
-        {"Motor Direction Y", double(Feed.MotorDirectionY), Direction},
-        {"Motor Direction Z", double(Feed.MotorDirectionZ), Direction},
-        {"Maximum Rate X", Feed.MaximumRateX, Positive},
-        {"Maximum Rate Y", Feed.MaximumRateY, Positive},
-        {"Maximum Rate Z", Feed.MaximumRateZ, Positive},
-        {"Jog Rapid Feed", double(Feed.JogRapidFeed), Positive},
+    const TMachineCapability &c = MachineCapability;
+    // The feed in steps per second of the fastest feed the machine is given.
+    const double fastest = std::max({Feed.MaximumRateX, Feed.MaximumRateY, Feed.MaximumRateZ,
+                                     Feed.MaximumRate4, double(Feed.JogRapidFeed), Home.Feed,
+                                     Feed.Default, 60.0});
+    std::vector<TNeededValue> needed = {
+        StepsNeeded("Steps per mill X", Feed.StepsX, c.TravelXPlus, c.TravelXMinus),
+        StepsNeeded("Steps per mill Y", Feed.StepsY, c.TravelYPlus, c.TravelYMinus),
+        StepsNeeded("Steps per mill Z", Feed.StepsZ, c.TravelZPlus, c.TravelZMinus),
+        {"Feed", "Steps per mill F", Feed.StepsF, Span, 1,
+         std::floor(LargestBlockSteps * 60 / fastest)},
+        {"Feed", "Motor Direction X", double(Feed.MotorDirectionX), Direction},
+        {"Feed", "Motor Direction Y", double(Feed.MotorDirectionY), Direction},
+        {"Feed", "Motor Direction Z", double(Feed.MotorDirectionZ), Direction},
+        {"Feed", "Maximum Rate X", Feed.MaximumRateX, Positive},
+        {"Feed", "Maximum Rate Y", Feed.MaximumRateY, Positive},
+        {"Feed", "Maximum Rate Z", Feed.MaximumRateZ, Positive},
+        {"Feed", "Jog Rapid Feed", double(Feed.JogRapidFeed), Positive},
+        {"Spindle", "Maximum Speed", double(Spindle.MaximumSpeed), Positive},
     };
+    // "Steps per mill IV" left out takes the X value, checked above.
+    if (Feed.StepsIV != Feed.StepsX)
+        needed.push_back(
+            StepsNeeded("Steps per mill IV", Feed.StepsIV, c.TravelIVPlus, c.TravelIVMinus));
+    if (Spindle.MaximumSpeed > 0)
+        needed.push_back({"Spindle", "Minimum Speed", double(Spindle.MinimumSpeed), Span, 0,
+                          double(Spindle.MaximumSpeed)});
     FMachineFileFound = FileFound;
-    for (const auto &n : needed) {
-        const bool inRange = n.Range == Direction ? std::fabs(n.Value) == 1 : n.Value > 0;
-        if (inRange)
+    // Every S below the minimum is raised to it: a minimum left out (or
+    // misspelt) would leave the slow speeds of the program unraised.
+    if (!FMinimumSpeedGiven) {
+        FMissingMotionData.push_back("Minimum Speed");
+        if (FileFound)
+            FWarnings.push_back(std::string("[Spindle] \"Minimum Speed\"") + Tr(" is missing"));
+    }
+    for (const TNeededValue &n : needed) {
+        // A text that is no number was named when it was read, and its 0
+        // (in range or not) is no value of the machine's.
+        const bool unread = FUnread.count(UnreadKey(n.Section, n.Key)) > 0;
+        if (InRange(n) && !unread)
             continue;
         FMissingMotionData.push_back(n.Key);
-        if (!FileFound)
-            continue;
-        if (n.Value == 0)
-            FWarnings.push_back(std::string("[Feed] \"") + n.Key + Tr("\" is missing or zero"));
-        else
-            FWarnings.push_back(std::string("[Feed] \"") + n.Key + "\" = " + FloatToStr(n.Value) +
-                                (n.Range == Direction ? Tr(" is no motor direction (1 or -1)")
-                                                      : Tr(" is below 0")));
+        if (FileFound && !InRange(n))
+            FWarnings.push_back(OutOfRangeText(n));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Base_cnc.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,12 @@ public:
     void AssignTo(TPersistent &Dest) const override;
 
     // True when the values needed to turn millimetres into motor steps and
-    // back (steps per mm of X, Y, Z and F above 0, the X, Y, Z motor
-    // directions 1 or -1), the X, Y, Z maximum rates and the rapid jog feed
-    // (above 0) all read.
+    // back (steps per mm of X, Y, Z, IV and F from 1 up to the largest whose
+    // farthest travel, or fastest feed, still gives a step count below the
+    // block's "not given" 9999999; the X, Y, Z motor directions 1 or -1),
+    // the X, Y, Z maximum rates, the rapid jog feed and the spindle's
+    // "Maximum Speed" (above 0, "Minimum Speed" given, from 0 up to it) all
+    // read.
     bool MotionDataComplete() const { return FMissingMotionData.empty(); }
     // The keys behind a false MotionDataComplete, in file order.
     const std::vector<std::string> &MissingMotionData() const { return FMissingMotionData; }
@@ -177,7 +181,9 @@ private:
     std::string FMachineFilePath; // MachineFile as found on disk
     std::vector<std::string> FWarnings;
     std::vector<std::string> FMissingMotionData;
+    std::set<std::string> FUnread; // section "\n" key of the numbers that did not read
     bool FMachineFileFound = false;
+    bool FMinimumSpeedGiven = false; // [Spindle] "Minimum Speed" holds a text
 };
 
 } // namespace orv

@@ -24,24 +24,33 @@ const char *const TToolEditValues::Captions[EditCount] = {
     "Tool Diameter", "Tool Length",       "Tool Length Offset", "Flute Length",
     "Flute Count",   "Maximum Tool Life", "Current Tool Life"};
 
+// A length is shown as the file holds it, in Units: the diameter or length
+// offset missing from the section is shown empty and a text that is no
+// number stands as it is, so that OK refuses it until the operator types
+// the value; a read default shown there would be written back as measured.
 void TToolEditValues::Load(const std::string &FileName, const std::string &ToolName, TUnits Units)
 {
     TIniFile ini(FileName);
     const std::string length = ini.ReadString(ToolName, EditKeys[1], EditDefaults[1]);
     for (int i = 0; i < EditCount; ++i) {
-        std::string fallback = i == 3 ? length : EditDefaults[i];
-        std::string text = ini.ReadString(ToolName, EditKeys[i], fallback);
+        const bool present = ini.ValueExists(ToolName, EditKeys[i]);
+        std::string text = ini.ReadString(ToolName, EditKeys[i], i == 3 ? length : EditDefaults[i]);
         if (IsLengthEdit(i + 1)) {
             double mm = 0;
-            if (!TryStrToFloat(text, mm))
-                TryStrToFloat(i == 3 ? length : std::string(EditDefaults[i]), mm);
-            text = FloatToUnitsText(Units == Inch, mm);
+            if (!present && IsRequired(i + 1))
+                text.clear();
+            else if (TryStrToFloat(text, mm))
+                text = FloatToUnitsText(Units == Inch, mm);
+            else
+                text = Trim(text);
         } else if (!IsAcceptable(i + 1, text)) {
             text = EditDefaults[i];
         }
         Texts[i] = text;
     }
 }
+
+bool TToolEditValues::IsRequired(int Number) { return Number == 1 || Number == 3; }
 
 bool TToolEditValues::IsLengthEdit(int Number) { return Number >= 1 && Number <= 4; }
 

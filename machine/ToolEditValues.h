@@ -16,9 +16,14 @@ public:
     // Captions of the edits 1 to 7 (index 0 to 6).
     static const char *const Captions[EditCount];
 
-    // Fills Texts from section ToolName of FileName with the read defaults:
-    // the four lengths with FloatToUnitsText in Units, the integers as text.
+    // Fills Texts from section ToolName of FileName: the four lengths with
+    // FloatToUnitsText in Units (a missing diameter or length offset empty,
+    // a length that is no number as it stands), the integers as text with
+    // the read defaults.
     void Load(const std::string &FileName, const std::string &ToolName, TUnits Units);
+    // The diameter (1) and the length offset (3): every cut depends on
+    // them, and a tool without them has no default.
+    static bool IsRequired(int Number);
     // Edits 1 to 4 hold lengths (reals); 5 to 7 whole numbers.
     static bool IsLengthEdit(int Number);
     // True when Text converts for edit Number (1 to 4 reals, 5 to 7 integers).

@@ -363,11 +363,23 @@ std::vector<std::string> TTooling_Library::DetailTexts(const std::string &Name)
     ReadTool(Name, true);
     TIniFile ini(FDataFile);
     const bool inch = Units == Inch;
+    // A length is shown as the file holds it: a diameter or length offset
+    // that is not there is shown as missing (empty), and a text that is no
+    // number as it stands. A read default in their place would pass for a
+    // measured value, and the Tool Data dialog would write it back.
+    const auto length = [&](const char *Key, double Value) {
+        if (!ini.ValueExists(Name, Key))
+            return Key == KeyDiameter || Key == KeyOffset ? std::string()
+                                                          : FloatToUnitsText(inch, Value);
+        const std::string text = Trim(ini.ReadString(Name, Key, ""));
+        double mm = 0;
+        return TryStrToFloat(text, mm) ? FloatToUnitsText(inch, mm) : text;
+    };
     const std::string values[7] = {
-        FloatToUnitsText(inch, Diameter),
-        FloatToUnitsText(inch, Length),
-        FloatToUnitsText(inch, FOffSet),
-        FloatToUnitsText(inch, FluteLength),
+        length(KeyDiameter, Diameter),
+        length(KeyLength, Length),
+        length(KeyOffset, FOffSet),
+        length(KeyFluteLength, FluteLength),
         ini.ReadString(Name, KeyFluteCount, "-1"),
         ini.ReadString(Name, KeyMaximumLife, "-1"),
         ini.ReadString(Name, KeyCurrentLife, "-1")};

@@ -6,7 +6,6 @@ orv_core_library(orv_tooling SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Tooling_lib.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToolEditValues.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToolOffsetTable.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DecimalText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Machine_Tooling.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Machine_Tooling_deck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShapeUtils.cpp

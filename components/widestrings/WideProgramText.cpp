@@ -1,6 +1,7 @@
 #include "components/widestrings/WideProgramText.h"
 
 #include "components/widestrings/Langs.h"
+#include "components/widestrings/ProgramFileText.h"
 #include "components/widestrings/WStrList.h"
 #include "localise/LxSystem.h"
 #include "platform/CodePage.h"
@@ -148,6 +149,39 @@ std::string ProgramFileBytes(const std::string &Text, TProgramEncoding Encoding)
     EncodeCodePage(utf8 ? 65001 : little ? 1200 : 1201, TextToWide(Text, LxSystem().AnsiCodePage),
                    bytes);
     return (utf8 ? "\xEF\xBB\xBF" : little ? "\xFF\xFE" : "\xFE\xFF") + bytes;
+}
+
+std::string WideProgramFileBytes(const std::u16string &Wide, const TProgramLayout &Layout,
+                                 TProgramEncoding Encoding)
+{
+    if (Encoding == TProgramEncoding::EightBit)
+        return ProgramBytesOf(WideToText(Wide, LxSystem().AnsiCodePage), Layout);
+    // The breaks are laid out on the UTF-8 text (no byte of a character
+    // beyond ASCII is a CR or an LF), which is then written in the file's
+    // own encoding.
+    std::string utf8;
+    EncodeCodePage(65001, Wide, utf8);
+    const std::string laid = ProgramBytesOf(utf8, Layout);
+    if (Encoding == TProgramEncoding::Utf8)
+        return "\xEF\xBB\xBF" + laid;
+    std::u16string wide;
+    DecodeCodePage(65001, laid, wide);
+    const bool little = Encoding == TProgramEncoding::Utf16Little;
+    std::string bytes;
+    EncodeCodePage(little ? 1200 : 1201, wide, bytes);
+    return (little ? "\xFF\xFE" : "\xFE\xFF") + bytes;
+}
+
+bool WideFitsBytes(const std::u16string &Wide, TTextRefusal &Refusal)
+{
+    for (size_t i = 0; i < Wide.size(); ++i) {
+        if (Wide[i] <= 0xFF)
+            continue;
+        Refusal = {UnconvertiblePattern,
+                   {std::to_string(LineOf(Wide, i)), CodeOf(CharacterAt(Wide, i))}};
+        return false;
+    }
+    return true;
 }
 
 bool WideProgramToText(std::string &Bytes, TTextRefusal &Refusal)

@@ -10,6 +10,8 @@
 
 namespace orv {
 
+struct TProgramLayout;
+
 // Why a program file cannot be opened ("its line %s holds ...").
 using TTextRefusal = TPatternText;
 
@@ -23,6 +25,12 @@ TProgramEncoding ProgramEncodingOf(const std::string &Bytes);
 // 8-bit program text (the program's code page) as a file's bytes in
 // Encoding, its mark first; 8-bit text stays as it is.
 std::string ProgramFileBytes(const std::string &Text, TProgramEncoding Encoding);
+// Wide text (lines parted by LF) as a marked file's bytes in Encoding (UTF-8
+// or UTF-16), its mark first and its line breaks as Layout has them: every
+// character is kept, whatever 8-bit text could hold. EightBit gives the text
+// in the program's code page, as ProgramFileBytes.
+std::string WideProgramFileBytes(const std::u16string &Wide, const TProgramLayout &Layout,
+                                 TProgramEncoding Encoding);
 // Converts Bytes in place. False when a character has no 8-bit form in the
 // code page or a UTF-8 file holds bytes that are no UTF-8: Refusal then
 // names the line (from 1) and the character or bytes ("its line 3 holds the
@@ -34,5 +42,9 @@ bool WideProgramToText(std::string &Bytes, TTextRefusal &Refusal);
 // LF, CR or CR LF ends a line) and the character, as above.
 bool WideToProgramText(const std::u16string &Wide, int CodePage, std::string &Text,
                        TTextRefusal &Refusal);
+// The same check for text whose every byte is the character of that number
+// (an 8-bit program as the editor holds it): a character above U+00FF is
+// refused naming its line and the character.
+bool WideFitsBytes(const std::u16string &Wide, TTextRefusal &Refusal);
 
 } // namespace orv

@@ -9,6 +9,7 @@ orv_core_library(orv_engine_core SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DIniFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Base_cnc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MacroVars.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TypedNumber.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CNCLineParser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordLine.cpp
     DEPS orv_platform orv_localise)
@@ -25,6 +26,7 @@ orv_test(engine_core_tests SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/DIniFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Base_cncTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/MacroVarsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/TypedNumberTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/CNCLineParserTest.cpp
     APART ${CMAKE_CURRENT_LIST_DIR}/tests/CNCLineParserTest.cpp
     DEPS orv_engine_core)
@@ -37,5 +39,5 @@ if(ORV_WITH_QT)
         DEPS orv_engine_core orv_rspin_ui)
     orv_test(engine_core_ui_tests QT SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/tests/MacroVarsFormTest.cpp
-        DEPS orv_engine_core_ui)
+        DEPS orv_engine_core_ui Qt6::Test)
 endif()

@@ -2,6 +2,7 @@
 // motion the test sets: the homed rule, override and spindle clamps, feed
 // reports, the poll, homing waits and their time-out, the block pipeline.
 
+#include "engine/core/Mess.h"
 #include "engine/core/NetUtil.h"
 #include "machine/BasicMachine.h"
 #include "machine/Machine_Tooling.h"
@@ -245,6 +246,22 @@ TEST_F(MachineContractTest, RealMachineRefusesToRunOnIncompleteMachineData) {
     ASSERT_EQ(Errors.size(), 2u);
     EXPECT_EQ(Errors[0].Message, "Machine data incomplete");
     EXPECT_NE(Errors[0].Details.find("\"Motor Direction Y\""), std::string::npos);
+
+    // In a German window the refusal reads German, its file and keys as
+    // they are.
+    {
+        TMess german;
+        std::string error;
+        ASSERT_TRUE(german.OpenDictionary(ORV_DATA_DIR "/language.txt",
+                                          ORV_DATA_DIR "/translat.txt", 1, error))
+            << error;
+        Errors.clear();
+        M.CycleStart();
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_EQ(Errors[0].Message, "Maschinendaten unvollst\xC3\xA4ndig");
+        const std::string refusal = "Fehlend, null oder au\xC3\x9F" "erhalb des Bereichs in ";
+        EXPECT_EQ(Errors[0].Details.rfind(refusal, 0), 0u) << Errors[0].Details;
+    }
 
     M.IsRealMachine = false;
     M.CycleStart();

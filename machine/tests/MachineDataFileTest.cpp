@@ -118,7 +118,9 @@ TEST_F(MachineDataFileTest, BrokenFilesLoadWithWarnings) {
     const std::string complete = "[Feed]\nSteps per mill X=100\nSteps per mill Y=100\n"
                                  "Steps per mill Z=100\nSteps per mill F=100\nMotor Direction X=1\n"
                                  "Motor Direction Y=1\nMotor Direction Z=-1\nJog Rapid Feed=900\n"
-                                 "Maximum Rate X=2000\nMaximum Rate Y=2000\nMaximum Rate Z=1000\n";
+                                 "Maximum Rate X=2000\nMaximum Rate Y=2000\nMaximum Rate Z=1000\n"
+                                 "[Machine Capability]\nTravel X+=310\nTravel Z-=-130\n"
+                                 "[Spindle]\nMaximum Speed=10000\nMinimum Speed=300\n";
     struct TCase {
         const char *Name;
         std::string Content;
@@ -146,6 +148,37 @@ TEST_F(MachineDataFileTest, BrokenFilesLoadWithWarnings) {
          "\"Steps per mill Z\" = -100 is below 0"},
         {"a rate below 0", Replaced(complete, "Maximum Rate X=2000", "Maximum Rate X=-2000"),
          false, "\"Maximum Rate X\" = -2000 is below 0"},
+        {"no spindle maximum", Replaced(complete, "Maximum Speed=10000\n", ""), false,
+         "[Spindle] \"Maximum Speed\" is missing or zero"},
+        {"spindle maximum no number", Replaced(complete, "Speed=10000", "Speed=10.000,5"), false,
+         "[Spindle] \"Maximum Speed\" = \"10.000,5\" is not a number"},
+        {"spindle minimum above the maximum", Replaced(complete, "Speed=300", "Speed=20000"),
+         false, "[Spindle] \"Minimum Speed\" = 20000 is out of range (0 - 10000)"},
+        {"no spindle minimum", Replaced(complete, "Minimum Speed=300\n", ""), false,
+         "[Spindle] \"Minimum Speed\" is missing"},
+        {"spindle minimum 0", Replaced(complete, "Speed=300", "Speed=0"), true, ""},
+        {"spindle minimum at the maximum", Replaced(complete, "Speed=300", "Speed=10000"), true,
+         ""},
+        {"spindle minimum no number", Replaced(complete, "Speed=300", "Speed=3OO"), false,
+         "[Spindle] \"Minimum Speed\" = \"3OO\" is not a number"},
+        // 310 mm of X travel: 32258 steps per mm give 9999980 steps, one more
+        // gives 10000290, past the block's 9999999 that stands for "not given".
+        {"steps at the largest the X travel holds", Replaced(complete, "mill X=100", "mill X=32258"),
+         true, ""},
+        {"steps one past the X travel", Replaced(complete, "mill X=100", "mill X=32259"), false,
+         "[Feed] \"Steps per mill X\" = 32259 is out of range (1 - 32258)"},
+        {"steps of 1e300", Replaced(complete, "mill Y=100", "mill Y=1e300"), false,
+         "\"Steps per mill Y\" = 1E+300 is out of range"},
+        {"below a step per mm", Replaced(complete, "mill Z=100", "mill Z=0.001"), false,
+         "[Feed] \"Steps per mill Z\" = 0.001 is out of range (1 - 76923)"},
+        {"exactly a step per mm", Replaced(complete, "mill Z=100", "mill Z=1"), true, ""},
+        // The fastest feed given, 2000 mm/min, at 1e300 steps per mm.
+        {"feed steps past the block", Replaced(complete, "mill F=100", "mill F=1e300"), false,
+         "\"Steps per mill F\" = 1E+300 is out of range (1 - 299999)"},
+        {"fourth axis steps past the block",
+         Replaced(Replaced(complete, "mill F=100\n", "mill F=100\nSteps per mill IV=40000000\n"),
+                  "Travel X+=310\n", "Travel X+=310\nTravel IV+=360\n"),
+         false, "\"Steps per mill IV\" = 40000000 is out of range (1 - 27777)"},
         {"garbage integer", complete + "[Communications]\nPolling Delay=fast\n", true,
          "\"Polling Delay\" = \"fast\""},
         {"binary junk", std::string("\x01\x02[Feed\xff\n=\n==\n[\n]]]\nSteps per mill X\n", 34),

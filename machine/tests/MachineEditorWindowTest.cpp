@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -105,33 +106,65 @@ TEST_F(MachineEditorWindow, PicturesAndRowsFollowTheValues)
 }
 
 // A comma typed in a number is its decimal point: "400,5" steps per mm is
-// written 400.5, never 4005 or a value the machine refuses to run with.
-// Text that is no number with a point either stays as typed.
-TEST_F(MachineEditorWindow, ACommaTypedInANumberIsWrittenAsTheDecimalPoint)
+// written 400.5, never 4005. A text the machine file's reader would refuse
+// (a fraction in a whole number, two commas, letters, an emptied speed, a
+// count past any integer) is not written: the row shows the file's value
+// again and a box names the key and why. Text keys stand as typed.
+TEST_F(MachineEditorWindow, TypedValuesAreWrittenAsMeantOrRefusedNamingTheKey)
 {
     const struct {
         const char *Name;
         const char *Section;
         const char *Key;
         const char *Typed;
-        const char *Written;
+        const char *Written; // nullptr: refused
+        const char *Why;
     } cases[] = {
-        {"steps per mm", "Feed", "Steps per mill X", "400,5", "400.5"},
-        {"negative rate", "Feed", "Maximum Rate Z", "-1,25", "-1.25"},
-        {"timeout", "m50", "Timeout", "2,5", "2.5"},
-        {"point typed", "Feed", "Maximum Rate X", "1800.5", "1800.5"},
-        {"two commas", "Feed", "Maximum Rate Y", "1,2,3", "1,2,3"},
+        {"steps per mm", "Feed", "Steps per mill X", "400,5", "400.5", ""},
+        {"negative rate", "Feed", "Maximum Rate Z", "-1,25", "-1.25", ""},
+        {"point typed", "Feed", "Maximum Rate X", "1800.5", "1800.5", ""},
+        {"whole time-out", "m50", "Timeout", "2500", "2500", ""},
+        {"text key", "Post Process", "File Extension", "NC1", "NC1", ""},
+        {"fourth axis steps emptied", "Feed", "Steps per mill IV", "", "", ""},
+        {"comma in a time-out", "m50", "Timeout", "2,5", nullptr,
+         "Timeout: \"2,5\" is not a whole number"},
+        {"fraction in a speed", "Spindle", "Minimum Speed", "300.5", nullptr,
+         "Minimum Speed: \"300.5\" is not a whole number"},
+        {"speed emptied", "Spindle", "Maximum Speed", "", nullptr,
+         "Maximum Speed: \"\" is not a number"},
+        {"two commas", "Feed", "Maximum Rate Y", "1,2,3", nullptr,
+         "Maximum Rate Y: \"1,2,3\" is not a number"},
+        {"letters", "Feed", "Steps per mill Z", "4OO", nullptr,
+         "Steps per mill Z: \"4OO\" is not a number"},
+        {"huge count", "Feed", "Jog Rapid Feed", "99999999999", nullptr,
+         "Jog Rapid Feed: \"99999999999\" is out of range (-2147483648 - 2147483647)"},
     };
     Open(false);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
+        Messages.ClearLog();
+        const std::string before = Dir.Read("machines/BENCHMILL.ini");
+        const std::string shown = TIniFile(Machine).ReadString(c.Section, c.Key, "");
         Editor->ShowNode(Section(c.Section));
         const int row = VisibleRow(c.Key);
         ASSERT_GE(row, 0);
         Type(Editor->Edits[row], c.Typed);
+        if (!*c.Typed) {
+            QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(Editor->Edits[row], &erase);
+        }
         Enter(Editor->Edits[row]);
-        EXPECT_EQ(TIniFile(Machine).ReadString(c.Section, c.Key, ""), c.Written);
-        EXPECT_EQ(Editor->Edits[row]->text().toStdString(), c.Written);
+        QCoreApplication::processEvents();
+        if (c.Written) {
+            EXPECT_TRUE(Messages.Log().empty()) << Messages.Log().front().Text;
+            EXPECT_EQ(TIniFile(Machine).ReadString(c.Section, c.Key, "?"), c.Written);
+            EXPECT_EQ(Editor->Edits[row]->text().toStdString(), c.Written);
+            continue;
+        }
+        ASSERT_EQ(Messages.Log().size(), 1u);
+        EXPECT_EQ(Messages.Log()[0].Text, c.Why);
+        EXPECT_EQ(Dir.Read("machines/BENCHMILL.ini"), before);
+        EXPECT_EQ(Editor->Edits[row]->text().toStdString(), shown);
     }
 }
 

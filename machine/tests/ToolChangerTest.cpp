@@ -306,7 +306,7 @@ TEST_F(ToolChanger, SetZOffsetRefusals)
         const char *Typed;
         std::string Message;
     } rows[] = {
-        {"text that does not convert", 2, "4,5x", "Value was not acceptable"},
+        {"text that does not convert", 2, "4,5x", "Z Offset: \"4,5x\" is not a number"},
         {"empty position", 3, "4", "Value was not acceptable"},
         {"tool gone from the library", 4, "4", "Failed to Find a valid Tool-4"},
     };

@@ -21,8 +21,9 @@ TEST_F(ToolEditValues, LoadsWithUnitsAndDefaults)
 {
     TToolEditValues v;
     v.Load(File, "End 6", Metric);
-    // Flute length takes the length; a count that is no number shows its default.
-    EXPECT_THAT(v.Texts, ElementsAre("6.000", "50.800", "1.000", "50.800", "2", "50", "0"));
+    // Flute length takes the length; a count that is no number shows its
+    // default; the length offset, not in the file, is shown missing.
+    EXPECT_THAT(v.Texts, ElementsAre("6.000", "50.800", "", "50.800", "2", "50", "0"));
     v.Load(File, "End 6", Inch);
     EXPECT_EQ(v.Texts[1], "2.0000");
 }
@@ -56,8 +57,15 @@ TEST_F(ToolEditValues, StoresMillimetresAndLeavesTheOffsetMark)
     v.Load(File, "End 6", Inch);
     v.Texts[0] = "0.25";
     v.Texts[4] = "3";
+    // The length offset is not in the file: nothing is written until the
+    // operator gives it.
+    const std::string unedited = Dir.Read("lib.MTD");
+    EXPECT_FALSE(v.Store(File, "End 6", Inch));
+    EXPECT_EQ(Dir.Read("lib.MTD"), unedited);
+    v.Texts[2] = "0.5";
     ASSERT_TRUE(v.Store(File, "End 6", Inch));
     TIniFile ini(File);
+    EXPECT_EQ(ini.ReadString("End 6", "Tool Length offset", ""), "12.7");
     EXPECT_EQ(ini.ReadString("End 6", "Diameter", ""), "6.35");
     EXPECT_EQ(ini.ReadString("End 6", "length", ""), "50.8");
     EXPECT_EQ(ini.ReadString("End 6", "Flute Count", ""), "3");

@@ -1,3 +1,4 @@
+#include "machine/Machine_Tooling.h"
 #include "machine/Tooling_lib.h"
 #include "machine/tests/ToolingFixture.h"
 #include "machine/ui/ToolEdit.h"
@@ -202,6 +203,51 @@ TEST_F(ToolWindows, AToolThatDoesNotReadIsListedMarkedAndMendedInItsRows)
     EXPECT_NE(drill->foreground(0).color(), QColor(Qt::red));
 }
 
+// A tool with no length offset in its section: its row and the Tool Data
+// dialog show the value missing, not the read default 1 that would drill
+// 62.8 mm too deep for a 63.8 mm offset. OK without a typed offset is
+// refused naming the value, and the file and the red mark stay; once the
+// operator types it, OK writes it and the tool reads.
+TEST_F(ToolWindows, AMissingLengthOffsetIsShownMissingAndNotWrittenUntilTyped)
+{
+    Lib.SetDataFile(Dir.Write("lib.MTD", "[Drill 5]\r\nDiameter=5\r\nlength=80\r\n"));
+    const std::string before = Dir.Read("lib.MTD");
+    Lib.ShowWindow();
+    QTreeWidget *tree = Window().Tree();
+    QTreeWidgetItem *drill = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(drill, nullptr);
+    EXPECT_EQ(drill->foreground(0).color(), QColor(Qt::red));
+    drill->setExpanded(true);
+    ASSERT_EQ(drill->childCount(), 7);
+    EXPECT_EQ(drill->child(0)->text(0), "Diameter = 5.000");
+    EXPECT_EQ(drill->child(2)->text(0), "Tool Length offset = ");
+    std::string offsetShown = "(no dialog)", refusal;
+    const auto clickOk = [](QDialog *Dialog) {
+        QPushButton *ok = Dialog->findChild<QPushButton *>();
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    };
+    QTimer::singleShot(0, [&] {
+        auto *dialog = dynamic_cast<TToolEditForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offsetShown = dialog->Edit(3)->text().toStdString();
+        clickOk(dialog);
+        refusal = Shown().empty() ? "" : Shown().back();
+        EXPECT_TRUE(dialog->isVisible()) << "OK wrote a length offset nobody typed";
+        EXPECT_EQ(Dir.Read("lib.MTD"), before);
+        QTest::keyClicks(dialog->Edit(3), "63,8");
+        clickOk(dialog);
+    });
+    QTreeWidgetItem *diameterRow = drill->child(0);
+    tree->scrollToItem(diameterRow);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(diameterRow).center());
+    EXPECT_EQ(offsetShown, "");
+    EXPECT_EQ(refusal, "Tool Length Offset: \"\" is not a number");
+    EXPECT_EQ(TIniFile(Lib.DataFile()).ReadString("Drill 5", "Tool Length offset", ""), "63.8");
+    EXPECT_EQ(drill->child(2)->text(0), "Tool Length offset = 63.800");
+    EXPECT_TRUE(drill->toolTip(0).isEmpty());
+}
+
 // A tool added in the tree shows its expand arrow and its seven rows at
 // once, and is listed again when the window opens anew, until edited.
 TEST_F(ToolWindows, AnAddedToolShowsItsRowsAndStaysListed)
@@ -312,6 +358,60 @@ TEST_F(ToolWindows, ToolDataAndSetOffsetOpenWhereTheyWereLeft)
         std::unique_ptr<QDialog> dialog = d.Make();
         dialog->show();
         EXPECT_EQ(dialog->pos(), d.LeftAt);
+    }
+}
+
+// The Z Offset box as the control panel's button opens it, typed with real
+// keys: a comma is the decimal point; any other text is refused with a box
+// naming the field and why, and the library file is as it was.
+TEST_F(ToolWindows, ZOffsetBoxReadsACommaAndNamesWhatItRefuses)
+{
+    const char *const library = "[Drill 3]\r\nDiameter=3\r\nTool Length offset=30\r\n";
+    const struct {
+        const char *Name;
+        const char *Typed;
+        const char *Written; // nullptr: refused
+        const char *Why;
+    } rows[] = {
+        {"comma", "41,2", "41.2", ""},
+        {"point", "41.2", "41.2", ""},
+        {"negative with a comma", "-0,5", "-0.5", ""},
+        {"two commas", "6,0,5", nullptr, "Z Offset: \"6,0,5\" is not a number"},
+        {"letters", "4l,2", nullptr, "Z Offset: \"4l,2\" is not a number"},
+        {"empty", "", nullptr, "Z Offset: \"\" is not a number"},
+        {"exponent", "1e300", nullptr, "Z Offset: \"1e300\" is not a number"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TMachine_Tooling tooling;
+        LoadTooling(tooling, library, "[Tool2]\r\nTool Name=Drill 3\r\n");
+        tooling.ZOffsetPrompt = ZOffsetPrompt; // the box Tarnwick shows
+        const std::string before = Dir.Read("lib.MTD");
+        Msgs.ClearLog();
+        QTimer::singleShot(0, [&] {
+            auto *form = dynamic_cast<TZoffset_form *>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->ZOffSet->setFocus();
+            form->ZOffSet->selectAll();
+            QTest::keyClick(form->ZOffSet, Qt::Key_Delete);
+            QTest::keyClicks(form->ZOffSet, row.Typed);
+            QPushButton *ok = nullptr;
+            for (QPushButton *b : form->findChildren<QPushButton *>())
+                if (b->text() == "OK" || b->text() == "&OK")
+                    ok = b;
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        });
+        tooling.EditZOffset(2, 0);
+        const std::string offset =
+            TIniFile(Dir.File("lib.MTD")).ReadString("Drill 3", "Tool Length offset", "");
+        if (row.Written) {
+            EXPECT_TRUE(Shown().empty()) << Shown().front();
+            EXPECT_EQ(offset, row.Written);
+            continue;
+        }
+        EXPECT_EQ(Shown(), std::vector<std::string>{row.Why});
+        EXPECT_EQ(Dir.Read("lib.MTD"), before);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "machine/ui/offset_type_form.h"
 #include "platform/IniFile.h"
 
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,44 @@ TEST_F(WorkOffsetWindow, ATypedCommaIsTheDecimalPoint)
     }
     EXPECT_EQ(Work.MX(), 70.5);
     EXPECT_EQ(Work.MY(), 2.5);
+}
+
+// Any other text typed into a box is refused when the edit ends, with a box
+// naming the axis and why: "6,0,5" is neither 6.05 nor 6, and the offset
+// file and the offset in force stay as they were.
+TEST_F(WorkOffsetWindow, ATypedTextThatIsNoNumberIsRefusedNamingTheAxis)
+{
+    const struct {
+        const char *Name;
+        int Axis;
+        const char *Typed;
+        const char *Why;
+    } rows[] = {
+        {"two commas", 0, "6,0,5", "X: \"6,0,5\" is not a number"},
+        {"two points", 1, "6.0.5", "Y: \"6.0.5\" is not a number"},
+        {"letters", 2, "-4l,2", "Z: \"-4l,2\" is not a number"},
+        {"empty", 0, "", "X: \"\" is not a number"},
+        {"huge", 1, "99999999", "Y: \"99999999\" is out of range (-1000000 - 1000000)"},
+    };
+    Window().show();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string before = Dir.Read("Tarnwick.MOL");
+        const double value = Window().Spin[row.Axis]->value();
+        Msgs.ClearLog();
+        QDoubleSpinBox *spin = Window().Spin[row.Axis];
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, row.Typed);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        Loop.Advance(10);
+        EXPECT_EQ(Shown(), std::vector<std::string>{row.Why});
+        EXPECT_EQ(spin->value(), value);
+        EXPECT_EQ(Dir.Read("Tarnwick.MOL"), before);
+    }
+    EXPECT_EQ(Work.MX(), 200);
 }
 
 TEST_F(WorkOffsetWindow, PopupMenuFollowsTheSelection)

@@ -2,7 +2,7 @@
 
 #include "platform/ui/QtPos_size.h"
 
-#include "machine/DecimalText.h"
+#include "engine/core/TypedNumber.h"
 #include "machine/ToolingMessages.h"
 #include "platform/MessageService.h"
 #include "machine/ui/QtText.h"

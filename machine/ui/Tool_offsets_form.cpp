@@ -1,6 +1,6 @@
 #include "machine/ui/Tool_offsets_form.h"
 
-#include "machine/DecimalText.h"
+#include "engine/core/TypedNumber.h"
 
 #include "engine/core/DUtils.h"
 #include "machine/ToolingMessages.h"

@@ -90,7 +90,9 @@ QWidget *TWPiece_form::CreateEditPanel()
     auto *grid = new QGridLayout(panel);
     const char *names[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
-        Spin[i] = new TDecimalSpinBox(panel);
+        auto *spin = new TDecimalSpinBox(panel);
+        spin->SetCaption(names[i]);
+        Spin[i] = spin;
         Spin[i]->setRange(-1e6, 1e6);
         Spin[i]->setProperty("Tag", i + 1);
         SetAxis[i] = new QToolButton(panel);

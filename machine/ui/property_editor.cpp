@@ -2,12 +2,13 @@
 #include "localise/ui/LxQtTranslator.h"
 
 #include "engine/core/Mess.h"
-#include "machine/DecimalText.h"
+#include "engine/core/TypedNumber.h"
 #include "machine/ui/NewPass.h"
 #include "machine/ui/Progress.h"
 #include "machine/ui/QtText.h"
 #include "platform/ui/ModalRunner.h"
 #include "machine/ui/data_entty_form.h"
+#include "platform/MessageService.h"
 #include "platform/NumberText.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -370,6 +372,7 @@ void TVis_form::ShowRow(int Row, const TMachineKey &Key)
         Checks[Row]->show();
     } else {
         Edits[Row]->setText(Q(Key.Value));
+        FRowValues[Row] = Key.Value;
         Edits[Row]->show();
     }
 }
@@ -398,12 +401,26 @@ void TVis_form::RowEdited(int Row)
     if (FReadOnly || FRowKeys[Row].empty())
         return;
     // "400,5" typed for a number is 400.5: written with the point the
-    // machine file is read with, and shown as written.
+    // machine file is read with, and shown as written. A text the reader
+    // would refuse ("300.5" for a whole number, "1,2,3", an emptied
+    // speed) is not written: the row shows the file's value again and a
+    // box, posted so that its focus does not end the edit a second time,
+    // names the key and why.
     const std::string typed = Edits[Row]->text().toStdString();
-    const std::string value = WithDecimalPoint(typed);
+    if (typed == FRowValues[Row])
+        return;
+    std::string value, why;
+    if (!TMachineList::TypedValue(FSection, FRowKeys[Row], typed, value, why)) {
+        Edits[Row]->setText(Q(FRowValues[Row]));
+        QTimer::singleShot(0, this, [this, why] {
+            MessageDlg(windowTitle().toStdString(), why, mtError, mbOK);
+        });
+        return;
+    }
     if (value != typed)
         Edits[Row]->setText(Q(value));
     FList.WriteValue(FMachine, FSection, FRowKeys[Row], value);
+    FRowValues[Row] = value;
 }
 
 // --- Machine menu ---

@@ -83,6 +83,7 @@ private:
     // What the rows show: the machine, the section and each row's key.
     std::string FMachine, FSection;
     std::array<std::string, RowCount> FRowKeys;
+    std::array<std::string, RowCount> FRowValues; // as the file holds them
 };
 
 } // namespace orv

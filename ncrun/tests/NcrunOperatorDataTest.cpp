@@ -205,7 +205,43 @@ TEST_F(NcrunOperatorDataTest, EveryBrokenValueStopsBeforeItsMoveOrChangesNoMove)
         {"machines/BENCHMILL.ini", "Feed", "Maximum Rate X", "0", "BENCHMILL.ini"},
         {"machines/BENCHMILL.ini", "Feed", "Maximum Rate Y", "-2000", "BENCHMILL.ini"},
         {"machines/BENCHMILL.ini", "Feed", "Maximum Rate Z", "0", "BENCHMILL.ini"},
+        {"machines/BENCHMILL.ini", "Spindle", "Maximum Speed", "-10000", "BENCHMILL.ini"},
+        {"machines/BENCHMILL.ini", "Spindle", "Minimum Speed", "20000", "BENCHMILL.ini"},
     };
+    // Values of the right form that give no step count the block holds (the
+    // bench mill's 310 mm of X travel at 40,000,000 steps per mm), or less
+    // than a step per mm.
+    const TKey farOut[] = {
+        {"machines/BENCHMILL.ini", "Feed", "Steps per mill X", "40000000", "BENCHMILL.ini"},
+        {"machines/BENCHMILL.ini", "Feed", "Steps per mill Y", "1e300", "BENCHMILL.ini"},
+        {"machines/BENCHMILL.ini", "Feed", "Steps per mill Z", "0.001", "BENCHMILL.ini"},
+        {"machines/BENCHMILL.ini", "Feed", "Steps per mill F", "1e300", "BENCHMILL.ini"},
+    };
+    const auto expectStopped = [&](const TKey &k, const test::TNcrunResult &r) {
+        const std::vector<std::string> blocks = MachineBlocks(Lines(r.Out));
+        if (blocks == cleanBlocks && r.Status == 0)
+            return; // the value still reads as the clean one
+        EXPECT_NE(r.Status, 0) << "a run that moves otherwise must not end well\n" << r.Err;
+        EXPECT_TRUE(IsPrefix(blocks, cleanBlocks))
+            << "moved where the clean file never does:\n"
+            << Joined(blocks);
+        EXPECT_LT(blocks.size(), cleanBlocks.size());
+        // A tool change to a position without a name asks for the tool
+        // (message 40) and stops on No or on a tool still missing.
+        const bool asked = r.Err.find("Failed to Find a valid Tool-") != std::string::npos;
+        const bool named = r.Err.find(k.Key) != std::string::npos &&
+                           r.Err.find(k.Named) != std::string::npos;
+        EXPECT_TRUE(named || (asked && std::string(k.Key) == "Tool Name")) << r.Err;
+    };
+    for (const TKey &k : farOut) {
+        SCOPED_TRACE(std::string(k.Key) + "=" + k.OutOfRange);
+        const std::string broken = FreshSettings();
+        ASSERT_TRUE(BreakValue(broken + "/" + k.File, k.Section, k.Key, TBreak::OutOfRange,
+                               k.OutOfRange));
+        const test::TNcrunResult r = RunDemo(broken);
+        EXPECT_NE(r.Status, 0) << r.Err;
+        expectStopped(k, r);
+    }
     const TBreak breaks[] = {TBreak::Missing,    TBreak::Misspelt, TBreak::Erased,
                              TBreak::NotANumber, TBreak::Comma,    TBreak::OutOfRange};
     for (const TKey &k : keys) {
@@ -216,21 +252,7 @@ TEST_F(NcrunOperatorDataTest, EveryBrokenValueStopsBeforeItsMoveOrChangesNoMove)
                          BreakName(b));
             const std::string broken = FreshSettings();
             ASSERT_TRUE(BreakValue(broken + "/" + k.File, k.Section, k.Key, b, k.OutOfRange));
-            const test::TNcrunResult r = RunDemo(broken);
-            const std::vector<std::string> blocks = MachineBlocks(Lines(r.Out));
-            if (blocks == cleanBlocks && r.Status == 0)
-                continue; // the value still reads as the clean one
-            EXPECT_NE(r.Status, 0) << "a run that moves otherwise must not end well\n" << r.Err;
-            EXPECT_TRUE(IsPrefix(blocks, cleanBlocks))
-                << "moved where the clean file never does:\n"
-                << Joined(blocks);
-            EXPECT_LT(blocks.size(), cleanBlocks.size());
-            // A tool change to a position without a name asks for the tool
-            // (message 40) and stops on No or on a tool still missing.
-            const bool asked = r.Err.find("Failed to Find a valid Tool-") != std::string::npos;
-            const bool named = r.Err.find(k.Key) != std::string::npos &&
-                               r.Err.find(k.Named) != std::string::npos;
-            EXPECT_TRUE(named || (asked && std::string(k.Key) == "Tool Name")) << r.Err;
+            expectStopped(k, RunDemo(broken));
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -31,6 +32,7 @@
 #include <QTextLayout>
 #include <QTest>
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -898,6 +900,88 @@ TEST_F(EditorFormTest, ProgramFilesOpenAsTheirTextOrAreRefusedWithTheirReason)
         editor->RichEdit()->SetModified(true);
         editor->SaveFile();
         EXPECT_EQ(Folder.Read("program.fnc"), c.Saved.empty() ? c.Bytes : c.Saved);
+    }
+}
+
+// A character typed into a comment and saved, by the file's encoding: a
+// UTF-8 or UTF-16 file keeps every character typed (and shows its own
+// characters, its euro sign no box); an 8-bit file holds one byte per
+// character (a UTF-8 file without a mark is one, byte for byte) and
+// refuses the save of any other, naming the line and the character, the
+// file left as it was.
+TEST_F(EditorFormTest, ATypedCharacterIsSavedAsTypedOrRefusedNamingItsLine)
+{
+    struct TTyped {
+        const char *Name;
+        char16_t Wide;
+        const char *Utf8;
+        const char *EightBit; // nullptr: no byte holds it
+    } typed[] = {
+        {"ASCII", u'A', "A", "A"},
+        {"Latin-1", u'\u00E9', "\xC3\xA9", "\xE9"},
+        {"euro", u'\u20AC', "\xE2\x82\xAC", nullptr},
+        {"en dash", u'\u2013', "\xE2\x80\x93", nullptr},
+        {"CJK", u'\u4E2D', "\xE4\xB8\xAD", nullptr},
+    };
+    enum TKind { EightBit, Utf8NoMark, Utf8, Utf16Le, Utf16Be };
+    const struct {
+        const char *Name;
+        TKind Kind;
+    } encodings[] = {{"8-bit", EightBit},
+                     {"UTF-8 without a mark", Utf8NoMark},
+                     {"UTF-8 with its mark", Utf8},
+                     {"UTF-16 little-endian", Utf16Le},
+                     {"UTF-16 big-endian", Utf16Be}};
+    // The file with C, as each encoding writes it, before "Z" in its comment.
+    const auto file = [](TKind Kind, const TTyped *C) {
+        if (Kind == Utf16Le || Kind == Utf16Be) {
+            std::u16string wide = u"%\r\n(";
+            if (C)
+                wide += C->Wide;
+            return Utf16File(wide + u"Z)\r\nM30\r\n", Kind == Utf16Le);
+        }
+        const std::string c = !C ? "" : Kind == EightBit ? C->EightBit : C->Utf8;
+        return std::string(Kind == Utf8 ? "\xEF\xBB\xBF" : "") + "%\r\n(" + c + "Z)\r\nM30\r\n";
+    };
+    for (const auto &enc : encodings) {
+        const bool marked = enc.Kind == Utf8 || enc.Kind == Utf16Le || enc.Kind == Utf16Be;
+        for (const TTyped &c : typed) {
+            SCOPED_TRACE(std::string(enc.Name) + ", " + c.Name);
+            Folder.Messages.ClearLog();
+            auto editor = MakeEditor();
+            const std::string before = file(enc.Kind, nullptr);
+            const std::string path = Folder.Write("program.fnc", before);
+            ASSERT_TRUE(editor->LoadFromFile(path));
+            editor->RichEdit()->SetCaretPos(1, 1);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                            QString(QChar(c.Wide)));
+            QApplication::sendEvent(editor->RichEdit(), &press);
+            ASSERT_EQ(editor->RichEdit()->GetWideText().substr(2, 3),
+                      std::u16string(u"(") + c.Wide + u"Z");
+            editor->SaveFile();
+            if (marked || c.EightBit) {
+                EXPECT_TRUE(MessageTexts().empty()) << MessageTexts().front();
+                EXPECT_TRUE(Folder.Read("program.fnc") ==
+                            file(enc.Kind == Utf8NoMark ? EightBit : enc.Kind, &c))
+                    << Folder.Read("program.fnc");
+            } else {
+                char code[8];
+                std::snprintf(code, sizeof code, "U+%04X", unsigned(c.Wide));
+                EXPECT_EQ(MessageTexts(),
+                          std::vector<std::string>{"\"" + path + "\" is not saved: its line 2 "
+                                                   "holds the character " + code +
+                                                   ", which 8-bit program text cannot hold."});
+                EXPECT_TRUE(Folder.Read("program.fnc") == before);
+                EXPECT_TRUE(editor->RichEdit()->Modified());
+            }
+            // The file as saved opens showing the character typed.
+            if (!marked || c.Wide == u'\u4E2D')
+                continue;
+            auto reopened = MakeEditor();
+            ASSERT_TRUE(reopened->LoadFromFile(path));
+            EXPECT_EQ(reopened->RichEdit()->GetWideText().substr(2, 3),
+                      std::u16string(u"(") + c.Wide + u"Z");
+        }
     }
 }
 

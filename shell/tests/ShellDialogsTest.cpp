@@ -9,6 +9,7 @@
 #include "engine/core/Mess.h"
 #include "platform/EventLoop.h"
 #include "platform/IniFile.h"
+#include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/tests/TempDir.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,13 +46,62 @@ TEST_F(ShellDialogs, BilletSizeInInch) {
     dialog.FormShow();
     EXPECT_EQ(dialog.Edit(0)->text().toStdString(), "3.9370");
     dialog.Edit(0)->setText("4");
-    dialog.Edit(1)->setText("abc");
+    dialog.Edit(1)->setText("3,5");
     dialog.Edit(2)->setText("1");
     dialog.OKClick();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(dialog.Values[0], 101.6);
-    EXPECT_DOUBLE_EQ(dialog.Values[1], 100) << "a letter keeps the value";
+    EXPECT_DOUBLE_EQ(dialog.Values[1], 88.9);
     EXPECT_DOUBLE_EQ(dialog.Values[2], 25.4);
+}
+
+// Typed with real keys into the X size and OK clicked: a comma is the
+// decimal point; any other text is refused with a box naming the field and
+// why, the dialog stays and no value is taken.
+TEST_F(ShellDialogs, BilletSizeReadsACommaAndNamesWhatItRefuses) {
+    const struct {
+        const char *Name;
+        int Field;
+        const char *Typed;
+        double Taken; // mm; 0: refused
+        const char *Why;
+    } rows[] = {
+        {"comma", 0, "120,5", 120.5, ""},
+        {"position with a comma", 3, "-7,25", -7.25, ""},
+        {"two commas", 0, "120,5,1", 0, "X Size: \"120,5,1\" is not a number"},
+        {"letters", 1, "8O", 0, "Y Size: \"8O\" is not a number"},
+        {"empty", 4, "", 0, "Y Position: \"\" is not a number"},
+        {"exponent", 2, "1e300", 0, "Z Size: \"1e300\" is not a number"},
+        {"no size", 2, "0", 0, "Z Size: \"0\": a billet size must be above 0"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TScriptedMessages messages;
+        TMessageServiceScope scope(messages);
+        TB_Size dialog(nullptr, false);
+        dialog.show();
+        QLineEdit *edit = dialog.Edit(row.Field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, row.Typed);
+        auto *ok = dialog.findChild<QPushButton *>("OK");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        if (*row.Why == 0) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_DOUBLE_EQ(dialog.Values[row.Field], row.Taken);
+            EXPECT_TRUE(messages.Log().empty());
+            continue;
+        }
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(messages.Log().size(), 1u);
+        EXPECT_EQ(messages.Log()[0].Text, row.Why);
+        const double before[5] = {100, 100, 20, 0, 0};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(dialog.Values[i], before[i]) << "value " << i << " taken";
+    }
 }
 
 TEST_F(ShellDialogs, SplashShowsTheEnginesProgress) {

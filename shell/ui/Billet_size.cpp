@@ -1,6 +1,7 @@
 #include "shell/ui/Billet_size.h"
 
 #include "engine/core/Mess.h"
+#include "engine/core/TypedNumber.h"
 #include "platform/MessageService.h"
 #include "platform/ui/QtPos_size.h"
 #include "shell/ShellSettings.h"
@@ -56,26 +57,31 @@ void TB_Size::showEvent(QShowEvent *Event) {
     QDialog::showEvent(Event);
 }
 
+// Each size and position is read by the one number rule ("120,5" is
+// 120.5); a text that is no number is refused naming the field, and a
+// billet of no size draws nothing and cuts nothing: the dialog stays with
+// the value to put right and nothing is taken.
 void TB_Size::OKClick() {
     double read[5];
-    std::copy(std::begin(Values), std::end(Values), std::begin(read));
-    for (int i = 0; i < 5; ++i)
-        BilletTextToMM(FEdits[i]->text().toStdString(), FInch, read[i]);
-    // A billet of no size draws nothing and cuts nothing: the dialog stays
-    // with the size to put right.
-    for (int i = 0; i < 3; ++i) {
-        if (read[i] > 0)
-            continue;
-        MessageDlg(Mess().Translate("Billet Size"),
-                   Mess().Translate(Labels[i]) + ": \"" + FEdits[i]->text().trimmed().toStdString() +
-                       "\": " + Mess().Translate("a billet size must be above 0"),
-                   mtError, mbOK);
-        FEdits[i]->setFocus();
-        FEdits[i]->selectAll();
-        return;
+    for (int i = 0; i < 5; ++i) {
+        std::string why;
+        double typed = 0;
+        if (!ReadTypedNumber({Labels[i]}, FEdits[i]->text().toStdString(), typed, why))
+            return Refuse(i, why);
+        read[i] = FInch ? typed * 25.4 : typed;
+        if (i < 3 && !(read[i] > 0))
+            return Refuse(i, Mess().Translate(Labels[i]) + ": \"" +
+                                 FEdits[i]->text().trimmed().toStdString() + "\": " +
+                                 Mess().Translate("a billet size must be above 0"));
     }
     std::copy(std::begin(read), std::end(read), std::begin(Values));
     accept();
+}
+
+void TB_Size::Refuse(int Field, const std::string &Why) {
+    MessageDlg(Mess().Translate("Billet Size"), Why, mtError, mbOK);
+    FEdits[Field]->setFocus();
+    FEdits[Field]->selectAll();
 }
 
 } // namespace orv

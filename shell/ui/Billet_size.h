@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
 
 class QLineEdit;
 
@@ -21,15 +22,18 @@ public:
     // Shows the values in the edits (done by the show).
     void FormShow();
     QLineEdit *Edit(int Index) const { return FEdits[Index]; }
-    // OK: each edit that holds a number is stored; the others keep their
-    // value. A size of 0 or below is refused with a message and the dialog
-    // stays open.
+    // OK: every edit is read by the one number rule (a comma is the
+    // decimal point); one that is no number, or a size of 0 or below, is
+    // refused with a message naming it, the dialog stays open and no value
+    // is taken.
     void OKClick();
 
 protected:
     void showEvent(QShowEvent *Event) override;
 
 private:
+    void Refuse(int Field, const std::string &Why);
+
     bool FInch;
     QLineEdit *FEdits[5] = {};
     TQtPos_size *FPos = nullptr;

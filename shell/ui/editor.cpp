@@ -639,6 +639,7 @@ void TEditorForm::NewFile()
     FFileName.clear();
     FLayout = TProgramLayout();
     FEncoding = TProgramEncoding::EightBit;
+    FRichEdit->SetLanguage(0);
     FRichEdit->SetModified(false);
     UpdateCaption();
     UpdateStatus();
@@ -686,6 +687,13 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         // window shows first now, the rest in slices, no undo steps.
         DropBackgroundWork();
         FRichEdit->document()->setUndoRedoEnabled(false);
+        // A marked file came in as program text in the system's code page:
+        // its characters are shown as that code page has them (its own "€"
+        // a euro sign, not a box); an 8-bit file's bytes each as the
+        // character of the same number.
+        FRichEdit->SetLanguage(encoding == TProgramEncoding::EightBit
+                                   ? 0
+                                   : LxSystem().SystemDefaultLocale);
         FRichEdit->BeginTextInSlices(std::move(text), ColouredAtOnceLines);
         FLineCount = FRichEdit->LineCount();
         FRichEdit->SetSelection(0, 0);
@@ -710,6 +718,30 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
     return loaded;
 }
 
+// A UTF-8 or UTF-16 file is written from the characters shown, so that
+// every character typed is kept (an en dash, a euro sign, a CJK comment).
+// An 8-bit file holds one byte per character: one typed beyond them would
+// be written as another, so the file is not written and the box names the
+// line and the character.
+bool TEditorForm::FileBytes(const std::string &FileName, std::string &Bytes) const
+{
+    const std::u16string wide = FRichEdit->GetWideText();
+    if (FEncoding != TProgramEncoding::EightBit) {
+        Bytes = WideProgramFileBytes(wide, FLayout, FEncoding);
+        return true;
+    }
+    TTextRefusal refused;
+    if (!WideFitsBytes(wide, refused)) {
+        MessageDlg(Mess().Translate(TMess::DialogCaption(mtError)),
+                   FillIn(Mess().Translate("\"%s\" is not saved: %s."),
+                          {FileName, refused.Text(Mess().Translate(refused.Pattern))}),
+                   mtError, mbOK);
+        return false;
+    }
+    Bytes = ProgramBytesOf(FRichEdit->Text(), FLayout);
+    return true;
+}
+
 // A file marked read-only is not replaced, not even by a user whom the
 // system would let: the mark is the shop's way of keeping a program as it is.
 bool TEditorForm::WriteFile(const std::string &FileName)
@@ -719,12 +751,14 @@ bool TEditorForm::WriteFile(const std::string &FileName)
     const auto writable = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                           std::filesystem::perms::others_write;
     TSaveResult saved;
+    std::string bytes;
     if (!error && std::filesystem::is_regular_file(FileName, error) &&
         (rights & writable) == std::filesystem::perms::none)
         saved = {TSaveStep::Create, "the file is marked read-only"};
+    else if (!FileBytes(FileName, bytes))
+        return false;
     else
-        saved = SaveFileReplacing(
-            FileName, ProgramFileBytes(ProgramBytesOf(FRichEdit->Text(), FLayout), FEncoding));
+        saved = SaveFileReplacing(FileName, bytes);
     if (!saved)
         MessageDlg(Mess().Translate(TMess::DialogCaption(mtError)),
                    Mess().MessageText(MessageSaveProblem) + "\"" + FileName + "\": " +

@@ -191,6 +191,9 @@ private:
     void SetupHelp();
     std::string ChooseFormatFile(bool Save) const;
     bool WriteFile(const std::string &FileName);
+    // The file's bytes of the text shown; false (the refusal shown) when an
+    // 8-bit file cannot hold a character of it.
+    bool FileBytes(const std::string &FileName, std::string &Bytes) const;
 
     // Line range and taken lines of the rewriting commands.
     struct TRange {

@@ -592,10 +592,10 @@ TEST_F(RostrelFormTest, AnEditedFileIsSavedInItsOwnEncodingAndLineEnds) {
         Settle();
     }
 
-    // A character that 8-bit program text cannot hold, pasted into a
-    // comment, is refused naming its line: the file stays as it was and
-    // the edit unsaved.
-    const std::string original = "\xEF\xBB\xBF%\r\nN1 G0 X1\r\n(Pr\xC3\xBC" "fung)\r\nM30\r\n";
+    // A character that an 8-bit file cannot hold, pasted into a comment,
+    // is refused naming its line: the file stays as it was and the edit
+    // unsaved.
+    const std::string original = "%\r\nN1 G0 X1\r\n(Pr\xFC" "fung)\r\nM30\r\n";
     const std::string path = Dir.Write("program.fnc", original);
     Messages.ClearLog();
     Messages.Answer(path);
@@ -611,6 +611,101 @@ TEST_F(RostrelFormTest, AnEditedFileIsSavedInItsOwnEncodingAndLineEnds) {
                               "U+4E2D, which 8-bit program text cannot hold !");
     EXPECT_TRUE(Dir.Read("program.fnc") == original);
     EXPECT_TRUE(e->Editor()->Modified());
+}
+
+// A character typed into a comment, by the file's encoding: a UTF-8 or
+// UTF-16 file keeps every character typed; an 8-bit file (and a UTF-8 one
+// without a mark, which is 8-bit text byte for byte) holds what the code
+// page has and refuses the save of any other, naming the line and the
+// character. The wire carries 8-bit text: a character it cannot carry is
+// refused naming the line and the character, and nothing is sent.
+TEST_F(RostrelFormTest, ATypedCharacterIsSavedAndSentAsTypedOrRefused) {
+    Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
+    struct TTyped {
+        const char *Name;
+        char16_t Wide;
+        const char *Utf8;
+        const char *EightBit; // nullptr: the code page has no such character
+    } typed[] = {
+        {"ASCII", u'A', "A", "A"},
+        {"Latin-1", u'\u00E9', "\xC3\xA9", "\xE9"},
+        {"euro", u'\u20AC', "\xE2\x82\xAC", "\x80"},
+        {"en dash", u'\u2013', "\xE2\x80\x93", "\x96"},
+        {"CJK", u'\u4E2D', "\xE4\xB8\xAD", nullptr},
+    };
+    enum TKind { EightBit, Utf8NoMark, Utf8, Utf16Le, Utf16Be };
+    const struct {
+        const char *Name;
+        TKind Kind;
+    } encodings[] = {{"8-bit", EightBit},
+                     {"UTF-8 without a mark", Utf8NoMark},
+                     {"UTF-8 with its mark", Utf8},
+                     {"UTF-16 little-endian", Utf16Le},
+                     {"UTF-16 big-endian", Utf16Be}};
+    // The file with C (as each encoding writes it) in its comment.
+    const auto file = [](TKind Kind, const TTyped *C) {
+        if (Kind == Utf16Le || Kind == Utf16Be) {
+            std::u16string wide = u"%\r\n(";
+            if (C)
+                wide += C->Wide;
+            return Utf16File(wide + u"Z)\r\nM30", Kind == Utf16Le);
+        }
+        const std::string c = !C ? "" : Kind == EightBit ? C->EightBit : C->Utf8;
+        return std::string(Kind == Utf8 ? "\xEF\xBB\xBF" : "") + "%\r\n(" + c + "Z)\r\nM30";
+    };
+    // The texts of the message boxes shown (not the file requests).
+    const auto boxes = [this] {
+        std::vector<std::string> texts;
+        for (const auto &m : Messages.Log())
+            if (m.Kind == "message")
+                texts.push_back(m.Text);
+        return texts;
+    };
+    for (const auto &enc : encodings) {
+        for (const TTyped &c : typed) {
+            SCOPED_TRACE(std::string(enc.Name) + ", " + c.Name);
+            const bool marked = enc.Kind == Utf8 || enc.Kind == Utf16Le || enc.Kind == Utf16Be;
+            const bool fits = c.EightBit != nullptr;
+            Messages.ClearLog();
+            const std::string before = file(enc.Kind, nullptr);
+            const std::string path = Dir.Write("program.fnc", before);
+            Messages.Answer(path);
+            ChooseMenu("&File", "&Open...");
+            ASSERT_EQ(Form->Editors().size(), 1u);
+            TInputWin *e = Form->Editors()[0];
+            e->Editor()->SetCaretPos(1, 1);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(c.Wide)));
+            QApplication::sendEvent(e->Editor(), &press);
+            e->PopUp()->findChild<QAction *>("SaveFile1")->trigger();
+            const std::string refusal = "its line 2 holds the character U+4E2D, which 8-bit "
+                                        "program text cannot hold !";
+            if (marked || fits) {
+                EXPECT_TRUE(Dir.Read("program.fnc") ==
+                            file(enc.Kind == Utf8NoMark ? EightBit : enc.Kind, &c))
+                    << "saved: " << Dir.Read("program.fnc");
+                EXPECT_TRUE(boxes().empty()) << boxes().front();
+            } else {
+                EXPECT_EQ(boxes(), std::vector<std::string>{"\"" + path + "\" is not saved: " +
+                                                            refusal});
+                EXPECT_TRUE(Dir.Read("program.fnc") == before);
+            }
+            Messages.ClearLog();
+            if (fits) {
+                const std::string wire = "%\r(" + std::string(c.EightBit) + "Z)\rM30\r";
+                EXPECT_EQ(SendAndRead(wire.size()), wire);
+            } else {
+                Form->SendButtClick("SendButt");
+                ASSERT_FALSE(boxes().empty());
+                EXPECT_EQ(boxes().back().substr(boxes().back().find("\" is not sent: ")),
+                          "\" is not sent: " + refusal);
+                EXPECT_EQ(Far.ReadSome(200, 64), "") << "nothing on the wire";
+            }
+            e->Editor()->SetModified(false);
+            e->parentWidget()->close();
+            Settle();
+            ASSERT_TRUE(Form->Editors().empty());
+        }
+    }
 }
 
 // The Help menu opens the help page beside the program (the program's name

@@ -155,8 +155,28 @@ bool TInputWin::FileBytes(std::string &Bytes) const {
     const std::string text = ProgramTextOf(lines.str(), edited);
     TProgramLayout layout = FLayout;
     layout.FinalBreak = !FLoaded || FLayout.FinalBreak || edited.FinalBreak;
-    Bytes = ProgramFileBytes(ProgramBytesOf(text, layout), FEncoding);
+    // A UTF-8 or UTF-16 file is written from the characters shown: every
+    // character typed is kept.
+    if (FEncoding == TProgramEncoding::EightBit) {
+        Bytes = ProgramBytesOf(text, layout);
+        return true;
+    }
+    // The same lines as the stream gave them (its closing break is the
+    // layout's), parted by LF.
+    TWideStrings &wideLines = FEditor->WideLines();
+    const int count = std::min<int>(int(std::count(text.begin(), text.end(), '\n')) + 1,
+                                    wideLines.GetCount());
+    std::u16string wide;
+    for (int i = 0; i < count; ++i)
+        wide += (i ? u"\n" : u"") + wideLines.Get(i);
+    Bytes = WideProgramFileBytes(wide, layout, FEncoding);
     return true;
+}
+
+bool TInputWin::Unsendable(TTextRefusal &Refusal) const {
+    std::string narrow;
+    return !WideToProgramText(FEditor->GetWideText(), LocaleCodePage(DefaultLanguage()), narrow,
+                              Refusal);
 }
 
 void TInputWin::SaveFile(const std::string &FileName) {
@@ -175,12 +195,10 @@ void TInputWin::SaveFile(const std::string &FileName) {
     // The file as it was loaded is left alone: it holds this text already.
     if (name == FFileName && !FEditor->Modified())
         return;
-    // A character typed or pasted that 8-bit program text cannot hold would
+    // A character typed or pasted that an 8-bit file cannot hold would
     // come back as another one: the file is not written over with it.
-    std::string narrow;
     TTextRefusal refused;
-    if (!WideToProgramText(FEditor->GetWideText(), LocaleCodePage(DefaultLanguage()), narrow,
-                           refused)) {
+    if (FEncoding == TProgramEncoding::EightBit && Unsendable(refused)) {
         ShowMessage("\"" + name + "\" is not saved: " + refused.Text() + " !");
         return;
     }

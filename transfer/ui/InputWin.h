@@ -45,6 +45,10 @@ public:
     // The warning to give before the text is sent when a line holds a NUL
     // byte (naming the line and quoting it); empty when none does.
     std::string NulWarning() const;
+    // True, with Refusal naming the line and the character, when the text
+    // holds a character that 8-bit program text (what a send and an 8-bit
+    // file carry) cannot hold.
+    bool Unsendable(TTextRefusal &Refusal) const;
     void ResetSendPosition();
     // The next CR-separated part of the text; false with the last one.
     bool GetNextLine(std::string &Line);

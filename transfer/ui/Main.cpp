@@ -708,6 +708,14 @@ void TMainForm::SendButtClick(const std::string &SenderName) {
         ShowMessage("Please open a file to send !");
         return;
     }
+    // A character 8-bit program text cannot hold would reach the machine
+    // as another one ("?"): nothing is sent.
+    TTextRefusal refused;
+    if (editor->Unsendable(refused)) {
+        ShowMessage("\"" + editor->windowTitle().toStdString() + "\" is not sent: " +
+                    refused.Text() + " !");
+        return;
+    }
     // A NUL byte is no program character: the control refuses the block.
     const std::string nul = editor->NulWarning();
     if (!nul.empty() && MessageDlg("Warning", nul + "\n\nSend it all the same?", mtWarning,

@@ -3,12 +3,14 @@
 #include "components/rspin/ui/RSpin.h"
 #include "engine/core/DIniFile.h"
 #include "engine/core/MacroVars.h"
+#include "platform/MessageService.h"
 #include "platform/tests/TempDir.h"
 
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -55,7 +57,7 @@ TEST_F(MacroVarsFormTest, ProgramChangesShowAndTypedTextsReachTheStore)
     emit form.Field(3)->textEdited("2.75");
     EXPECT_EQ(FVars.GetVarValue(3), 2.75L);
     emit form.Field(3)->textEdited("-");
-    EXPECT_EQ(FVars.GetVarValue(3), 0); // no number reads as 0
+    EXPECT_EQ(FVars.GetVarValue(3), 2.75L); // a half-typed text keeps the last number
     // The spin button steps the value into the store.
     auto *spin = static_cast<TRSpinEdit *>(form.Field(4));
     spin->UpButton()->click();
@@ -71,6 +73,59 @@ TEST_F(MacroVarsFormTest, OKSavesTheKeptVariablesAndHides)
     form.OKButton()->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(TDIniFile(FDir.File("Tarnwick.ini")).ReadString("Macro Variables", "531", ""), "4");
+}
+
+// The operator types into #500 with real keys and clicks OK: a comma is the
+// decimal point ("2,5" never 25, which a program's #1=0-#500 / G01 Z#1
+// would feed to Z-25); any other text that is no number is refused with a
+// box naming the field and why, the window stays, and the settings file is
+// as it was.
+TEST_F(MacroVarsFormTest, TypedNumbersAreReadAsMeantOrRefusedNamingTheField)
+{
+    const struct {
+        const char *Name;
+        const char *Typed;
+        const char *Saved; // nullptr: refused
+        const char *Why;
+    } rows[] = {
+        {"comma", "2,5", "2.5", ""},
+        {"point", "2.5", "2.5", ""},
+        {"negative with a comma", "-0,75", "-0.75", ""},
+        {"huge", "123456789012", "123456789012", ""},
+        {"two commas", "2,,5", nullptr, "#500: \"2,,5\" is not a number"},
+        {"comma and point", "1,000.5", nullptr, "#500: \"1,000.5\" is not a number"},
+        {"letters", "2x5", nullptr, "#500: \"2x5\" is not a number"},
+        {"empty", "", nullptr, "#500: \"\" is not a number"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string ini =
+            FDir.Write("Run.ini", "[Macro Variables]\n500=12.5\n[Other]\nKeep=1\n");
+        TMacroVars vars(ini);
+        TScriptedMessages messages;
+        TMessageServiceScope scope(messages);
+        TMacroVarsForm form(vars);
+        form.show();
+        QLineEdit *field = form.Field(500);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, row.Typed);
+        QTest::mouseClick(form.OKButton(), Qt::LeftButton, {},
+                          form.OKButton()->rect().center());
+        if (row.Saved) {
+            EXPECT_TRUE(messages.Log().empty()) << messages.Log().front().Text;
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(TDIniFile(ini).ReadString("Macro Variables", "500", ""), row.Saved);
+            EXPECT_EQ(vars.VarText(500), row.Saved);
+            continue;
+        }
+        ASSERT_EQ(messages.Log().size(), 1u);
+        EXPECT_EQ(messages.Log()[0].Text, row.Why);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(field->text().toStdString(), row.Typed) << "the typed text stays to be mended";
+        EXPECT_EQ(FDir.Read("Run.ini"), "[Macro Variables]\n500=12.5\n[Other]\nKeep=1\n");
+    }
 }
 
 } // namespace

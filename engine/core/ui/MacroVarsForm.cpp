@@ -2,12 +2,15 @@
 
 #include "components/rspin/ui/RSpin.h"
 #include "engine/core/MacroVars.h"
+#include "engine/core/Mess.h"
+#include "engine/core/TypedNumber.h"
+#include "platform/MessageService.h"
+#include "platform/NumberText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -25,6 +28,19 @@ constexpr int ColumnGap = 35;
 constexpr int FirstRowTop = 20;
 constexpr int RowStep = 29;
 constexpr int PageMargin = 10;
+
+// A variable's field takes every character typed: a comma is the decimal
+// point, and a letter is refused by OK naming the field, not dropped with a
+// beep so that "2x5" would stand as 25.
+class TMacroVarEdit : public TRSpinEdit {
+public:
+    using TRSpinEdit::TRSpinEdit;
+    bool AcceptsChar(char Key) const override
+    {
+        const bool printable = static_cast<unsigned char>(Key) >= 32 && Key != 127;
+        return printable ? EditorEnabled() && !isReadOnly() : TRSpinEdit::AcceptsChar(Key);
+    }
+};
 
 } // namespace
 
@@ -71,18 +87,16 @@ QWidget *TMacroVarsForm::MakePage(int First, int Last)
     for (int column = 0; column < 4; ++column)
         FieldLefts[column] = PageMargin + LabelWidth + column * (LabelWidth + FieldWidth + ColumnGap);
     page->setMinimumSize(FieldLefts[3] + FieldWidth + 20, FirstRowTop + RowStep * 13 + 10);
-    auto *typed = new QRegularExpressionValidator(QRegularExpression("[-+0-9.]*"), page);
     for (int number = First; number <= Last; ++number) {
         int row = (number - First) / 4, column = (number - First) % 4;
         int top = FirstRowTop + row * RowStep;
         auto *label = new QLabel(QString("#%1: ").arg(number), page);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setGeometry(FieldLefts[column] - LabelWidth, top + 3, LabelWidth, 17);
-        auto *field = new TRSpinEdit(page);
+        auto *field = new TMacroVarEdit(page);
         field->setText(QString::fromStdString(FStore.VarText(number)));
         field->setObjectName(QString("Var%1").arg(number));
         field->setGeometry(FieldLefts[column], top, FieldWidth, 23);
-        field->setValidator(typed);
         field->setEnabled(number != 0); // #0 always reads 0
         connect(field, &QLineEdit::textEdited, this,
                 [this, number](const QString &Text) { FieldEdited(number, Text); });
@@ -96,23 +110,53 @@ QWidget *TMacroVarsForm::MakePage(int First, int Last)
     return page;
 }
 
+// Only a text that reads as a number reaches the store ("2,5" as 2.5): a
+// program running meanwhile reads the last value typed in full, never a
+// half-typed "-" as 0 or "2,5" as 25. OK names a text that does not read.
 void TMacroVarsForm::FieldEdited(int Number, const QString &Text)
 {
-    FStore.SetVarText(Number, Text.toStdString());
+    long double value = 0;
+    std::string why;
+    if (!ReadTypedNumber(FieldOf(Number), Text.toStdString(), value, why))
+        return;
+    // The field keeps the text as typed ("2," on the way to "2,5").
+    FTyping = Number;
+    FStore.SetVarText(Number, WithDecimalPoint(Trim(Text.toStdString())));
+    FTyping = -1;
 }
+
+TNumberField TMacroVarsForm::FieldOf(int Number) { return {"#" + std::to_string(Number)}; }
 
 // A program or the operator changed a value: show the store's text.
 void TMacroVarsForm::StoreChanged(int Number)
 {
+    if (Number == FTyping)
+        return;
     QLineEdit *field = Field(Number);
     QString text = QString::fromStdString(FStore.VarText(Number));
     if (field && field->text() != text)
         field->setText(text);
 }
 
+// A field whose text is no number is refused with a box naming it: the
+// window stays on that field and nothing is saved.
 void TMacroVarsForm::OKClick()
 {
+    for (const auto &[number, field] : FFields) {
+        long double value = 0;
+        std::string why;
+        if (!field->isEnabled() ||
+            ReadTypedNumber(FieldOf(number), field->text().toStdString(), value, why))
+            continue;
+        FPages->setCurrentWidget(field->parentWidget());
+        field->setFocus();
+        field->selectAll();
+        MessageDlg(Mess().Translate("Macro Variables #"), why, mtError, mbOK);
+        return;
+    }
     FStore.Save();
+    for (const auto &[number, field] : FFields)
+        field->setText(QString::fromStdString(FStore.VarText(number)));
     hide();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The window of the macro variables: three pages of edit fields (#1 to #33,
 // #100 to #149, #500 to #531) over the variable store, which holds the only
-// copy of the values. "OK" saves #500 to #531 and hides the window.
+// copy of the values. A comma typed is the decimal point; "OK" refuses a
+// field that is no number, naming it, else saves #500 to #531 and hides the
+// window.
 
 #include <QWidget>
 
@@ -14,6 +16,7 @@ class QTabWidget;
 namespace orv {
 
 class TMacroVars;
+struct TNumberField;
 
 class TMacroVarsForm : public QWidget {
     Q_OBJECT
@@ -28,6 +31,7 @@ public:
 
 private:
     QWidget *MakePage(int First, int Last);
+    static TNumberField FieldOf(int Number);
     void FieldEdited(int Number, const QString &Text);
     void StoreChanged(int Number);
     void OKClick();
@@ -36,6 +40,7 @@ private:
     QTabWidget *FPages = nullptr;
     QPushButton *FOK = nullptr;
     std::map<int, QLineEdit *> FFields;
+    int FTyping = -1; // the variable whose field is being typed into
 };
 
 } // namespace orv
