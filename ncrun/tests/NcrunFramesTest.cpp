@@ -85,6 +85,21 @@ std::vector<std::string> FromFirstCut(std::vector<std::string> Blocks)
     return Blocks;
 }
 
+// A 2D list without its elements' source lines (its second field): a
+// compiled file's records carry none.
+std::string WithoutLineNumbers(const std::string &List)
+{
+    std::istringstream lines(List);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+        kept += (second == std::string::npos ? line : line.substr(0, first) + line.substr(second)) +
+                "\n";
+    }
+    return kept;
+}
+
 std::string Joined(const std::vector<std::string> &Lines)
 {
     std::string all;
@@ -294,6 +309,21 @@ TEST_P(NcrunFrames, EveryOutputShowsTheCutsTheMachineMakes)
     test::TNcrunResult replay = Run(own, "--compiled --machine '" + xnc + "'");
     EXPECT_EQ(replay.Status, 0) << replay.Err;
     EXPECT_EQ(blocks(replay.Out, c.Billet), cuts);
+
+    // The compiled file's own pictures are the twin's too.
+    test::TNcrunResult replayed =
+        Run(own, options + "--compiled --sim '" + Temp.File("replay.bmp") + "' --2d-list '" +
+                     Temp.File("replay.2d") + "' '" + xnc + "'");
+    test::TNcrunResult replayedGrid =
+        Run(own, options + "--compiled --3d-grid '" + Temp.File("replay.grid") + "' '" + xnc + "'");
+    EXPECT_EQ(replayed.Status, 0) << replayed.Err;
+    EXPECT_EQ(replayedGrid.Status, 0) << replayedGrid.Err;
+    EXPECT_EQ(WithoutLineNumbers(Temp.Read("replay.2d")), WithoutLineNumbers(Temp.Read("twin.2d")))
+        << "2D list of the compiled file";
+    EXPECT_TRUE(Temp.Read("replay.bmp") == Temp.Read("twin.bmp"))
+        << "Standard 3D picture of the compiled file";
+    EXPECT_TRUE(Temp.Read("replay.grid") == Temp.Read("twin.grid"))
+        << "OpenGL height map of the compiled file";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShopPrograms, NcrunFrames, ::testing::ValuesIn(FrameCases),

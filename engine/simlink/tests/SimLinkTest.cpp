@@ -286,7 +286,8 @@ TEST_F(SimLinkTest, BilletWithAndWithoutOffsetsAndEdgeMove)
     EXPECT_EQ(Calls.front(), "8 call 30 40 -20 130 90 0");
     Calls.clear();
     Run(Move(-6, 5, -10, NoValue));
-    EXPECT_EQ(Calls, std::vector<std::string>{}) << "an edge move sends no billet: it erased the cuts";
+    EXPECT_EQ(Calls, std::vector<std::string>{})
+        << "an edge move sends no billet: it erased the cuts";
     EXPECT_DOUBLE_EQ(Link->BilletXPos, 30) << "the stored position stays";
     Calls.clear();
     Run(Move(-1, 60, 70, 15));
