@@ -514,18 +514,16 @@ bool TBaseForm::TakeBackReleased(int Slot)
 // holds (it never waits inside this call: the pause is served elsewhere).
 void TBaseForm::JoinRun(int Slot)
 {
-    TBasicOutput &output = *FOutputs[Slot];
-    // It draws on from where the tool stands, with the tool in the spindle,
-    // and shows that tool from the first (also between runs and after a
-    // stop, when the next Start goes on from there).
-    output.StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2],
-                   FTooling ? FTooling->CurrentTool() : 0);
     if (FRunState == csStopped)
         return;
+    TBasicOutput &output = *FOutputs[Slot];
     output.FileName = FProgramFile;
     output.SetCycleState(FRunState);
-    // A move the run holds that no one has had yet (single block) is its
+    // It draws on from where the tool stands, with the tool in the spindle;
+    // a move the run holds that no one has had yet (single block) is its
     // first.
+    output.StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2],
+                   FTooling ? FTooling->CurrentTool() : 0);
     if (FHeld.Held && !FHeld.Announced)
         FHeld.Outputs[Slot] = true;
     const bool pulling = std::exchange(FPulling, true);

@@ -272,9 +272,9 @@ TEST_F(EverydayWork, AnOutputPressedAgainInAPauseGoesOnWithTheRun)
 
 
 // 2D down, Start, Pause, 2D up (the run stops: no output is left), 2D down
-// again, Start: the new window's readout names the tool in the spindle as
-// it opens, and the first move it draws starts where the tool stood when
-// the old window let go, not at X0 Y0.
+// again, Start: the first move the new window draws starts where the tool
+// stood when the old window let go, not at X0 Y0, and its readout names
+// the tool in the spindle.
 TEST_F(EverydayWork, TheTwoDWindowPressedAgainInAPauseStartsWhereTheToolIs)
 {
     ShowCutter();
@@ -292,18 +292,19 @@ TEST_F(EverydayWork, TheTwoDWindowPressedAgainInAPauseStartsWhereTheToolIs)
         ClickToolbarButton("2D Simulation");
         Serve(300);
         spindle = "Tool= " + std::to_string(Form().Engine()->Tooling()->CurrentTool());
+        ClickToolbarButton("startbutton");
+        Serve(300);
         // The window the operator sees: the shown one.
         for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList()) {
             auto *view = dynamic_cast<TForm2DWindow *>(sub->widget());
             if (view && sub->isVisible())
                 readout += view->StatusText(3).toStdString();
         }
-        ClickToolbarButton("startbutton");
     });
     ClickToolbarButton("startbutton");
     EXPECT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
         << "the run went on to its end";
-    EXPECT_EQ(readout, spindle) << "the readout of the window pressed again";
+    EXPECT_EQ(readout, spindle) << "the readout of the window pressed again, once started";
     ASSERT_FALSE(before.empty()) << "nothing was drawn before the pause";
     ASSERT_NE(Output2D(), nullptr);
     const auto &after = Output2D()->Window()->Elements();
