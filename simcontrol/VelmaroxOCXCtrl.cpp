@@ -101,10 +101,8 @@ TComResult CVelmaroxOCXCtrl::Invoke(int32_t Id, TInvokeKind Kind,
     case dispMode:
         if (get)
             out = TVariant::I2(Mode);
-        else {
-            Mode = a[0].AsI2();
-            Modified();
-        }
+        else
+            SetMode(a[0].AsI2());
         break;
     case dispRapid:
         if (get)
@@ -319,6 +317,18 @@ void CVelmaroxOCXCtrl::Tool(int16_t Number, float Radius, bool Flat, uint32_t Co
         return;
     FScene.AppendTool({Number, Radius, Flat, Colour});
     ModeStep();
+}
+
+// Mode 0 keeps the moves without cutting them: a switch to drawing in a
+// run cuts those first, so the moves made meanwhile are not left uncut
+// (cutting a move again changes nothing).
+void CVelmaroxOCXCtrl::SetMode(int16_t NewMode)
+{
+    const bool kept = Mode == 0 && NewMode != 0;
+    Mode = NewMode;
+    Modified();
+    if (kept)
+        FScene.ReplayMoves();
 }
 
 void CVelmaroxOCXCtrl::ModeStep()

@@ -128,6 +128,7 @@ public:
 
 private:
     void ModeStep();
+    void SetMode(int16_t NewMode);
     bool QueueFrame(int DrawMode, bool Quick);
     void Modified();
     bool Replaying() const { return FScene.Replaying(); }

@@ -119,10 +119,19 @@ void TBasicOutput::Dwell(double Milliseconds)
     DwellTimer.reset();
 }
 
-TMoveOnBillet MoveOnBillet(const TCNC_data &Data, const TFrameShift &Shift)
+bool IsReferenceReturn(const TCNC_data &Data)
+{
+    return Data.Motion == 28 && Data.X == NoValue && Data.Y == NoValue && Data.Z == NoValue;
+}
+
+TMoveOnBillet MoveOnBillet(const TCNC_data &Data, const TFrameShift &Shift,
+                           const TReferenceEnd &Reference)
 {
     auto shifted = [](double Value, double By) { return Value == NoValue ? Value : Value + By; };
-    return {shifted(Data.X, Shift.X), shifted(Data.Y, Shift.Y), shifted(Data.Z, Shift.Z),
+    const bool returns = IsReferenceReturn(Data);
+    const double x = returns ? Reference.X : Data.X, y = returns ? Reference.Y : Data.Y,
+                 z = returns ? Reference.Z : Data.Z;
+    return {shifted(x, Shift.X),      shifted(y, Shift.Y),      shifted(z, Shift.Z),
             shifted(Data.I, Shift.X), shifted(Data.J, Shift.Y), shifted(Data.K, Shift.Z)};
 }
 

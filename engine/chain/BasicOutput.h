@@ -23,12 +23,18 @@ class TTimer;
 using TOutputNotifyEvent = std::function<void(TObject *Sender)>;
 using TOutputLineEvent = std::function<void(TObject *Sender, int Line)>;
 
+// A G28's return leg: its record of motion 28 names no axis (the record
+// before it, of the same motion, names the intermediate point).
+bool IsReferenceReturn(const TCNC_data &Data);
+
 // A move record's end point and arc centre on the billet: the record's
-// values with the frame shift added; unset values (NoValue) stay unset.
+// values with the frame shift added; unset values (NoValue) stay unset. A
+// G28's return leg ends at Reference.
 struct TMoveOnBillet {
     double X, Y, Z, I, J, K;
 };
-TMoveOnBillet MoveOnBillet(const TCNC_data &Data, const TFrameShift &Shift);
+TMoveOnBillet MoveOnBillet(const TCNC_data &Data, const TFrameShift &Shift,
+                           const TReferenceEnd &Reference = {});
 
 // Largest billet the machine takes ("Maximum X", "Maximum Y", "Maximum Z"
 // of the machine data's section "Material"), mm.
@@ -114,8 +120,10 @@ public:
     TOutputLineEvent OnNeedEditor;
     TCycleState RunState = csStopped;
     TConvert *Convertor = nullptr;
-    // The record's frame on the billet, set by the engine before Execute.
+    // The record's frame on the billet, set by the engine before Execute;
+    // with it, where a G28's return leg ends.
     TFrameShift FrameShift;
+    TReferenceEnd ReferenceEnd;
     int Plane = 17;
     TRead_Machinedata_file *MachineData = nullptr;
     // Copied by the owner from the machine data when it sets MachineData.

@@ -431,6 +431,8 @@ private:
     void SetPositionByCode(const TCNC_data &Data);
     TFrameShift MachineShift() const;
     TFrameShift FrameShiftOnBillet(const TCNC_data &Data);
+    void PlaceBillet(const TFrameShift &Frame);
+    TReferenceEnd ReferenceEndOf(const TCNC_data &Data);
     void FrameHeldMove();
     void SendBilletWhenChanged();
     bool FanucScreenIsSource() const;
@@ -599,11 +601,17 @@ private:
     // rewind, mm (X, Y, Z): the machine works with the work offset plus it.
     double FPositionShift[3] = {0, 0, 0};
     // Where the billet stands on the table: the shift the machine worked
-    // with (work offset and G92, mm) at the run's first move. The outputs
-    // draw each move shifted by the frame changes since then, as the
-    // machine cuts it; a rewind places the billet again.
+    // with (work offset and G92, mm) at the program's first cut, or at the
+    // work offset it selects before that (placed). Until then the run's
+    // first move holds the frame (framed). The outputs draw each move
+    // shifted by the frame changes since then, as the machine cuts it; a
+    // rewind places the billet again.
+    bool FBilletFramed = false;
     bool FBilletPlaced = false;
     TFrameShift FBilletFrame;
+    // The axes the G28 handed out last names (bits 1 X, 2 Y, 4 Z): its
+    // return leg takes them to the reference point.
+    int FReferenceAxes = 0;
     // Where the moves handed out so far left the tool on the billet (mm;
     // NoValue: no move has named the axis yet).
     double FToolOnBillet[3] = {NoValue, NoValue, NoValue};
@@ -656,6 +664,7 @@ private:
         bool ToolReady = false;   // its tool is in the spindle
         bool Framed = false;      // its frame on the billet is worked out
         TFrameShift Shift;        // how the outputs shift it onto the billet
+        TReferenceEnd Reference;  // where it ends, a G28's return leg
         std::array<bool, SlotCount> Outputs{};
         bool Machine = false;
         const TBasicInput *Source = nullptr;

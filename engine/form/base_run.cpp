@@ -201,11 +201,15 @@ void TBaseForm::StandWhereTheToolIs()
 void TBaseForm::StartOutputs()
 {
     FPulling = true;
+    // The machine cuts with the tool in the spindle until a block changes
+    // it: every output draws with that tool, its shape and its size.
+    const int tool = FTooling ? FTooling->CurrentTool() : 0;
     for (int slot = 0; slot < SlotCount; ++slot) {
         TBasicOutput *output = FOutputs[slot].get();
         if (!output)
             continue;
         output->FileName = FProgramFile;
+        output->StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2], tool);
         output->Start();
     }
     FPulling = false;
@@ -420,7 +424,9 @@ void TBaseForm::ForgetPassState()
 void TBaseForm::ForgetRunState()
 {
     FMDIStateKept = false;
+    FBilletFramed = false;
     FBilletPlaced = false;
+    FReferenceAxes = 0;
     for (double &axis : FToolOnBillet)
         axis = NoValue;
     ForgetProgramStop();
@@ -986,6 +992,7 @@ void TBaseForm::HandToOutputs(bool IsEnd)
             OnHandOut(FData);
         FHeld.Announced = true;
         output->FrameShift = FHeld.Shift;
+        output->ReferenceEnd = FHeld.Reference;
         output->Execute(FData);
     }
 }
@@ -998,21 +1005,93 @@ TFrameShift TBaseForm::MachineShift() const
     return {FConvertor->OffsetX, FConvertor->OffsetY, FConvertor->OffsetZ};
 }
 
-// The billet stays where the run's first move found the machine's shift, so
-// a move lies on it shifted by what changed since.
+namespace {
+
+// The record where the program first cuts (a feed move: line or arc), or
+// where it selects its work offset (G54 to G59) before that.
+bool PlacesTheBillet(const TCNC_data &Data)
+{
+    const bool feeds = Data.Motion >= 1 && Data.Motion <= 3;
+    const bool selectsOffset = Data.Motion >= 54 && Data.Motion <= 59;
+    return feeds || selectsOffset;
+}
+
+bool MovesTheTool(const TCNC_data &Data)
+{
+    return (Data.Motion >= 0 && Data.Motion <= 3) || Data.Motion == 28;
+}
+
+} // namespace
+
+// The billet lies where the program first cuts: in the frame of its first
+// feed move, or of the first work offset the program selects before it. A
+// retract, a tool change or a G28 before that cuts nothing: the frame the
+// run found (the operator's offset, or the one a run before left) does not
+// place the billet, so every run of the program draws the same part. A move
+// lies on the billet shifted by what changed since it was placed.
 TFrameShift TBaseForm::FrameShiftOnBillet(const TCNC_data &Data)
 {
     if (!FConvertor)
         return {};
     const TFrameShift now = MachineShift();
-    const bool moves = Data.Motion >= 0 && Data.Motion <= 3;
-    if (!FBilletPlaced && moves) {
-        FBilletPlaced = true;
+    const bool skipped = Data.BlockDelete && FBlockSkip;
+    if (!FBilletFramed && !skipped && (MovesTheTool(Data) || PlacesTheBillet(Data))) {
+        FBilletFramed = true;
         FBilletFrame = now;
     }
-    if (!FBilletPlaced)
+    if (!FBilletPlaced && !skipped && PlacesTheBillet(Data)) {
+        FBilletPlaced = true;
+        PlaceBillet(now);
+    }
+    if (!FBilletFramed)
         return {};
     return {now.X - FBilletFrame.X, now.Y - FBilletFrame.Y, now.Z - FBilletFrame.Z};
+}
+
+// The moves before the billet was placed went out in the frame of the run's
+// first move: where they left the tool lies in the placed frame by the
+// difference, and every output stands it there (no path is drawn by it).
+void TBaseForm::PlaceBillet(const TFrameShift &Frame)
+{
+    const double by[3] = {FBilletFrame.X - Frame.X, FBilletFrame.Y - Frame.Y,
+                          FBilletFrame.Z - Frame.Z};
+    FBilletFrame = Frame;
+    if (by[0] == 0 && by[1] == 0 && by[2] == 0)
+        return;
+    for (int axis = 0; axis < 3; ++axis)
+        if (FToolOnBillet[axis] != NoValue)
+            FToolOnBillet[axis] += by[axis];
+    for (auto &output : FOutputs)
+        if (output)
+            output->StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2], 0);
+}
+
+// A G28's intermediate point names the axes it takes home; its return leg
+// takes them to the machine's reference point ([Home], machine mm), where
+// the tool's tip stands the tool's length below, seen from the frame the
+// machine works in.
+TReferenceEnd TBaseForm::ReferenceEndOf(const TCNC_data &Data)
+{
+    if (Data.Motion != 28)
+        return {};
+    if (!IsReferenceReturn(Data)) {
+        FReferenceAxes = (Data.X != NoValue ? 1 : 0) | (Data.Y != NoValue ? 2 : 0) |
+                         (Data.Z != NoValue ? 4 : 0);
+        return {};
+    }
+    const int axes = std::exchange(FReferenceAxes, 0);
+    if (!FMachineData || !FConvertor)
+        return {};
+    const THomeData &home = FMachineData->Home;
+    const TFrameShift shift = MachineShift();
+    TReferenceEnd end;
+    if (axes & 1)
+        end.X = home.X - shift.X;
+    if (axes & 2)
+        end.Y = home.Y - shift.Y;
+    if (axes & 4)
+        end.Z = home.Z - FConvertor->ToolLength - shift.Z;
+    return end;
 }
 
 // The held move's frame on the billet, once: where its program zero lies
@@ -1023,9 +1102,10 @@ void TBaseForm::FrameHeldMove()
         return;
     FHeld.Framed = true;
     FHeld.Shift = FrameShiftOnBillet(FData);
-    if (FData.Motion < 0 || FData.Motion > 3 || (FData.BlockDelete && FBlockSkip))
+    if (!MovesTheTool(FData) || (FData.BlockDelete && FBlockSkip))
         return;
-    const TMoveOnBillet m = MoveOnBillet(FData, FHeld.Shift);
+    FHeld.Reference = ReferenceEndOf(FData);
+    const TMoveOnBillet m = MoveOnBillet(FData, FHeld.Shift, FHeld.Reference);
     const double end[3] = {m.X, m.Y, m.Z};
     for (int axis = 0; axis < 3; ++axis)
         if (end[axis] != NoValue)

@@ -19,10 +19,9 @@ constexpr int32_t IdMode = 1, IdRapid = 2, IdTilt = 3, IdRotation = 4, IdSetBill
                   IdLinear = 9, IdArc = 10, IdTool = 13;
 constexpr int MessageTool = 7;
 
-constexpr int MotionRapid = 0, MotionLinear = 1, MotionArcCW = 2, MotionArcCCW = 3;
+constexpr int MotionRapid = 0, MotionLinear = 1, MotionArcCW = 2, MotionArcCCW = 3,
+              MotionHome = 28;
 constexpr int EventBillet = -1, EventEdgeMove = -6;
-
-double Given(double Value, double Last) { return Value == NoValue ? Last : Value; }
 
 TVariant R4(double V) { return TVariant::R4(static_cast<float>(V)); }
 
@@ -156,15 +155,17 @@ bool TSimLink::RapidByFeed() const
     return FWindow && FWindow->RapidFeed >= 0 && LastFeed >= FWindow->RapidFeed;
 }
 
+// The readouts show the program's coordinates, as the control and the
+// OpenGL view do: the point on the billet less the shift of its frame.
 void TSimLink::ShowPosition(double X, double Y, double Z)
 {
     if (!FWindow || !FWindow->View())
         return;
     TThreeDView &view = *FWindow->View();
-    view.SetAxisReadout(0, Decimals, X);
-    view.SetAxisReadout(1, Decimals, Y);
+    view.SetAxisReadout(0, Decimals, X - FrameShift.X);
+    view.SetAxisReadout(1, Decimals, Y - FrameShift.Y);
     if (Z != 1000)
-        view.SetAxisReadout(2, Decimals, Z);
+        view.SetAxisReadout(2, Decimals, Z - FrameShift.Z);
 }
 
 TComResult TSimLink::SendLine(double X, double Y, double Z)
@@ -292,16 +293,18 @@ void TSimLink::Execute(TCNC_data &Data)
     Plane = Data.Plane;
     if (!(Data.BlockDelete && BlockSkip)) {
         FeedChange(Data);
-        const TMoveOnBillet m = MoveOnBillet(Data, FrameShift);
+        const TMoveOnBillet m = MoveOnBillet(Data, FrameShift, ReferenceEnd);
         switch (Data.Motion) {
-        case MotionRapid: RapidMove(m.X, m.Y, m.Z); break;
+        case MotionRapid:
+        case MotionHome: RapidMove(m.X, m.Y, m.Z); break;
         case MotionLinear: LinearMove(m.X, m.Y, m.Z); break;
         case MotionArcCW:
         case MotionArcCCW: ArcMove(m.X, m.Y, m.Z, m.I, m.J, m.K, Data.Sweep, Data.Radius); break;
         case EventBillet: SetBillet(BilletXPos, BilletYPos, Data.X, Data.Y, Data.Z); break;
-        case EventEdgeMove:
-            SendBillet(BilletXPos + Given(Data.X, 0), BilletYPos + Given(Data.Y, 0));
-            break;
+        // An edge move moves no material and the machine does nothing with
+        // it: a billet sent again would erase every cut made so far, so the
+        // picture stays as the OpenGL view keeps it.
+        case EventEdgeMove: break;
         case EndOfProgramCode:
             if (FWindow && FWindow->AutoSave)
                 FWindow->SavePicture();
@@ -334,7 +337,9 @@ void TSimLink::ChangeTool(int Tool)
             return;
     }
     if (Tooling->HasTool(Tool)) {
-        Tooling->RequestToolChange(Tool, false);
+        // The engine has changed the tool itself when it changes tools.
+        if (!OwnerChangesTools)
+            Tooling->RequestToolChange(Tool, false);
         Tooling->GetToolData(Tool, *FToolData);
         if (FWindow)
             FWindow->Call(IdTool, {TVariant::I2(static_cast<int16_t>(Tool)),

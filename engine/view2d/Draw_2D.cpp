@@ -27,6 +27,7 @@ constexpr int MotionLinear = 1;
 constexpr int MotionArcCW = 2;
 constexpr int MotionArcCCW = 3;
 constexpr int MotionDwell = 4;
+constexpr int MotionHome = 28;
 constexpr int EventEdgeMove = -6;
 constexpr int EventToolDef = -3;
 constexpr int EventBillet = -1;
@@ -284,23 +285,35 @@ void TDraw_2D::ExecuteEvent(TCNC_data &Data)
         ArcMove(Next.X, Next.Y, Next.Z, Next.I, Next.J, Next.K, Data.Sweep, Data.Radius);
         break;
     case MotionDwell: DwellWithCutter(Data.X); break;
+    // G28 moves at rapid, through its intermediate point and home, as the
+    // machine does.
+    case MotionHome: RapidMove(Next.X, Next.Y, Next.Z); break;
     case EndOfProgramCode:
         if (FWindow)
             FWindow->AutoSavePicture();
         break;
-    case EventEdgeMove: {
-        // Only the drawing moves with the edge: the stored billet stays.
-        const double X = BilletXPos, Y = BilletYPos;
-        SetBillet(X + Given(Data.X, 0), Y + Given(Data.Y, 0), BilletXSize, BilletYSize,
-                  BilletZSize);
-        BilletXPos = X;
-        BilletYPos = Y;
-        break;
-    }
+    case EventEdgeMove: MoveBilletEdge(Data); break;
     case EventToolDef: LastToolNumber = 0; break;
     case EventBillet: SetBillet(BilletXPos, BilletYPos, Data.X, Data.Y, Data.Z); break;
     default: break;
     }
+}
+
+// Only the drawing of the billet moves with the edge: the stored billet
+// stays, and the path drawn so far stays too (an edge move cuts nothing
+// and erases nothing; the path lies in the program's frame either way).
+void TDraw_2D::MoveBilletEdge(const TCNC_data &Data)
+{
+    const double X = BilletXPos, Y = BilletYPos;
+    std::vector<TDD_Type> Path;
+    if (FWindow)
+        Path.assign(FWindow->Elements().begin(), FWindow->Elements().end());
+    SetBillet(X + Given(Data.X, 0), Y + Given(Data.Y, 0), BilletXSize, BilletYSize,
+              BilletZSize);
+    BilletXPos = X;
+    BilletYPos = Y;
+    if (FWindow && !Path.empty())
+        FWindow->SetElements(std::move(Path));
 }
 
 // A move lies on the billet where the machine cuts it: the frame changes
@@ -311,7 +324,7 @@ void TDraw_2D::ExecuteEvent(TCNC_data &Data)
 void TDraw_2D::MoveOntoDatum(TCNC_data &Data) const
 {
     const bool Offsets = FWindow && FWindow->UseOffsets;
-    const TMoveOnBillet M = MoveOnBillet(Data, FrameShift);
+    const TMoveOnBillet M = MoveOnBillet(Data, FrameShift, ReferenceEnd);
     Data.X = M.X;
     Data.Y = M.Y;
     Data.I = M.I;

@@ -81,6 +81,7 @@ private:
     void RestoreWindowBounds();
     void MoveOntoDatum(TCNC_data &Data) const;
     void ExecuteEvent(TCNC_data &Data);
+    void MoveBilletEdge(const TCNC_data &Data);
     // What a record does after its move: the spindle, the tool change.
     struct TRecordEnd {
         int MCode = 0;

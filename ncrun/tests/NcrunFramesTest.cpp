@@ -1,8 +1,10 @@
 // Shop-shaped programs that change the frame the machine works in (a G54
 // repeated at each tool, G54 then G55, a safe-start line with G55, G92
 // shifts, tool changes before and after offset lines, a dwell with axis
-// words, single block in draw mode 0) run through every output: the
-// simulated machine, the compiled file replayed on the machine, the
+// words, single block in draw mode 0, a retract and a tool change before
+// the first offset line, an operator's offset other than the program's,
+// G28 at each tool change, no M06, an edge move) run through every output:
+// the simulated machine, the compiled file replayed on the machine, the
 // Standard 3D picture, the OpenGL height map and the 2D list.
 //
 // Each program has a twin that makes the same cuts with no frame change.
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +74,32 @@ std::vector<std::string> MachineCutsOnBillet(const std::string &Out, const TOffs
     return cuts;
 }
 
+// The blocks from the first cut (a feed move) on.
+std::vector<std::string> FromFirstCut(std::vector<std::string> Blocks)
+{
+    const auto cut = std::find_if(Blocks.begin(), Blocks.end(), [](const std::string &Block) {
+        return Block.rfind("M B1", 0) == 0 || Block.rfind("M B2 ", 0) == 0 ||
+               Block.rfind("M B3", 0) == 0;
+    });
+    Blocks.erase(Blocks.begin(), cut);
+    return Blocks;
+}
+
+// A 2D list without its elements' source lines (its second field): a
+// compiled file's records carry none.
+std::string WithoutLineNumbers(const std::string &List)
+{
+    std::istringstream lines(List);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+        kept += (second == std::string::npos ? line : line.substr(0, first) + line.substr(second)) +
+                "\n";
+    }
+    return kept;
+}
+
 std::string Joined(const std::vector<std::string> &Lines)
 {
     std::string all;
@@ -91,6 +120,14 @@ struct TFrameCase {
     const char *Refused;
     const char *Options; // for the program's runs (the twin runs without)
     bool DrawModeZero;   // the program's Standard 3D picture in "No Drawing (Fastest)"
+    // The operator's offset when the program starts (empty: G54, the
+    // twin's), and the tool in the spindle for both (0: the settings').
+    const char *OperatorOffset = "";
+    int SpindleTool = 0;
+    // The program moves before it selects the offset its billet lies at:
+    // those moves go from where the machine stood, which a twin at another
+    // offset cannot repeat, so the machine's blocks count from the first cut.
+    bool FromFirstCut = false;
 };
 
 void PrintTo(const TFrameCase &Case, std::ostream *Out) { *Out << Case.Name; }
@@ -114,8 +151,10 @@ const TFrameCase FrameCases[] = {
      "G21 G90\nG17 G49 G55 G80\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X50\nG01 Y30\nG00 Z5\nM30\n",
      "G21 G90\nG17 G49 G80\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X50\nG01 Y30\nG00 Z5\nM30\n",
      G55, "", "", false},
+    // G54 selected before the first cut places the billet there; the G92
+    // shifts after it move the frame on it.
     {"G92ShiftsTwice",
-     "G21 G17 G90\nG00 X20 Y20 Z5\nG92 X0 Y0\nG01 Z-2 F300\nG01 X10\nG00 Z5\nG00 X40\n"
+     "G21 G17 G90 G54\nG00 X20 Y20 Z5\nG92 X0 Y0\nG01 Z-2 F300\nG01 X10\nG00 Z5\nG00 X40\n"
      "G92 X0 Y0\nG01 Z-2\nG01 X10\nG00 Z5\nM30\n",
      "G21 G17 G90\nG00 X20 Y20 Z5\n(-)\nG01 Z-2 F300\nG01 X30\nG00 Z5\nG00 X60\n"
      "(-)\nG01 Z-2\nG01 X70\nG00 Z5\nM30\n",
@@ -135,21 +174,71 @@ const TFrameCase FrameCases[] = {
      "G21 G17 G90\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X60\nG01 Y50\nG00 Z5\nM30\n",
      "G21 G17 G90\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X60\nG01 Y50\nG00 Z5\nM30\n",
      G54, "", "--single-step", true},
+    // The billet lies where the program first cuts, at the offset it
+    // selects before that: a retract and a tool change before it are no cut.
+    {"RetractAndToolChangeBeforeTheFirstOffset",
+     "G21 G17 G90\nG00 Z15\nT2 M06\nG55 G00 X10 Y10\nG01 Z-2 F300\nG01 X40\nG01 Y30\n"
+     "G01 X10\nG01 Y10\nG00 Z15\nM30\n",
+     "G21 G17 G90\nG00 Z15\nT2 M06\nG00 X10 Y10\nG01 Z-2 F300\nG01 X40\nG01 Y30\n"
+     "G01 X10\nG01 Y10\nG00 Z15\nM30\n",
+     G55, "", "", false, "", 0, true},
+    {"OperatorsOffsetDiffersFromTheProgramsFirst",
+     "G21 G17 G90\nG00 Z30\nG54\nG00 X10 Y10\nG01 Z-2 F300\nG01 X50\nG01 Y40\nG00 Z30\n"
+     "M30\n",
+     "G21 G17 G90\nG00 Z30\n(-)\nG00 X10 Y10\nG01 Z-2 F300\nG01 X50\nG01 Y40\nG00 Z30\n"
+     "M30\n",
+     G54, "", "", false, "G55"},
+    // Fanuc-style tool changes: the tool goes home in Z through where it
+    // stands, then to the next tool's part; at the end home in X and Y.
+    {"G91G28Z0AtEachToolChange",
+     "G21 G17 G90\nT2 M06\nG54 G00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X40\nG91 G28 Z0\nG90\n"
+     "T3 M06\nG55 G00 X10 Y10\nG01 Z-2 F300\nG01 X40\nG91 G28 Z0\nG90\nG28 X0 Y0\nM30\n",
+     "G21 G17 G90\nT2 M06\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X40\nG91 G28 Z0\nG90\n"
+     "T3 M06\nG00 X40 Y20\nG01 Z-2 F300\nG01 X70\nG91 G28 Z0\nG90\nG28 X30 Y10\nM30\n",
+     G54, "", "", false},
+    {"G28ThroughAPointAtEachToolChange",
+     "G21 G17 G90\nT2 M06\nG54 G00 X10 Y10 Z5\nG01 Z-2 F300\nG01 Y40\nG28 Z10\n"
+     "T3 M06\nG55 G00 X50 Y20\nG01 Z-3 F200\nG28 X50 Y20 Z10\nM30\n",
+     "G21 G17 G90\nT2 M06\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 Y40\nG28 Z10\n"
+     "T3 M06\nG00 X80 Y30\nG01 Z-3 F200\nG28 X80 Y30 Z10\nM30\n",
+     G54, "", "", false},
+    // No M06: the machine cuts with the tool in the spindle, here the 6 mm
+    // end mill; the twin changes it in.
+    {"NoToolChangeCutsWithTheToolInTheSpindle",
+     "G21 G17 G90\n(-)\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X60\nG01 Y50\nG00 Z5\nM30\n",
+     "G21 G17 G90\nT2 M06\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X60\nG01 Y50\nG00 Z5\nM30\n",
+     G54, "", "", false, "", 2},
+    // An edge move cuts nothing and erases nothing.
+    {"EdgeMoveErasesNothing",
+     "G21 G17 G90\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X60\nG00 Z5\n[EDGEMOVE X5 Y5]\n"
+     "G00 X10 Y30\nG01 Z-2\nG01 X60\nG00 Z5\nM30\n",
+     "G21 G17 G90\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X60\nG00 Z5\n(-)\n"
+     "G00 X10 Y30\nG01 Z-2\nG01 X60\nG00 Z5\nM30\n",
+     G54, "", "", false},
 };
 
-class NcrunFrames : public ::testing::TestWithParam<TFrameCase> {
+class NcrunRuns : public ::testing::Test {
 protected:
     // The default data with the offsets above; DrawModeZero: the Standard
-    // 3D window draws nothing until the run stops.
-    std::string Settings(const std::string &Name, bool DrawModeZero)
+    // 3D window draws nothing until the run stops. The operator's offset
+    // and the tool in the spindle as the case has them.
+    std::string Settings(const std::string &Name, bool DrawModeZero,
+                         const std::string &OperatorOffset, int SpindleTool)
     {
         const std::string settings = Temp.File(Name);
         std::filesystem::copy(ORV_DATA_DIR, settings, std::filesystem::copy_options::recursive);
         std::ofstream(settings + "/Tarnwick.MOL", std::ios::binary)
             << "[G54]\nX=150\nY=100\nZ=-80\nType=Machine\n"
             << "[G55]\nX=180\nY=110\nZ=-80\nType=Machine\n";
+        TIniFile ini(settings + "/Tarnwick.ini");
         if (DrawModeZero)
-            TIniFile(settings + "/Tarnwick.ini").WriteInteger("3D Graphics", "Draw Mode", 0);
+            ini.WriteInteger("3D Graphics", "Draw Mode", 0);
+        if (!OperatorOffset.empty()) {
+            ini.WriteString("Default Settings", "Machine Offset", OperatorOffset);
+            ini.WriteString("Default Settings", "Simulation Offset", OperatorOffset);
+        }
+        if (SpindleTool != 0)
+            ini.WriteInteger("tooling", "Last Tool", SpindleTool);
         return settings;
     }
 
@@ -162,23 +251,29 @@ protected:
     test::TTempDir Temp;
 };
 
+class NcrunFrames : public NcrunRuns, public ::testing::WithParamInterface<TFrameCase> {};
+
 TEST_P(NcrunFrames, EveryOutputShowsTheCutsTheMachineMakes)
 {
     const TFrameCase &c = GetParam();
     const bool refused = *c.Refused != '\0';
     const std::string program = Temp.Write("prog.fnc", c.Program);
     const std::string twin = Temp.Write("twin.fnc", c.Twin);
-    const std::string own = Settings("own", c.DrawModeZero);
-    const std::string plain = Settings("plain", false);
+    const std::string own = Settings("own", c.DrawModeZero, c.OperatorOffset, c.SpindleTool);
+    const std::string plain = Settings("plain", false, "", c.SpindleTool);
     const std::string options = std::string(c.Options) + " ";
 
     // The machine: the program, and its twin in G54.
     test::TNcrunResult machine = Run(own, "--machine " + options + "'" + program + "'");
     test::TNcrunResult twinMachine = Run(plain, "--machine '" + twin + "'");
     ASSERT_EQ(twinMachine.Status, 0) << twinMachine.Err;
-    const std::string cuts = Joined(MachineCutsOnBillet(twinMachine.Out, G54));
+    auto blocks = [&c](const std::string &Out, const TOffset &Billet) {
+        const std::vector<std::string> all = MachineCutsOnBillet(Out, Billet);
+        return Joined(c.FromFirstCut ? FromFirstCut(all) : all);
+    };
+    const std::string cuts = blocks(twinMachine.Out, G54);
     ASSERT_TRUE(refused || !cuts.empty()) << twinMachine.Out;
-    EXPECT_EQ(Joined(MachineCutsOnBillet(machine.Out, c.Billet)), cuts) << machine.Err;
+    EXPECT_EQ(blocks(machine.Out, c.Billet), cuts) << machine.Err;
     if (refused) {
         EXPECT_EQ(machine.Status, 1);
         EXPECT_NE(machine.Err.find(c.Refused), std::string::npos) << machine.Err;
@@ -213,11 +308,100 @@ TEST_P(NcrunFrames, EveryOutputShowsTheCutsTheMachineMakes)
         return;
     test::TNcrunResult replay = Run(own, "--compiled --machine '" + xnc + "'");
     EXPECT_EQ(replay.Status, 0) << replay.Err;
-    EXPECT_EQ(Joined(MachineCutsOnBillet(replay.Out, c.Billet)), cuts);
+    EXPECT_EQ(blocks(replay.Out, c.Billet), cuts);
+
+    // The compiled file's own pictures are the twin's too.
+    test::TNcrunResult replayed =
+        Run(own, options + "--compiled --sim '" + Temp.File("replay.bmp") + "' --2d-list '" +
+                     Temp.File("replay.2d") + "' '" + xnc + "'");
+    test::TNcrunResult replayedGrid =
+        Run(own, options + "--compiled --3d-grid '" + Temp.File("replay.grid") + "' '" + xnc + "'");
+    EXPECT_EQ(replayed.Status, 0) << replayed.Err;
+    EXPECT_EQ(replayedGrid.Status, 0) << replayedGrid.Err;
+    EXPECT_EQ(WithoutLineNumbers(Temp.Read("replay.2d")), WithoutLineNumbers(Temp.Read("twin.2d")))
+        << "2D list of the compiled file";
+    EXPECT_TRUE(Temp.Read("replay.bmp") == Temp.Read("twin.bmp"))
+        << "Standard 3D picture of the compiled file";
+    EXPECT_TRUE(Temp.Read("replay.grid") == Temp.Read("twin.grid"))
+        << "OpenGL height map of the compiled file";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShopPrograms, NcrunFrames, ::testing::ValuesIn(FrameCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// The 2D list without the rapids that go nowhere (a G91 G28's intermediate
+// point where the tool stands): they draw nothing a user sees.
+std::string WithoutStandingRapids(const std::string &List)
+{
+    std::istringstream lines(List);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string kind, number, colour, start[3], end[3];
+        fields >> kind >> number >> colour >> start[0] >> start[1] >> start[2] >> end[0] >>
+            end[1] >> end[2];
+        const bool standing = start[0] == end[0] && start[1] == end[1] && start[2] == end[2];
+        if (kind != "0" || !standing)
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+// A G28 takes the tool through its intermediate point to the machine's
+// reference point ([Home] X0 Y0 Z0 of the bench mill). Its twin goes there
+// by a rapid on the same line, the reference point written in the frame
+// of the program and less the tool's length: Z = 0 + 80 (G54's Z) - the
+// length offset of the tool in the spindle (End Mill 6: 47.5, Ball Nose 4:
+// 52.35); X, Y = 0 less G54's. Every picture is the twin's: the rapid
+// after the G28 goes at the home height, not as a groove at the depth
+// the tool cut at.
+struct THomeCase {
+    const char *Name;
+    const char *Program;
+    const char *Twin;
+};
+
+const THomeCase HomeCases[] = {
+    {"G91G28Z0BeforeEachToolChange",
+     "G21 G17 G90\nT2 M06\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X40\nG91 G28 Z0\nG90\n"
+     "T3 M06\nG00 X10 Y40\nG01 Z-2 F300\nG01 X40\nG91 G28 Z0\nG90\nM30\n",
+     "G21 G17 G90\nT2 M06\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X40\nG00 Z32.5\nG90\n"
+     "T3 M06\nG00 X10 Y40\nG01 Z-2 F300\nG01 X40\nG00 Z27.65\nG90\nM30\n"},
+    {"G28HomesXAndYAtTheEnd",
+     "G21 G17 G90\nT2 M06\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X40\nG91 G28 Z0\n"
+     "G91 G28 X0 Y0\nG90\nM30\n",
+     "G21 G17 G90\nT2 M06\nG00 X10 Y10 Z5\nG01 Z-2 F300\nG01 X40\nG00 Z32.5\n"
+     "G00 X-150 Y-100\nG90\nM30\n"},
+};
+
+class NcrunHome : public NcrunRuns {};
+
+TEST_F(NcrunHome, EveryPictureGoesThroughTheReferencePoint)
+{
+    for (const THomeCase &c : HomeCases) {
+        SCOPED_TRACE(c.Name);
+        const std::string program = Temp.Write("home.fnc", c.Program);
+        const std::string twin = Temp.Write("home-twin.fnc", c.Twin);
+        for (const auto &[file, name] : {std::pair{program, "home"}, {twin, "home-twin"}}) {
+            // Settings of their own: a run leaves its last tool in them.
+            const std::string n = name;
+            const std::string settings = Settings(n + "-" + c.Name, false, "", 0);
+            test::TNcrunResult pictures =
+                Run(settings, "--sim '" + Temp.File(n + ".bmp") + "' --2d-list '" +
+                                  Temp.File(n + ".2d") + "' '" + file + "'");
+            test::TNcrunResult grid =
+                Run(settings, "--3d-grid '" + Temp.File(n + ".grid") + "' '" + file + "'");
+            ASSERT_EQ(pictures.Status, 0) << pictures.Err;
+            ASSERT_EQ(grid.Status, 0) << grid.Err;
+        }
+        ASSERT_FALSE(Temp.Read("home-twin.2d").empty());
+        EXPECT_EQ(WithoutStandingRapids(Temp.Read("home.2d")),
+                  WithoutStandingRapids(Temp.Read("home-twin.2d")))
+            << "2D list";
+        EXPECT_TRUE(Temp.Read("home.bmp") == Temp.Read("home-twin.bmp")) << "Standard 3D picture";
+        EXPECT_TRUE(Temp.Read("home.grid") == Temp.Read("home-twin.grid")) << "OpenGL height map";
+    }
+}
 
 } // namespace
 } // namespace orv

@@ -600,5 +600,38 @@ TEST(SimControlTools, NumbersAboveFifteenAreClamped)
     EXPECT_EQ(ctrl.Scene().Palette().Get(200), 0x00FF00u);
 }
 
+// "No Drawing" switched to "Show Cutting" half way through a run: the
+// moves made while nothing was drawn are cut too. The picture at the run's
+// end (the link's whole redraw) is the one of a run drawn throughout.
+TEST(SimControlSave, DrawingSwitchedOnInARunCutsTheMovesMadeMeanwhile)
+{
+    const CKeptCase run{"lines, flat tool", 2, true, false};
+    constexpr int Moves = 60;
+    test::TTempDir dir;
+    CVelmaroxOCXCtrl switched, throughout;
+    for (CVelmaroxOCXCtrl *ctrl : {&switched, &throughout}) {
+        ctrl->DrawOffscreen(240, 180);
+        const int16_t mode = ctrl == &switched ? 0 : 2;
+        ctrl->Invoke(dispMode, DISPATCH_PROPERTYPUT, {TVariant::I2(mode)}, nullptr);
+        ctrl->Invoke(dispSetBillet, DISPATCH_METHOD,
+                     {TVariant::R4(0), TVariant::R4(0), TVariant::R4(-20), TVariant::R4(80),
+                      TVariant::R4(60), TVariant::R4(0)},
+                     nullptr);
+        ctrl->Redraw(dfClear | dfRender);
+    }
+    for (int k = 1; k <= Moves; ++k) {
+        if (k == Moves / 2)
+            switched.Invoke(dispMode, DISPATCH_PROPERTYPUT, {TVariant::I2(2)}, nullptr);
+        CallMove(switched, k, run);
+        CallMove(throughout, k, run);
+    }
+    for (CVelmaroxOCXCtrl *ctrl : {&switched, &throughout})
+        ctrl->Redraw(dfClear | dfRender);
+    ASSERT_TRUE(switched.Save(dir.File("switched.bmp")));
+    ASSERT_TRUE(throughout.Save(dir.File("throughout.bmp")));
+    EXPECT_TRUE(dir.Read("switched.bmp") == dir.Read("throughout.bmp"))
+        << "the moves before the switch were left uncut";
+}
+
 } // namespace
 } // namespace orv

@@ -11,7 +11,8 @@ namespace orv {
 namespace {
 
 
-constexpr int MotionRapid = 0, MotionLinear = 1, MotionArcCW = 2, MotionArcCCW = 3;
+constexpr int MotionRapid = 0, MotionLinear = 1, MotionArcCW = 2, MotionArcCCW = 3,
+              MotionHome = 28;
 constexpr int EventBillet = -1, EventToolDef = -3;
 
 double Given(double Value, double Last) { return Value == NoValue ? Last : Value; }
@@ -140,9 +141,10 @@ void T3DOutput::Execute(TCNC_data &Data)
     if (!(Data.BlockDelete && BlockSkip)) {
         if (FView && !FView->TurboDown())
             ShowPosition(Data);
-        const TMoveOnBillet m = MoveOnBillet(Data, FrameShift);
+        const TMoveOnBillet m = MoveOnBillet(Data, FrameShift, ReferenceEnd);
         switch (Data.Motion) {
-        case MotionRapid: RapidMove(m.X, m.Y, m.Z); break;
+        case MotionRapid:
+        case MotionHome: RapidMove(m.X, m.Y, m.Z); break;
         case MotionLinear: LinearMove(m.X, m.Y, m.Z); break;
         case MotionArcCW:
         case MotionArcCCW: ArcMove(m.X, m.Y, m.Z, m.I, m.J, m.K, Data.Sweep, Data.Radius); break;

@@ -10,6 +10,8 @@
 #include "engine/view2d/DD_Draw_Form.h"
 #include "engine/view2d/Draw_2D.h"
 #include "engine/view2d/ElementList.h"
+#include "engine/view2d/View2dGeometry.h"
+#include "platform/NumberText.h"
 #include "engine/form/tests/FormDraw2DHost.h"
 #include "engine/form/tests/FormEngine.h"
 #include "engine/form/tests/NcrunProcess.h"
@@ -371,6 +373,36 @@ TEST_F(FormWorkOffsets, OnlyMotionFiftyFourToFiftyNineSelects)
         Engine->ShowBlockEvents(record);
         EXPECT_EQ(Selected, c.Selected);
     }
+}
+
+// A program that retracts before it selects G54, and cuts a second part at
+// G55, run twice: the second run starts at G55, where the first one left
+// the offsets. The billet lies where the program first cuts, at the G54 it
+// selects, in both runs: the same part is drawn twice, not one moved by the
+// offsets' difference. (The retract itself is as high as the offset in
+// force made it: the plunges start from there.)
+TEST_F(FormWorkOffsets, ARewoundProgramDrawsTheSamePartAgain)
+{
+    const std::string program = "G21 G90 G17\nG00 Z15\nG54 G00 X10 Y10\nG01 Z-2 F100\n"
+                                "G01 X40\nG00 Z15\nG55 G00 X10 Y10\nG01 Z-2\nG01 X40\n"
+                                "G00 Z15\nM30\n";
+    auto cuts = [this] {
+        std::vector<std::string> ends;
+        auto *draw = dynamic_cast<TDraw_2D *>(Engine->Output(slot2D));
+        for (const TDD_Type &e : draw->Window()->Elements())
+            if (e.Kind != ekRapid)
+                ends.push_back("line " + std::to_string(e.LineNumber) + " to " +
+                               FormatFixed(e.EndX, 3) + ", " + FormatFixed(e.EndY, 3) + ", " +
+                               FormatFixed(e.EndZ, 3));
+        return ends;
+    };
+    Run(program);
+    const std::vector<std::string> first = cuts();
+    ASSERT_EQ(first.size(), 4u);
+    ASSERT_EQ(Engine->WorkOffsets()->CurrentMOffset(), "g55");
+    Host.ClickButton(TMainButton::Start);
+    EXPECT_EQ(cuts(), first);
+    EXPECT_EQ(Selected, (std::vector<std::string>{"G54", "g55", "G54", "g55"}));
 }
 
 // A G56 the file does not hold stops the run; starting again stops again,

@@ -286,11 +286,42 @@ TEST_F(SimLinkTest, BilletWithAndWithoutOffsetsAndEdgeMove)
     EXPECT_EQ(Calls.front(), "8 call 30 40 -20 130 90 0");
     Calls.clear();
     Run(Move(-6, 5, -10, NoValue));
-    EXPECT_EQ(Calls.front(), "8 call 35 30 -20 135 80 0");
+    EXPECT_EQ(Calls, std::vector<std::string>{})
+        << "an edge move sends no billet: it erased the cuts";
     EXPECT_DOUBLE_EQ(Link->BilletXPos, 30) << "the stored position stays";
     Calls.clear();
     Run(Move(-1, 60, 70, 15));
     EXPECT_EQ(Calls.front(), "8 call 30 40 -15 90 110 0");
+}
+
+// The readouts show the program's coordinates whatever frame the move lies
+// in on the billet, as the OpenGL view's do; the control draws on the billet.
+TEST_F(SimLinkTest, ReadoutsShowTheProgramsCoordinatesAfterAFrameChange)
+{
+    Link->FrameShift = {30, 10, -5.5};
+    Run(Move(0, 10, 20, 5));
+    EXPECT_EQ(Calls.back(), "9 call 0 0 0 40 30 -0.5") << "drawn on the billet";
+    EXPECT_EQ(Status[0], "X= 10.000");
+    EXPECT_EQ(Status[1], "Y= 20.000");
+    EXPECT_EQ(Status[2], "Z= 5.000");
+}
+
+// A G28 goes at rapid to its intermediate point, then its return leg (a
+// record that names no axis) to where the engine says the reference point
+// lies; the axes the G28 does not name stay.
+TEST_F(SimLinkTest, G28GoesThroughItsPointAndHome)
+{
+    Run(Move(1, 40, 10, -2));
+    Calls.clear();
+    Run(Move(28, NoValue, NoValue, -2));
+    Link->ReferenceEnd = {NoValue, NoValue, 54.5};
+    Run(Move(28, NoValue, NoValue, NoValue));
+    const std::vector<std::string> expected = {"2 put 1", "9 call 40 10 -2 40 10 -2", "2 put 1",
+                                               "9 call 40 10 -2 40 10 54.5"};
+    EXPECT_EQ(Calls, expected);
+    Calls.clear();
+    Run(Move(0, 10, 10, NoValue));
+    EXPECT_EQ(Calls.back(), "9 call 40 10 54.5 10 10 54.5") << "the next rapid goes high";
 }
 
 TEST_F(SimLinkTest, ToolShapeFollowsTheCutterType)

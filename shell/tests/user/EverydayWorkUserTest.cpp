@@ -12,6 +12,7 @@
 #include "engine/view2d/DD_Draw_Form.h"
 #include "engine/view2d/Draw_2D.h"
 #include "engine/view2d/ui/Form2DWindow.h"
+#include "machine/Machine_Tooling.h"
 #include "platform/IniFile.h"
 #include "shell/ui/RealEdit.h"
 #include "shell/ui/editor.h"
@@ -269,6 +270,60 @@ TEST_F(EverydayWork, AnOutputPressedAgainInAPauseGoesOnWithTheRun)
     }
 }
 
+
+// 2D down, Start, Pause, 2D up (the run stops: no output is left), 2D down
+// again, Start: the first move the new window draws starts where the tool
+// stood when the old window let go, not at X0 Y0, and its readout names
+// the tool in the spindle.
+TEST_F(EverydayWork, TheTwoDWindowPressedAgainInAPauseStartsWhereTheToolIs)
+{
+    ShowCutter();
+    Start({"programs/demo.fnc"}, QSize(1024, 768));
+    ClickToolbarButton("2D Simulation");
+    std::string readout, spindle;
+    std::vector<TDD_Type> before;
+    At(1500, [&] { ClickToolbarButton("pauseButton"); });
+    At(3000, [&] {
+        if (Output2D())
+            before.assign(Output2D()->Window()->Elements().begin(),
+                          Output2D()->Window()->Elements().end());
+        ClickToolbarButton("2D Simulation");
+        Serve(300);
+        ClickToolbarButton("2D Simulation");
+        Serve(300);
+        spindle = "Tool= " + std::to_string(Form().Engine()->Tooling()->CurrentTool());
+        ClickToolbarButton("startbutton");
+        Serve(300);
+        // The window the operator sees: the shown one.
+        for (QMdiSubWindow *sub : Form().MdiArea()->subWindowList()) {
+            auto *view = dynamic_cast<TForm2DWindow *>(sub->widget());
+            if (view && sub->isVisible())
+                readout += view->StatusText(3).toStdString();
+        }
+    });
+    ClickToolbarButton("startbutton");
+    EXPECT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
+        << "the run went on to its end";
+    EXPECT_EQ(readout, spindle) << "the readout of the window pressed again, once started";
+    ASSERT_FALSE(before.empty()) << "nothing was drawn before the pause";
+    ASSERT_NE(Output2D(), nullptr);
+    const auto &after = Output2D()->Window()->Elements();
+    ASSERT_FALSE(after.empty());
+    // An arc is kept from either end: the tool stands at one of the last
+    // element's ends, and the next move starts there.
+    const TDD_Type &last = before.back();
+    const TDD_Type &first = *after.begin();
+    const auto same = [](double X1, double Y1, double X2, double Y2) {
+        return std::fabs(X1 - X2) < 1e-6 && std::fabs(Y1 - Y2) < 1e-6;
+    };
+    const bool fromTheTool = same(first.StartX, first.StartY, last.EndX, last.EndY) ||
+                             same(first.StartX, first.StartY, last.StartX, last.StartY) ||
+                             same(first.EndX, first.EndY, last.EndX, last.EndY);
+    EXPECT_TRUE(fromTheTool) << "the first move after the press runs from " << first.StartX << ", "
+                             << first.StartY << " (line " << first.LineNumber
+                             << "); the tool stood at " << last.EndX << ", " << last.EndY;
+    EndProgram();
+}
 
 // --- The block wizard ---------------------------------------------------------------
 
