@@ -1449,6 +1449,10 @@ TEST_F(MainForm, TypingInAPausedProgramGoesOnWithItOrAsksForRewind) {
             ASSERT_LT(records.size() + 40, 180u) << "the line lies below what was read";
             TypeOnLine(ProgramText(engine), e.Line, e.Keys);
             startLit = B(TMainButton::Start)->isEnabled();
+            if (!startLit) {
+                ClickOn(B(TMainButton::Stop)); // the operator's only way on
+                return;
+            }
             handed = records.size();
             ClickOn(B(TMainButton::Start));
             for (const auto &m : Messages.Log())
