@@ -177,6 +177,24 @@ void TVRWorld::SetReal(const std::string &Object, const std::string &Variable, f
 {
     Trace("set " + Object + "." + Variable + " = " + Num(V));
     Value(Object, Variable) = Num(V);
+    if (Object == "MillerData" && Variable == "feed_rate" && FMoving)
+        ChangeMoveFeed(ToReal(Value(Object, Variable)));
+}
+
+// The mill follows the feed as it moves: the rest of the move goes from
+// where it stands now; a feed of 0 holds it there (a pause) until a feed
+// comes back.
+void TVRWorld::ChangeMoveFeed(double Speed)
+{
+    const int64_t now = EventLoop().NowMs();
+    MoveOn(now);
+    if (!FMoving)
+        return;
+    for (int a = 0; a < 3; ++a)
+        FFrom[a] = ToReal(Value("MillerData", std::string(Axes[a]) + "_pos"));
+    FStart = now;
+    FSpeed = Speed;
+    FHeld = Speed <= 0;
 }
 
 std::string TVRWorld::GetText(const std::string &Object, const std::string &Variable)
@@ -226,15 +244,16 @@ void TVRWorld::StartMove()
     FSpeed = ToReal(Value("MillerData", "feed_rate"));
     FStart = EventLoop().NowMs();
     FMoving = true;
+    FHeld = false;
     Value("MillerData", "There") = "0";
     MoveOn(FStart);
 }
 
-// The mill goes straight at FSpeed units per second; a feed of 0 or less
-// takes it there at once.
+// The mill goes straight at FSpeed units per second; a move started at a
+// feed of 0 or less gets there at once.
 void TVRWorld::MoveOn(int64_t Now)
 {
-    if (!FMoving)
+    if (!FMoving || FHeld)
         return;
     double length = 0;
     for (int a = 0; a < 3; ++a)

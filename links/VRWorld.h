@@ -70,6 +70,9 @@ private:
     double FSpeed = 0;
     int64_t FStart = 0;
     bool FMoving = false;
+    bool FHeld = false; // a move under way held by a feed of 0 (a pause)
+    // A new "feed_rate" during a move: the rest of it goes at that rate.
+    void ChangeMoveFeed(double Speed);
     std::multimap<int64_t, TPending> FPending;
     std::unique_ptr<TTimer> FTimer;
 };

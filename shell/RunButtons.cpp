@@ -62,6 +62,8 @@ void InputStateButtons(TRunButtons &Buttons, const TRunContext &Context) {
     Buttons.Rewind = Context.SourceState != 0 || Context.Ended;
     Buttons.Start = !Buttons.Rewind;
     Buttons.Stop = true;
+    if (Context.EditorSource && !Context.Ended && (Context.Stopped || Context.Paused))
+        Buttons.Start = true;
 }
 
 void ProgramEndedButtons(TRunButtons &Buttons) {

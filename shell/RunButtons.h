@@ -25,6 +25,11 @@ struct TRunContext {
     bool MachineInRunMode = false; // automatic or MDI mode
     bool AnySinkInSlots0To3 = false;
     bool Stopped = true;
+    bool Paused = false;
+    // The program is the editor's: a Start after its edit goes on, begins at
+    // the caret's line or says why it cannot (Rewind), so an edit leaves it
+    // to be pressed.
+    bool EditorSource = false;
     // The program ran to its end and has not been rewound since: the engine
     // has already put the source back to its start, but the operator rewinds
     // before a new start, so Start waits for Rewind.
@@ -42,7 +47,8 @@ void FinishRunButtons(TRunButtons &Buttons, const TRunContext &Context);
 
 // The editor changed or a program ended: Rewind when the source has
 // started or the program ended, Start when Rewind is not, Stop; nothing in
-// single step.
+// single step. The editor's program, stopped or paused and not at its end,
+// keeps Start whatever the source's state.
 void InputStateButtons(TRunButtons &Buttons, const TRunContext &Context);
 // M30 or the end of the program.
 void ProgramEndedButtons(TRunButtons &Buttons);

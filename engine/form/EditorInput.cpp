@@ -53,6 +53,8 @@ std::unique_ptr<TEditorWindow> TEditorInput::MakeEditor()
     std::unique_ptr<TEditorWindow> editor = FFactory();
     editor->SetOnHiliteOutput(FHilite);
     editor->SetOnEditorChange([this](TObject *Sender) {
+        if (CycleState() != csRunning)
+            FEditedWhileHeld = true;
         if (OnChange)
             OnChange(Sender);
     });
@@ -74,11 +76,12 @@ void TEditorInput::SetOnHiliteOutput(THiliteEvent Event)
 
 void TEditorInput::SetCycleState(TCycleState State)
 {
-    if (State == csStopped && CycleState() != csStopped && FReadStarted) {
-        FStoppedTexts.clear();
+    // The run is held: what it reads next is kept as the window shows it now.
+    if (State != csRunning && CycleState() == csRunning && FReadStarted)
         for (auto &editor : FEditors)
-            FStoppedTexts.push_back(StoppedTextOf(*editor));
-    }
+            NoteNextLine(*editor);
+    if (State == csRunning)
+        FEditedWhileHeld = false;
     TBasicInput::SetCycleState(State);
     // A paused or stopped run leaves the text to the operator.
     ForgetRunText();
@@ -88,31 +91,90 @@ void TEditorInput::SetCycleState(TCycleState State)
     }
 }
 
-TEditorInput::TStoppedText TEditorInput::StoppedTextOf(const TEditorWindow &Window)
+namespace {
+
+// FNV-1a over the line's bytes and its break.
+uint64_t HashLine(uint64_t Hash, const std::string &Line)
 {
-    TStoppedText stopped;
-    stopped.Length = Window.TextLength();
-    const int position = Window.RunCharPos;
-    if (position < 0 || position >= stopped.Length)
-        return stopped;
-    const int line = Window.LineOfChar(position);
-    if (Window.LineStart(line) != position)
-        return stopped;
-    stopped.Line = line;
-    stopped.LineText = Window.LineText(line);
-    return stopped;
+    constexpr uint64_t Prime = 1099511628211u;
+    for (unsigned char c : Line)
+        Hash = (Hash ^ c) * Prime;
+    return (Hash ^ uint64_t('\n')) * Prime;
 }
 
-bool TEditorInput::ChangedSinceStop() const
+bool HasLineAt(const TEditorWindow &Window, int Position)
 {
-    const size_t windows = std::min(FStoppedTexts.size(), FEditors.size());
-    for (size_t i = 0; i < windows; ++i) {
-        const TStoppedText &stopped = FStoppedTexts[i];
-        const TStoppedText now = StoppedTextOf(*FEditors[i]);
-        if (now.Length != stopped.Length || now.Line != stopped.Line ||
-            now.LineText != stopped.LineText)
-            return true;
+    return Position >= 0 && Position <= Window.TextLength();
+}
+
+} // namespace
+
+// Read on line by line, or jumped forward (the caret's line, a GOTO): the
+// lines passed over count as read, for where the run's lines stand depends
+// on them. A line before the end of what was read (a loop that goes round
+// again) adds nothing.
+void TEditorInput::NoteRead(TEditorWindow &Window, int Start, const std::string &Text, bool Whole)
+{
+    TEditorWindow::TReadText &read = Window.ReadText;
+    if (!read.Known || Start < read.End)
+        return;
+    if (!Whole) {
+        read.Known = false;
+        return;
     }
+    if (Start > read.End) {
+        const int lines = Window.LineCount();
+        for (int line = Window.LineOfChar(read.End); read.End < Start && line < lines; ++line) {
+            const std::string passed = Window.LineText(line);
+            read.Hash = HashLine(read.Hash, passed);
+            read.End += (int)passed.size() + 1;
+        }
+        if (read.End != Start) {
+            read.Known = false;
+            return;
+        }
+    }
+    read.Hash = HashLine(read.Hash, Text);
+    read.End += (int)Text.size() + 1;
+}
+
+void TEditorInput::NoteNextLine(TEditorWindow &Window)
+{
+    TEditorWindow::TReadText &read = Window.ReadText;
+    read.NextShown = HasLineAt(Window, read.End);
+    read.Next = read.NextShown ? Window.LineText(Window.LineOfChar(read.End)) : std::string();
+}
+
+bool TEditorInput::ReadTextDiffers(const TEditorWindow &Window)
+{
+    const TEditorWindow::TReadText &read = Window.ReadText;
+    if (!read.Known)
+        return true;
+    uint64_t hash = TEditorWindow::TReadText().Hash;
+    int position = 0;
+    const int lines = Window.LineCount();
+    for (int line = 0; position < read.End; ++line) {
+        if (line >= lines)
+            return true;
+        const std::string text = Window.LineText(line);
+        hash = HashLine(hash, text);
+        position += (int)text.size() + 1;
+    }
+    if (position != read.End || hash != read.Hash)
+        return true;
+    const bool shown = HasLineAt(Window, read.End);
+    if (shown != read.NextShown)
+        return true;
+    return shown && Window.LineText(Window.LineOfChar(read.End)) != read.Next;
+}
+
+bool TEditorInput::ChangedWhereRead() const
+{
+    if (!FEditedWhileHeld || !FReadStarted)
+        return false;
+    for (const auto &editor : FEditors)
+        if (ReadTextDiffers(*editor))
+            return true;
     return false;
 }
 
@@ -138,7 +200,7 @@ void TEditorInput::NewFile()
     editor.NewFile();
     editor.RunCharPos = 0;
     editor.RunLine = 0;
-    FStoppedTexts.clear();
+    editor.ReadText = TEditorWindow::TReadText();
 }
 
 bool TEditorInput::LoadFile(std::string &FileName)
@@ -157,7 +219,7 @@ bool TEditorInput::LoadFile(std::string &FileName)
     }
     editor.RunCharPos = 0;
     editor.RunLine = 0;
-    FStoppedTexts.clear();
+    editor.ReadText = TEditorWindow::TReadText();
     return loaded;
 }
 
@@ -180,8 +242,9 @@ void TEditorInput::Rewind()
     editor.RunCharPos = 0;
     editor.RunLine = 0;
     editor.Select(0, 0);
+    editor.ReadText = TEditorWindow::TReadText();
     FReadStarted = false;
-    FStoppedTexts.clear();
+    FEditedWhileHeld = false;
 }
 
 int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
@@ -216,6 +279,7 @@ int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     const bool whole = lineStart && !(Line.size() == 1 && Line[0] == '\0');
     if (!whole)
         Line.clear();
+    NoteRead(editor, start, Line, whole);
     editor.RunCharPos = start + (int)Line.size() + 1;
     if (nested && editor.RunCharPos > length)
         editor.RunCharPos = -1;

@@ -82,13 +82,15 @@ public:
     TEditorWindow &Editor(int Level) const { return *FEditors.at(Level); }
     TEditorWindow &CurrentEditor() const { return *FEditors.at(FCurrent); }
     bool Flashing() const { return FFlashTimer.Enabled(); }
-    // The text of a window the stopped run reads from has been changed since
-    // the run stopped so that its read position may no longer fall on the
-    // line it was taken from: the text's length differs, or the line the run
-    // goes on with no longer stands where it stood with the same text (one
-    // edit took away before it what another added after it). A rewind or
-    // another program forgets the stop.
-    bool ChangedSinceStop() const;
+    // The text of a window the held run (paused, between single blocks,
+    // stopped) reads from has been changed since it was held where the run
+    // has read it or at the line it reads next: what the run holds read
+    // ahead is no longer what the window shows, and its read position may
+    // fall inside another line. An edit only below that goes on with the
+    // changed lines. A rewind or another program forgets the run's reads.
+    bool ChangedWhereRead() const;
+    // The main program's window holds no character: nothing to run.
+    bool ProgramEmpty() const { return FEditors.at(0)->TextLength() == 0; }
     // Sub-program windows closed by the run (its end, a rewind) whose
     // changes the operator wanted saved but that could not be: they stay
     // open with their text, outside the run, and are asked again at the next
@@ -114,15 +116,14 @@ private:
     int FLevelIndex = 0;
     int FSelectedLevel = 0;
     bool FReadStarted = false;
-    // Each window at the run's last stop: its text's length, and the line the
-    // run goes on with (-1 when its read position is no line of the text).
-    struct TStoppedText {
-        int Length = 0;
-        int Line = -1;
-        std::string LineText;
-    };
-    static TStoppedText StoppedTextOf(const TEditorWindow &Window);
-    std::vector<TStoppedText> FStoppedTexts;
+    // The windows' texts changed while the run was held (set by their change
+    // events, cleared as the run goes on).
+    bool FEditedWhileHeld = false;
+    // A line read at Start (its text Text, whole: it started a line) added
+    // to what the window's run has read.
+    static void NoteRead(TEditorWindow &Window, int Start, const std::string &Text, bool Whole);
+    static void NoteNextLine(TEditorWindow &Window);
+    static bool ReadTextDiffers(const TEditorWindow &Window);
     TUnits FUnits = Metric;
     TBilletSize FBillet;
     std::string FMachineName;

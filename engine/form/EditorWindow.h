@@ -8,6 +8,7 @@
 #include "engine/chain/BasicInput.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace orv {
@@ -99,6 +100,18 @@ public:
     int RunLineAt = -1;
     int RunLineIndex = -1;
     int RunTextLength = -1;
+    // The text the run has read, kept by the source to tell an edit made
+    // while the run is held: characters 0..End (whole lines, each with its
+    // break) as the run read them, hashed; Known is false once a read did
+    // not start at a line's start. Next is the line at End as it stood when
+    // the run was last held (NextShown false: there was none).
+    struct TReadText {
+        int End = 0;
+        uint64_t Hash = 14695981039346656037u;
+        bool Known = true;
+        std::string Next;
+        bool NextShown = false;
+    } ReadText;
 };
 
 } // namespace orv

@@ -237,6 +237,11 @@ public:
 
     // --- State ---
     TCycleState RunState() const { return FRunState; }
+    // A program's run is under way and has not reached its end: running,
+    // paused (a pause, between single blocks), stopped in the program, or
+    // kept aside while the MDI or Jog page is used. A Rewind or another
+    // program ends it.
+    bool RunHeld() const;
     TBasicInput *Source() const { return FSource; }
     uint8_t SourceKind() const { return FSourceKind; }
     TBasicOutput *Output(int Slot) const;
@@ -410,6 +415,15 @@ private:
     // True (after telling the operator) when a Start in automatic must not
     // go on with the stopped program.
     bool RefuseProgramStart();
+    // True (after telling the operator) when a paused run (a pause, between
+    // single blocks) must not go on: its program was changed where the run
+    // has read it.
+    bool RefuseResume();
+    // True (after telling the operator) when the program in the editor is
+    // empty: a Start would end at once as if the program had run.
+    bool RefuseEmptyProgram();
+    bool ProgramChangedWhereRead() const;
+    void TellProgramEdited();
     bool ToolLeftTheProgram() const;
     // The source reads blocks the operator typed (the panel's MDI page, a
     // Fanuc screen's MDI memory), not the program.
@@ -704,6 +718,7 @@ private:
     bool FMDIStateKept = false; // the MDI blocks ended and kept the control's state
     // A program run started and not yet ended or rewound.
     bool FProgramUnderway = false;
+    bool FEstopShown = false; // "Emergency stop" stands in the status bar
     // After an emergency stop or homing that run needs a Rewind or a Block
     // Search restart.
     bool FRestartNeeded = false;

@@ -381,6 +381,11 @@ void TBaseForm::PanelRequest(TObject *Sender, TChangeData &Data)
             FMachineSpindle.FollowMCode(5);
             FMachineSpindle.FollowMCode(9);
             FHost.SetStatusText(2, 4, Translate("Emergency stop"), true);
+            FEstopShown = true;
+        } else if (FEstopShown) {
+            // Released: the status bar no longer says the machine is held.
+            FHost.SetStatusText(2, 4, " ", false);
+            FEstopShown = false;
         }
         break;
     case evSafe:

@@ -59,6 +59,9 @@ struct TBaseForm::TProgramRun {
     std::string WorkOffset;
     const TBasicMachine *Machine = nullptr;
     TBasicMachine::TParkedMove Move;
+    // What the modal strip showed of the program (the last block handed out).
+    std::array<int32_t, 26> Shown{};
+    bool ShownValid = false;
 };
 
 // The MDI page's blocks start from the control's state as the program left
@@ -97,6 +100,8 @@ void TBaseForm::KeepProgramRun() {
         run->Machine = FMachine.get();
         run->Move = FMachine->ParkInterruptedMove();
     }
+    std::copy(std::begin(FModalShown), std::end(FModalShown), run->Shown.begin());
+    run->ShownValid = FModalShownValid;
     FProgramRun = std::move(run);
     ForgetPassState();
     FProgramUnderway = false;
@@ -110,8 +115,11 @@ void TBaseForm::KeepProgramRun() {
 void TBaseForm::GiveBackProgramRun() {
     std::shared_ptr<TProgramRun> run = std::move(FProgramRun);
     FMDIStateKept = true;
-    if (!run)
-        return ForgetMDIState();
+    if (!run) {
+        ForgetMDIState();
+        ShowModalData(FGroups); // the strip shows no MDI block's state
+        return;
+    }
     FMDIStateKept = false;
     *FABS = run->ABS;
     *FCalc = run->Calc;
@@ -151,6 +159,12 @@ void TBaseForm::GiveBackProgramRun() {
     ResetWorkShift();
     if (FMachine && FMachine.get() == run->Machine)
         FMachine->RestoreInterruptedMove(run->Move);
+    // The Auto page's strip shows the program's modal state as it showed it
+    // at the stop, not the last MDI block's (its G91, G00, M30).
+    if (run->ShownValid)
+        ShowModalGroups(run->Shown.data());
+    else
+        ShowModalData(FGroups);
 }
 
 bool TBaseForm::MDIBlocksAreSource() const {
@@ -221,14 +235,46 @@ bool TBaseForm::RefuseProgramStart() {
               "homing.";
     else if (ToolLeftTheProgram())
         why = "The tool is no longer where the program stopped.";
-    else if (auto *editor = dynamic_cast<TEditorInput *>(FSource);
-             editor && editor->ChangedSinceStop())
-        why = "The program was changed since it stopped: its next line is not known.";
+    else if (ProgramChangedWhereRead())
+        return TellProgramEdited(), true;
     else
         return false;
     ShowMessage(Mess().Translate(why) + "\n" +
                 Mess().Translate("Rewind, or restart the program with Block Search."));
     return true;
+}
+
+// The blocks a held run has read ahead, the block it holds and its place in
+// the text are the text's as it was read: an edit there leaves the run
+// nothing sound to go on with.
+bool TBaseForm::RefuseResume() {
+    if (MDIBlocksAreSource() || !ProgramChangedWhereRead())
+        return false;
+    TellProgramEdited();
+    return true;
+}
+
+bool TBaseForm::RefuseEmptyProgram() {
+    auto *editor = dynamic_cast<TEditorInput *>(FSource);
+    if (MDIBlocksAreSource() || !editor || !editor->ProgramEmpty())
+        return false;
+    ShowMessage(Mess().Translate("There is no program to run: the editor is empty."));
+    return true;
+}
+
+bool TBaseForm::ProgramChangedWhereRead() const {
+    auto *editor = dynamic_cast<TEditorInput *>(FSource);
+    return editor && editor->ChangedWhereRead();
+}
+
+void TBaseForm::TellProgramEdited() {
+    ShowMessage(Mess().Translate("The program was changed since it stopped: its next line is not "
+                                 "known.") +
+                "\n" + Mess().Translate("Rewind, or restart the program with Block Search."));
+}
+
+bool TBaseForm::RunHeld() const {
+    return FRunState != csStopped || FProgramUnderway || (FProgramRun && FProgramRun->Underway);
 }
 
 void TBaseForm::ForgetProgramStop() {

@@ -115,6 +115,8 @@ void TBaseForm::CycleStart()
         return;
     // Every output released during the pause: the run goes on only into
     // outputs the operator chooses now, as at any start.
+    if (FRunState == csPaused && RefuseResume())
+        return;
     if (FRunState == csPaused) {
         TConsumerSet expected;
         for (int c = 0; c < ConsumerCount; ++c)
@@ -133,7 +135,8 @@ void TBaseForm::CycleStart()
         ResumeRun();
         return;
     }
-    if (FRunState != csStopped || RefuseProgramStart() || RefuseStartBelowTop() ||
+    if (FRunState != csStopped || RefuseProgramStart() || RefuseEmptyProgram() ||
+        RefuseStartBelowTop() ||
         !CheckOutputs() || !CompiledArcsTold())
         return;
     // The machine cuts with the tool in the spindle from the first block:
@@ -296,6 +299,8 @@ void TBaseForm::CyclePause()
     ShowPausedText(true);
     DDEBusy();
     if (FRunState == csPaused) {
+        if (RefuseResume())
+            return;
         if (FMachine)
             FMachine->SetFeedrate(Round(FSavedFeed));
         SetCycleState(csRunning);
@@ -1148,6 +1153,9 @@ void TBaseForm::AfterHandOut(int EndMark)
         FEndMark = 0;
     }
     if (FData.Motion == EndOfProgramCode) {
+        // The program ran to its end: no run of it is held any more.
+        if (!MDIBlocksAreSource())
+            ForgetProgramStop();
         if (OnProgramEnded)
             OnProgramEnded(this);
         CloseCompiledOutput();

@@ -11,6 +11,7 @@
 #include "links/VRLink.h"
 #include "links/VRWorld.h"
 #include "machine/Read_Machinedata_file.h"
+#include "platform/EventLoop.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,45 @@ TEST_F(VRLink, WorldNumbersBeyondRangeReadAsNone)
     std::ofstream(file) << "[vrparams]\nvrscale=1e999\n";
     world.SetWorldFile(file);
     EXPECT_EQ(world.LoadError(), "World file without a scale: " + file);
+}
+
+// The engine's Pause sets the machine's feed to 0 while a move is under
+// way: the mill stops where it is and stays there, and the feed given back
+// at Start takes it on to the move's end from there.
+TEST_F(VRLink, APauseHoldsTheMoveUnderWayUntilTheFeedComesBack)
+{
+    Link->SetFeedrate(60);
+    const double rate = World->GetReal("MillerData", "feed_rate"); // units a second
+    ASSERT_GT(rate, 0);
+    const int32_t target = int32_t(rate); // one second at the feed
+    double pausedAt = -1, stillAt = -1;
+    int ticks = 0;
+    TTimer operatorHand;
+    operatorHand.SetInterval(100);
+    operatorHand.OnTimer = [&] {
+        ++ticks;
+        TMachinePosition p;
+        Link->GetPosition(p);
+        if (ticks == 3) {
+            Link->SetFeedrate(0); // Pause
+            Link->GetPosition(p);
+            pausedAt = p.X;
+        } else if (ticks == 13) {
+            stillAt = p.X;
+            Link->SetFeedrate(60); // Start
+        }
+    };
+    operatorHand.SetEnabled(true);
+    const int64_t started = EventLoop().NowMs();
+    Link->LinearMove(target, 0, 0);
+    operatorHand.SetEnabled(false);
+    EXPECT_GT(pausedAt, 0) << "the mill had moved";
+    EXPECT_LT(pausedAt, target);
+    EXPECT_DOUBLE_EQ(stillAt, pausedAt) << "held for the second of the pause";
+    TMachinePosition end;
+    Link->GetPosition(end);
+    EXPECT_NEAR(end.X, target, 1);
+    EXPECT_GE(EventLoop().NowMs() - started, 1900) << "the move took its second and the pause's";
 }
 
 } // namespace

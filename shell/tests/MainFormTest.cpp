@@ -7,7 +7,9 @@
 
 #include "components/toolbar/ui/TbCtls.h"
 #include "engine/chain/BasicInput.h"
+#include "engine/core/RecordLine.h"
 #include "engine/core/ui/MacroVarsForm.h"
+#include "engine/form/EditorInput.h"
 #include "engine/form/base.h"
 #include "engine/view2d/DD_Draw_Form.h"
 #include "engine/view2d/Draw_2D.h"
@@ -50,7 +52,9 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QMdiArea>
@@ -1173,6 +1177,306 @@ TEST_F(MainForm, TheChoiceMadeWhileThe3DButtonWentDownSwapsTheView)
     EXPECT_EQ(Form().Engine()->Output(slotSimulation), nullptr);
     threeD->Click();
     EXPECT_NE(Form().Engine()->Output(slotOpenGL), nullptr) << "the chosen view at the next press";
+}
+
+// A click at the middle of a widget, as the operator's.
+void ClickOn(QWidget *Widget) {
+    QTest::mouseClick(Widget, Qt::LeftButton, {}, Widget->rect().center());
+}
+
+// The records a run hands out, one line each, into Records.
+void WatchRecords(TBaseForm &Engine, std::vector<std::string> &Records) {
+    Engine.OnHandOut = [&Records](const TCNC_data &Data) { Records.push_back(RecordLine(Data)); };
+}
+
+// The run held in a pause, between single blocks or by Stop in the middle
+// of the program, the operator tries each command that would change what it
+// runs: File > Open Project (a project with G55, inch and another program),
+// the Units button, and Source > File. Each is grey, or refused with a box
+// that says why, and changes nothing; Start then goes on and the run hands
+// out the same records as one never held.
+TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) {
+    const std::string other = Dir.Write("other.fnc", "G21 G90\nG00 X5 Y5\nG01 X9 F100\n");
+    const std::string project =
+        Dir.Write("job.prj", "[Data]\r\nFilename=" + other +
+                                 "\r\nMachine Work Piece=G55\r\nMetric=0\r\n");
+    Start({ProgramFile});
+    TBaseForm &engine = *Form().Engine();
+    const std::string offset = engine.WorkOffsets()->CurrentMOffset();
+    ClickOn(B(TMainButton::Output2D));
+    std::vector<std::string> records;
+    WatchRecords(engine, records);
+    ClickOn(B(TMainButton::Start));
+    const std::vector<std::string> whole = records;
+    ASSERT_GT(whole.size(), 40u);
+
+    // Each command, and whether the operator can reach it now (a grey
+    // control refuses it by itself).
+    const struct {
+        const char *Name;
+        std::function<bool()> Reachable;
+        std::function<void()> Command;
+    } commands[] = {
+        {"File > Open Project",
+         [&] {
+             return Form().Menu("File")->isEnabled() &&
+                    Form().MenuItem("FileOpenProject")->isEnabled();
+         },
+         [&] {
+             Messages.Answer(project);
+             Form().MenuItem("FileOpenProject")->trigger();
+         }},
+        {"the Units button", [&] { return B(TMainButton::Units)->isEnabled(); },
+         [&] { ClickOn(B(TMainButton::Units)); }},
+        {"Source > File",
+         [&] {
+             return Form().Menu("Source")->isEnabled() &&
+                    Form().Menu("Source")->actions()[0]->isEnabled();
+         },
+         [&] { Form().Menu("Source")->actions()[0]->trigger(); }},
+    };
+    enum THold { Pause, SingleBlock, Stop };
+    const struct {
+        const char *Name;
+        THold How;
+    } holds[] = {{"paused", Pause}, {"between single blocks", SingleBlock}, {"stopped", Stop}};
+    for (const auto &hold : holds) {
+        for (const auto &command : commands) {
+            SCOPED_TRACE(std::string(hold.Name) + ", " + command.Name);
+            ClickOn(B(TMainButton::Rewind));
+            records.clear();
+            std::vector<std::string> boxes;
+            bool tried = false, reached = false;
+            auto tryCommand = [&] {
+                ASSERT_NE(engine.RunState(), csRunning);
+                tried = true;
+                reached = command.Reachable();
+                Messages.ClearLog();
+                if (reached)
+                    command.Command();
+                for (const auto &m : Messages.Log())
+                    boxes.push_back(m.Text);
+                Messages.ClearLog();
+                EXPECT_FALSE(engine.Inch());
+                EXPECT_EQ(engine.SourceKind(), skEditor);
+                EXPECT_EQ(engine.ProgramFile(), ProgramFile);
+                EXPECT_EQ(engine.WorkOffsets()->CurrentMOffset(), offset);
+            };
+            TTimer operatorHand; // looks at the run every 100 ms
+            if (hold.How == SingleBlock) {
+                // Block after block, then the command between two of them.
+                ClickOn(B(TMainButton::SingleBlock));
+                operatorHand.SetInterval(100);
+                operatorHand.OnTimer = [&] {
+                    if (tried || engine.RunState() != csPaused)
+                        return;
+                    if (records.size() < 8) {
+                        ClickOn(B(TMainButton::Start)); // the next block
+                        return;
+                    }
+                    tryCommand();
+                    ClickOn(B(TMainButton::SingleBlock)); // continuous again
+                    ClickOn(B(TMainButton::Start));
+                };
+                operatorHand.SetEnabled(true);
+                ClickOn(B(TMainButton::Start));
+            } else {
+                At(1000, [&] {
+                    ClickOn(B(hold.How == Pause ? TMainButton::Pause : TMainButton::Stop));
+                    tryCommand();
+                    if (hold.How == Pause)
+                        ClickOn(B(TMainButton::Start));
+                });
+                ClickOn(B(TMainButton::Start));
+                if (hold.How == Stop)
+                    ClickOn(B(TMainButton::Start));
+            }
+            Loop.Advance(1000);
+            ASSERT_TRUE(tried);
+            if (reached) {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_NE(boxes[0].find("Rewind first"), std::string::npos) << boxes[0];
+            } else {
+                EXPECT_TRUE(boxes.empty());
+            }
+            EXPECT_EQ(records, whole);
+        }
+    }
+}
+
+// On the MDI page the program waits aside: File > Open, ReOpen and New
+// are refused with a box that says so, and back on the Auto page Start
+// runs the program as it was. A program emptied (File > New) on the Auto
+// page is not run: Start says there is nothing to run.
+TEST_F(MainForm, OpenAndReOpenOnTheMDIPageAreRefusedAndAnEmptyProgramIsNotRun) {
+    const std::string other = Dir.Write("other.fnc", "G21 G90\nG00 X5 Y5\nG01 X9 F100\n");
+    std::ofstream(Dir.File("Tarnwick.HST")) << other << "\n";
+    Start({ProgramFile});
+    TBaseForm &engine = *Form().Engine();
+    ClickOn(B(TMainButton::Output2D));
+    std::vector<std::string> records;
+    WatchRecords(engine, records);
+    ClickOn(B(TMainButton::Start));
+    const std::vector<std::string> whole = records;
+    ASSERT_GT(whole.size(), 40u);
+    ClickOn(B(TMainButton::Rewind));
+    records.clear();
+
+    ClickOn(B(TMainButton::MachineOutput));
+    auto *panel = dynamic_cast<TControlPanelStd *>(engine.Panel());
+    ASSERT_NE(panel, nullptr);
+    auto *form = dynamic_cast<TControlPanelStdForm *>(panel->Form());
+    ASSERT_NE(form, nullptr);
+    Loop.Advance(400);
+    ASSERT_TRUE(Form().PressCommand("HomeAllButt"));
+    Loop.Advance(200);
+    QTabBar *tabs = form->PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pgMDI).center());
+    ASSERT_EQ(engine.SourceKind(), skMDI);
+
+    const struct {
+        const char *Name;
+        std::function<void()> Command;
+    } commands[] = {
+        {"File > Open",
+         [&] {
+             Messages.Answer(other);
+             Form().MenuItem("FileOpen")->trigger();
+         }},
+        {"File > ReOpen", [&] { Form().Menu("ReOpen")->actions()[0]->trigger(); }},
+        {"File > New", [&] { Form().MenuItem("FileNew")->trigger(); }},
+    };
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.Name);
+        Messages.ClearLog();
+        command.Command();
+        ASSERT_EQ(Messages.Log().size(), 1u);
+        EXPECT_NE(Messages.Log()[0].Text.find("not on the MDI page"), std::string::npos)
+            << Messages.Log()[0].Text;
+        EXPECT_EQ(engine.SourceKind(), skMDI);
+        EXPECT_EQ(engine.ProgramFile(), ProgramFile);
+    }
+    Messages.ClearLog();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pgAuto).center());
+    ASSERT_EQ(engine.SourceKind(), skEditor);
+    ClickOn(B(TMainButton::MachineOutput)); // the program alone, as the whole run
+    ClickOn(B(TMainButton::Start));
+    EXPECT_EQ(records, whole);
+    EXPECT_TRUE(Messages.Log().empty()) << Messages.Log()[0].Text;
+
+    ClickOn(B(TMainButton::Rewind));
+    Form().MenuItem("FileNew")->trigger();
+    records.clear();
+    Messages.ClearLog();
+    ClickOn(B(TMainButton::Start));
+    EXPECT_TRUE(records.empty());
+    ASSERT_EQ(Messages.Log().size(), 1u);
+    EXPECT_NE(Messages.Log()[0].Text.find("There is no program to run"), std::string::npos)
+        << Messages.Log()[0].Text;
+}
+
+// The program's editor window, as the operator types in it.
+TRichEditW &ProgramText(TBaseForm &Engine) {
+    auto &editor = dynamic_cast<TEditorForm &>(
+        dynamic_cast<TEditorInput &>(*Engine.Source()).Editor(0));
+    return *editor.RichEdit();
+}
+
+// Keys typed into the program's text: to a line (from 0), to its end, then
+// Keys.
+void TypeOnLine(TRichEditW &Text, int Line, const std::vector<int> &Keys) {
+    QTest::keyClick(&Text, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < Line; ++i)
+        QTest::keyClick(&Text, Qt::Key_Down);
+    QTest::keyClick(&Text, Qt::Key_End);
+    for (int key : Keys)
+        QTest::keyClick(&Text, Qt::Key(key));
+}
+
+// Paused in the middle of the program, the operator types in its editor
+// window. On a line far below what the run has read, Start stays
+// lit and the run goes on with the edited line: the same records as a
+// whole run of the edited text. On a line the run has read ahead, Start
+// says the program must be rewound, and nothing more is cut.
+TEST_F(MainForm, TypingInAPausedProgramGoesOnWithItOrAsksForRewind) {
+    // Two hundred cuts: the run has read only their start when it pauses.
+    std::string program = "G21 G17 G90\nG00 X0 Y0 Z2\nG01 Z-1 F100\n";
+    for (int i = 0; i < 50; ++i)
+        program += "G01 X60\nG01 Y60\nG01 X0\nG01 Y0\n";
+    program += "G00 Z2\n";
+    const std::string programFile = Dir.Write("long.fnc", program);
+    // Line 180, "G01 Y60", made "G01 Y65".
+    std::string edited = program;
+    size_t line180 = 0;
+    for (int i = 0; i < 180; ++i)
+        line180 = edited.find('\n', line180) + 1;
+    ASSERT_EQ(edited.substr(line180, 8), "G01 Y60\n");
+    edited.replace(line180, 7, "G01 Y65");
+    const std::string editedFile = Dir.Write("edited.fnc", edited);
+    Start({editedFile});
+    TBaseForm &engine = *Form().Engine();
+    ClickOn(B(TMainButton::Output2D));
+    std::vector<std::string> records;
+    WatchRecords(engine, records);
+    ClickOn(B(TMainButton::Start));
+    const std::vector<std::string> wholeEdited = records;
+    ASSERT_GT(wholeEdited.size(), 40u);
+    ClickOn(B(TMainButton::Rewind));
+    std::string name = programFile;
+    ASSERT_TRUE(Form().OpenProgramFile(0, name));
+    Loop.Advance(3000); // the whole text in the window
+    ASSERT_GE(ProgramText(engine).document()->blockCount(), 204);
+
+    const struct {
+        const char *Name;
+        int Line;
+        std::vector<int> Keys;
+        bool AsksForRewind;
+    } edits[] = {
+        {"line 180, far below: Y60 made Y65", 180, {Qt::Key_Backspace, Qt::Key_5}, false},
+        {"a line read ahead: a digit taken away", 8, {Qt::Key_Backspace}, true},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.Name);
+        ClickOn(B(TMainButton::Rewind));
+        records.clear();
+        Messages.ClearLog();
+        size_t handed = 0;
+        bool startLit = false;
+        std::vector<std::string> boxes;
+        At(300, [&] {
+            ClickOn(B(TMainButton::Pause));
+            ASSERT_LT(records.size() + 40, 180u) << "the line lies below what was read";
+            TypeOnLine(ProgramText(engine), e.Line, e.Keys);
+            startLit = B(TMainButton::Start)->isEnabled();
+            if (!startLit) {
+                ClickOn(B(TMainButton::Stop)); // the operator's only way on
+                return;
+            }
+            handed = records.size();
+            ClickOn(B(TMainButton::Start));
+            for (const auto &m : Messages.Log())
+                boxes.push_back(m.Text);
+            if (e.AsksForRewind)
+                ClickOn(B(TMainButton::Rewind));
+        });
+        ClickOn(B(TMainButton::Start));
+        for (int i = 0; i < 1200 && engine.RunState() != csStopped; ++i)
+            Loop.Advance(100);
+        EXPECT_TRUE(startLit);
+        if (e.AsksForRewind) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("Rewind"), std::string::npos) << boxes[0];
+            EXPECT_EQ(records.size(), handed) << "nothing more was cut";
+        } else {
+            EXPECT_TRUE(boxes.empty()) << boxes[0];
+            EXPECT_EQ(records, wholeEdited);
+        }
+        // The text as it was for the next row.
+        for (int i = 0; i < 5 && ProgramText(engine).document()->isModified(); ++i)
+            QTest::keyClick(&ProgramText(engine), Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_FALSE(ProgramText(engine).document()->isModified());
+    }
 }
 
 } // namespace

@@ -91,6 +91,22 @@ TEST(RunButtons, InputStateAndProgramEnd) {
     EXPECT_EQ(Shown(b), "S-T-");
     InputStateButtons(b, Ctx(1));
     EXPECT_EQ(Shown(b), "--TR");
+    // The editor's program edited on a line past the first, stopped or
+    // paused: Start stays (it goes on, or says why it cannot).
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "stopped");
+        TRunContext edited = Ctx(1, false, !paused);
+        edited.Paused = paused;
+        edited.EditorSource = true;
+        TRunButtons e{false, false, false, false};
+        InputStateButtons(e, edited);
+        EXPECT_EQ(Shown(e), "S-TR");
+    }
+    TRunContext editedEnd = AfterTheEnd();
+    editedEnd.EditorSource = true;
+    TRunButtons afterEnd{false, false, false, false};
+    InputStateButtons(afterEnd, editedEnd);
+    EXPECT_EQ(Shown(afterEnd), "--TR") << "after the end Start still waits for Rewind";
     TRunButtons step{false, false, false, false};
     InputStateButtons(step, Ctx(1, true));
     EXPECT_EQ(Shown(step), "----") << "single step leaves the buttons alone";

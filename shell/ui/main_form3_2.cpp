@@ -704,7 +704,15 @@ void TMainForm::BuildSourceMenu() {
         a->setObjectName(QString::fromStdString(item.Name));
         a->setData(item.Tag);
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, a] { SourceSelectClick(a); });
+        connect(a, &QAction::triggered, this, [this, a] {
+            const QString command = Menu("Source")->title().remove('&') + " > " +
+                                    QString(a->text()).remove('&');
+            if (!RefusedOnMDIPage(command) && !RefusedWhileHeld(command)) {
+                SourceSelectClick(a);
+                return;
+            }
+            a->setChecked(!a->isChecked()); // the source stays, and its mark
+        });
         FSourceItems.push_back(a);
         if (item.Tag == skEditor && !editor)
             editor = a;

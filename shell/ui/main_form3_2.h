@@ -274,6 +274,13 @@ private:
     void OffsetsClick();
     void RecentClick(const std::string &FileName);
     void NewProgram();
+    // True (after a box that says why) when Command, which would put
+    // another program, source, units or work offset under the program's
+    // run, must wait: the run is held (RefusedWhileHeld), or the MDI page
+    // holds the program aside (RefusedOnMDIPage).
+    bool RefusedWhileHeld(const QString &Command);
+    bool RefusedOnMDIPage(const QString &Command);
+    void RefuseCommand(const QString &Command, const std::string &Why);
     void SaveAsClick();
     void SetOffsetClick(int Axis);
     void SearchForMachine();

@@ -278,7 +278,43 @@ void TMainForm::EnableProgramItems(bool Enabled) {
     Menu("ReOpen")->setEnabled(Enabled);
 }
 
+// The name of a menu item as its box names it: no accelerator, no dots.
+namespace {
+QString CommandName(const QAction *Item)
+{
+    QString name = Item ? Item->text() : QString();
+    name.remove('&');
+    if (name.endsWith("..."))
+        name.chop(3);
+    return name;
+}
+} // namespace
+
+bool TMainForm::RefusedWhileHeld(const QString &Command) {
+    if (!FEngine || !FEngine->RunHeld())
+        return false;
+    RefuseCommand(Command, "The program's run is held (paused, in single block or stopped in the "
+                           "program): it would go on with what this changes. Rewind first.");
+    return true;
+}
+
+// The MDI page runs the typed blocks and keeps the program aside for the
+// Auto page: a program opened here would go nowhere.
+bool TMainForm::RefusedOnMDIPage(const QString &Command) {
+    if (!FEngine || FEngine->SourceKind() != skMDI)
+        return false;
+    RefuseCommand(Command, "Programs are opened on the Auto page, not on the MDI page.");
+    return true;
+}
+
+void TMainForm::RefuseCommand(const QString &Command, const std::string &Why) {
+    MessageDlg(Mess().Translate(TMess::DialogCaption(mtWarning)),
+               Command.toStdString() + ":\n" + Mess().Translate(Why), mtWarning, mbOK);
+}
+
 void TMainForm::FileOpenClick() {
+    if (RefusedOnMDIPage(CommandName(MenuItem("FileOpen"))))
+        return;
     TIniFile ini(FMainIni);
     std::string folder =
         IncludeTrailingDelimiter(ini.ReadString("directories", "FNC Folder", ProgramFolder()));
@@ -335,6 +371,9 @@ void TMainForm::SaveProjectMnuClick()
 
 void TMainForm::OpenProject1Click()
 {
+    const QString command = CommandName(MenuItem("FileOpenProject"));
+    if (RefusedOnMDIPage(command) || RefusedWhileHeld(command))
+        return;
     TIniFile ini(FMainIni);
     std::optional<std::string> chosen = Messages().ChooseFile(ProjectRequest(
         TFileDialogKind::Open, ini.ReadString("directories", "FNC Folder", ProgramFolder())));
@@ -391,6 +430,8 @@ void TMainForm::OpenCommand()
 }
 
 void TMainForm::NewProgram() {
+    if (RefusedOnMDIPage(CommandName(MenuItem("FileNew"))))
+        return;
     if (!FEngine || !FEngine->Source() || !ProgramMayBeEmptied(*FEngine))
         return;
     FEngine->NewFile();
@@ -406,6 +447,8 @@ void TMainForm::NewProgram() {
 // program takes the place of the one shown.
 void TMainForm::RecentClick(const std::string &FileName) {
     TranslateAgain(this); // the list was made again
+    if (RefusedOnMDIPage(CommandName(Menu("ReOpen")->menuAction())))
+        return;
     if (FileExists(FileName)) {
         std::string name = FileName;
         OpenProgramFile(0, name);
@@ -589,6 +632,8 @@ TRunContext TMainForm::RunContext() const {
     for (int slot = slot2D; slot <= slotPost; ++slot)
         c.AnySinkInSlots0To3 = c.AnySinkInSlots0To3 || FEngine->Output(slot);
     c.Stopped = FEngine->RunState() == csStopped;
+    c.Paused = FEngine->RunState() == csPaused;
+    c.EditorSource = FEngine->SourceKind() == skEditor;
     // The control panel's MDI blocks are read from their first line at
     // every pass: once they have run, Start runs them (or the blocks typed
     // since) again, as on a control in MDI mode; there is nothing to rewind.
@@ -729,8 +774,8 @@ void TMainForm::CycleStateChanged() {
         if (b != TMainButton::VROutput || FButtons[b]->property("available").toBool())
             Button(b)->setEnabled(e.Others);
     Menu("File")->setEnabled(e.Others);
-    // A project opened in a pause still applies its settings; only the items
-    // that would put another program under the paused run wait for a stop.
+    // The items that would put another program under a paused run wait for
+    // a stop; the other commands that change the run refuse it in words.
     EnableProgramItems(e.File);
     Menu("Setup")->setEnabled(e.Others);
 }
@@ -879,6 +924,10 @@ void TMainForm::UnitsClick()
 {
     if (!FEngine)
         return;
+    if (RefusedWhileHeld(Button(TMainButton::Units)->Caption())) {
+        ShowUnits(); // the menu's check marks as the units stand
+        return;
+    }
     FEngine->SetUnits(!FEngine->Inch());
     ShowUnits();
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -135,7 +136,7 @@ void StartWaitsForRewind(TWhole &Run, TTracingMill &Mill) {
     const TXYZ at = Mill.Current;
     Run.Engine->PanelCommand(21);
     Run.Folder.Loop.Advance(2000);
-    EXPECT_EQ(Run.Engine->RunState(), csStopped);
+    EXPECT_NE(Run.Engine->RunState(), csRunning);
     ASSERT_EQ(Run.Texts().size(), 1u);
     EXPECT_NE(Run.Texts()[0].find("Rewind"), std::string::npos) << Run.Texts()[0];
     EXPECT_EQ(Mill.Blocks.size(), handed);
@@ -153,7 +154,8 @@ void StartWaitsForRewind(TWhole &Run, TTracingMill &Mill) {
 // blocks there) and comes back to Auto: Start finishes the stopped move from
 // where it stopped and runs the rest of the program as if nothing had been
 // done in between. MDI blocks that take the tool away and bring it back
-// leave the program as it was.
+// leave the program as it was, and back on the Auto page the modal strip
+// shows the program's state again, not the MDI blocks' G91 and G00.
 TEST(FormAfterStop, APageVisitAfterAStopKeepsTheStoppedMoveForTheNextStart) {
     const TTrace whole = WholeRun();
     ASSERT_GT(whole.Blocks.size(), 5u);
@@ -172,12 +174,19 @@ TEST(FormAfterStop, APageVisitAfterAStopKeepsTheStoppedMoveForTheNextStart) {
         TWhole run;
         TTracingMill &mill = run.Prepare();
         ASSERT_NO_FATAL_FAILURE(run.StopPast(mill, 64000 + 2000));
+        // The modal strip's motion, distance mode and M code at the stop.
+        auto strip = [&run] {
+            return run.Host.ModalLabel(1) + run.Host.ModalLabel(3) + run.Host.ModalLabel(23);
+        };
+        const std::string stoppedStrip = strip();
         for (int page : c.Pages) {
             run.Engine->PanelCommand(page);
-            if (page == 0 && !c.MDIBlocks.empty())
+            if (page == 0 && !c.MDIBlocks.empty()) {
                 ASSERT_NO_FATAL_FAILURE(run.RunMDI(c.MDIBlocks));
+            }
         }
         EXPECT_EQ(run.Engine->SourceKind(), skEditor);
+        EXPECT_EQ(strip(), stoppedStrip) << "the program's modal state, not the MDI blocks'";
         run.Engine->PanelCommand(21);
         run.RunOut();
         EXPECT_GT(run.Ended, 0);
@@ -228,7 +237,8 @@ TEST(FormAfterStop, StartOnTheMDIPageRunsTheTypedBlockNotTheProgram) {
 
 // After an emergency stop, its release and Home All, the program cannot go
 // on from where it stopped: Start says so and nothing moves, until Rewind;
-// then the program runs from its first block as a whole run does.
+// then the program runs from its first block as a whole run does. The
+// status bar's "Emergency stop" goes with the release.
 TEST(FormAfterStop, AfterAnEmergencyStopAndHomingStartWaitsForRewind) {
     const TTrace whole = WholeRun();
     TWhole run;
@@ -239,12 +249,14 @@ TEST(FormAfterStop, AfterAnEmergencyStopAndHomingStartWaitsForRewind) {
     mill.EStop = true;
     run.Folder.Loop.Advance(1000);
     ASSERT_EQ(run.Engine->RunState(), csStopped);
+    EXPECT_EQ(run.Host.StatusText(2, 4), "Emergency stop");
     mill.EStop = false;
     run.Folder.Loop.Advance(1000);
     run.Engine->PanelCommand(2);
     run.Engine->PanelCommand(19);
     run.Engine->PanelCommand(3);
     ASSERT_EQ(mill.Mode, modeAuto) << "homed again";
+    EXPECT_NE(run.Host.StatusText(2, 4), "Emergency stop") << "released, and said so";
     run.Folder.Messages.ClearLog();
 
     ASSERT_NO_FATAL_FAILURE(StartWaitsForRewind(run, mill));
@@ -296,6 +308,166 @@ TEST(FormAfterStop, AnEditAfterAStopMakesStartAskForRewind) {
             editor.Changed(nullptr);
         ASSERT_NO_FATAL_FAILURE(StartWaitsForRewind(run, mill));
         EXPECT_EQ(mill.Blocks, whole.Blocks);
+    }
+}
+
+// How the run is held when the operator edits the program: the line (from
+// 0, of the text below) the run holds, and what is done to hold it there.
+struct THeldState {
+    const char *Name;
+    int HeldLine;
+    enum { Pause, SingleBlock, Stop } How;
+};
+
+// The stopped program with strokes back and forth after its moves, so that
+// the run has read only part of the text when it is held.
+std::string StrokedProgram() {
+    std::string text = std::string("%\n") + StoppedProgram;
+    std::string strokes;
+    for (int i = 0; i < 40; ++i)
+        strokes += "G01 X11\nG01 X10\n";
+    text.insert(text.find("M30\n"), strokes);
+    return text;
+}
+
+int LineCountOf(const std::string &Text) { return (int)std::count(Text.begin(), Text.end(), '\n'); }
+
+// Line Line of Text deleted, or a stroke put in before it, or its last
+// digit raised by two (the text keeps its length).
+enum TEditKind { ekDelete, ekInsert, ekSameLength };
+std::string Edited(const std::string &Text, int Line, TEditKind Kind) {
+    size_t start = 0;
+    for (int i = 0; i < Line; ++i)
+        start = Text.find('\n', start) + 1;
+    const size_t end = Text.find('\n', start);
+    std::string edited = Text;
+    switch (Kind) {
+    case ekDelete:
+        edited.erase(start, end + 1 - start);
+        break;
+    case ekInsert:
+        edited.insert(start, "G01 X13\n");
+        break;
+    case ekSameLength:
+        const size_t digit = edited.find_last_of("0123456789", end);
+        edited[digit] = char('0' + (edited[digit] - '0' + 2) % 10);
+        break;
+    }
+    return edited;
+}
+
+// Held in a pause, between single blocks or by Stop in the move along X,
+// the operator edits the program: on the line the run holds, on a line it
+// has read ahead, or far below what it has read. Start after an edit where
+// the run has read asks for Rewind, and after it the edited program runs
+// whole; after an edit below, the run goes on and cuts what the editor
+// shows: the same blocks, to the same places, as a run of the edited text.
+TEST(FormAfterStop, AnEditInAHeldRunAsksForRewindOrRunsWhatTheEditorShows) {
+    const std::string text = StrokedProgram();
+    const THeldState states[] = {
+        {"paused in the move", 4, THeldState::Pause},
+        {"between single blocks", 5, THeldState::SingleBlock},
+        {"stopped in the move", 4, THeldState::Stop},
+    };
+    const struct {
+        const char *Name;
+        TEditKind Kind;
+        int Place; // 0: the held line, 1: ten lines after it, 2: far below
+        bool AsksForRewind;
+    } edits[] = {
+        {"held line deleted", ekDelete, 0, true},
+        {"line put in before the held one", ekInsert, 0, true},
+        {"held line changed, same length", ekSameLength, 0, true},
+        {"read-ahead line deleted", ekDelete, 1, true},
+        {"line put in the read-ahead", ekInsert, 1, true},
+        {"read-ahead line changed, same length", ekSameLength, 1, true},
+        {"line below deleted", ekDelete, 2, false},
+        {"line put in below", ekInsert, 2, false},
+        {"line below changed, same length", ekSameLength, 2, false},
+    };
+    for (const auto &state : states) {
+        for (const auto &e : edits) {
+            SCOPED_TRACE(std::string(state.Name) + ", " + e.Name);
+            const int line = e.Place == 0   ? state.HeldLine
+                             : e.Place == 1 ? state.HeldLine + 10
+                                            : LineCountOf(text) - 4;
+            const std::string edited = Edited(text, line, e.Kind);
+            const TTrace whole = WholeRun(edited);
+            TWhole run;
+            run.Host.EditorInput = [] {
+                return std::make_unique<TEditorInput>(
+                    nullptr, [] { return std::make_unique<test::TMemoryEditor>(); });
+            };
+            TTracingMill &mill = run.Prepare(text);
+            const bool singleBlock = state.How == THeldState::SingleBlock;
+            // The edit and the Start after it; between single blocks the
+            // run waits for them inside its Start, so they come from there.
+            bool held = false;
+            auto editAndStart = [&] {
+                held = true;
+                ASSERT_NE(run.Engine->RunState(), csRunning);
+                auto *source = dynamic_cast<TEditorInput *>(run.Engine->Source());
+                ASSERT_NE(source, nullptr);
+                auto &editor = static_cast<test::TMemoryEditor &>(source->Editor(0));
+                editor.Text = edited;
+                if (editor.Changed)
+                    editor.Changed(nullptr);
+                const size_t handed = mill.Blocks.size();
+                if (singleBlock)
+                    run.Engine->PanelCommand(26); // continuous again
+                run.Engine->PanelCommand(21);
+                if (!e.AsksForRewind)
+                    return;
+                EXPECT_NE(run.Engine->RunState(), csRunning);
+                ASSERT_EQ(run.Texts().size(), 1u);
+                EXPECT_NE(run.Texts()[0].find("Rewind"), std::string::npos) << run.Texts()[0];
+                EXPECT_EQ(mill.Blocks.size(), handed) << "nothing more was handed out";
+                run.Engine->PanelCommand(28);
+            };
+            if (singleBlock) {
+                run.Folder.Loop.Hook = [&] {
+                    if (held || run.Engine->RunState() != csPaused)
+                        return;
+                    if (mill.Current.X <= 64000 + 2000)
+                        run.Engine->PanelCommand(21); // the next block
+                    else
+                        editAndStart();
+                };
+                run.Engine->PanelCommand(26);
+                run.Engine->PanelCommand(21);
+                for (int i = 0; i < 20000 && !held; ++i) {
+                    run.Folder.Loop.Advance(10);
+                    run.Folder.Loop.Hook();
+                }
+                run.Folder.Loop.Hook = nullptr;
+            } else {
+                if (state.How == THeldState::Stop) {
+                    ASSERT_NO_FATAL_FAILURE(run.StopPast(mill, 64000 + 2000));
+                } else {
+                    run.Engine->PanelCommand(21);
+                    for (int i = 0; i < 20000 && mill.Current.X <= 64000 + 2000; ++i)
+                        run.Folder.Loop.Advance(10);
+                    run.Engine->PanelCommand(23);
+                }
+                editAndStart();
+            }
+            ASSERT_TRUE(held);
+            if (e.AsksForRewind) {
+                // The edited program runs whole after the Rewind.
+                mill.Blocks.clear();
+                mill.Ends.clear();
+                run.Engine->PanelCommand(21);
+                run.RunOut();
+                EXPECT_GT(run.Ended, 0);
+                EXPECT_EQ(mill.Blocks, whole.Blocks);
+                continue;
+            }
+            run.RunOut();
+            EXPECT_GT(run.Ended, 0);
+            EXPECT_TRUE(run.Texts().empty()) << run.Texts()[0];
+            EXPECT_EQ(mill.Blocks, whole.Blocks);
+            EXPECT_EQ(mill.Ends, whole.Ends);
+        }
     }
 }
 

@@ -273,10 +273,11 @@ TEST_F(EverydayWindows, TheFileSourceRunsTheJumpsOfItsProgram)
 }
 
 // The operator's sequence that once stopped a valid arc with "Bad ARC End
-// Point": a run stopped with Escape, the units to inch and back, the demo
-// opened again without a rewind, Start and Escape, Start. Each run goes
-// on without an error, and the second start draws the arc N70 (G02 X60
-// Y60 R10 from X70 Y50) with its centre at X60 Y50 and runs to the end.
+// Point": a run stopped with Escape, the demo opened again without a
+// rewind, the units to inch and back (they wait while the stopped run is
+// held: the open ends it), Start and Escape, Start. Each run goes on
+// without an error, and the second start draws the arc N70 (G02 X60 Y60
+// R10 from X70 Y50) with its centre at X60 Y50 and runs to the end.
 TEST_F(EverydayWindows, TheDemoOpenedAgainAfterTheUnitsThereAndBackRunsItsArc)
 {
     ShowCutter();
@@ -287,13 +288,13 @@ TEST_F(EverydayWindows, TheDemoOpenedAgainAfterTheUnitsThereAndBackRunsItsArc)
     };
     StartAndEscapeAfter(1500);
     ASSERT_EQ(Editor(*this)->LineText(CaretLine(*this)).substr(0, 3), "N30");
-    ClickToolbarButton("Units");
-    ClickToolbarButton("Units");
-    ASSERT_EQ(Form().StatusBar(1)->Text(0).trimmed().toStdString(), "Metric");
 
     FileAnswers = {Dir.File("programs/demo.fnc")};
     ChooseMenu({"File", "Open..."});
     ASSERT_TRUE(FileAnswers.empty()) << "the open dialog was answered";
+    ClickToolbarButton("Units");
+    ClickToolbarButton("Units");
+    ASSERT_EQ(Form().StatusBar(1)->Text(0).trimmed().toStdString(), "Metric");
     ASSERT_TRUE(Enabled(*this, "startbutton")) << "no rewind is asked for";
     StartAndEscapeAfter(1500);
     EXPECT_EQ(noError(), "") << "the run stopped by Escape, not by an error";

@@ -1119,9 +1119,9 @@ TEST_F(SettingsNames, SaveProjectWithoutAProgramKeepsTheProgramFolder)
     EXPECT_EQ(FileRequests[1].InitialDir, folder);
 }
 
-// A project opened while a program runs (paused) does not open its
-// program, but its other keys still apply.
-TEST_F(SettingsNames, AProjectOpenedDuringARunAppliesAllButItsProgram)
+// A project opened while a program runs (paused) is refused with a box that
+// says why: none of its keys comes under the held run.
+TEST_F(SettingsNames, AProjectOpenedDuringARunIsRefusedWithItsReason)
 {
     const std::string other = Dir.File("programs/other.fnc");
     std::ofstream(other, std::ios::binary) << "G00 X1\nM30\n";
@@ -1130,37 +1130,42 @@ TEST_F(SettingsNames, AProjectOpenedDuringARunAppliesAllButItsProgram)
         << "\r\nMachine Work Piece=G55\r\nSimulation Work Piece=G56\r\nMetric=0\r\n";
     Start();
     const std::string program = Form().Engine()->ProgramFile();
+    const std::string machineBefore = Form().Engine()->WorkOffsets()->CurrentMOffset();
+    const std::string simulationBefore = Form().Engine()->WorkOffsets()->CurrentSOffset();
     ClickToolbarButton("2D Simulation");
     // The run goes on inside the Start click, serving the operator's input
     // between its blocks: the operator pauses it, opens the project and
     // stops the run.
     TCycleState during = csStopped;
     std::string programThen;
-    bool inch = false;
-    std::string machineOffset, simulationOffset, shown;
+    bool inch = true;
+    std::string machineOffset, simulationOffset, box;
     QTimer::singleShot(0, [&] {
         ClickToolbarButton("pauseButton");
         during = Form().Engine()->RunState();
         FileAnswers = {Dir.File("job.prj")};
+        WhenModal([&](QWidget &Window) {
+            if (auto *message = qobject_cast<QMessageBox *>(&Window))
+                box = message->text().toStdString();
+            Answer(Window, "OK");
+        });
         ChooseMenu({"File", "Open Project..."});
         Serve(100);
         programThen = Form().Engine()->ProgramFile();
         inch = Form().Engine()->Inch();
         machineOffset = Form().Engine()->WorkOffsets()->CurrentMOffset();
         simulationOffset = Form().Engine()->WorkOffsets()->CurrentSOffset();
-        shown = Form().StatusPanelText(2, 1);
         ClickToolbarButton("stopbutton");
     });
     ClickToolbarButton("startbutton");
     Serve(100);
     EXPECT_NE(during, csStopped) << "the run was not under way";
     EXPECT_EQ(programThen, program) << "the running program stays";
-    EXPECT_TRUE(inch);
-    EXPECT_EQ(machineOffset, "G55");
-    EXPECT_EQ(simulationOffset, "G56");
-    EXPECT_EQ(shown, "G55");
-    EXPECT_EQ(FileRequests.size(), 1u);
-    EXPECT_TRUE(Unexpected.empty());
+    EXPECT_FALSE(inch);
+    EXPECT_EQ(machineOffset, machineBefore);
+    EXPECT_EQ(simulationOffset, simulationBefore);
+    EXPECT_TRUE(FileRequests.empty()) << "no project was asked for";
+    EXPECT_NE(box.find("Rewind first"), std::string::npos) << box;
 }
 
 } // namespace
