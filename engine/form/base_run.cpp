@@ -136,8 +136,7 @@ void TBaseForm::CycleStart()
         return;
     }
     if (FRunState != csStopped || RefuseProgramStart() || RefuseEmptyProgram() ||
-        RefuseStartBelowTop() ||
-        !CheckOutputs() || !CompiledArcsTold())
+        RefuseStartBelowTop() || !CheckOutputs() || !CompiledArcsTold())
         return;
     // The machine cuts with the tool in the spindle from the first block:
     // its length offset and diameter must read before anything moves.
