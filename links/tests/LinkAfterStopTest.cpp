@@ -65,7 +65,10 @@ public:
     std::unique_ptr<TBasicController> CreateController(int Type) override {
         auto c = std::make_unique<TController>();
         c->SettingsFile = FSession.Rig.Settings;
-        c->Worker().Clock = [this] { return FSession.Rig.Now.load(); };
+        // The worker may read the clock while the link is being destroyed:
+        // the clock is the rig's, never the link's.
+        auto *rig = &FSession.Rig;
+        c->Worker().Clock = [rig] { return rig->Now.load(); };
         FSession.Loop.Worker = &c->Worker();
         return c;
     }
