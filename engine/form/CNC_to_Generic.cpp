@@ -127,12 +127,13 @@ void TCNC_to_Generic::StartFromNothing()
     FFrameTaken = false;
 }
 
-// The file's frame is the work frame (offset and G92 shift, mm) of its
-// first move; a move made after a G92 or another work offset is written
-// with the difference added in, so it lies where the tool goes in that frame.
+// The file's frame is the frame on the billet (offset and G92 shift, mm)
+// of its first move, the frame every other output draws in; a move made
+// after a G92 or another work offset is written with the difference added
+// in, so it lies where the tool goes in that frame.
 TFrameShift TCNC_to_Generic::ShiftAtMove()
 {
-    const TFrameShift shift = WorkShift ? WorkShift() : TFrameShift();
+    const TFrameShift shift = FrameShift;
     if (!FFrameTaken) {
         FFrameShift = shift;
         FFrameTaken = true;
@@ -178,6 +179,26 @@ void TCNC_to_Generic::ToFileFrame(double &X, double &Y, double &Z, double &Centr
     }
     CentreX = Shifted(CentreX, shift.X - FFrameShift.X);
     CentreY = Shifted(CentreY, shift.Y - FFrameShift.Y);
+}
+
+// No path goes with it: the values alone tell the reader where the tool
+// stands now, as before an arc.
+void TCNC_to_Generic::StandAt(double X, double Y, double Z, int)
+{
+    if (!FFile || !FFrameTaken)
+        return;
+    const double where[3] = {X, Y, Z};
+    const double frame[3] = {FFrameShift.X, FFrameShift.Y, FFrameShift.Z};
+    double at[3] = {NoValue, NoValue, NoValue};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!IsSet(where[axis]))
+            continue;
+        FToolAt[axis] = where[axis];
+        at[axis] = where[axis] - frame[axis];
+    }
+    WriteCoordinates(at[0], at[1], at[2]);
+    Remember(IsSet(at[0]) ? at[0] : FLastX, IsSet(at[1]) ? at[1] : FLastY,
+             IsSet(at[2]) ? at[2] : FLastZ);
 }
 
 // A file started after a tool change in an earlier one (a run stopped with

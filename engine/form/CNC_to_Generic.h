@@ -5,8 +5,8 @@
 // group of lines per event, and the trailer ("EPILOGUE", "until last_pass")
 // when the end record arrives, the run is stopped or the output is freed.
 // Each file reads alone, as its readers read it (from 0, 0, 0, no feed, no
-// tool): every move lies in one frame, the work frame of the file's first
-// move, with later G92 shifts and work-offset changes added in.
+// tool): every move lies in one frame, the billet's frame as the file's
+// first move finds it, with later G92 shifts and work-offset changes added in.
 
 #include "engine/chain/BasicOutput.h"
 
@@ -51,10 +51,10 @@ public:
     std::function<void(TObject *Sender)> OnSaveCancelled;
     // The file could not be made or written; Text says which and why.
     std::function<void(TObject *Sender, const std::string &Text)> OnFileError;
-    // The shift the machine works with at this record (mm, per axis: the
-    // selected work offset plus the G92 shift), asked at every move. Unset:
-    // no shift ever changes.
-    std::function<TFrameShift()> WorkShift;
+    // The billet was placed where the program first cuts, after moves that
+    // went out in the frame of the run's first move: the tool stands at X,
+    // Y, Z of the placed frame, and an open file says so before its next move.
+    void StandAt(double X, double Y, double Z, int Tool) override;
 
 private:
     void WriteLine(const std::string &Line);
@@ -63,7 +63,7 @@ private:
     void Remember(double X, double Y, double Z);
     bool OpenFile(const std::string &FileName);
     void StartFromNothing();
-    // The shift the machine works with (mm); the first move takes it as
+    // The record's frame on the billet (mm); the first move takes it as
     // the file's frame.
     TFrameShift ShiftAtMove();
     // A move's end (and an arc's centre) in the file's frame.

@@ -453,7 +453,6 @@ std::unique_ptr<TBasicOutput> TBaseForm::MakeCompiledOutput()
 std::unique_ptr<TBasicOutput> TBaseForm::MakePostOutput()
 {
     auto output = std::make_unique<TCNC_to_Generic>();
-    output->WorkShift = [this] { return MachineShift(); };
     output->OnSaveCancelled = [this](TObject *) { OutputSaveCancelled(slotPost); };
     output->OnFileError = [this](TObject *, const std::string &Text) { OutputFileError(Text); };
     return output;

@@ -27,6 +27,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orv {
@@ -328,6 +329,38 @@ TEST_P(NcrunFrames, EveryOutputShowsTheCutsTheMachineMakes)
 
 INSTANTIATE_TEST_SUITE_P(ShopPrograms, NcrunFrames, ::testing::ValuesIn(FrameCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// The post output's file lies on the billet the other outputs draw: a
+// program that moves or changes its tool before the offset where it first
+// cuts writes the file its twin in G54 writes, line for line.
+TEST_F(NcrunRuns, PostFileLiesOnTheBilletOfTheFirstCut)
+{
+    for (const char *name : {"RetractAndToolChangeBeforeTheFirstOffset", "G54ThenG55",
+                             "OperatorsOffsetDiffersFromTheProgramsFirst"}) {
+        SCOPED_TRACE(name);
+        const auto c = std::find_if(std::begin(FrameCases), std::end(FrameCases),
+                                    [name](const TFrameCase &Case) {
+                                        return std::string(Case.Name) == name;
+                                    });
+        ASSERT_NE(c, std::end(FrameCases));
+        const std::string own = Settings(std::string("own-") + name, false, c->OperatorOffset, 0);
+        const std::string plain = Settings(std::string("plain-") + name, false, "", 0);
+        const std::string env =
+            "SOURCE_DATE_EPOCH=0 ORV_CLASS_REGISTRY='" + Temp.File("classes.reg") + "' ";
+        for (const auto &[settings, file, text] :
+             {std::tuple{own, "prog", c->Program}, {plain, "twin", c->Twin}}) {
+            const std::string source = Temp.Write(std::string(file) + ".fnc", text);
+            const test::TNcrunResult run = test::RunNcrun(
+                Temp,
+                "--settings '" + settings + "' --gnc '" + Temp.File(std::string(file) + ".gnc") +
+                    "' '" + source + "'",
+                "", env);
+            ASSERT_EQ(run.Status, 0) << run.Err;
+        }
+        ASSERT_FALSE(Temp.Read("twin.gnc").empty());
+        EXPECT_EQ(Temp.Read("prog.gnc"), Temp.Read("twin.gnc"));
+    }
+}
 
 // The 2D list without the rapids that go nowhere (a G91 G28's intermediate
 // point where the tool stands): they draw nothing a user sees.

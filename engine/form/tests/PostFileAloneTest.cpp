@@ -138,8 +138,9 @@ TEST(PostFileAlone, AFileStartedAfterEscapeNamesWhereTheToolStandsAndWithWhat)
 }
 
 // The shipped work offsets: G54 X150 Y100 Z-80, G55 X60 Y40 Z-85.5. The
-// moves read are in the frame of the file's first move, where the machine
-// makes them.
+// moves read lie on the billet, in the frame where the program first cuts
+// (its first feed move, or the offset it selects before that), where the
+// machine makes them; the tool stands there after a move made before.
 TEST(PostFileAlone, ShiftsAndOffsetChangesAreAddedIntoTheFilesFrame)
 {
     struct {
@@ -147,9 +148,15 @@ TEST(PostFileAlone, ShiftsAndOffsetChangesAreAddedIntoTheFilesFrame)
         const char *Program;
         std::vector<std::string> Moves;
     } cases[] = {
-        {"G92 twice: two slots, X20-30 and X60-70",
+        {"G92 twice: the first cut's frame, two slots, X0-10 and X40-50",
          "G00 X20 Y20 Z5\nG92 X0 Y0\nG01 Z-2 F100\nG01 X10\nG00 Z5\nG00 X40\nG92 X0 Y0\n"
          "G01 Z-2\nG01 X10\nM30\n",
+         {"G0 X20 Y20 Z5 T0 S0", "G1 X0 Y0 Z-2 F100 T0 S0", "G1 X10 Y0 Z-2 F100 T0 S0",
+          "G0 X10 Y0 Z5 T0 S0", "G0 X40 Y0 Z5 T0 S0", "G1 X40 Y0 Z-2 F100 T0 S0",
+          "G1 X50 Y0 Z-2 F100 T0 S0"}},
+        {"G92 twice after G54: two slots, X20-30 and X60-70",
+         "G54 G00 X20 Y20 Z5\nG92 X0 Y0\nG01 Z-2 F100\nG01 X10\nG00 Z5\nG00 X40\n"
+         "G92 X0 Y0\nG01 Z-2\nG01 X10\nM30\n",
          {"G0 X20 Y20 Z5 T0 S0", "G1 X20 Y20 Z-2 F100 T0 S0", "G1 X30 Y20 Z-2 F100 T0 S0",
           "G0 X30 Y20 Z5 T0 S0", "G0 X60 Y20 Z5 T0 S0", "G1 X60 Y20 Z-2 F100 T0 S0",
           "G1 X70 Y20 Z-2 F100 T0 S0"}},

@@ -149,11 +149,10 @@ TEST_F(PostOutputTest, SecondRunStartsFromNothing)
 // too, by its change since the file's first move.
 TEST_F(PostOutputTest, AShiftChangeIsAddedIntoTheFilesFrame)
 {
-    TFrameShift shift{150, 100, -80};
-    Post.WorkShift = [&] { return shift; };
+    Post.FrameShift = {150, 100, -80};
     StartInto("shift.gnc");
     Run({Move(0, 0, 0, 5)});
-    shift = {160, 100, -80};
+    Post.FrameShift = {160, 100, -80};
     TCNC_data arc = Move(2, 10, 0, 5);
     arc.I = 5;
     arc.J = 0;
@@ -163,6 +162,25 @@ TEST_F(PostOutputTest, AShiftChangeIsAddedIntoTheFilesFrame)
                                  "z =    5.000\r\nFAST_TRAV\r\n"
                                  "cx =   15.000\r\ncy =    0.000\r\nangle =  180.000\r\n"
                                  "CIRC_TRAV\r\nEPILOGUE\r\nuntil last_pass\r\n");
+}
+
+// A retract went out before the program selected the offset it first cuts
+// at: where the billet is placed, the tool stands by the offsets'
+// difference, and the file says so (no move) before the next move.
+TEST_F(PostOutputTest, TheToolStandsOnTheBilletPlacedAfterARetract)
+{
+    StartInto("placed.gnc");
+    Run({Move(0, NoValue, NoValue, 15)});
+    Post.StandAt(NoValue, NoValue, 15, 2);
+    Run({Move(0, 5, 5)});
+    Post.StandAt(-25, -5, 15, 2);
+    Run({Move(0, 10, 10), EndRecord()});
+    EXPECT_EQ(Body("placed.gnc"), "spindle = 0\r\nCHANGE_SPINDLE\r\n"
+                                  "z =   15.000\r\nFAST_TRAV\r\n"
+                                  "x =    5.000\r\ny =    5.000\r\nFAST_TRAV\r\n"
+                                  "x =  -25.000\r\ny =   -5.000\r\nz =   15.000\r\n"
+                                  "x =   10.000\r\ny =   10.000\r\nFAST_TRAV\r\n"
+                                  "EPILOGUE\r\nuntil last_pass\r\n");
 }
 
 // The trailer follows the last record whatever ends the run: the end
