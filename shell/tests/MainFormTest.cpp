@@ -1192,9 +1192,11 @@ void WatchRecords(TBaseForm &Engine, std::vector<std::string> &Records) {
 // The run held in a pause, between single blocks or by Stop in the middle
 // of the program, the operator tries each command that would change what it
 // runs: File > Open Project (a project with G55, inch and another program),
-// the Units button, and Source > File. Each is grey, or refused with a box
-// that says why, and changes nothing; Start then goes on and the run hands
-// out the same records as one never held.
+// the Units button, Source > File, the Offsets, Tooling and Tool Library
+// buttons and the remote panel's set-offset command. Each is grey, or
+// refused with a box that says why, and changes nothing (no offsets' or
+// tooling window opens); Start then goes on and the run hands out the same
+// records as one never held.
 TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) {
     const std::string other = Dir.Write("other.fnc", "G21 G90\nG00 X5 Y5\nG01 X9 F100\n");
     const std::string project =
@@ -1234,6 +1236,14 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
                     Form().Menu("Source")->actions()[0]->isEnabled();
          },
          [&] { Form().Menu("Source")->actions()[0]->trigger(); }},
+        {"the Offsets button", [&] { return B(TMainButton::Offsets)->isEnabled(); },
+         [&] { ClickOn(B(TMainButton::Offsets)); }},
+        {"the Tooling button", [&] { return B(TMainButton::Tooling)->isEnabled(); },
+         [&] { ClickOn(B(TMainButton::Tooling)); }},
+        {"the Tool Library button", [&] { return B(TMainButton::ToolLibrary)->isEnabled(); },
+         [&] { ClickOn(B(TMainButton::ToolLibrary)); }},
+        {"the remote panel's set X offset", [] { return true; },
+         [&] { ASSERT_TRUE(Form().PressCommand("SetXOffset")); }},
     };
     enum THold { Pause, SingleBlock, Stop };
     const struct {
@@ -1261,6 +1271,10 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
                 EXPECT_EQ(engine.SourceKind(), skEditor);
                 EXPECT_EQ(engine.ProgramFile(), ProgramFile);
                 EXPECT_EQ(engine.WorkOffsets()->CurrentMOffset(), offset);
+                // No window that edits offsets or tools has opened.
+                for (TMainButton b : {TMainButton::Offsets, TMainButton::Tooling,
+                                      TMainButton::ToolLibrary})
+                    EXPECT_FALSE(B(b)->Down()) << B(b)->Caption().toStdString();
             };
             TTimer operatorHand; // looks at the run every 100 ms
             if (hold.How == SingleBlock) {

@@ -275,10 +275,13 @@ private:
     void RecentClick(const std::string &FileName);
     void NewProgram();
     // True (after a box that says why) when Command, which would put
-    // another program, source, units or work offset under the program's
-    // run, must wait: the run is held (RefusedWhileHeld), or the MDI page
-    // holds the program aside (RefusedOnMDIPage).
+    // another program, source, units, work offset or tooling under the
+    // program's run, must wait: the run is held (RefusedWhileHeld, and
+    // RefusedOpeningWhileHeld for a window's button going down, which it
+    // puts back up), or the MDI page holds the program aside
+    // (RefusedOnMDIPage).
     bool RefusedWhileHeld(const QString &Command);
+    bool RefusedOpeningWhileHeld(TToolbarButton *Sender);
     bool RefusedOnMDIPage(const QString &Command);
     void RefuseCommand(const QString &Command, const std::string &Why);
     void SaveAsClick();

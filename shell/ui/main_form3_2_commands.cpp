@@ -973,8 +973,18 @@ void TMainForm::ShowExecuteMode(bool SingleStep) {
 }
 
 void TMainForm::OffsetsClick() {
-    if (FEngine)
+    if (FEngine && !RefusedOpeningWhileHeld(Button(TMainButton::Offsets)))
         FEngine->WorkPieceOffsetClick();
+}
+
+// The offsets' and tooling's windows change what a held run goes on with:
+// they open only after a Rewind, and their button comes back up. Closing
+// one changes nothing and is always let through.
+bool TMainForm::RefusedOpeningWhileHeld(TToolbarButton *Sender) {
+    if (!Sender->Down() || !RefusedWhileHeld(Sender->Caption()))
+        return false;
+    Sender->SetDown(false);
+    return true;
 }
 
 // The macro variables' window: made once, an MDI child; its OK hides it.
@@ -993,6 +1003,9 @@ void TMainForm::ShowMacroVariables() {
 // (Offsets goes down) and its set button for the axis is clicked.
 void TMainForm::SetOffsetClick(int Axis) {
     TToolbarButton *offsets = Button(TMainButton::Offsets);
+    // The offsets' window may have stayed open from before the run.
+    if (RefusedWhileHeld(offsets->Caption()))
+        return;
     if (!offsets->Down())
         offsets->Click();
     if (auto *form = qobject_cast<TWPiece_form *>(FOffsetsForm.data()))
@@ -1002,13 +1015,13 @@ void TMainForm::SetOffsetClick(int Axis) {
 // The "Machine Tooling" window follows the button: down shows it, up closes it.
 void TMainForm::ToolingClick(TToolbarButton *Sender)
 {
-    if (FEngine)
+    if (FEngine && !RefusedOpeningWhileHeld(Sender))
         FEngine->ShowMachineTooling(Sender->Down());
 }
 
 // The tool library's window follows the button: down shows it, up closes it.
 void TMainForm::ToolLibraryClick(TToolbarButton *Sender) {
-    if (FEngine)
+    if (FEngine && !RefusedOpeningWhileHeld(Sender))
         FEngine->ShowToolLibrary(Sender->Down());
 }
 
