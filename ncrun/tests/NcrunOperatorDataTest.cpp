@@ -25,14 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Lines(const std::string &Text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(Text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test::Lines;
 
 // The blocks sent to the machine, one "M ..." line each, in order.
 std::vector<std::string> MachineBlocks(const std::vector<std::string> &Out)

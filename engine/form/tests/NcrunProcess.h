@@ -63,6 +63,16 @@ inline TNcrunResult RunNcrun(const TTempDir &Temp, const std::string &Args,
     return r;
 }
 
+// The lines of a text (ncrun's output, a file), without their breaks.
+inline std::vector<std::string> Lines(const std::string &Text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(Text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // X of the move records (motions 0 to 3) in ncrun's output that name one,
 // in order; machine blocks and the final position are no records.
 inline std::vector<double> MovesX(const std::string &Out)
