@@ -220,8 +220,19 @@ void TMachine_Tooling::EmptySpindle()
         LayoutCarousel();
 }
 
+bool TMachine_Tooling::RefusesChange()
+{
+    if (!ChangeRefused || !ChangeRefused(Tr("Machine Tooling")))
+        return false;
+    if (FDeck)
+        RefreshDeck();
+    return true;
+}
+
 void TMachine_Tooling::EditZOffset(int Position, double Value)
 {
+    if (RefusesChange())
+        return;
     std::string name;
     if (!GetToolName(Position, name, true))
         return;
@@ -311,6 +322,8 @@ void TMachine_Tooling::ClearPosition(int Position)
 
 void TMachine_Tooling::OpenToolingFile()
 {
+    if (RefusesChange())
+        return;
     TIniFile main(MainIniPath());
     TFileRequest request;
     request.Kind = TFileDialogKind::Open;

@@ -135,6 +135,14 @@ public:
     EToolChangeRequiredNotify ToolChangeRequiredNotify;
     TToolOffsetNotify Tool_Z_offsetChanged;
     EToolDataChangedNotify OnDataChanged; // -1: all positions
+    // Asked before the operator's commands of the "Machine Tooling" window
+    // (and the panel's set Z offset) change a position, a tool's data, the
+    // changer file or the tool in the spindle; true when the change is
+    // refused (the engine's box has said why, Window naming the command).
+    std::function<bool(const std::string &Window)> ChangeRefused;
+    // The window's change is refused now: the window shows the changer as
+    // it stands, and nothing is to be written.
+    bool RefusesChange();
 
     // --- Tool data ---
     // Fills Data for the tool at Position; Diameter -1.0 when the position

@@ -227,12 +227,16 @@ void TMachine_Tooling::PositionPressed(int Position)
 
 void TMachine_Tooling::PositionCtrlReleased(int Position)
 {
+    if (RefusesChange())
+        return;
     if (Position != FCurrentTool)
         RequestToolChange(Position, true);
 }
 
 void TMachine_Tooling::RemoveToolFromPosition()
 {
+    if (RefusesChange())
+        return;
     std::string name;
     if (!GetToolName(MenuPosition, name, true) || !FLibrary)
         return;
@@ -243,6 +247,8 @@ void TMachine_Tooling::RemoveToolFromPosition()
 
 void TMachine_Tooling::InsertTool(int Position, const std::string &Name)
 {
+    if (RefusesChange())
+        return;
     if (ToolNameUsed(Name, 1))
         return;
     if (HasTool(Position)) {
@@ -258,6 +264,8 @@ void TMachine_Tooling::InsertTool(int Position, const std::string &Name)
 // The tool at To, if any, leaves the changer; From's tool goes to To.
 void TMachine_Tooling::MoveTool(int From, int To)
 {
+    if (RefusesChange())
+        return;
     std::string name;
     if (From == To || !GetToolName(From, name, false))
         return;
@@ -276,6 +284,8 @@ void TMachine_Tooling::MoveTool(int From, int To)
 
 void TMachine_Tooling::SwapTool(int From, int To)
 {
+    if (RefusesChange())
+        return;
     std::string fromName, toName;
     if (From == To || !GetToolName(From, fromName, false))
         return;
@@ -295,6 +305,8 @@ void TMachine_Tooling::SwapTool(int From, int To)
 
 void TMachine_Tooling::ChangeToolType(int Position, TCutter_types Type)
 {
+    if (RefusesChange())
+        return;
     std::string name;
     if (!GetToolName(Position, name, true) || !FLibrary)
         return;
@@ -304,6 +316,8 @@ void TMachine_Tooling::ChangeToolType(int Position, TCutter_types Type)
 
 void TMachine_Tooling::DropLibraryTool(int Position, const std::string &Name)
 {
+    if (RefusesChange())
+        return;
     if (Name.empty() || ToolNameUsed(Name, 1))
         return;
     if (HasTool(Position)) { // the tool sitting there leaves the changer
@@ -320,6 +334,8 @@ void TMachine_Tooling::DropLibraryTool(int Position, const std::string &Name)
 // changer (its in-use flag cleared) as with "Move Tool To".
 void TMachine_Tooling::DropPosition(int From, int To)
 {
+    if (RefusesChange())
+        return;
     if (From == To) {
         ShowToolInfo(HasTool(To) ? To : 0);
         return;
@@ -363,6 +379,8 @@ void TMachine_Tooling::ExportToolingFile(const std::string &FileName)
 // free name.
 void TMachine_Tooling::NewToolingFile()
 {
+    if (RefusesChange())
+        return;
     std::string folder = ExtractFilePath(FDataFile);
     std::string name = folder + "NewData.mtf";
     for (int n = 1; FileExists(name); ++n)

@@ -319,6 +319,8 @@ void TWork_piece_offset::WriteOffset(const std::string &Name, int Field)
 
 void TWork_piece_offset::SelectNode(const std::string &Name)
 {
+    if (Refused())
+        return;
     FlushEdits();
     FSelected = NameExists(Name) ? Name : std::string();
     if (!FSelected.empty())
@@ -328,7 +330,7 @@ void TWork_piece_offset::SelectNode(const std::string &Name)
 
 void TWork_piece_offset::ChangeEdit(int Field, double DisplayValue)
 {
-    if (!IsOffsetField(Field) || !EditingEnabled())
+    if (!IsOffsetField(Field) || !EditingEnabled() || Refused())
         return;
     FEdit[Field - 1] = DisplayValue;
     FPendingFields |= 1u << (Field - 1);
@@ -378,6 +380,8 @@ void TWork_piece_offset::NameExistsMessage(const std::string &Name) const
 
 bool TWork_piece_offset::AddOffset()
 {
+    if (Refused())
+        return false;
     FlushEdits();
     if (NameExists(NewOffsetName)) {
         NameExistsMessage(NewOffsetName);
@@ -392,6 +396,8 @@ bool TWork_piece_offset::AddOffset()
 
 void TWork_piece_offset::DeleteOffset()
 {
+    if (Refused())
+        return;
     FlushEdits();
     if (FSelected.empty())
         return;
@@ -406,6 +412,8 @@ void TWork_piece_offset::DeleteOffset()
 
 bool TWork_piece_offset::RenameOffset(const std::string &OldName, const std::string &NewName)
 {
+    if (Refused())
+        return false;
     FlushEdits();
     if (OldName.empty() || Trim(NewName).empty() || !NameExists(OldName))
         return false;
@@ -436,7 +444,7 @@ void TWork_piece_offset::CopyOffset()
 
 void TWork_piece_offset::PasteOffset()
 {
-    if (!FClipboardFilled || FSelected.empty())
+    if (!FClipboardFilled || FSelected.empty() || Refused())
         return;
     for (int f = 1; f <= 3; ++f)
         ChangeEdit(f, ToDisplay(FClipboard[f - 1]));
@@ -445,6 +453,8 @@ void TWork_piece_offset::PasteOffset()
 
 void TWork_piece_offset::MakeCurrent()
 {
+    if (Refused())
+        return;
     FlushEdits();
     if (!FSelected.empty())
         SelectOffset(FSelected, false);
@@ -469,7 +479,8 @@ bool TWork_piece_offset::ZeroAxis(int Axis, int Picture, bool UseCutterRadius,
                                   const std::string &OtherValue)
 {
     TPoint3D position;
-    if (!IsOffsetField(Axis) || !CanZero() || !EditingEnabled() || !MachinePosition(position))
+    if (!IsOffsetField(Axis) || !CanZero() || !EditingEnabled() || Refused() ||
+        !MachinePosition(position))
         return false;
     double factor = SideFactor(Picture);
     double radius = 0, lengthOffset = 0;
@@ -531,7 +542,8 @@ void TWork_piece_offset::UpdateCentre()
 
 void TWork_piece_offset::AcceptCentre()
 {
-    if (FCentre.Lamp == TCentreFinder::LampGreen && !FSelected.empty() && EditingEnabled()) {
+    if (FCentre.Lamp == TCentreFinder::LampGreen && !FSelected.empty() && EditingEnabled() &&
+        !Refused()) {
         FEdit[0] = ToDisplay(FCentre.Centre.X);
         FEdit[1] = ToDisplay(FCentre.Centre.Y);
         FPendingFields |= AllFieldBits;
@@ -544,6 +556,14 @@ void TWork_piece_offset::CancelCentre()
 {
     FCentre.Visible = false;
     RefreshView();
+}
+
+bool TWork_piece_offset::Refused()
+{
+    if (!ChangeRefused || !ChangeRefused(Tr("Work Piece Offsets")))
+        return false;
+    RefreshView();
+    return true;
 }
 
 void TWork_piece_offset::RefreshView()

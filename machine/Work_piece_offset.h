@@ -87,6 +87,11 @@ public:
 
     // Fired with the selected name in both arguments.
     EWorkDataChanged WorkDataChanged;
+    // Asked before a command of the window changes an offset, the
+    // selection or the current offset; true when the change is refused (the
+    // engine's box has said why, with Window as the command's name). The
+    // window then shows the offsets as they stand.
+    std::function<bool(const std::string &Window)> ChangeRefused;
 
     // The machine as the engine form attaches it: its position in program
     // units (mm, machine coordinates). Empty while no machine is attached.
@@ -187,6 +192,8 @@ private:
     void UpdateCentre();
     void RefreshView();
     void FireWorkDataChanged(const std::string &Name); // the same name as old and new
+    // The window's change is refused: its fields go back to the offsets.
+    bool Refused();
 
     std::string FCurrentM, FCurrentS;
     TPoint3D FM, FS;

@@ -71,12 +71,17 @@ void TCNC_to_Generic::WriteHeader()
     WriteLine("PROLOGUE");
 }
 
-void TCNC_to_Generic::CloseFile()
+void TCNC_to_Generic::CloseFile(bool Finished)
 {
     if (!FFile)
         return;
-    WriteLine("EPILOGUE");
-    WriteLine("until last_pass");
+    // The trailer tells a post-processor the program is whole: a run that
+    // stopped before its end (a stop, a rewind, an error, the output
+    // released, Exit) leaves the moves it made and no trailer.
+    if (Finished) {
+        WriteLine("EPILOGUE");
+        WriteLine("until last_pass");
+    }
     bool closed = std::fclose(FFile) == 0;
     FFile = nullptr;
     if (!closed && !FWriteFailed && OnFileError)
@@ -368,10 +373,13 @@ void TCNC_to_Generic::Stop()
 
 void TCNC_to_Generic::Execute(TCNC_data &Data)
 {
-    bool isEnd = Data.Motion == EndOfProgramCode;
+    const bool isEnd = Data.Motion == EndOfProgramCode;
+    // An end record handed out after a stop ends a run that did not reach
+    // the program's end.
+    const bool finished = isEnd && !Stopped;
     TBasicOutput::Execute(Data);
     if (isEnd)
-        CloseFile();
+        CloseFile(finished);
 }
 
 } // namespace orv

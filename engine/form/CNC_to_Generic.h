@@ -3,7 +3,7 @@
 // ".GNC" file, a machine-neutral text of named values each followed by a
 // keyword, for an outside post-processor. Header at the start of a run, one
 // group of lines per event, and the trailer ("EPILOGUE", "until last_pass")
-// when the end record arrives, the run is stopped or the output is freed.
+// when the end record of a run that reached the program's end arrives.
 // Each file reads alone, as its readers read it (from 0, 0, 0, no feed, no
 // tool): every move lies in one frame, the billet's frame as the file's
 // first move finds it, with later G92 shifts and work-offset changes added in.
@@ -41,8 +41,10 @@ public:
     void Stop() override;
     void Execute(TCNC_data &Data) override;
 
-    // Writes the trailer and closes the file when one is open.
-    void CloseFile();
+    // Closes the file when one is open, with the trailer only when the run
+    // reached the program's end (Finished): the file of a run that ended
+    // early keeps its moves and never reads as a whole program.
+    void CloseFile(bool Finished = false);
     bool FileOpen() const { return FFile != nullptr; }
 
     // The clock of the "DATE = " line (tests and ncrun fix it).

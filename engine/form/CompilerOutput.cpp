@@ -83,7 +83,12 @@ void TCompilerOutput::Stop()
 
 void TCompilerOutput::Execute(TCNC_data &Data)
 {
-    if (FFile && !FWriteFailed) {
+    bool isEnd = Data.Motion == EndOfProgramCode;
+    // The end record marks a file whose run reached the program's end; the
+    // file of a run stopped before it keeps its moves and no end record, so
+    // it never reads as the whole program.
+    const bool unfinishedEnd = isEnd && Stopped;
+    if (FFile && !FWriteFailed && !unfinishedEnd) {
         PackCompiledRecord(Data, FRecord);
         std::memcpy(FBatch.get() + FBatchUsed, FRecord.data(), FRecord.size());
         FBatchUsed += FRecord.size();
@@ -92,7 +97,6 @@ void TCompilerOutput::Execute(TCNC_data &Data)
         if (FBatchUsed == BatchSize || Stopped)
             WriteBatch();
     }
-    bool isEnd = Data.Motion == EndOfProgramCode;
     // The end record is the file's last: closing it here reports a write
     // the disk refused while the run can still say so.
     if (isEnd && !Stopped)

@@ -20,7 +20,8 @@ public:
 
     bool Initialise() override;
     // Writes the record and asks for the next one (not after the end record
-    // or once stopped); an end record met while stopped becomes -1000.
+    // or once stopped); an end record met while stopped is not written (the
+    // run did not reach the program's end) and becomes -1000.
     void Execute(TCNC_data &Data) override;
     // Asks for the file (save dialog in [directories] "XNC Folder"), creates
     // it and asks for the first record. A cancelled dialog fires

@@ -242,6 +242,13 @@ public:
     // kept aside while the MDI or Jog page is used. A Rewind or another
     // program ends it.
     bool RunHeld() const;
+    // A change to what the run reads (a program, offsets, units, tools,
+    // the billet, machine parameters, macro variables) asked for while the
+    // run is held: refused with a warning box that names Command and says
+    // why (Rewind first), and true. False, with nothing shown, otherwise.
+    // A run waiting for a tool in the changer lets the Machine Tooling put
+    // it in (ToolingChange).
+    bool RefusedWhileHeld(const std::string &Command, bool ToolingChange = false);
     TBasicInput *Source() const { return FSource; }
     uint8_t SourceKind() const { return FSourceKind; }
     TBasicOutput *Output(int Slot) const;
@@ -718,6 +725,8 @@ private:
     bool FMDIStateKept = false; // the MDI blocks ended and kept the control's state
     // A program run started and not yet ended or rewound.
     bool FProgramUnderway = false;
+    // The run waits for the operator to put a tool into the changer.
+    bool FToolAwaited = false;
     bool FEstopShown = false; // "Emergency stop" stands in the status bar
     // After an emergency stop or homing that run needs a Rewind or a Block
     // Search restart.

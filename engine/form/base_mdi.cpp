@@ -277,6 +277,19 @@ bool TBaseForm::RunHeld() const {
     return FRunState != csStopped || FProgramUnderway || (FProgramRun && FProgramRun->Underway);
 }
 
+bool TBaseForm::RefusedWhileHeld(const std::string &Command, bool ToolingChange)
+{
+    if (!RunHeld() || (ToolingChange && FToolAwaited))
+        return false;
+    MessageDlg(Mess().Translate(TMess::DialogCaption(mtWarning)),
+               Command + ":\n" +
+                   Mess().Translate("The program's run is held (paused, in single block or "
+                                    "stopped in the program): it would go on with what this "
+                                    "changes. Rewind first."),
+               mtWarning, mbOK);
+    return true;
+}
+
 void TBaseForm::ForgetProgramStop() {
     FProgramUnderway = false;
     FRestartNeeded = false;

@@ -71,6 +71,16 @@ void TBaseForm::WireTooling()
                                            const std::string &NewName) {
         Work_piece_offset1WorkDataChanged(Sender, OldName, NewName);
     };
+    // The offsets' and the changer's windows may have stayed open from
+    // before the Start: what the operator changes there while the run is
+    // held would be taken by the blocks still to come, and not by those
+    // read ahead. Such a change waits for a Rewind, as their buttons do.
+    FWorkOffsets->ChangeRefused = [this](const std::string &Window) {
+        return RefusedWhileHeld(Window);
+    };
+    FTooling->ChangeRefused = [this](const std::string &Window) {
+        return RefusedWhileHeld(Window, true);
+    };
 }
 
 // The library file defaults to the settings file's name with ".MTD"; a
@@ -405,11 +415,15 @@ bool TBaseForm::ReportSpindleToolProblem()
 // another change of the run state ends the wait. True when the tool is there.
 bool TBaseForm::WaitForToolInChanger(int Tool, TCycleState StateAtAsk)
 {
+    FToolAwaited = true;
     while (!FTooling->HasTool(Tool)) {
-        if (FRunState != StateAtAsk)
+        if (FRunState != StateAtAsk) {
+            FToolAwaited = false;
             return false;
+        }
         EventLoop().WaitForMessages();
     }
+    FToolAwaited = false;
     return true;
 }
 

@@ -311,7 +311,10 @@ QMenu *TTool_Deck::PositionMenu(int Position)
     const bool holds = FTooling.HasTool(Position);
     if (holds && Position != FTooling.CurrentTool())
         menu.addAction(TrQ("Change To This Tool"), this,
-                       [this, Position] { FTooling.RequestToolChange(Position, true); });
+                       [this, Position] {
+                           if (!FTooling.RefusesChange())
+                               FTooling.RequestToolChange(Position, true);
+                       });
     else
         menu.addAction(TrQ("Set Z offset for this Tool"), this,
                        [this, Position] { FTooling.EditZOffset(Position, 0); });
@@ -346,7 +349,7 @@ void TTool_Deck::EditToolData(int Position)
 {
     std::string name;
     TTooling_Library *library = FTooling.ToolLibrary();
-    if (!FTooling.GetToolName(Position, name, true) || !library)
+    if (!FTooling.GetToolName(Position, name, true) || !library || FTooling.RefusesChange())
         return;
     TToolEditForm edit(this, FTooling.Units(), 1, name, library->DataFile());
     RunModal(edit);
@@ -367,6 +370,8 @@ void TTool_Deck::ExportClick()
 
 void TTool_Deck::EditToolOffsets()
 {
+    if (FTooling.RefusesChange())
+        return;
     TTOffsets offsets(this);
     offsets.OffsetCount = 64;
     offsets.FillOffsetTable();

@@ -8,6 +8,7 @@
 #include "components/toolbar/ui/TbCtls.h"
 #include "engine/chain/BasicInput.h"
 #include "engine/core/RecordLine.h"
+#include "engine/core/MacroVars.h"
 #include "engine/core/ui/MacroVarsForm.h"
 #include "engine/form/EditorInput.h"
 #include "engine/form/base.h"
@@ -19,6 +20,7 @@
 #include "machine/Work_piece_offset.h"
 #include "machine/ui/NewPass.h"
 #include "machine/ui/Tool_Holder2.h"
+#include "machine/ui/Work_piece_offsets_form2.h"
 #include "machine/ControlPanelStd.h"
 #include "machine/DummyLinkMill.h"
 #include "machine/ui/ControlPanelStdForm.h"
@@ -26,6 +28,7 @@
 #include "platform/HelpService.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "platform/NumberText.h"
 #include "platform/Paths.h"
 #include "platform/tests/TempDir.h"
 #include "platform/ui/MdiHost.h"
@@ -50,6 +53,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -1244,6 +1248,22 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
          [&] { ClickOn(B(TMainButton::ToolLibrary)); }},
         {"the remote panel's set X offset", [] { return true; },
          [&] { ASSERT_TRUE(Form().PressCommand("SetXOffset")); }},
+        {"Set&up > Default Billet Size",
+         [&] {
+             return Form().Menu("Setup")->isEnabled() &&
+                    Form().MenuItem("BilletSize")->isEnabled();
+         },
+         [&] {
+             Answer = [](QDialog &D) { return D.objectName() == "B_Size" ? 1 : 0; };
+             Form().MenuItem("BilletSize")->trigger();
+             Answer = nullptr;
+         }},
+        {"Set&up > Setup Machine Parameters",
+         [&] {
+             return Form().Menu("Setup")->isEnabled() &&
+                    Form().MenuItem("SetupMachine")->isEnabled();
+         },
+         [&] { Form().MenuItem("SetupMachine")->trigger(); }},
     };
     enum THold { Pause, SingleBlock, Stop };
     const struct {
@@ -1262,6 +1282,7 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
                 tried = true;
                 reached = command.Reachable();
                 Messages.ClearLog();
+                Dialogs.clear();
                 if (reached)
                     command.Command();
                 for (const auto &m : Messages.Log())
@@ -1275,6 +1296,8 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
                 for (TMainButton b : {TMainButton::Offsets, TMainButton::Tooling,
                                       TMainButton::ToolLibrary})
                     EXPECT_FALSE(B(b)->Down()) << B(b)->Caption().toStdString();
+                EXPECT_TRUE(Dialogs.empty()) << "no dialog opened: " << Dialogs[0];
+                Dialogs.clear();
             };
             TTimer operatorHand; // looks at the run every 100 ms
             if (hold.How == SingleBlock) {
@@ -1315,6 +1338,175 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
             }
             EXPECT_EQ(records, whole);
         }
+    }
+}
+
+// The window of the offsets of the tool Z offset in the changer or of the
+// macro variables, opened before Start, stays open through the run. While
+// the run is held (paused, between single blocks, stopped in the program)
+// what the operator types there is not taken: the window is read-only, or
+// the change is refused with the box of the buttons and the field goes
+// back. The run then goes on as one never held; after a Rewind the same
+// typing is taken.
+TEST_F(MainForm, WindowsOpenedBeforeStartTakeNothingWhileTheRunIsHeld) {
+    Start({ProgramFile});
+    TBaseForm &engine = *Form().Engine();
+    ClickOn(B(TMainButton::Output2D));
+    std::vector<std::string> records;
+    WatchRecords(engine, records);
+    ClickOn(B(TMainButton::Start));
+    const std::vector<std::string> whole = records;
+    ASSERT_GT(whole.size(), 40u);
+    const std::string mol = engine.WorkOffsets()->Filename();
+    const std::string offset = engine.WorkOffsets()->CurrentMOffset();
+    ASSERT_EQ(offset, "G54");
+    const double offsetX = engine.WorkOffsets()->MX();
+    const int tool = engine.Tooling()->CurrentTool();
+    ASSERT_TRUE(engine.Tooling()->HasTool(tool));
+    const double toolLength = engine.Tooling()->ToolLengthOffset(tool);
+    // The prompt of "Set Z offset for this Tool", as the operator answers it.
+    std::string zOffsetTyped;
+    engine.Tooling()->ZOffsetPrompt = [&](const std::string &, std::string &Value) {
+        Value = zOffsetTyped;
+        return true;
+    };
+    auto typeInto = [](QWidget *Field, const char *Text) {
+        ClickOn(Field);
+        QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Field, Text);
+        QTest::keyClick(Field, Qt::Key_Return);
+    };
+    auto macros = [&] { return Form().findChild<TMacroVarsForm *>(); };
+
+    const struct {
+        const char *Name;
+        std::function<void()> Open;
+        // Types the change (or the value as it was); false when the field
+        // takes no input now.
+        std::function<bool(bool Change)> Type;
+        std::function<bool()> Taken;
+    } windows[] = {
+        {"Work Piece Offsets: X of the current offset",
+         [&] {
+             if (!engine.WorkOffsets()->WindowOpen())
+                 ClickOn(B(TMainButton::Offsets));
+         },
+         [&](bool Change) {
+             auto *form = dynamic_cast<TWPiece_form *>(engine.WorkOffsets()->Window());
+             EXPECT_NE(form, nullptr);
+             if (!form || !form->Spin[0]->isEnabled())
+                 return false;
+             typeInto(form->Spin[0], Change ? "12.5" : FloatToStr(offsetX).c_str());
+             return true;
+         },
+         [&] {
+             return TIniFile(mol).ReadString(offset, "X", "") != FloatToStr(offsetX) ||
+                    engine.WorkOffsets()->MX() != offsetX;
+         }},
+        {"Machine Tooling: Set Z offset for the tool in the spindle",
+         [&] {
+             if (!engine.Tooling()->DeckOpen())
+                 ClickOn(B(TMainButton::Tooling));
+         },
+         [&](bool Change) {
+             auto *deck = dynamic_cast<TTool_Deck *>(engine.Tooling()->Deck());
+             EXPECT_NE(deck, nullptr);
+             if (!deck)
+                 return false;
+             zOffsetTyped = Change ? "7.5" : FloatToStr(toolLength);
+             for (QAction *a : deck->PositionMenu(tool)->actions())
+                 if (a->text() == "Set Z offset for this Tool")
+                     a->trigger();
+             return true;
+         },
+         [&] { return engine.Tooling()->ToolLengthOffset(tool) != toolLength; }},
+        {"Macro Variables: #100",
+         [&] {
+             if (!macros() || !macros()->isVisible())
+                 Form().MenuItem("MacroVariables")->trigger();
+         },
+         [&](bool Change) {
+             EXPECT_NE(macros(), nullptr);
+             if (!macros() || !macros()->Field(100)->isEnabled())
+                 return false;
+             macros()->Pages()->setCurrentIndex(1);
+             typeInto(macros()->Field(100), Change ? "7" : "0");
+             return true;
+         },
+         [&] { return engine.MacroVars()->VarText(100) == "7"; }},
+    };
+    enum THold { Pause, SingleBlock, Stop };
+    const struct {
+        const char *Name;
+        THold How;
+    } holds[] = {{"paused", Pause}, {"between single blocks", SingleBlock}, {"stopped", Stop}};
+    for (const auto &window : windows) {
+        for (const auto &hold : holds) {
+            SCOPED_TRACE(std::string(window.Name) + ", " + hold.Name);
+            ClickOn(B(TMainButton::Rewind));
+            window.Open();
+            records.clear();
+            std::vector<std::string> boxes;
+            bool tried = false, typed = false;
+            auto tryTyping = [&] {
+                ASSERT_NE(engine.RunState(), csRunning);
+                tried = true;
+                Messages.ClearLog();
+                typed = window.Type(true);
+                for (const auto &m : Messages.Log())
+                    boxes.push_back(m.Text);
+                Messages.ClearLog();
+            };
+            TTimer operatorHand; // looks at the run every 100 ms
+            if (hold.How == SingleBlock) {
+                ClickOn(B(TMainButton::SingleBlock));
+                operatorHand.SetInterval(100);
+                operatorHand.OnTimer = [&] {
+                    if (tried || engine.RunState() != csPaused)
+                        return;
+                    if (records.size() < 8) {
+                        ClickOn(B(TMainButton::Start)); // the next block
+                        return;
+                    }
+                    tryTyping();
+                    ClickOn(B(TMainButton::SingleBlock)); // continuous again
+                    ClickOn(B(TMainButton::Start));
+                };
+                operatorHand.SetEnabled(true);
+                ClickOn(B(TMainButton::Start));
+            } else {
+                At(1000, [&] {
+                    ClickOn(B(hold.How == Pause ? TMainButton::Pause : TMainButton::Stop));
+                    tryTyping();
+                    if (hold.How == Pause)
+                        ClickOn(B(TMainButton::Start));
+                });
+                ClickOn(B(TMainButton::Start));
+                if (hold.How == Stop)
+                    ClickOn(B(TMainButton::Start));
+            }
+            Loop.Advance(1000);
+            ASSERT_TRUE(tried);
+            if (typed) {
+                ASSERT_FALSE(boxes.empty());
+                for (const std::string &box : boxes)
+                    EXPECT_NE(box.find("Rewind first"), std::string::npos) << box;
+            } else {
+                EXPECT_TRUE(boxes.empty()) << boxes[0];
+            }
+            EXPECT_FALSE(window.Taken());
+            EXPECT_EQ(records, whole);
+        }
+        // Rewound, the same typing is taken.
+        SCOPED_TRACE(std::string(window.Name) + ", rewound");
+        ClickOn(B(TMainButton::Rewind));
+        Messages.ClearLog();
+        EXPECT_TRUE(window.Type(true));
+        Loop.Advance(100);
+        EXPECT_TRUE(Messages.Log().empty()) << Messages.Log()[0].Text;
+        EXPECT_TRUE(window.Taken());
+        window.Type(false); // as it was, for the next window's runs
+        Loop.Advance(100);
     }
 }
 

@@ -72,6 +72,18 @@
 
 #include <utility>
 
+// The name of a menu item as its box names it: no accelerator, no dots.
+namespace {
+QString CommandName(const QAction *Item)
+{
+    QString name = Item ? Item->text() : QString();
+    name.remove('&');
+    if (name.endsWith("..."))
+        name.chop(3);
+    return name;
+}
+} // namespace
+
 namespace orv {
 
 namespace {
@@ -187,6 +199,8 @@ void TMainForm::BuildSetupMenu() {
     MenuItem("ModeContinuous")->setChecked(true);
     // The machine list and parameter editor, behind the settings password.
     NewItem(setup, "SetupMachine", "Setup Machine Parameters...", [this] {
+        if (RefusedWhileHeld(CommandName(MenuItem("SetupMachine"))))
+            return;
         if (FEngine)
             FEngine->SetupClick();
         UpdateCaption();
@@ -278,24 +292,9 @@ void TMainForm::EnableProgramItems(bool Enabled) {
     Menu("ReOpen")->setEnabled(Enabled);
 }
 
-// The name of a menu item as its box names it: no accelerator, no dots.
-namespace {
-QString CommandName(const QAction *Item)
-{
-    QString name = Item ? Item->text() : QString();
-    name.remove('&');
-    if (name.endsWith("..."))
-        name.chop(3);
-    return name;
-}
-} // namespace
 
 bool TMainForm::RefusedWhileHeld(const QString &Command) {
-    if (!FEngine || !FEngine->RunHeld())
-        return false;
-    RefuseCommand(Command, "The program's run is held (paused, in single block or stopped in the "
-                           "program): it would go on with what this changes. Rewind first.");
-    return true;
+    return FEngine && FEngine->RefusedWhileHeld(Command.toStdString());
 }
 
 // The MDI page runs the typed blocks and keeps the program aside for the
@@ -472,6 +471,9 @@ void TMainForm::SaveAsClick() {
 }
 
 void TMainForm::BilletSizeClick() {
+    // The billet places the program on the material every output draws.
+    if (RefusedWhileHeld(CommandName(MenuItem("BilletSize"))))
+        return;
     TB_Size dialog(this, FEngine && FEngine->Inch());
     dialog.Values[0] = FDefaultBillet.XSize;
     dialog.Values[1] = FDefaultBillet.YSize;
@@ -992,8 +994,12 @@ void TMainForm::ShowMacroVariables() {
     if (!FEngine || !FEngine->MacroVars())
         return;
     if (!FMacroForm) {
-        FMacroForm = new TMacroVarsForm(*FEngine->MacroVars());
-        FMacroForm->setObjectName("MacroVarsForm");
+        auto *form = new TMacroVarsForm(*FEngine->MacroVars());
+        form->setObjectName("MacroVarsForm");
+        // The blocks read ahead have the values as they were: a value typed
+        // while the run is held waits for a Rewind.
+        form->EditRefused = [this, form] { return RefusedWhileHeld(form->windowTitle()); };
+        FMacroForm = form;
         KeepPosition(FMacroForm, "TMacroVarsForm", TPosBorder::Fixed);
     }
     ShowWindowOrChild(FMacroForm);

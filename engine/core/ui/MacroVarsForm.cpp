@@ -119,6 +119,10 @@ void TMacroVarsForm::FieldEdited(int Number, const QString &Text)
     std::string why;
     if (!ReadTypedNumber(FieldOf(Number), Text.toStdString(), value, why))
         return;
+    if (EditRefused && EditRefused()) {
+        StoreChanged(Number);
+        return;
+    }
     // The field keeps the text as typed ("2," on the way to "2,5").
     FTyping = Number;
     FStore.SetVarText(Number, WithDecimalPoint(Trim(Text.toStdString())));

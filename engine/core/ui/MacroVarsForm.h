@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 class QLineEdit;
@@ -28,6 +29,10 @@ public:
     QLineEdit *Field(int Number) const; // null for a number that is no variable
     QTabWidget *Pages() const { return FPages; }
     QPushButton *OKButton() const { return FOK; }
+
+    // Asked before a typed value reaches the store; true when it is refused
+    // (the owner has said why): the field shows the store's value again.
+    std::function<bool()> EditRefused;
 
 private:
     QWidget *MakePage(int First, int Last);

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace orv {
 namespace {
@@ -174,15 +176,27 @@ TEST_F(CompiledFilesTest, WithoutAFileNameTheOpenDialogAsks)
     EXPECT_EQ(Folder.Messages.Log().back().Caption, "Open Compiled File");
 }
 
+// The end record marks a file whose run reached the program's end: one
+// handed out after a stop is not written (the file keeps the moves made and
+// never reads as the whole program) and is nothing for the outputs after.
 TEST_F(CompiledFilesTest, EndRecordAfterAStopBecomesNothingForLaterOutputs)
 {
     TCompilerOutput out;
     Folder.Messages.Answer(Folder.File("stop.xnc"));
     out.Start();
+    TCNC_data move = Move(1, 7);
+    out.Execute(move);
     out.Stop();
     TCNC_data end = EndRecord();
     out.Execute(end);
     EXPECT_EQ(end.Motion, NoMoveCode);
+    out.CloseFile();
+    std::ifstream in(Folder.File("stop.xnc"), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), CompiledRecordSize) << "the move alone";
+    TCompiledRecord rec;
+    std::memcpy(rec.data(), bytes.data(), CompiledRecordSize);
+    EXPECT_EQ(RecordInt(rec, xnc::Motion), 1);
 }
 
 TEST_F(CompiledFilesTest, CancelledSaveDialogAsksForNothing)

@@ -88,8 +88,7 @@ TEST_F(PostOutputTest, ArcsToolsBilletDwellAndHome)
     TCNC_data billet = Move(-1, 100, 80.5, 20);
     TCNC_data dwell = Move(4, 1500);
     TCNC_data home = Move(28);
-    Run({tool, tool, arc, Move(1, 0, 5, 0), billet, dwell, home, Move(0, 0, 5, 0)});
-    Post.CloseFile();
+    Run({tool, tool, arc, Move(1, 0, 5, 0), billet, dwell, home, Move(0, 0, 5, 0), EndRecord()});
     EXPECT_EQ(Body("b.gnc"), "tool = 3\r\nCHANGE_TOOL\r\n"
                              "spindle = 0\r\nCHANGE_SPINDLE\r\n"
                              "cx =    5.000\r\ncy =    0.000\r\nangle =  180.000\r\nCIRC_TRAV\r\n"
@@ -183,17 +182,27 @@ TEST_F(PostOutputTest, TheToolStandsOnTheBilletPlacedAfterARetract)
                                   "EPILOGUE\r\nuntil last_pass\r\n");
 }
 
-// The trailer follows the last record whatever ends the run: the end
-// record, a stop, or the output being freed.
-TEST_F(PostOutputTest, TrailerIsWrittenOnceWhenTheRunEnds)
+// The trailer says the program is whole: it follows the end record of a run
+// that reached the program's end, once. A run ended early (a stop, the file
+// closed, the end record handed out after a stop) keeps its moves, whole,
+// and no trailer, so no post-processor takes it for the whole program.
+TEST_F(PostOutputTest, TrailerIsWrittenOnlyWhenTheRunReachesItsEnd)
 {
     struct TCase {
         const char *Name;
         void (*End)(TCNC_to_Generic &);
+        bool Finished;
     } cases[] = {
-        {"end record", [](TCNC_to_Generic &p) { TCNC_data e = EndRecord(); p.Execute(e); }},
-        {"stop", [](TCNC_to_Generic &p) { p.Stop(); }},
-        {"closed", [](TCNC_to_Generic &p) { p.CloseFile(); }},
+        {"end record", [](TCNC_to_Generic &p) { TCNC_data e = EndRecord(); p.Execute(e); }, true},
+        {"stop", [](TCNC_to_Generic &p) { p.Stop(); }, false},
+        {"closed", [](TCNC_to_Generic &p) { p.CloseFile(); }, false},
+        {"end record after a stop",
+         [](TCNC_to_Generic &p) {
+             p.Stopped = true;
+             TCNC_data e = EndRecord();
+             p.Execute(e);
+         },
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -203,14 +212,18 @@ TEST_F(PostOutputTest, TrailerIsWrittenOnceWhenTheRunEnds)
         Post.Execute(m);
         c.End(Post);
         Post.Stop();
+        EXPECT_FALSE(Post.FileOpen());
         std::string text = Folder.Read(name);
-        std::string tail = "FAST_TRAV\r\nEPILOGUE\r\nuntil last_pass\r\n";
+        std::string tail = c.Finished ? "FAST_TRAV\r\nEPILOGUE\r\nuntil last_pass\r\n"
+                                      : "z =    3.000\r\nFAST_TRAV\r\n";
         ASSERT_GE(text.size(), tail.size());
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     }
 }
 
-TEST(PostOutputFreed, TrailerIsWrittenWhenTheOutputIsFreed)
+// Freed in the middle of a run (the output released, Exit), the file keeps
+// the moves made and ends without the trailer.
+TEST(PostOutputFreed, AFileFreedBeforeTheEndKeepsItsMovesAndNoTrailer)
 {
     test::TFormFolder folder;
     folder.Messages.Answer(folder.File("freed.gnc"));
@@ -221,7 +234,9 @@ TEST(PostOutputFreed, TrailerIsWrittenWhenTheOutputIsFreed)
         post.Execute(m);
     }
     std::string text = folder.Read("freed.gnc");
-    EXPECT_NE(text.find("LINEAR_TRAV\r\nEPILOGUE\r\nuntil last_pass\r\n"), std::string::npos);
+    const std::string tail = "x =    4.000\r\nLINEAR_TRAV\r\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
 TEST_F(PostOutputTest, CancelledDialogAsksForNothingAndTellsTheOwner)

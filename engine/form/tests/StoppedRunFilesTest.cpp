@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -286,8 +287,8 @@ TEST(StoppedRunFiles, StoppedAtEveryRecordTheFilesAreWholeAtTheStopAndJoinIntoTh
 
 // A line the parser refuses, put after each line of the program in turn,
 // stops the run wherever the chain has come to (a line, an arc, the cycle,
-// the dwell): both files on disk hold every record handed out, the .GNC file
-// closed with its trailer, and each reads as the run's start.
+// the dwell): both files on disk hold every record handed out, neither ends
+// as a finished program's file does, and each reads as the run's start.
 TEST(StoppedRunFiles, AnErrorStopLeavesBothFilesWholeOnDisk)
 {
     // The chain reads some thirty lines ahead of the move it hands out: the
@@ -312,7 +313,9 @@ TEST(StoppedRunFiles, AnErrorStopLeavesBothFilesWholeOnDisk)
         EXPECT_EQ(XncRecords(run.Xnc("bad")),
                   std::vector<std::string>(whole.Xnc.begin(), whole.Xnc.begin() + handedOut));
         const std::string text = run.Folder.Read("bad.gnc");
-        EXPECT_NE(text.find("EPILOGUE\r\nuntil last_pass\r\n"), std::string::npos);
+        EXPECT_EQ(text.find("EPILOGUE"), std::string::npos) << "the run did not reach its end";
+        if (!run.Records.empty())
+            EXPECT_NE(XncRecords(run.Xnc("bad")).back().find(" G-101 "), 0u);
         const TGncReader gnc(text);
         ASSERT_LE(gnc.Moves.size(), whole.Moves.size());
         EXPECT_EQ(gnc.Moves,
@@ -321,6 +324,88 @@ TEST(StoppedRunFiles, AnErrorStopLeavesBothFilesWholeOnDisk)
     }
     for (const char *kind : {"arc", "cycle", "dwell", "line", "rapid"})
         EXPECT_TRUE(stoppedAt.count(kind)) << "no error stopped the run at a " << kind;
+}
+
+// The files of a run held or stopped in the middle, then ended by each way
+// the operator leaves it (Rewind, Exit, releasing the outputs, another
+// program, Escape): every record handed out is in them, whole on disk, and
+// neither ends as the file of a finished program does: the .GNC file has no
+// trailer ("EPILOGUE", "until last_pass"), the .XNC file no end record
+// (motion -101). The run that reaches the program's end still writes both.
+TEST(StoppedRunFiles, AFileOfARunThatDidNotReachItsEndNeverLooksFinished)
+{
+    const std::string program = Head + Pocket + Pocket + Tail;
+    const TWhole whole = Uninterrupted(program);
+    ASSERT_GT(whole.Records, 30u);
+    ASSERT_NE(whole.Xnc.back().find(" G-101 "), std::string::npos) << whole.Xnc.back();
+    {
+        TTwoFileRun finished(program);
+        finished.StartInto("whole");
+        const std::string text = finished.Folder.Read("whole.gnc");
+        const std::string trailer = "EPILOGUE\r\nuntil last_pass\r\n";
+        ASSERT_GT(text.size(), trailer.size());
+        EXPECT_EQ(text.substr(text.size() - trailer.size()), trailer);
+    }
+    using TRun = TTwoFileRun;
+    const struct {
+        const char *Name;
+        TMainButton Hold; // Pause or Stop, after ten records
+        std::function<void(TRun &)> End;
+    } paths[] = {
+        {"Rewind after a pause", TMainButton::Pause,
+         [](TRun &R) { R.Host.ClickButton(TMainButton::Rewind); }},
+        {"Rewind after a stop", TMainButton::Stop,
+         [](TRun &R) { R.Host.ClickButton(TMainButton::Rewind); }},
+        // The main window's close stops everything; the engine goes after.
+        {"Exit while paused", TMainButton::Pause, [](TRun &R) { R.Engine->StopAll(); }},
+        {"both outputs released while paused", TMainButton::Pause,
+         [](TRun &R) {
+             R.Host.ClickButton(TMainButton::PostOutput);
+             R.Host.ClickButton(TMainButton::Compiled);
+         }},
+        {"another program opened after a stop", TMainButton::Stop,
+         [](TRun &R) { R.Load("other.fnc", "G21 G90\nG0 X5 Y5\nG1 X9 F100\nM30\n"); }},
+        {"Escape while paused", TMainButton::Pause,
+         [](TRun &R) { R.Engine->EngineKeyDown(VK_ESCAPE); }},
+    };
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path.Name);
+        TRun run(program);
+        bool held = false;
+        size_t handedOut = 0;
+        // The operator holds the run after ten records and ends it so; a run
+        // still held then (its outputs released) is stopped to let the test
+        // go on, with the files already closed.
+        run.Folder.Loop.Hook = [&] {
+            if (held || run.Records.size() < 10 || run.Engine->RunState() != csRunning)
+                return;
+            held = true;
+            run.Host.ClickButton(path.Hold);
+            handedOut = run.Records.size();
+            path.End(run);
+            if (run.Engine->RunState() != csStopped)
+                run.Host.ClickButton(TMainButton::Stop);
+        };
+        run.StartInto("held");
+        ASSERT_TRUE(held);
+        run.Folder.Loop.Hook = nullptr;
+        ASSERT_EQ(run.Ended, 0);
+        run.Engine.reset(); // and then Exit: nothing more is written
+        const std::vector<std::string> records = XncRecords(run.Xnc("held"));
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.back().find(" G-101 "), std::string::npos) << records.back();
+        ASSERT_LE(records.size(), whole.Xnc.size());
+        EXPECT_GE(records.size(), handedOut) << "every record handed out is in the file";
+        EXPECT_EQ(records, std::vector<std::string>(whole.Xnc.begin(),
+                                                    whole.Xnc.begin() + records.size()));
+        const std::string text = run.Folder.Read("held.gnc");
+        EXPECT_EQ(text.find("EPILOGUE"), std::string::npos) << text.substr(text.size() - 40);
+        const TGncReader gnc(text);
+        ASSERT_FALSE(gnc.Moves.empty());
+        ASSERT_LE(gnc.Moves.size(), whole.Moves.size());
+        EXPECT_EQ(gnc.Moves, std::vector<std::string>(whole.Moves.begin(),
+                                                      whole.Moves.begin() + gnc.Moves.size()));
+    }
 }
 
 } // namespace
