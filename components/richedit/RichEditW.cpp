@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace orv {
 
@@ -485,12 +486,15 @@ int BreaksIn(const std::string &Text, size_t From, size_t To)
 }
 
 // Characters of Text From..To as the control holds them: each byte one,
-// but a CR LF one.
+// but a CR LF one. Only From..To is searched: a reader that takes a long
+// text a stretch at a time (a run while the text comes in) would otherwise
+// search the whole rest of it for each stretch.
 int CharsIn(const std::string &Text, size_t From, size_t To)
 {
+    const std::string_view part = std::string_view(Text).substr(From, To - From);
     int pairs = 0;
-    for (size_t at = Text.find("\r\n", From); at != std::string::npos && at + 1 < To;
-         at = Text.find("\r\n", at + 2))
+    for (size_t at = part.find("\r\n"); at != std::string_view::npos;
+         at = part.find("\r\n", at + 2))
         ++pairs;
     return int(To - From) - pairs;
 }

@@ -118,8 +118,12 @@ void TTextLineCopy::CopyTo(int Index)
     if (to < from || (!toEnd && to == from))
         return;
     std::vector<int> breaks;
-    if (FBytes.capacity() < size_t(FDocument.characterCount()))
-        FBytes.reserve(size_t(FDocument.characterCount()));
+    // The copy's place grows by doubling while the document grows (a run
+    // reading a text that still comes in): made exactly the document's size
+    // at each stretch, it would be moved whole once per stretch.
+    const size_t need = size_t(FDocument.characterCount());
+    if (FBytes.capacity() < need)
+        FBytes.reserve(FBytes.empty() ? need : std::max(need, 2 * FBytes.capacity()));
     AppendBytesOf(FDocument, from, to, FBytes, &breaks);
     // Short of the end the last break is the one before line stop, which is
     // not copied yet.

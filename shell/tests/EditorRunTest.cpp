@@ -153,6 +153,61 @@ TEST(EditorRun, TheViewFollowsTheRunsLineAPageAtATime)
     EXPECT_LE(moves, Lines / (page - 7) + 1) << page << " lines a page";
 }
 
+// A shop's program long enough to come into the window over many turns of
+// the event loop: safety line, tool change with G91 G28 Z0, a raster at two
+// depths, CR LF line ends as the shop's other editors write them.
+std::string LongRasterProgram(int Rows)
+{
+    std::string p = "%\r\nO1234 (RASTER)\r\nG21 G17 G40 G80 G90 G94\r\nG91 G28 Z0\r\n"
+                    "T1 M06\r\nG90 G54 G00 X0 Y0 S2500 M03\r\nG43 H1 Z5\r\n";
+    for (int row = 0; row < Rows; ++row) {
+        const std::string y = std::to_string(row % 50) + "." + std::to_string(row % 10);
+        const std::string z = row < Rows / 2 ? "-1" : "-2";
+        p += "G01 Z" + z + " F150\r\nG01 X" + std::to_string(row % 2 ? 0 : 80) + " Y" + y +
+             " F600\r\nG00 Z2\r\n";
+    }
+    return p + "G00 Z50\r\nM05\r\nM30\r\n%\r\n";
+}
+
+// Turns of the test's event loop until the window's text is in.
+void LetTheTextComeIn(TEditorRun &Run)
+{
+    for (int turn = 0; turn < 10000 && Run.Form(0).LoadPending(); ++turn)
+        Run.Folder.Loop.WaitForMessages();
+    ASSERT_FALSE(Run.Form(0).LoadPending());
+}
+
+// Start pressed while a long program still comes into the window: the run
+// reads the lines as they come, stretch by stretch, and cuts what the run
+// started once the text is in cuts, record for record; afterwards the window
+// holds the whole program, as after a load nobody interrupted.
+TEST(EditorRun, ARunStartedWhileTheTextComesInCutsAsOneStartedAfterIt)
+{
+    const std::string program = LongRasterProgram(2000);
+    TEditorRun after;
+    after.Load("raster.fnc", program);
+    LetTheTextComeIn(after);
+    const std::string whole = after.Form(0).RichEdit()->Text();
+    after.Start();
+    test::RunOut(*after.Engine, after.Folder);
+    ASSERT_EQ(after.Ended, 1);
+    ASSERT_GT(after.Lines.size(), 6000u);
+
+    TEditorRun during;
+    during.Load("raster.fnc", program);
+    TRichEditW &edit = *during.Form(0).RichEdit();
+    ASSERT_TRUE(edit.TextPending()) << "the text was in before Start";
+    const int firstIn = edit.LinesIn();
+    during.Start();
+    EXPECT_LT(firstIn, edit.LineCount() / 4) << "the run started near the text's start";
+    test::RunOut(*during.Engine, during.Folder);
+    ASSERT_EQ(during.Ended, 1);
+    EXPECT_EQ(during.Lines, after.Lines);
+    LetTheTextComeIn(during);
+    EXPECT_EQ(edit.Text(), whole);
+    EXPECT_FALSE(edit.Modified());
+}
+
 TEST(EditorRun, SubProgramOpensASecondWindowRightOfTheFirst)
 {
     TEditorRun run;
