@@ -18,7 +18,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -67,7 +66,6 @@ TGLWorldViewer::TGLWorldViewer(QWidget *Parent)
             SceneChanged();
     };
     FBuffer->OnStructuralChange = [this](TObject *) { RecreateContext(); };
-    connect(this, &QOpenGLWidget::frameSwapped, this, [this] { FrameShown(); });
     FBuffer->BeforeRender = [this](TObject *) {
         QWidget *top = window();
         ApplyVSync(top ? top->windowHandle() : nullptr, FVSync);
@@ -83,31 +81,17 @@ TGLWorldViewer::~TGLWorldViewer()
         disconnect(context(), nullptr, this, nullptr);
 }
 
-int FrameSpacingMs(qint64 CostMs)
-{
-    return int(std::clamp<qint64>(3 * CostMs, FrameMs, MaxFrameSpacingMs));
-}
-
 void TGLWorldViewer::SceneChanged()
 {
     if (FFrameTimer.isActive())
         return;
-    const qint64 left =
-        FAskedAt.isValid() ? FrameSpacingMs(FFrameCostMs) - FAskedAt.elapsed() : 0;
+    const qint64 left = FAskedAt.isValid() ? FrameMs - FAskedAt.elapsed() : 0;
     if (left > 0) {
         FFrameTimer.start(int(left));
         return;
     }
     FAskedAt.start();
     update();
-}
-
-// The frame is on the screen: the window has composed it with the rest of
-// its widgets, which on a software renderer costs more than the paint.
-void TGLWorldViewer::FrameShown()
-{
-    if (FPaintStarted.isValid())
-        FFrameCostMs = FPaintStarted.elapsed();
 }
 
 void TGLWorldViewer::SetVSync(TVSyncMode Mode)
@@ -175,7 +159,6 @@ void TGLWorldViewer::paintGL()
     if (!FOpenGLAvailable || !FBuffer->BufferContext()) {
         return;
     }
-    FPaintStarted.start();
     try {
         FBuffer->Render();
         ++FFramesDrawn;

@@ -38,14 +38,6 @@ void ApplyVSync(QWindow *Window, TVSyncMode Mode);
 // force only, as nothing here switches modes).
 TGLScreen &GLScreen();
 
-// Time between two frames of a changing scene, ms, after a frame that took
-// CostMs from its paint until the window showed it: at least one frame of
-// the screen, and three times the cost, so that frames take at most a third
-// of the event loop's time and input (an Escape) and the run get the rest;
-// at most MaxFrameSpacingMs, so the picture still moves.
-constexpr int MaxFrameSpacingMs = 200;
-int FrameSpacingMs(qint64 CostMs);
-
 class TGLWorldViewer : public QOpenGLWidget {
     Q_OBJECT
 public:
@@ -70,11 +62,8 @@ protected:
 
 private:
     // A run changes the scene with every chord: the changes ask for one
-    // frame per frame of the screen, the last one's at the latest a frame on;
-    // frames that cost more (a large window, a software renderer, a loaded
-    // machine) come further apart (FrameSpacingMs).
+    // frame per frame of the screen, the last one's at the latest a frame on.
     void SceneChanged();
-    void FrameShown();
     void RecreateContext();
     void FreeContext();
     void ReportFrameError(const std::string &Text);
@@ -87,8 +76,6 @@ private:
     int FFramesDrawn = 0;
     QTimer FFrameTimer;
     QElapsedTimer FAskedAt; // the last frame asked for
-    QElapsedTimer FPaintStarted;
-    qint64 FFrameCostMs = 0; // the last frame's, from its paint to its swap
     bool FErrorReported = false;
     std::string FLastError;
 };

@@ -21,11 +21,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 namespace orv {
 namespace {
@@ -261,39 +259,6 @@ TEST_F(GLWorld3DPictures, ALongRunDrawsAtMostOncePerFrameOfTheScreen)
     const QImage shown = w.SceneViewer->grabFramebuffer();
     w.Scene().SurfaceChanged();
     EXPECT_TRUE(shown == w.SceneViewer->grabFramebuffer());
-    EXPECT_EQ(w.SceneViewer->LastError(), "");
-}
-
-// Frames that cost more than a frame of the screen (a large window on a
-// software renderer, a loaded machine) come three times their cost apart,
-// so that a long run leaves the event loop two thirds of its time: an
-// Escape waits at most for the frame being drawn, not for a row of them.
-// Each frame here is made to cost at least 50 ms; a loaded machine only
-// makes the frames dearer and fewer.
-TEST_F(GLWorld3DPictures, DearFramesLeaveTheEventLoopTwoThirdsOfItsTime)
-{
-    static constexpr int CostMs = 50;
-    TGLWorld3D w(Ini);
-    w.resize(160, 120);
-    w.show();
-    w.SetBilletSize(100, 100, 20);
-    w.SetToolShape(ToolShapeBall);
-    w.SceneViewer->Buffer().BeforeRender = [](TObject *) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(CostMs)); // the frame's cost
-    };
-    ASSERT_TRUE(WaitUntil([&] { return w.SceneViewer->FramesDrawn() > 1; }));
-    const int before = w.SceneViewer->FramesDrawn();
-    QElapsedTimer clock;
-    clock.start();
-    for (int k = 0; clock.elapsed() < 20 * CostMs; ++k) {
-        const double x = 10 + (k % 40) * 2, y = 10 + (k / 40 % 20) * 4;
-        w.AddStraightMove(0, x, y, -2, x + 2, y, -2, 1);
-        QCoreApplication::processEvents();
-    }
-    const qint64 elapsed = clock.elapsed();
-    const int drawn = w.SceneViewer->FramesDrawn() - before;
-    EXPECT_GE(drawn, 1) << "the picture still moves";
-    EXPECT_LE(drawn, elapsed / (3 * CostMs) + 2) << "frames in " << elapsed << " ms";
     EXPECT_EQ(w.SceneViewer->LastError(), "");
 }
 
