@@ -2,9 +2,11 @@
 // same program in the same run: File > Open (the editor loads and colours
 // it), an output pressed, Start, the run's end. Prints one line per case
 // with Tarnwick's time, ncrun's time and their ratio; how long the program
-// took to be in and coloured; for a run through the 2D view, how long
-// Escape takes to stop it; and the machine's load (one-minute average) when
-// the case ended, since a loaded machine stretches every figure.
+// took to be in and coloured; with --escape, how long Escape takes to stop
+// the run ("escape ms") and until the window answers again after it
+// ("ready ms": the first turn of its event loop after the stop); and the
+// machine's load (one-minute average) when the case ended, since a loaded
+// machine stretches every figure.
 //
 //   bench_tarnwick [--lines N] [--shape raster|arcs|spiral|all]
 //                  [--output 2d|compiled|post|sim|gl|none] [--escape]
@@ -206,7 +208,8 @@ bool WaitUntil(const std::function<bool()> &Done, double MaxSeconds)
 }
 
 struct TCaseResult {
-    double Shown = 0, Open = 0, Run = 0, Ncrun = 0, EscapeMs = -1, AnswerMs = -1, Load = -1;
+    double Shown = 0, Open = 0, Run = 0, Ncrun = 0, EscapeMs = -1, ReadyMs = -1, AnswerMs = -1,
+           Load = -1;
     long Blocks = 0; // records handed to the outputs
 };
 
@@ -254,8 +257,14 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
     };
     // Escape one second into the run: measured from the moment it was due.
     QElapsedTimer run;
-    qint64 escapeDue = -1, escapeServed = -1;
+    qint64 escapeDue = -1, escapeServed = -1, readyAt = -1;
     QTimer escape;
+    // The window answers again after the stop: a timer due at once fires at
+    // the first turn of the event loop after it (a frame the view draws
+    // meanwhile, moves it still works through, delay it).
+    QTimer ready;
+    ready.setSingleShot(true);
+    QObject::connect(&ready, &QTimer::timeout, [&] { readyAt = run.nsecsElapsed(); });
     if (Options.Escape) {
         escape.setSingleShot(true);
         escape.setTimerType(Qt::PreciseTimer); // never before it is due
@@ -268,8 +277,10 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
     engine->OnCycleStateChanged = [&, stateWatch](orv::TObject *Sender) {
         // A run that ended before the Escape was due was not stopped by it.
         if (escapeDue >= 0 && escapeServed < 0 && engine->RunState() == orv::csStopped &&
-            run.nsecsElapsed() >= escapeDue)
+            run.nsecsElapsed() >= escapeDue) {
             escapeServed = run.nsecsElapsed();
+            ready.start(0);
+        }
         if (stateWatch)
             stateWatch(Sender);
     };
@@ -295,8 +306,12 @@ TCaseResult RunCase(orv::TMainForm &Form, TBenchMessages &Messages, const TOptio
         WaitUntil([&] { return !loading(); }, 3600);
         result.Open = Seconds(t);
     }
-    if (escapeServed >= 0)
+    if (escapeServed >= 0) {
+        WaitUntil([&] { return readyAt >= 0; }, 60);
         result.EscapeMs = (escapeServed - escapeDue) / 1e6;
+        if (readyAt >= 0)
+            result.ReadyMs = (readyAt - escapeDue) / 1e6;
+    }
     engine->OnProgramEnded = previous;
     engine->OnHandOut = nullptr;
     engine->OnCycleStateChanged = stateWatch;
@@ -381,24 +396,26 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("%-7s %8s %-9s %8s %10s %8s %9s %9s %7s %9s %9s %6s\n", "shape", "lines",
+    std::printf("%-7s %8s %-9s %8s %10s %8s %9s %9s %7s %9s %8s %9s %6s\n", "shape", "lines",
                 "output", "shown s", "coloured s", "blocks", "run s", "ncrun s", "ratio",
-                "escape ms", "answer ms", "load");
+                "escape ms", "ready ms", "answer ms", "load");
     for (orv::bench::TBenchShape shape : options.Shapes) {
         const std::string program =
             (folder / (std::string(orv::bench::ShapeName(shape)) + ".fnc")).string();
         orv::bench::WriteBenchProgramFile(program, shape, options.Lines, 51);
         TCaseResult r = RunCase(tarnwick->MainForm(), messages, options, program, folder.string());
         // "-": no Escape asked for, or the run was over before it was due.
-        char escape[32] = "-", answer[32] = "-";
+        char escape[32] = "-", ready[32] = "-", answer[32] = "-";
         if (r.EscapeMs >= 0)
             std::snprintf(escape, sizeof escape, "%.1f", r.EscapeMs);
+        if (r.ReadyMs >= 0)
+            std::snprintf(ready, sizeof ready, "%.1f", r.ReadyMs);
         if (r.AnswerMs >= 0)
             std::snprintf(answer, sizeof answer, "%.1f", r.AnswerMs);
-        std::printf("%-7s %8ld %-9s %8.3f %10.3f %8ld %9.3f %9.3f %7.1f %9s %9s %6.1f\n",
+        std::printf("%-7s %8ld %-9s %8.3f %10.3f %8ld %9.3f %9.3f %7.1f %9s %8s %9s %6.1f\n",
                     orv::bench::ShapeName(shape), options.Lines, options.Output.c_str(), r.Shown,
                     r.Open, r.Blocks, r.Run, r.Ncrun, r.Ncrun > 0 ? r.Run / r.Ncrun : 0.0,
-                    escape, answer, r.Load);
+                    escape, ready, answer, r.Load);
         std::fflush(stdout);
     }
     tarnwick.reset();

@@ -513,16 +513,17 @@ bool TBaseForm::TakeBackReleased(int Slot)
 // holds (it never waits inside this call: the pause is served elsewhere).
 void TBaseForm::JoinRun(int Slot)
 {
-    if (FRunState == csStopped)
-        return;
     TBasicOutput &output = *FOutputs[Slot];
-    output.FileName = FProgramFile;
-    output.SetCycleState(FRunState);
-    // It draws on from where the tool stands, with the tool in the spindle;
-    // a move the run holds that no one has had yet (single block) is its
-    // first.
+    // It stands where the tool is, with the tool in the spindle, from the
+    // moment it opens: at rest, after a stop (the next Start goes on from
+    // there) and in a pause, where a move the run holds that no one has had
+    // yet (single block) is its first.
     output.StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2],
                    FTooling ? FTooling->CurrentTool() : 0);
+    if (FRunState == csStopped)
+        return;
+    output.FileName = FProgramFile;
+    output.SetCycleState(FRunState);
     if (FHeld.Held && !FHeld.Announced)
         FHeld.Outputs[Slot] = true;
     const bool pulling = std::exchange(FPulling, true);

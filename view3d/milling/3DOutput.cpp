@@ -121,8 +121,13 @@ void T3DOutput::StandAt(double X, double Y, double Z, int Tool)
     LastX = X;
     LastY = Y;
     LastZ = Z;
-    if (Tool > 0 && Tooling && Tooling->HasTool(Tool))
-        TakeTool(Tool);
+    if (Tool <= 0 || !Tooling || !Tooling->HasTool(Tool))
+        return;
+    TakeTool(Tool);
+    // The T readout names the tool in the spindle from the moment the view
+    // stands there, as the first record with a T word would.
+    if (FView)
+        FView->SetPanelText(13, IntToStr(Tool));
 }
 
 void T3DOutput::SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize)

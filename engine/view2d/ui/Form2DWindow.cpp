@@ -228,6 +228,9 @@ TForm2DWindow::TForm2DWindow() : TImageView2D(600, 400)
             setMinimumWidth(statusBar()->sizeHint().width());
         if (FForm)
             FForm->LanguageChanged();
+        // The readouts made again in the new language show with the rest of
+        // the window, not a frame later beside texts already switched.
+        FStatusGate.ShowNow();
     };
 }
 

@@ -9,6 +9,7 @@
 #include "engine/chain/FileInput.h"
 #include "engine/form/base.h"
 #include "engine/form/ui/EngineWindows.h"
+#include "engine/simlink/ui/ThreeDWindow.h"
 #include "engine/view2d/DD_Draw_Form.h"
 #include "engine/view2d/Draw_2D.h"
 #include "engine/view2d/ui/Form2DWindow.h"
@@ -17,6 +18,7 @@
 #include "shell/ui/RealEdit.h"
 #include "shell/ui/editor.h"
 #include "shell/ui/main_form3_2.h"
+#include "view3d/milling/ui/GLWorld3D.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -324,6 +326,146 @@ TEST_F(EverydayWork, TheTwoDWindowPressedAgainInAPauseStartsWhereTheToolIs)
                              << "); the tool stood at " << last.EndX << ", " << last.EndY;
     EndProgram();
 }
+
+// A drawing window opened as the operator meets it names the tool in the
+// spindle in its readout as soon as it opens, as its readout does during a
+// run: at rest, after a stop, in a pause of a run drawn by another window,
+// and pressed again after its release stopped a paused run. The run of the
+// other states draws into the 2D window, or into the Standard 3D when the
+// 2D is the one opened; it is paused or stopped at its first turn.
+struct TOpenedWindow {
+    const char *Name;
+    const char *Title;
+    const char *Choice; // the 3D button's choice; null: the 2D button
+    bool NeedsOpenGL;
+    // The tool readout as the window shows it for tool Tool.
+    std::function<std::string(int Tool)> Expected;
+    std::function<std::string(QWidget &Window)> Readout;
+};
+
+enum TWindowState { AtRest, AfterAStop, InAPause, ReleasedInAPause };
+
+struct TOpenedCase {
+    const TOpenedWindow *Window;
+    TWindowState State;
+};
+
+const TOpenedWindow OpenedWindows[] = {
+    {"TwoD", "2D Simulation", nullptr, false,
+     [](int Tool) { return "Tool= " + std::to_string(Tool); },
+     [](QWidget &W) {
+         auto *view = dynamic_cast<TForm2DWindow *>(&W);
+         return view ? view->StatusText(3).toStdString() : std::string("(not the 2D window)");
+     }},
+    {"Standard3D", "3D Simulation", "Standard 3D", false,
+     [](int Tool) { return "Tool =" + std::to_string(Tool); },
+     [](QWidget &W) {
+         auto *view = dynamic_cast<TThreeDWindow *>(&W);
+         return view ? view->StatusText(3).toStdString() : std::string("(not the 3D window)");
+     }},
+    {"OpenGL", "Milling 3D Simulation", "OpenGL enhanced 3D", true,
+     [](int Tool) { return "T " + std::to_string(Tool); },
+     [](QWidget &W) {
+         auto *view = dynamic_cast<TGLWorld3D *>(&W);
+         return view ? "T " + view->PanelCaption(13).toStdString()
+                     : std::string("(not the OpenGL window)");
+     }},
+};
+
+class WindowOpened : public EverydayWork, public ::testing::WithParamInterface<TOpenedCase> {
+protected:
+    // The window's button pressed (the 3D button through its choice) or,
+    // Down false, released.
+    void Press(const TOpenedWindow &W, bool Down = true)
+    {
+        if (W.Choice && Down && !ToolbarButton("3D Simulation")->Down())
+            Choose3D(W.Choice);
+        else
+            ClickToolbarButton(W.Choice ? "3D Simulation" : "2D Simulation");
+        Serve(100);
+    }
+    // The output that draws the run while the window under test is up.
+    void PressOther(const TOpenedWindow &W)
+    {
+        if (W.Choice)
+            ClickToolbarButton("2D Simulation");
+        else
+            Choose3D("Standard 3D");
+        Serve(100);
+    }
+};
+
+TEST_P(WindowOpened, NamesTheToolInTheSpindleAtOnce)
+{
+    const TOpenedWindow &window = *GetParam().Window;
+    const TWindowState state = GetParam().State;
+    if (window.NeedsOpenGL && !OpenGLAvailable())
+        GTEST_SKIP() << "needs OpenGL: run under scripts/with-xvfb.sh";
+    ShowCutter();
+    Start({"programs/demo.fnc"}, QSize(1024, 768));
+    std::string readout = "(never opened)", expected;
+    bool stoodAsAsked = false;
+    // The window opened now, its readout read before anything else happens.
+    const auto open = [&](TCycleState Expected) {
+        stoodAsAsked = Form().Engine()->RunState() == Expected;
+        Press(window);
+        QWidget *shown = WindowTitled(window.Title);
+        expected = window.Expected(Form().Engine()->Tooling()->CurrentTool());
+        readout = shown ? window.Readout(*shown) : "(not shown: " + ShownWindows() + ")";
+    };
+    switch (state) {
+    case AtRest: open(csStopped); break;
+    case AfterAStop:
+        PressOther(window);
+        At(1, [&] { ClickToolbarButton("stopbutton"); });
+        ClickToolbarButton("startbutton");
+        WaitFor([&] { return Enabled("startbutton"); }, 60000);
+        open(csStopped);
+        break;
+    case InAPause:
+    case ReleasedInAPause:
+        if (state == InAPause)
+            PressOther(window);
+        else
+            Press(window);
+        At(1, [&] { ClickToolbarButton("pauseButton"); });
+        At(1000, [&] {
+            if (state == ReleasedInAPause) {
+                Press(window, false); // the only output: the run stops
+                open(csStopped);
+            } else {
+                open(csPaused);
+            }
+            ClickToolbarButton("stopbutton");
+        });
+        ClickToolbarButton("startbutton");
+        WaitFor([&] { return Enabled("startbutton") && !Enabled("pauseButton"); }, 60000);
+        break;
+    }
+    EXPECT_TRUE(stoodAsAsked) << "the run was not in the state asked for when the window opened";
+    EXPECT_NE(expected, window.Expected(0)) << "no tool in the spindle to name";
+    EXPECT_EQ(readout, expected) << "the readout of the window as it opened";
+    EXPECT_TRUE(Unexpected.empty()) << Unexpected.front();
+    EndProgram();
+}
+
+std::string OpenedCaseName(const ::testing::TestParamInfo<TOpenedCase> &Info)
+{
+    static const char *states[] = {"AtRest", "AfterAStop", "InAPause", "ReleasedInAPause"};
+    return std::string(Info.param.Window->Name) + "_" + states[Info.param.State];
+}
+
+std::vector<TOpenedCase> OpenedCases()
+{
+    std::vector<TOpenedCase> cases;
+    for (const TOpenedWindow &w : OpenedWindows)
+        for (TWindowState s : {AtRest, AfterAStop, InAPause, ReleasedInAPause})
+            cases.push_back({&w, s});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverydayWork, WindowOpened, ::testing::ValuesIn(OpenedCases()),
+                         OpenedCaseName);
 
 // --- The block wizard ---------------------------------------------------------------
 
