@@ -30,8 +30,8 @@ TEST(EditorDialogs, LineNumberingSizeFollowsTheStartAndOkNeedsANumberString)
 {
     TLine_numbering form;
     form.Load({"N", 0, 1, 0, false});
-    form.startN->setValue(1000);
-    EXPECT_EQ(form.SizeN->value(), 4);
+    form.startN->setText("1000");
+    EXPECT_EQ(form.SizeN->text().toStdString(), "4");
     form.TokenN->clear();
     EXPECT_FALSE(form.OK->isEnabled());
     form.TokenN->setText("O");
@@ -213,6 +213,14 @@ protected:
         form.Store(values);
         return {form.result() == QDialog::Accepted, double(values.Percentage)};
     }
+    // "Line Numbering": the increment, a whole number of 1 to 10000.
+    static TOutcome NumberingIncrement(const char *Typed)
+    {
+        TLine_numbering form;
+        form.Load({"N", 10, 10, 2, false});
+        TypeAndOK(form, *form.incN, Typed);
+        return {form.result() == QDialog::Accepted, double(form.Values().Increment)};
+    }
     // "Goto Line Number...": a whole line number of 1 to 6.
     static TOutcome GotoLine(const char *Typed)
     {
@@ -274,6 +282,14 @@ TEST_F(TypedDialogNumbers, AreReadAsMeantOrRefusedNamingTheField)
         {"goto line: past the last line", GotoLine, "7", 3,
          "Enter Line number: \"7\" is out of range (1 - 6)"},
         {"goto line: the last line", GotoLine, "6", 6, nullptr},
+        {"numbering: a comma is no whole number", NumberingIncrement, "1,0", 0,
+         "Increment: \"1,0\" is not a whole number"},
+        {"numbering: a letter is no dropped key", NumberingIncrement, "1x0", 0,
+         "Increment: \"1x0\" is not a number"},
+        {"numbering: zero", NumberingIncrement, "0", 0,
+         "Increment: \"0\" is out of range (1 - 10000)"},
+        {"numbering: empty", NumberingIncrement, "", 0, "Increment: \"\" is not a number"},
+        {"numbering: read", NumberingIncrement, "5", 5, nullptr},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
