@@ -3,7 +3,7 @@
 #include "engine/chain/MDIInput.h"
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
-#include "engine/core/ResStrings.h"
+#include "engine/core/TypedNumber.h"
 #include "machine/JogKeyTable.h"
 #include "machine/Machine_Tooling.h"
 #include "machine/Read_Machinedata_file.h"
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace orv {
 
@@ -98,15 +99,22 @@ TColor ContrastColour(TColor Colour)
     return TColor((c * 16u) & 0xFFFFFFu);
 }
 
+// The code goes to the machine as typed: a letter or a fraction is refused
+// by the operator's number rule, never dropped so that "1x2" would send M12.
+// The code's own letter may lead ("M8").
 int ManualMCode(const std::string &Text)
 {
-    std::string clean = CleanNumberText(Text);
-    int32_t code = -1;
-    if (!TryStrToInt(clean, code)) {
-        ShowMessage(ResString(SInvalidInteger, {clean}));
+    std::string typed = Trim(Text);
+    if (!typed.empty() && (typed[0] == 'M' || typed[0] == 'm'))
+        typed.erase(0, 1);
+    long double code = -1;
+    std::string why;
+    const TNumberField field{"Enter an M code", true, 0, std::numeric_limits<int32_t>::max()};
+    if (!ReadTypedNumber(field, typed, code, why)) {
+        ShowMessage(why);
         return -1;
     }
-    return code;
+    return int(code);
 }
 
 TStatusLine StatusLine(int Index)

@@ -46,8 +46,10 @@ std::string JogStepText(int Position, TUnits Units);
 // its middle byte 255, times 16, within 24 bits.
 TColor ContrastColour(TColor Colour);
 
-// The code typed into "Enter an M code": the text cleaned to a number;
-// -1 (and the conversion error shown) when that is no integer.
+// The code typed into "Enter an M code" (its letter M may lead), read by
+// the operator's number rule; -1, the refusal shown naming the field, when
+// that is no whole number of 0 or more ("Enter an M code: "1x2" is not a
+// number").
 int ManualMCode(const std::string &Text);
 
 // Machine status lines 0 to 3.

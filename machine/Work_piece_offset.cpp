@@ -1,7 +1,7 @@
 #include "machine/Work_piece_offset.h"
 
-#include "engine/core/ResStrings.h"
 #include "engine/core/DUtils.h"
+#include "engine/core/TypedNumber.h"
 #include "machine/IniSections.h"
 #include "machine/Machine_Tooling.h"
 #include "machine/ShapeUtils.h"
@@ -487,9 +487,12 @@ bool TWork_piece_offset::ZeroAxis(int Axis, int Picture, bool UseCutterRadius,
     CurrentToolSize(Tooling, radius, lengthOffset);
     double value = radius;
     if (!UseCutterRadius) {
+        // The operator's number rule: "2,5" is 2.5; a text that is no
+        // number ("ten", "2,0,5", "1e300") is refused naming the field.
         double typed = 0;
-        if (!TryStrToFloat(OtherValue, typed)) {
-            ShowToolingMessage(ResString(SInvalidFloat, {OtherValue}), mtError, mbOK);
+        std::string why;
+        if (!ReadTypedNumber({"Other Value"}, OtherValue, typed, why)) {
+            ShowToolingMessage(why, mtError, mbOK);
             return false;
         }
         value = ToMm(typed);

@@ -903,6 +903,11 @@ void TRichEditW::SetLanguage(int Language)
     FCodePage = Language ? LocaleCodePage(Language) : 0;
 }
 
+void TRichEditW::SetTextCodePage(int CodePage)
+{
+    FCodePage = CodePage ? CodePage : FLanguage ? LocaleCodePage(FLanguage) : 0;
+}
+
 QString TRichEditW::Widen(const std::string &Text) const
 {
     if (FCodePage == 0)

@@ -260,6 +260,10 @@ public:
     // such as 216 keep their value.
     int Language() const { return FLanguage; }
     void SetLanguage(int Language);
+    // The code page of the 8-bit facade alone, the language kept: 65001
+    // for UTF-8 text (a marked file holding characters the language's code
+    // page lacks); 0 gives back the language's own.
+    void SetTextCodePage(int CodePage);
 
     // Character position of a match of Text, -1 when none. Forward: the
     // first match in StartPos..StartPos + Length; backward (FindBackward):

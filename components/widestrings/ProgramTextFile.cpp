@@ -97,7 +97,7 @@ bool IsProgramText(std::string_view Bytes)
 }
 
 bool ReadProgramFile(const std::string &FileName, std::string &Bytes, TTextRefusal &Refusal,
-                     TProgramEncoding *Encoding)
+                     TProgramEncoding *Encoding, int *CodePage)
 {
     std::string reason;
     if (!ReadFileBytes(FileName, Bytes, reason)) {
@@ -106,8 +106,12 @@ bool ReadProgramFile(const std::string &FileName, std::string &Bytes, TTextRefus
     }
     if (Encoding)
         *Encoding = ProgramEncodingOf(Bytes);
-    if (!WideProgramToText(Bytes, Refusal))
+    int codePage = 0;
+    if (CodePage ? !WideProgramToShownText(Bytes, codePage, Refusal)
+                 : !WideProgramToText(Bytes, Refusal))
         return false;
+    if (CodePage)
+        *CodePage = codePage;
     if (!IsProgramText(Bytes)) {
         Refusal = {"it is no program text: %s of its bytes are control characters",
                    {std::to_string(StrayControlCount(Bytes))}};

@@ -22,9 +22,12 @@ bool IsProgramText(std::string_view Bytes);
 // no program text; Refusal then says why ("it cannot be read (Permission
 // denied)", "it is no program text: 41 of its bytes are control characters").
 // Encoding, when given, receives how the file is stored, so that a save
-// can write it so again.
+// can write it so again. CodePage, when given (a window that shows the text
+// and saves it), lets a marked file whose characters the program's code
+// page lacks come in as UTF-8 text (WideProgramToShownText), CodePage then
+// ShownUtf8CodePage; else 0.
 bool ReadProgramFile(const std::string &FileName, std::string &Bytes, TTextRefusal &Refusal,
-                     TProgramEncoding *Encoding = nullptr);
+                     TProgramEncoding *Encoding = nullptr, int *CodePage = nullptr);
 
 // The lines of program text: each ends at LF, CR or CR LF (a file may mix
 // them); a final break ends the last line and starts none.

@@ -119,6 +119,17 @@ char32_t CharacterAt(const std::u16string &Text, size_t I)
     return c;
 }
 
+// The characters of a marked file (UTF-16 or UTF-8) after its mark; false,
+// with the refusal, for bytes of a UTF-8 file that are no UTF-8.
+bool MarkedFileText(const std::string &Bytes, std::u16string &Text, TTextRefusal &Refusal)
+{
+    if (!HasUtf8Mark(Bytes)) {
+        Text = WideTextOfBytes(Bytes);
+        return true;
+    }
+    return Utf8TextOfBytes(Bytes, Text, Refusal);
+}
+
 } // namespace
 
 bool HasByteOrderMark(const std::string &Bytes)
@@ -189,14 +200,34 @@ bool WideProgramToText(std::string &Bytes, TTextRefusal &Refusal)
     if (!HasByteOrderMark(Bytes))
         return true;
     std::u16string wide;
-    if (!HasUtf8Mark(Bytes))
-        wide = WideTextOfBytes(Bytes);
-    else if (!Utf8TextOfBytes(Bytes, wide, Refusal))
+    if (!MarkedFileText(Bytes, wide, Refusal))
         return false;
     std::string text;
     if (!WideToProgramText(wide, LxSystem().AnsiCodePage, text, Refusal))
         return false;
     Bytes = std::move(text);
+    return true;
+}
+
+bool WideProgramToShownText(std::string &Bytes, int &CodePage, TTextRefusal &Refusal)
+{
+    CodePage = 0;
+    if (!HasByteOrderMark(Bytes))
+        return true;
+    std::u16string wide;
+    if (!MarkedFileText(Bytes, wide, Refusal))
+        return false;
+    std::string text;
+    TTextRefusal lacking;
+    if (WideToProgramText(wide, LxSystem().AnsiCodePage, text, lacking)) {
+        Bytes = std::move(text);
+        return true;
+    }
+    // A program's words are ASCII; other characters live in its comments,
+    // which may hold any: the text is kept whole, as UTF-8.
+    EncodeCodePage(ShownUtf8CodePage, wide, text);
+    Bytes = std::move(text);
+    CodePage = ShownUtf8CodePage;
     return true;
 }
 

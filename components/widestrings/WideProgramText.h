@@ -37,6 +37,16 @@ std::string WideProgramFileBytes(const std::u16string &Wide, const TProgramLayou
 // character U+4E2D, which 8-bit program text cannot hold") and Bytes stay
 // as they were.
 bool WideProgramToText(std::string &Bytes, TTextRefusal &Refusal);
+// The code page of a marked file's text that a window shows beyond what the
+// program's code page holds: UTF-8.
+constexpr int ShownUtf8CodePage = 65001;
+// As WideProgramToText for a window that shows the text and saves it again:
+// a marked file holding a character the program's code page lacks (a CJK
+// comment) is no fault there, and comes out as its UTF-8 text with CodePage
+// ShownUtf8CodePage; otherwise CodePage is 0 (the program's code page, or
+// an 8-bit file's bytes as they are). False only for bytes of a UTF-8 file
+// that are no UTF-8, Refusal naming them as above.
+bool WideProgramToShownText(std::string &Bytes, int &CodePage, TTextRefusal &Refusal);
 // Wide text as 8-bit program text in CodePage. False, Text untouched, when a
 // character has no 8-bit form there: Refusal then names its line (from 1;
 // LF, CR or CR LF ends a line) and the character, as above.

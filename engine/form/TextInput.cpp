@@ -1,6 +1,7 @@
 #include "engine/form/TextInput.h"
 
 #include "engine/core/Mess.h"
+#include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
 #include "platform/PatternText.h"
@@ -102,7 +103,7 @@ bool ReadTextLine(std::streambuf &Buffer, long long &Position, long long Size, s
 
 // Where a program file's text begins: after a UTF-8 mark (EF BB BF), which
 // is no part of the first line. Wide says whether the file is UTF-16 (FF FE
-// or FE FF), which this source does not convert.
+// or FE FF), whose text is converted before it is read.
 long long TextStart(std::istream &In, bool *Wide = nullptr)
 {
     char mark[3] = {};
@@ -116,8 +117,23 @@ long long TextStart(std::istream &In, bool *Wide = nullptr)
     return start;
 }
 
-// Calls Visit(index, line) for each line of FileName from the first until
-// it returns true; false when the file could not be read to that point.
+// Calls Visit(index, line) for each line of Buffer's Size bytes from
+// Position until it returns true; false when they could not be read.
+template <typename TVisit>
+bool ScanBuffer(std::streambuf &Buffer, long long Position, long long Size, TVisit Visit)
+{
+    std::string line;
+    try {
+        for (int index = 0; ReadTextLine(Buffer, Position, Size, line); ++index)
+            if (Visit(index, line))
+                return true;
+    } catch (const std::ios_base::failure &) {
+        return false;
+    }
+    return true;
+}
+
+// The same for the lines of FileName from the first.
 template <typename TVisit> bool ScanLines(const std::string &FileName, TVisit Visit)
 {
     std::ifstream scan(FileName, std::ios::binary);
@@ -126,16 +142,26 @@ template <typename TVisit> bool ScanLines(const std::string &FileName, TVisit Vi
     scan.seekg(0, std::ios::end);
     long long size = (long long)scan.tellg();
     scan.seekg(0);
-    long long position = TextStart(scan);
-    std::string line;
-    try {
-        for (int index = 0; ReadTextLine(*scan.rdbuf(), position, size, line); ++index)
-            if (Visit(index, line))
-                return true;
-    } catch (const std::ios_base::failure &) {
+    const long long position = TextStart(scan);
+    return ScanBuffer(*scan.rdbuf(), position, size, Visit);
+}
+
+// The text of a UTF-16 file (its mark FF FE little-endian, FE FF big-endian)
+// as UTF-8; false when it cannot be read.
+bool Utf16FileText(std::ifstream &In, long long Size, std::string &Text)
+{
+    std::string bytes((size_t)std::max(0LL, Size), '\0');
+    In.seekg(0);
+    if (!In.read(bytes.data(), (std::streamsize)bytes.size()))
         return false;
-    }
-    return true;
+    Text.clear();
+    if (bytes.size() <= 2)
+        return true; // the mark alone: an empty program
+    const bool little = bytes.compare(0, 2, "\xFF\xFE") == 0;
+    std::u16string wide;
+    if (!DecodeCodePage(little ? 1200 : 1201, std::string_view(bytes).substr(2), wide))
+        return false;
+    return EncodeCodePage(65001, wide, Text) || wide.empty();
 }
 
 } // namespace
@@ -156,6 +182,7 @@ bool TTextInput::LoadFile(std::string &FileName)
     level.Position = level.Start = 0;
     level.LineCount = 0;
     level.Failed = level.ReportedFailure = level.Wide = false;
+    level.Converted.str(std::string());
     if (!level.Stream || !IsRegularFile(FileName)) {
         level.Stream.close();
         return false;
@@ -165,8 +192,26 @@ bool TTextInput::LoadFile(std::string &FileName)
     level.Stream.seekg(0);
     bool wide = false;
     level.Start = level.Position = TextStart(level.Stream, &wide);
-    level.Wide = wide;
+    if (wide) {
+        std::string text;
+        if (!Utf16FileText(level.Stream, level.Size, text)) {
+            level.Stream.close();
+            return false;
+        }
+        level.Size = (long long)text.size();
+        level.Start = level.Position = 0;
+        level.Converted.str(std::move(text));
+        level.Wide = true;
+    }
     return true;
+}
+
+template <typename TVisit> bool TTextInput::ScanLevel(TLevel &Level, TVisit Visit)
+{
+    if (!Level.Wide)
+        return ScanLines(Level.FileName, Visit);
+    std::stringbuf copy(Level.Converted.str());
+    return ScanBuffer(copy, 0, Level.Size, Visit);
 }
 
 bool TTextInput::AskForProgram(std::string &Folder)
@@ -187,7 +232,10 @@ void TTextInput::SeekLevel(TLevel &Level, long long Position, int LineCount)
     Level.Stream.clear();
     Level.Failed = Level.ReportedFailure = false;
     Position = std::max(Position, Level.Start);
-    Level.Stream.seekg(Position);
+    if (Level.Wide)
+        Level.Converted.pubseekpos(Position, std::ios::in);
+    else
+        Level.Stream.seekg(Position);
     Level.Position = Position;
     Level.LineCount = LineCount;
 }
@@ -212,7 +260,7 @@ bool TTextInput::ReadRawLine(TLevel &Level, std::string &Line, bool *ZeroByte)
     if (!Level.Stream.is_open() || Level.Failed)
         return false;
     try {
-        return ReadTextLine(*Level.Stream.rdbuf(), Level.Position, Level.Size, Line, ZeroByte);
+        return ReadTextLine(Level.Buffer(), Level.Position, Level.Size, Line, ZeroByte);
     } catch (const std::ios_base::failure &) {
         Level.Failed = true;
         return false;
@@ -225,18 +273,6 @@ int TTextInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     Level = FLevelIndex;
     long long start = level.Position;
     bool zeroByte = false;
-    if (level.Wide && level.Stream.is_open()) {
-        // Reported once as what it is, not as a zero byte in every line.
-        level.Failed = true;
-        if (!level.ReportedFailure) {
-            level.ReportedFailure = true;
-            FLastError = FillIn(Mess().Translate("\"%s\" is UTF-16 text, which is not run: open "
-                                                 "it in the editor, which converts it"),
-                                {level.FileName});
-            LineNumber = level.LineCount;
-            return ReadLineFailed;
-        }
-    }
     bool read = ReadRawLine(level, Line, &zeroByte);
     if (level.Failed && !level.ReportedFailure) {
         // Reported once; the next read gives the end.
@@ -273,7 +309,7 @@ void TTextInput::GotoLine(int &Line)
 int TTextInput::FindLabel(const std::string &Text)
 {
     int found = -1;
-    ScanLines(Current().FileName, [&](int Index, const std::string &Line) {
+    ScanLevel(Current(), [&](int Index, const std::string &Line) {
         if (!LineCarriesLabel(Line, Text))
             return false;
         found = Index;
@@ -285,7 +321,7 @@ int TTextInput::FindLabel(const std::string &Text)
 void TTextInput::GetLine(int Index, std::string &Text)
 {
     Text.clear();
-    ScanLines(Current().FileName, [&](int I, const std::string &Line) {
+    ScanLevel(Current(), [&](int I, const std::string &Line) {
         if (I < Index)
             return false;
         Text = Line;

@@ -8,6 +8,7 @@
 #include "engine/chain/BasicInput.h"
 
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,15 +56,23 @@ private:
     struct TLevel {
         std::string FileName;
         std::ifstream Stream;
+        // A UTF-16 file is read whole and run from its text as UTF-8 (its
+        // words are ASCII; its comments keep every character).
+        std::stringbuf Converted;
+        bool Wide = false;
         long long Size = 0;
         long long Position = 0;
         int LineCount = 0; // lines read
         long long Start = 0;          // after a UTF-8 mark
-        bool Wide = false;            // UTF-16 text, refused
         bool Failed = false;          // the file could not be read on
         bool ReportedFailure = false;
+        bool IsOpen() const { return Stream.is_open(); }
+        std::streambuf &Buffer() { return Wide ? static_cast<std::streambuf &>(Converted)
+                                               : *Stream.rdbuf(); }
     };
     TLevel &Current() { return *FLevels[FLevelIndex]; }
+    // Lines of Level's text from the first, to Visit until it returns true.
+    template <typename TVisit> bool ScanLevel(TLevel &Level, TVisit Visit);
     bool ReadRawLine(TLevel &Level, std::string &Line, bool *ZeroByte = nullptr);
     // A folder: asks for a program in it; false when cancelled.
     bool AskForProgram(std::string &Folder);

@@ -12,6 +12,7 @@
 #include "engine/core/Mess.h"
 #include "machine/BasicControlPanel.h"
 #include "machine/BasicMachine.h"
+#include "machine/ControlPanelStd.h"
 #include "machine/DummyLinkMill.h"
 #include "machine/MachineProblem.h"
 #include "machine/Machine_Tooling.h"
@@ -626,11 +627,9 @@ void TBaseForm::ManualMCodeCommand()
     if (!Messages().InputQuery(Translate("Enter an M code"),
                                Translate("Enter the M code you wish to execute here"), text))
         return;
-    int32_t code = -1;
-    if (!TryStrToInt(Trim(text), code)) {
-        ShowMessage(ResString(SInvalidInteger, {text}));
-        return;
-    }
+    // The same rule as the panel's own entry: a letter or a fraction is
+    // refused naming the field, never sent as another code.
+    const int code = ManualMCode(text);
     if (code >= 0)
         Request(rqMCode, code);
 }

@@ -308,19 +308,39 @@ TEST_F(ControlPanelStdTest, TheMDIPageHandsItsSourceOverAndKeepsItsLines)
     EXPECT_EQ(Panel.MDILines, (std::vector<std::string>{"G00 X10", "M03"}));
 }
 
-// "Enter an M code" takes a number after cleaning; a text that is no
-// integer shows the program's own conversion error, in the operator's
-// language, and gives no code.
-TEST(ControlPanelStdManualMCode, ANumberIsTakenAndAnythingElseShowsTheConversionError)
+// "Enter an M code" takes a whole number as typed, its letter M allowed in
+// front; anything else is refused naming the field, in the operator's
+// language, and gives no code: never a letter dropped into another code.
+TEST(ControlPanelStdManualMCode, ANumberIsTakenAndAnythingElseIsRefusedNamingTheField)
 {
     TScriptedMessages messages;
     TMessageServiceScope scope(messages);
-    EXPECT_EQ(ManualMCode("8"), 8);
-    EXPECT_EQ(ManualMCode(" 30 "), 30);
-    EXPECT_TRUE(messages.Log().empty());
-    EXPECT_EQ(ManualMCode("x5.5"), -1);
-    ASSERT_EQ(messages.Log().size(), 1u);
-    EXPECT_EQ(messages.Log()[0].Text, "'5.5' is not a valid integer value");
+    const struct {
+        const char *Typed;
+        int Code;
+        const char *Refusal; // nullptr: taken
+    } rows[] = {
+        {"8", 8, nullptr},
+        {" 30 ", 30, nullptr},
+        {"M8", 8, nullptr},
+        {"x5.5", -1, "Enter an M code: \"x5.5\" is not a number"},
+        {"1x2", -1, "Enter an M code: \"1x2\" is not a number"},
+        {"5,5", -1, "Enter an M code: \"5,5\" is not a whole number"},
+        {"", -1, "Enter an M code: \"\" is not a number"},
+        {"-3", -1, "Enter an M code: \"-3\" is out of range (0 - 2147483647)"},
+        {"99999999999", -1, "Enter an M code: \"99999999999\" is out of range (0 - 2147483647)"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Typed);
+        messages.ClearLog();
+        EXPECT_EQ(ManualMCode(row.Typed), row.Code);
+        if (!row.Refusal) {
+            EXPECT_TRUE(messages.Log().empty());
+            continue;
+        }
+        ASSERT_EQ(messages.Log().size(), 1u);
+        EXPECT_EQ(messages.Log()[0].Text, row.Refusal);
+    }
 
     TMess german;
     std::string error;
@@ -330,7 +350,7 @@ TEST(ControlPanelStdManualMCode, ANumberIsTakenAndAnythingElseShowsTheConversion
     messages.ClearLog();
     EXPECT_EQ(ManualMCode("x5.5"), -1);
     ASSERT_EQ(messages.Log().size(), 1u);
-    EXPECT_EQ(messages.Log()[0].Text, "'5.5' ist kein g\xC3\xBCltiger ganzzahliger Wert");
+    EXPECT_EQ(messages.Log()[0].Text, "M-Code eingeben: \"x5.5\" ist keine Zahl");
 }
 
 } // namespace

@@ -325,6 +325,7 @@ TEST_F(WorkOffsetOnMachine, ZeroingAnAxisAtTheMachinePosition)
         {"X on the other side", 1, 3, true, "", 95},
         {"X on the edge", 1, 1, true, "", 100},
         {"Y with another value", 2, 2, false, "2.5", 52.5},
+        {"Y with another value, a comma its point", 2, 2, false, " 2,5", 52.5},
         {"Z at the tool end", 3, 1, true, "", 20},
         {"Z on a 3 mm block", 3, 1, false, "3", 17},
     };
@@ -340,9 +341,14 @@ TEST_F(WorkOffsetOnMachine, ZeroingAnAxisAtTheMachinePosition)
 
 TEST_F(WorkOffsetOnMachine, ZeroingRefusesAValueThatIsNoNumber)
 {
-    EXPECT_FALSE(Work.ZeroAxis(1, 2, false, "ten"));
-    EXPECT_THAT(Shown(), ElementsAre("'ten' is not a valid floating point value"));
-    EXPECT_EQ(Work.EditValue(1), 100);
+    for (const char *typed : {"ten", "2,0,5", "1e300", ""}) {
+        SCOPED_TRACE(typed);
+        Msgs.ClearLog();
+        EXPECT_FALSE(Work.ZeroAxis(1, 2, false, typed));
+        EXPECT_THAT(Shown(),
+                    ElementsAre("Other Value: \"" + std::string(typed) + "\" is not a number"));
+        EXPECT_EQ(Work.EditValue(1), 100);
+    }
     Work.MachinePosition = nullptr;
     EXPECT_FALSE(Work.CanZero());
     EXPECT_FALSE(Work.ZeroAxis(1, 2, true, ""));
@@ -358,7 +364,7 @@ TEST_F(WorkOffsetOnMachine, ConversionErrorSpeaksTheOperatorsLanguage)
                                       1, Error))
         << Error;
     EXPECT_FALSE(Work.ZeroAxis(1, 2, false, "ten"));
-    EXPECT_THAT(Shown(), ElementsAre("'ten' ist kein gültiger Gleitkommawert"));
+    EXPECT_THAT(Shown(), ElementsAre("Anderer Wert: \"ten\" ist keine Zahl"));
 }
 
 TEST_F(WorkOffsetOnMachine, ZeroingWithAnEmptySpindleUsesNoTool)

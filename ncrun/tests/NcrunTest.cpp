@@ -297,6 +297,57 @@ TEST_F(NcrunTest, SettingsInOtherEncodingsAreReadAndSavedInTheirOwn)
     }
 }
 
+// A program saved with a mark (UTF-8, UTF-16 in either byte order) whose
+// comment holds characters no 8-bit text holds (CJK, a euro sign) runs as
+// the same text without a mark: its words are ASCII, its comment is read as
+// UTF-8, and the records are the same.
+TEST_F(NcrunTest, MarkedProgramsWithACjkCommentRunAsTheirText)
+{
+    std::string program = ReadFile(Fixtures + "contour.fnc");
+    const std::string note = "(\xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC)";
+    program.insert(program.find('\n', program.find("O1000")), " " + note);
+    // UTF-16 units of the UTF-8 text (the fixture and the note need no pairs).
+    std::u16string wide;
+    for (size_t i = 0; i < program.size();) {
+        const unsigned char lead = (unsigned char)program[i];
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        char16_t unit = length == 1 ? lead : length == 2 ? lead & 0x1F : lead & 0x0F;
+        for (size_t k = 1; k < length; ++k)
+            unit = char16_t(unit << 6 | ((unsigned char)program[i + k] & 0x3F));
+        wide += unit;
+        i += length;
+    }
+    const auto utf16 = [&wide](bool Big) {
+        std::string bytes = Big ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : wide) {
+            const char high = char(c >> 8), low = char(c & 0xFF);
+            bytes += Big ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const std::string path = Temp.File("noted.fnc");
+    std::ofstream(path, std::ios::binary) << program;
+    const TNcrunResult expected = Run("'" + path + "'");
+    ASSERT_EQ(expected.Status, 0) << expected.Err;
+    ASSERT_NE(expected.Out, "");
+    const struct {
+        const char *Name;
+        std::string Bytes;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + program},
+        {"UTF-16 little-endian", utf16(false)},
+        {"UTF-16 big-endian", utf16(true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.Bytes;
+        const TNcrunResult r = Run("'" + path + "'");
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Out, expected.Out);
+        EXPECT_EQ(r.Err, expected.Err);
+    }
+}
+
 // Nothing of the program is kept as it runs: the peak memory of a run of a
 // million moves is that of a run of fifty thousand.
 TEST_F(NcrunTest, MillionMovesRunInConstantMemory)

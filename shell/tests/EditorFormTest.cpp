@@ -850,7 +850,15 @@ TEST_F(EditorFormTest, ProgramFilesOpenAsTheirTextOrAreRefusedWithTheirReason)
         std::vector<std::string> Lines; // the editor's lines; none when refused
         std::string Message;            // after the quoted file name; "" none
         std::string Saved;              // saved unchanged; "" the bytes themselves
+        std::u16string Shown = {};      // the characters shown; empty: not looked at
     };
+    // A marked file whose comment holds characters no 8-bit text holds: the
+    // editor's line is its UTF-8 text (what a run reads; the words are
+    // ASCII), the window shows the characters as they are.
+    const std::u16string noted = u"%\r\nN10 G0 X1 (\u4E2D\u6587 \u20AC)\r\nM30\r\n";
+    const std::u16string notedShown = u"%\nN10 G0 X1 (\u4E2D\u6587 \u20AC)\nM30";
+    const std::vector<std::string> notedLines = {
+        "%", "N10 G0 X1 (\xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC)", "M30"};
     std::string binary;
     for (int i = 0; i < 256; ++i)
         binary += char(i * 7);
@@ -868,10 +876,21 @@ TEST_F(EditorFormTest, ProgramFilesOpenAsTheirTextOrAreRefusedWithTheirReason)
         {"UTF-16 big-endian", Utf16File(u"%\r\nO0002 (PR\u00DCFUNG)\r\nM30\r\n", false),
          {"%", "O0002 (PR\xDC" "FUNG)", "M30"}, "", ""},
         {"UTF-16 with a character no 8-bit text holds", Utf16File(u"%\r\n(\u4E2D)\r\n", false),
-         {},
-         " is not opened: its line 2 holds the character U+4E2D, which 8-bit program text "
-         "cannot hold.",
-         ""},
+         {"%", "(\xE4\xB8\xAD)"}, "", "", u"%\n(\u4E2D)"},
+        {"UTF-8 with its mark, CJK and a euro sign in a comment",
+         "\xEF\xBB\xBF%\r\nN10 G0 X1 (\xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC)\r\nM30\r\n",
+         notedLines, "", "", notedShown},
+        {"UTF-8 with its mark, CJK, LF breaks and no final one",
+         "\xEF\xBB\xBF%\nN10 G0 X1 (\xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC)\nM30", notedLines, "",
+         "", notedShown},
+        {"UTF-16 little-endian, CJK and a euro sign in a comment", Utf16File(noted, true),
+         notedLines, "", "", notedShown},
+        {"UTF-16 big-endian, CJK and a euro sign in a comment", Utf16File(noted, false),
+         notedLines, "", "", notedShown},
+        {"UTF-8 with its mark, a euro sign alone", "\xEF\xBB\xBF(\xE2\x82\xAC)\r\nM30\r\n",
+         {"(\x80)", "M30"}, "", "", u"(\u20AC)\nM30"},
+        {"UTF-8 with its mark, bytes that are no UTF-8", "\xEF\xBB\xBF%\r\n(\xE4\xB8)\r\n",
+         {}, " is not opened: its line 2 holds the bytes E4 B8, which are no UTF-8 text.", ""},
         {"a stray NUL", "%\nN10 G0\nN20 G\0" "1 X1\nM30\n"s, {"%", "N10 G0", "N20 G\0" "1 X1"s, "M30"},
          " holds a NUL byte in line 3, which the machine refuses: N20 G<NUL>1 X1", ""},
         {"a stray NUL in a line with an umlaut", "%\n(PR\xDC" "FUNG) G\0" "1\nM30\n"s,
@@ -897,6 +916,9 @@ TEST_F(EditorFormTest, ProgramFilesOpenAsTheirTextOrAreRefusedWithTheirReason)
         }
         for (size_t i = 0; i < c.Lines.size(); ++i)
             EXPECT_EQ(editor->LineText(int(i)), c.Lines[i]) << "line " << i + 1;
+        if (!c.Shown.empty())
+            EXPECT_TRUE(editor->RichEdit()->GetWideText() == c.Shown)
+                << QString::fromStdU16String(editor->RichEdit()->GetWideText()).toStdString();
         editor->RichEdit()->SetModified(true);
         editor->SaveFile();
         EXPECT_EQ(Folder.Read("program.fnc"), c.Saved.empty() ? c.Bytes : c.Saved);
@@ -1001,12 +1023,12 @@ TEST_F(EditorFormTest, TheRefusalOfAFileReadsInTheChosenLanguage)
     ASSERT_TRUE(mess.OpenDictionary(ORV_DATA_DIR "/language.txt", ORV_DATA_DIR "/translat.txt", 1,
                                     error))
         << error;
-    const std::string file = Folder.Write("wide.fnc", Utf16File(u"%\r\n(\u4E2D)\r\n", false));
+    const std::string file = Folder.Write("cut.fnc", "\xEF\xBB\xBF%\r\n(\xE4\xB8)\r\n");
     EXPECT_FALSE(Editor->LoadFromFile(file));
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"\"" + file + "\" wird nicht ge\xC3\xB6" "ffnet: Zeile 2 "
-                                       "enth\xC3\xA4lt das Zeichen U+4E2D, das ein "
-                                       "8-Bit-Programmtext nicht enthalten kann."});
+                                       "enth\xC3\xA4lt die Bytes E4 B8, die kein UTF-8-Text "
+                                       "sind."});
 }
 
 // In German a failed save names its reason in German too, not in the

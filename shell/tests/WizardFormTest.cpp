@@ -25,6 +25,8 @@ void Type(QWidget *Widget, const QString &Text)
     }
 }
 
+// Every key typed gets in: a key dropped would make another number of the
+// text ("2x5" standing as 25, "-7" as 7); the number rule reads what stands.
 TEST(RealEdit, KeysByType)
 {
     struct {
@@ -32,12 +34,16 @@ TEST(RealEdit, KeysByType)
         TEditType Type;
         bool PosOnly;
         const char *Typed;
-        const char *Text;
+        bool Holds;    // reads as a number of the field's type
+        bool InLimits; // and lies within its limits
     } cases[] = {
-        {"a real takes one separator", etReal, false, "-1.5.2x", "-1.52"},
-        {"a whole number keeps a typed separator, to be refused", etInt, false, "12.5", "12.5"},
-        {"positive only refuses the minus", etReal, true, "-7", "7"},
-        {"minus only once", etReal, false, "5-", "5"},
+        {"two separators are no number", etReal, false, "-1.5.2", false, false},
+        {"a letter is kept, to be refused", etReal, false, "2x5", false, false},
+        {"a comma is the decimal point", etReal, false, "-2,5", true, true},
+        {"a whole number keeps a typed separator, to be refused", etInt, false, "12.5", false,
+         false},
+        {"positive only keeps a minus, out of range", etReal, true, "-7", true, false},
+        {"a minus behind the digits is no number", etReal, false, "5-", false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -46,9 +52,14 @@ TEST(RealEdit, KeysByType)
         edit.SetPosOnly(c.PosOnly);
         edit.clear();
         Type(&edit, c.Typed);
-        EXPECT_EQ(edit.text().toStdString(), c.Text);
-        EXPECT_EQ(edit.HoldsNumber(), c.Type == etReal) << "\"2.5\" is no whole number";
+        EXPECT_EQ(edit.text().toStdString(), c.Typed);
+        EXPECT_EQ(edit.HoldsNumber(), c.Holds);
+        EXPECT_EQ(edit.InLimits(), c.InLimits);
     }
+    TRealEdit edit;
+    edit.clear();
+    Type(&edit, "-2,5");
+    EXPECT_EQ(edit.ValueR(), -2.5L);
 }
 
 TEST(RealEdit, ValuesAndLimits)

@@ -2,6 +2,8 @@
 
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
+#include "engine/core/TypedNumber.h"
+#include "engine/core/ui/TypedNumberEdit.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "shell/ui/TranslatedText.h"
 
@@ -38,6 +40,7 @@ THeaderForm::THeaderForm(const THeaderValues &Values, QWidget *Parent)
     form->addRow("Units", units);
     for (auto [edit, caption] : {std::pair{&XBillet, "X"}, {&YBillet, "Y"}, {&ZBillet, "Z"}}) {
         *edit = new QLineEdit(this);
+        (*edit)->setObjectName(QString(caption) + "Billet");
         auto *row = new QHBoxLayout;
         row->addWidget(*edit);
         auto *unit = new QLabel(this);
@@ -49,7 +52,7 @@ THeaderForm::THeaderForm(const THeaderValues &Values, QWidget *Parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText("&OK");
     buttons->button(QDialogButtonBox::Cancel)->setText("&Cancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKClick(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
     ShowBillet();
@@ -67,6 +70,28 @@ void THeaderForm::ShowBillet()
         label->setText(inch ? QTr("inches") : QTr("mm"));
 }
 
+// The billet's sizes are read by the one number rule ("120,5" is 120.5); a
+// text that is no number, or a size below 0, is refused naming the
+// field, and the dialog stays with nothing taken.
+void THeaderForm::OKClick()
+{
+    for (auto [edit, caption] : {std::pair{XBillet, "X"}, {YBillet, "Y"}, {ZBillet, "Z"}}) {
+        double size = 0;
+        const TNumberField field{caption, false, 0};
+        if (!ReadTypedEdit(*edit, field, "Header Wizard", size))
+            return;
+    }
+    accept();
+}
+
+double THeaderForm::BilletMM(const QLineEdit &Edit) const
+{
+    double size = 0;
+    std::string why;
+    ReadTypedNumber({""}, Edit.text().toStdString(), size, why);
+    return UnitsToMM(InchUnits->isChecked() ? Inch : orv::Metric, size);
+}
+
 THeaderValues THeaderForm::Values() const
 {
     THeaderValues values = FValues;
@@ -74,10 +99,9 @@ THeaderValues THeaderForm::Values() const
     values.Description = Description->text().toStdString();
     values.Date = QLocale::c().toString(DateTime->date(), "dd MMMM yyyy").toStdString();
     values.Units = InchUnits->isChecked() ? Inch : orv::Metric;
-    const uint8_t units = InchUnits->isChecked() ? 1 : 0;
-    values.BilletX = UnitsTextToMM(XBillet->text().toStdString(), units);
-    values.BilletY = UnitsTextToMM(YBillet->text().toStdString(), units);
-    values.BilletZ = UnitsTextToMM(ZBillet->text().toStdString(), units);
+    values.BilletX = BilletMM(*XBillet);
+    values.BilletY = BilletMM(*YBillet);
+    values.BilletZ = BilletMM(*ZBillet);
     return values;
 }
 

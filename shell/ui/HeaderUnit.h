@@ -30,6 +30,10 @@ public:
     QLineEdit *ZBillet;
 
 private:
+    // OK: each billet size read, or refused naming its field.
+    void OKClick();
+    // A billet field's size in millimetres (0 when it is no number).
+    double BilletMM(const QLineEdit &Edit) const;
     void ShowBillet();
     THeaderValues FValues;
     std::vector<QLabel *> FUnitLabels;

@@ -1,6 +1,6 @@
 #pragma once
-// The "Line Numbering" dialog: number string, start, increment, size and
-// the removal of numbers.
+// The "Line Numbering" dialog: number string, start, increment, size (whole
+// numbers, read by the operator's number rule) and the removal of numbers.
 
 #include "shell/EditorCommands.h"
 
@@ -9,7 +9,6 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace orv {
 
@@ -21,11 +20,15 @@ public:
     TNumbering Values() const;
 
     QLineEdit *TokenN;
-    QSpinBox *startN;
-    QSpinBox *incN;
-    QSpinBox *SizeN;
+    QLineEdit *startN;
+    QLineEdit *incN;
+    QLineEdit *SizeN;
     QCheckBox *removeN;
     QPushButton *OK;
+
+private:
+    // OK: start, increment and size read, or the first that is none named.
+    void OKClick();
 };
 
 } // namespace orv

@@ -121,28 +121,18 @@ void TMillWizForm::AskHelp()
     OnHelp(letter, code);
 }
 
-// OK takes the block only when every field in use reads as a number; the
-// first that does not is named, and gets the focus to be put right.
+// OK takes the block only when every field in use reads as a number of its
+// kind within its range ("2,5" is 2.5); the first that does not is named
+// with the reason, and gets the focus to be put right.
 void TMillWizForm::AcceptIfNumbers()
 {
     for (TRealEdit *field : FPage->findChildren<TRealEdit *>()) {
-        if (!field->isEnabled() || field->HoldsNumber())
+        long double value = 0;
+        std::string why;
+        if (!field->isEnabled() ||
+            field->ReadNumber(RowCaption(FPage, field).toStdString(), value, why))
             continue;
-        const int id = field->EditType() == etInt ? SInvalidInteger : SInvalidFloat;
-        MessageDlg(Mess().Translate("Milling Wizard"), ResString(id, {field->text().toStdString()}),
-                   mtError, mbOK);
-        field->setFocus();
-        field->selectAll();
-        return;
-    }
-    for (TRealEdit *field : FPage->findChildren<TRealEdit *>()) {
-        if (!field->isEnabled() || field->InLimits())
-            continue;
-        MessageDlg(Mess().Translate("Milling Wizard"),
-                   RowCaption(FPage, field).toStdString() + ": \"" + field->text().toStdString() +
-                       "\" " + Mess().Translate("is out of range") + " " +
-                       FloatToStr(field->Min) + " - " + FloatToStr(field->Max),
-                   mtError, mbOK);
+        MessageDlg(Mess().Translate("Milling Wizard"), why, mtError, mbOK);
         field->setFocus();
         field->selectAll();
         return;
@@ -189,7 +179,8 @@ void TMillWizForm::AddWordField(QFormLayout *Form, int Word, const QString &Capt
     // leaves the word as it was until it reads as a number again.
     connect(edit, &QLineEdit::textEdited, this, [this, edit, Word] {
         long double value = 0;
-        if (edit->HoldsNumber() && TryStrToFloat(edit->text().toStdString(), value))
+        std::string why;
+        if (edit->ReadNumber("", value, why))
             FModel.Enter(Word, value);
     });
     connect(edit, &QLineEdit::cursorPositionChanged, this, [this, Word] { DrawPicture(Word); });

@@ -1,8 +1,11 @@
 #include "shell/ui/RealEdit.h"
 
+#include "engine/core/TypedNumber.h"
 #include "platform/NumberText.h"
 
 #include <QKeyEvent>
+
+#include <limits>
 
 namespace orv {
 
@@ -22,40 +25,6 @@ void TRealEdit::SetPosOnly(bool PosOnly)
         setText(text().remove('-'));
 }
 
-bool TRealEdit::Accepts(QChar Character) const
-{
-    if (Character.isDigit())
-        return true;
-    // A whole-number field takes the separator too: "2.5" typed into it
-    // is refused by its form, never read as 25.
-    if (Character == '.')
-        return !text().contains('.');
-    if (Character == '-')
-        // A sign goes only in front, and only once.
-        return !FPosOnly && (hasSelectedText() ? selectionStart() : cursorPosition()) == 0 &&
-               (!text().contains('-') || selectedText().contains('-'));
-    return false;
-}
-
-void TRealEdit::keyPressEvent(QKeyEvent *Event)
-{
-    const bool ctrl = Event->modifiers() & Qt::ControlModifier;
-    if (ctrl && (Event->key() == Qt::Key_C || Event->key() == Qt::Key_X || Event->key() == Qt::Key_V)) {
-        QLineEdit::keyPressEvent(Event);
-        return;
-    }
-    const QString typed = Event->text();
-    const bool editing = Event->key() == Qt::Key_Backspace || Event->key() == Qt::Key_Delete ||
-                         Event->key() == Qt::Key_Left || Event->key() == Qt::Key_Right ||
-                         Event->key() == Qt::Key_Home || Event->key() == Qt::Key_End ||
-                         Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab;
-    if (editing || typed.isEmpty() || (typed.size() == 1 && Accepts(typed[0]))) {
-        QLineEdit::keyPressEvent(Event);
-        return;
-    }
-    Event->ignore();
-}
-
 // What is typed is not rewritten to a limit: "10" typed into a field of
 // minimum 5 would read "5" after its first digit and "50" after the second.
 void TRealEdit::keyReleaseEvent(QKeyEvent *Event)
@@ -65,12 +34,28 @@ void TRealEdit::keyReleaseEvent(QKeyEvent *Event)
         OnChange();
 }
 
+TNumberField TRealEdit::Field(const std::string &Caption) const
+{
+    TNumberField field{Caption, FEditType == etInt};
+    if (Min != 0)
+        field.Low = Min;
+    else if (FPosOnly)
+        field.Low = 0;
+    if (Max != 0)
+        field.High = Max;
+    return field;
+}
+
+bool TRealEdit::ReadNumber(const std::string &Caption, long double &Value, std::string &Why) const
+{
+    return ReadTypedNumber(Field(Caption), text().toStdString(), Value, Why);
+}
+
 bool TRealEdit::InLimits() const
 {
     long double value = 0;
-    if (!TryStrToFloat(text().toStdString(), value))
-        return false;
-    return !(Max != 0 && value > Max) && !(Min != 0 && value < Min);
+    std::string why;
+    return ReadNumber("", value, why);
 }
 
 void TRealEdit::ApplyLimits()
@@ -89,7 +74,8 @@ void TRealEdit::ApplyLimits()
 long double TRealEdit::ValueR()
 {
     long double value = 0;
-    if (!TryStrToFloat(text().toStdString(), value)) {
+    std::string why;
+    if (!ReadTypedNumber({""}, text().toStdString(), value, why)) {
         setText("0");
         return 0;
     }
@@ -102,17 +88,20 @@ void TRealEdit::SetValueR(long double Value)
     ApplyLimits();
 }
 
-int TRealEdit::ValueI() const { return StrToIntDef(text().toStdString(), 0); }
+int TRealEdit::ValueI() const
+{
+    long double value = 0;
+    std::string why;
+    const TNumberField whole{"", true, std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max()};
+    return ReadTypedNumber(whole, text().toStdString(), value, why) ? int(value) : 0;
+}
 
 bool TRealEdit::HoldsNumber() const
 {
-    const std::string typed = text().toStdString();
-    if (FEditType == etInt) {
-        int32_t whole = 0;
-        return TryStrToInt(typed, whole);
-    }
     long double value = 0;
-    return TryStrToFloat(typed, value);
+    std::string why;
+    return ReadTypedNumber({"", FEditType == etInt}, text().toStdString(), value, why);
 }
 
 void TRealEdit::SetValueI(int Value)

@@ -1,15 +1,14 @@
 #include "shell/ui/ask_for_token_form.h"
 
-#include "engine/core/Mess.h"
+#include "engine/core/TypedNumber.h"
+#include "engine/core/ui/TypedNumberEdit.h"
 #include "localise/ui/LxQtTranslator.h"
-#include "platform/MessageService.h"
 #include "platform/ui/QtPos_size.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,9 +25,8 @@ TGet_token_form::TGet_token_form(QWidget *Parent) : QDialog(Parent)
     description = new QLabel(this);
     Token = new QLineEdit(this);
     Token->setObjectName("Token");
-    number = new QSpinBox(this);
+    number = new QLineEdit(this);
     number->setObjectName("number");
-    number->setRange(INT_MIN, INT_MAX);
     number->hide();
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText("OK");
@@ -52,28 +50,29 @@ void TGet_token_form::Load(const TRequestValues &Values)
     Token->setText(QString::fromLatin1(Values.Token.c_str()));
     Token->setVisible(!Values.NumberShown);
     number->setVisible(Values.NumberShown);
-    // The field takes any number as it is typed ("25" on the way to 250
-    // passes a limit of 30); OK refuses one outside the limits.
+    // The field takes every key as it is typed ("25" on the way to 250
+    // passes a limit of 30); OK refuses a text that is no whole number
+    // within the limits, naming the field.
     FMinimum = Values.Minimum;
     FMaximum = Values.Maximum;
     const bool limited = FMinimum != 0 || FMaximum != 0;
-    number->setValue(limited ? std::clamp(Values.Number, FMinimum, FMaximum) : Values.Number);
+    number->setText(
+        QString::number(limited ? std::clamp(Values.Number, FMinimum, FMaximum) : Values.Number));
+}
+
+TNumberField TGet_token_form::NumberField() const
+{
+    const bool limited = FMinimum != 0 || FMaximum != 0;
+    return {description->text().toStdString(), true, limited ? FMinimum : INT_MIN,
+            limited ? FMaximum : INT_MAX};
 }
 
 void TGet_token_form::OkClick()
 {
-    const int value = number->value();
-    const bool limited = FMinimum != 0 || FMaximum != 0;
-    if (number->isVisible() && limited && (value < FMinimum || value > FMaximum)) {
-        MessageDlg(windowTitle().toStdString(),
-                   description->text().toStdString() + ": " + std::to_string(value) + " " +
-                       Mess().Translate("is out of range") + " " + std::to_string(FMinimum) + " - " +
-                       std::to_string(FMaximum),
-                   mtError, mbOK);
-        number->setFocus();
-        number->selectAll();
+    double value = 0;
+    if (number->isVisible() && !ReadTypedEdit(*number, NumberField(), windowTitle().toStdString(),
+                                              value))
         return;
-    }
     accept();
 }
 
@@ -81,7 +80,10 @@ void TGet_token_form::Store(TRequestValues &Values) const
 {
     const QByteArray token = Token->text().toLatin1();
     Values.Token.assign(token.constData(), (size_t)token.size());
-    Values.Number = number->value();
+    std::string why;
+    long double value = 0;
+    if (ReadTypedNumber(NumberField(), number->text().toStdString(), value, why))
+        Values.Number = int(value);
 }
 
 } // namespace orv

@@ -1,6 +1,8 @@
 #pragma once
 // The "Request" dialog: a description, a text field and, when a caller
-// shows it, a whole-number field.
+// shows it, a whole-number field read by the operator's number rule (a
+// letter or a fraction typed is refused by OK naming the field, never
+// dropped into another number).
 
 #include "shell/ui/EditorDialogs.h"
 
@@ -8,9 +10,10 @@
 
 class QLabel;
 class QLineEdit;
-class QSpinBox;
 
 namespace orv {
+
+struct TNumberField;
 
 class TGet_token_form : public QDialog {
     Q_OBJECT
@@ -21,9 +24,11 @@ public:
 
     QLabel *description;
     QLineEdit *Token;
-    QSpinBox *number;
+    QLineEdit *number;
 
 private:
+    // The whole-number field, named by the description, within the limits.
+    TNumberField NumberField() const;
     void OkClick();
     int FMinimum = 0, FMaximum = 0; // both 0: any number
 };

@@ -653,9 +653,10 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
     std::string bytes;
     TTextRefusal refused;
     TProgramEncoding encoding = TProgramEncoding::EightBit;
+    int codePage = 0;
     if (!FileExists(FileName)) {
         loaded = false;
-    } else if (!ReadProgramFile(FileName, bytes, refused, &encoding)) {
+    } else if (!ReadProgramFile(FileName, bytes, refused, &encoding, &codePage)) {
         // The text and its name stay, so nothing is saved over the file
         // (nor a file that is no program saved over with its bytes changed).
         MessageDlg(Mess().Translate("Error"),
@@ -669,8 +670,9 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         std::string text = ProgramTextOf(std::move(bytes), layout);
         // The quoted line is 8-bit program text; the box shows characters.
         const std::string nulText =
-            nulLine > 0 ? QString::fromStdU16String(TextToWide(NulLineText(text, nulLine),
-                                                              LxSystem().AnsiCodePage))
+            nulLine > 0 ? QString::fromStdU16String(
+                              TextToWide(NulLineText(text, nulLine),
+                                         codePage ? codePage : LxSystem().AnsiCodePage))
                               .toStdString()
                         : std::string();
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -689,11 +691,13 @@ bool TEditorForm::LoadFromFile(const std::string &FileName)
         FRichEdit->document()->setUndoRedoEnabled(false);
         // A marked file came in as program text in the system's code page:
         // its characters are shown as that code page has them (its own "€"
-        // a euro sign, not a box); an 8-bit file's bytes each as the
+        // a euro sign, not a box), or, when it holds characters beyond it (a
+        // CJK comment), as its UTF-8 text; an 8-bit file's bytes each as the
         // character of the same number.
         FRichEdit->SetLanguage(encoding == TProgramEncoding::EightBit
                                    ? 0
                                    : LxSystem().SystemDefaultLocale);
+        FRichEdit->SetTextCodePage(codePage);
         FRichEdit->BeginTextInSlices(std::move(text), ColouredAtOnceLines);
         FLineCount = FRichEdit->LineCount();
         FRichEdit->SetSelection(0, 0);

@@ -1,29 +1,47 @@
 #include "shell/ui/global_change.h"
 
+#include "engine/core/TypedNumber.h"
+#include "engine/core/ui/TypedNumberEdit.h"
 #include "shell/ui/TranslatedText.h"
-
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace orv {
 
 namespace {
-QDoubleSpinBox *RealSpin(QWidget *Parent)
+
+// The fields as the operator reads them: a whole percentage of 1 to 1000
+// (named by its group's title), a shift and a value ß in the program's units.
+const TNumberField PercentageField{"", true, 1, 1000};
+const TNumberField ShiftField{"Shift (+/-)", false, -1e9, 1e9};
+const TNumberField BetaField{"\xc3\x9f Value", false, -1e9, 1e9};
+
+// Every key typed gets in: a comma is the decimal point, and a text that is
+// no number is refused at OK naming the field, never shortened by a dropped
+// key ("2x5" standing as 25).
+QLineEdit *AlterNumberEdit(QWidget *Parent, const char *Name, const char *Text)
 {
-    auto *spin = new QDoubleSpinBox(Parent);
-    spin->setRange(-1e9, 1e9);
-    spin->setDecimals(4);
-    return spin;
+    auto *edit = new QLineEdit(Text, Parent);
+    edit->setObjectName(Name);
+    return edit;
 }
+
+double AlteredValue(const QLineEdit &Edit, const TNumberField &Field)
+{
+    double value = 0;
+    std::string why;
+    ReadTypedNumber(Field, Edit.text().toStdString(), value, why);
+    return value;
+}
+
 } // namespace
 
 TGlobal_changer::TGlobal_changer(int Tag, QWidget *Parent) : QDialog(Parent)
@@ -39,13 +57,11 @@ TGlobal_changer::TGlobal_changer(int Tag, QWidget *Parent) : QDialog(Parent)
     ShiftMode = new QRadioButton(this);
     Upper = new QGroupBox(QTr("Alter all " + what + " by %"), this);
     Lower = new QGroupBox(QTr("Alter " + what + " at \xc3\x9f"), this);
-    Percentage = new QSpinBox(Upper);
-    Percentage->setRange(1, 1000);
-    Percentage->setValue(100);
+    Percentage = AlterNumberEdit(Upper, "Percentage", "100");
     auto *upper = new QFormLayout(Upper);
     upper->addRow(Percentage, new QLabel(QTr("% (1 - 1000)"), Upper));
-    Shift = RealSpin(Lower);
-    Beta = RealSpin(Lower);
+    Shift = AlterNumberEdit(Lower, "Shift", "0");
+    Beta = AlterNumberEdit(Lower, "Beta", "0");
     Above = new QCheckBox(QTr("Change Values Above \xc3\x9f"), Lower);
     Below = new QCheckBox(QTr("Change Values Below \xc3\x9f"), Lower);
     At = new QCheckBox(QTr("Change Values At \xc3\x9f"), Lower);
@@ -58,7 +74,8 @@ TGlobal_changer::TGlobal_changer(int Tag, QWidget *Parent) : QDialog(Parent)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QTr("&OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QTr("&Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("OK");
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OKClick(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(Confirm);
     layout->addWidget(PercentMode);
@@ -74,12 +91,31 @@ TGlobal_changer::TGlobal_changer(int Tag, QWidget *Parent) : QDialog(Parent)
     Lower->setEnabled(false);
 }
 
+// The fields of the mode chosen are read by the one number rule; the first
+// that does not read is named with the reason and the dialog stays, so that
+// no value is altered by a number the operator did not type.
+void TGlobal_changer::OKClick()
+{
+    double value = 0;
+    const std::string title = windowTitle().toStdString();
+    if (PercentMode->isChecked()) {
+        TNumberField percentage = PercentageField;
+        percentage.Caption = Upper->title().toStdString();
+        if (!ReadTypedEdit(*Percentage, percentage, title, value))
+            return;
+    } else if (!ReadTypedEdit(*Shift, ShiftField, title, value) ||
+               !ReadTypedEdit(*Beta, BetaField, title, value)) {
+        return;
+    }
+    accept();
+}
+
 void TGlobal_changer::Store(TAlterValues &Values) const
 {
     Values.Confirm = Confirm->isChecked();
-    Values.Percentage = Percentage->value();
-    Values.Shift = Shift->value();
-    Values.Beta = Beta->value();
+    Values.Percentage = int(AlteredValue(*Percentage, PercentageField));
+    Values.Shift = AlteredValue(*Shift, ShiftField);
+    Values.Beta = AlteredValue(*Beta, BetaField);
     Values.Above = Above->isChecked();
     Values.Below = Below->isChecked();
     Values.At = At->isChecked();

@@ -7,10 +7,9 @@
 #include <QDialog>
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QGroupBox;
+class QLineEdit;
 class QRadioButton;
-class QSpinBox;
 
 namespace orv {
 
@@ -19,6 +18,8 @@ class TGlobal_changer : public QDialog {
 public:
     // Tag 1 to 5: feed rates, spindle speeds, X, Y, Z values.
     TGlobal_changer(int Tag, QWidget *Parent = nullptr);
+    // The values read as the operator typed them ("2,5" is 2.5); OK has
+    // refused any that is none.
     void Store(TAlterValues &Values) const;
 
     QCheckBox *Confirm;
@@ -26,12 +27,15 @@ public:
     QRadioButton *ShiftMode;
     QGroupBox *Upper;
     QGroupBox *Lower;
-    QSpinBox *Percentage;
-    QDoubleSpinBox *Shift;
-    QDoubleSpinBox *Beta;
+    QLineEdit *Percentage;
+    QLineEdit *Shift;
+    QLineEdit *Beta;
     QCheckBox *Above;
     QCheckBox *Below;
     QCheckBox *At;
+
+private:
+    void OKClick();
 };
 
 } // namespace orv

@@ -405,7 +405,7 @@ std::string Utf16File(const std::u16string &Text, bool Little = true) {
 // Program files as shops save them, opened from File > Open... and sent:
 // the wire carries each line of the program's 8-bit text and a CR, never a
 // byte-order mark nor a NUL; a file with a character that has no 8-bit
-// form is refused with the line that holds it.
+// form opens as it is, and its send is refused with the line that holds it.
 TEST_F(RostrelFormTest, ProgramFilesGoOutAsTheirEightBitText) {
     Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
     const std::string wire = "%\rN1 G0 X1\r(\xC4NDERN)\rM30\r%\r";
@@ -442,14 +442,25 @@ TEST_F(RostrelFormTest, ProgramFilesGoOutAsTheirEightBitText) {
         ASSERT_TRUE(Form->Editors().empty());
     }
 
+    // A character with no 8-bit form opens as it is, and the send refuses
+    // it naming its line: never another character on the wire.
     for (bool little : {true, false}) {
+        Messages.ClearLog();
         Dir.Write("chinese.fnc", Utf16File(u"%\r\n(\u4E2D)\r\nM30", little));
         Messages.Answer(Dir.File("chinese.fnc"));
         ChooseMenu("&File", "&Open...");
-        EXPECT_EQ(Texts().back(), "\"" + Dir.File("chinese.fnc") +
-                                      "\" is not opened: its line 2 holds the character U+4E2D, "
-                                      "which 8-bit program text cannot hold !");
-        EXPECT_TRUE(Form->Editors().empty()) << "no window that could be saved over the file";
+        ASSERT_EQ(Form->Editors().size(), 1u);
+        TInputWin *e = Form->Editors()[0];
+        EXPECT_TRUE(e->Editor()->GetWideText() == u"%\n(\u4E2D)\nM30");
+        Form->SendButtClick("SendButt");
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_EQ(Texts().back().substr(Texts().back().find("\" is not sent: ")),
+                  "\" is not sent: its line 2 holds the character U+4E2D, which 8-bit program "
+                  "text cannot hold !");
+        EXPECT_EQ(Far.ReadSome(200, 64), "") << "nothing on the wire";
+        e->parentWidget()->close();
+        Settle();
+        ASSERT_TRUE(Form->Editors().empty());
     }
 }
 
@@ -474,8 +485,12 @@ TEST_F(RostrelFormTest, OnlyProgramTextIsOpenedSavedAsItWasAndSent) {
     struct Case {
         const char *Name;
         std::string Bytes;
-        std::string Refusal; // the start of the reason; "" when opened
+        std::string Refusal;    // the start of the reason; "" when opened
+        std::u16string Shown = {}; // the characters shown, when no 8-bit text holds them
     };
+    // A marked file with CJK and a euro sign in a comment: opened as it is,
+    // saved again byte for byte, and never sent with another character.
+    const std::u16string noted = u"%\r\nN1 G0 X1 (\u4E2D\u6587 \u20AC)\r\nM30\r\n%";
     const Case cases[] = {
         {"3,000 random bytes", random, "it is no program text: "},
         {"the first 6,000 bytes of an executable", executable, "it is no program text: "},
@@ -483,6 +498,12 @@ TEST_F(RostrelFormTest, OnlyProgramTextIsOpenedSavedAsItWasAndSent) {
         {"CR only", "%\rN1 G0 X1\rM30\r%", ""},
         {"mixed ends, no final break", "%\r\nN1 G0 X1\nN2 G1 X2\rM30\n%", ""},
         {"UTF-8 with its mark", "\xEF\xBB\xBF%\r\n(Pr\xC3\xBC" "fung)\r\nM30\r\n", ""},
+        {"UTF-8 with its mark, CJK and a euro sign in a comment",
+         "\xEF\xBB\xBF%\r\nN1 G0 X1 (\xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC)\r\nM30\r\n%", "",
+         noted},
+        {"UTF-16 little-endian, CJK and a euro sign in a comment", Utf16File(noted), "", noted},
+        {"UTF-16 big-endian, CJK and a euro sign in a comment", Utf16File(noted, false), "",
+         noted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -499,10 +520,25 @@ TEST_F(RostrelFormTest, OnlyProgramTextIsOpenedSavedAsItWasAndSent) {
         }
         ASSERT_EQ(Form->Editors().size(), 1u);
         TInputWin *e = Form->Editors()[0];
+        if (!c.Shown.empty()) {
+            std::u16string shown = c.Shown;
+            std::erase(shown, u'\r');
+            EXPECT_TRUE(e->Editor()->GetWideText() == shown);
+            e->Editor()->SetModified(true); // written anew from the characters shown
+        }
         e->PopUp()->findChild<QAction *>("SaveFile1")->trigger();
         EXPECT_TRUE(Dir.Read("program.fnc") == c.Bytes) << "saved unchanged, written anew";
         for (const auto &m : Messages.Log())
             EXPECT_NE(m.Kind, "message") << m.Text;
+        if (!c.Shown.empty()) {
+            Form->SendButtClick("SendButt");
+            ASSERT_FALSE(Texts().empty());
+            const std::string refusal = "\" is not sent: its line 2 holds the character U+4E2D, "
+                                        "which 8-bit program text cannot hold !";
+            EXPECT_EQ(Texts().back().substr(Texts().back().find("\" is not sent: ")), refusal);
+            EXPECT_EQ(Far.ReadSome(200, 64), "") << "nothing on the wire";
+            e->Editor()->SetModified(false);
+        }
         e->parentWidget()->close();
         Settle();
     }

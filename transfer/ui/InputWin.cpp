@@ -101,7 +101,8 @@ void TInputWin::SetCaption(const std::string &Name) {
 }
 
 // A program file is loaded as the 8-bit text it is sent as (a file saved as
-// UTF-16 or as UTF-8 with its mark converted) and with the check Tarnwick
+// UTF-16 or as UTF-8 with its mark converted, or kept as UTF-8 when it holds
+// characters 8-bit text cannot) and with the check Tarnwick
 // makes: a file that is no program text (a binary, UTF-16 without a mark)
 // is refused with the reason and never reaches the wire. How it was stored
 // is kept for the save.
@@ -113,11 +114,15 @@ bool TInputWin::LoadFile(const std::string &FileName) {
     std::string bytes;
     TTextRefusal refused;
     TProgramEncoding encoding = TProgramEncoding::EightBit;
-    if (!ReadProgramFile(FileName, bytes, refused, &encoding)) {
+    int codePage = 0;
+    if (!ReadProgramFile(FileName, bytes, refused, &encoding, &codePage)) {
         ShowMessage("\"" + FileName + "\" is not opened: " + refused.Text() + " !");
         return false;
     }
     CursorService().SetShape(this, crHourGlass);
+    // A marked file holding characters beyond the code page (a CJK comment)
+    // comes in as its UTF-8 text and is shown as it is; a send refuses it.
+    FEditor->SetTextCodePage(codePage);
     std::istringstream text(bytes);
     if (!FEditor->Lines().LoadFromStream(text)) {
         CursorService().SetShape(this, crDefault);

@@ -156,18 +156,33 @@ TEST(FormTextInput, ALineWithAZeroByteIsRefusedWhole)
     EXPECT_EQ(in.FindLabel("N30"), 1);
 }
 
-// Program files as shops save them: a UTF-8 mark is no part of the first
-// line (for running, label lookup and a rewind alike); a UTF-16 file is
-// refused once as what it is, not line by line for its zero bytes.
-TEST(FormTextInput, AMarkedProgramFileRunsWithoutItsMarkOrIsNamedAsUtf16)
+// UTF-16 bytes of Text, its mark first.
+std::string Utf16File(const std::u16string &Text, bool Big)
+{
+    std::string bytes = Big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : Text) {
+        const char high = char(c >> 8), low = char(c & 0xFF);
+        bytes += Big ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// Program files as shops save them: a mark is no part of the first line (for
+// running, label lookup and a rewind alike); a UTF-16 file runs from its
+// text, and a comment keeps its characters (a CJK note, a euro sign) as
+// UTF-8, whatever 8-bit text could hold.
+TEST(FormTextInput, AMarkedProgramFileRunsWithoutItsMark)
 {
     test::TTempDir dir;
     struct Case {
         const char *Name;
         std::string Bytes;
-        std::vector<std::string> Lines; // none: refused
+        std::vector<std::string> Lines;
     };
     const std::vector<std::string> lines = {"%", "N10 G0 X1", "N20 M30"};
+    const std::u16string wide = u"%\r\nN10 G0 X1 (\u4E2D \u20AC)\r\nN20 M30\r\n";
+    const std::vector<std::string> noted = {"%", "N10 G0 X1 (\xE4\xB8\xAD \xE2\x82\xAC)",
+                                            "N20 M30"};
     const Case cases[] = {
         {"CR LF", "%\r\nN10 G0 X1\r\nN20 M30\r\n", lines},
         {"LF", "%\nN10 G0 X1\nN20 M30", lines},
@@ -175,8 +190,13 @@ TEST(FormTextInput, AMarkedProgramFileRunsWithoutItsMarkOrIsNamedAsUtf16)
         {"mixed", "%\r\nN10 G0 X1\nN20 M30\r", lines},
         {"UTF-8 with its mark", "\xEF\xBB\xBF%\r\nN10 G0 X1\r\nN20 M30\r\n", lines},
         {"UTF-8 mark on a one-line file", "\xEF\xBB\xBF%", {"%"}},
-        {"UTF-16 little-endian", std::string("\xFF\xFE%\0\r\0\n\0M\0" "3\0" "0\0", 14), {}},
-        {"UTF-16 big-endian", std::string("\xFE\xFF\0%\0\r\0\n\0M\0" "3\0" "0", 14), {}},
+        {"UTF-8 with its mark, a CJK comment",
+         "\xEF\xBB\xBF%\r\nN10 G0 X1 (\xE4\xB8\xAD \xE2\x82\xAC)\r\nN20 M30\r\n", noted},
+        {"UTF-16 little-endian", std::string("\xFF\xFE%\0\r\0\n\0M\0" "3\0" "0\0", 14),
+         {"%", "M30"}},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0%\0\r\0\n\0M\0" "3\0" "0", 14), {"%", "M30"}},
+        {"UTF-16 little-endian, a CJK comment", Utf16File(wide, false), noted},
+        {"UTF-16 big-endian, a CJK comment", Utf16File(wide, true), noted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -186,19 +206,17 @@ TEST(FormTextInput, AMarkedProgramFileRunsWithoutItsMarkOrIsNamedAsUtf16)
         for (int pass = 0; pass < 2; ++pass) {
             for (const std::string &line : c.Lines)
                 EXPECT_EQ(Next(in).Line, line);
-            if (c.Lines.empty()) {
-                EXPECT_EQ(Next(in).Position, ReadLineFailed);
-                EXPECT_EQ(in.LastError(), "\"" + path + "\" is UTF-16 text, which is not run: open "
-                                                          "it in the editor, which converts it");
-            }
             EXPECT_EQ(Next(in).Position, -1);
             in.Rewind();
         }
-        if (c.Lines.size() > 1) {
-            EXPECT_EQ(in.FindLabel("N10"), 1);
-            std::string first;
-            in.GetLine(0, first);
-            EXPECT_EQ(first, "%");
+        if (c.Lines.size() > 2) {
+            EXPECT_EQ(in.FindLabel("N20"), 2);
+            std::string text;
+            in.GetLine(1, text);
+            EXPECT_EQ(text, c.Lines[1]);
+            int line = 2;
+            in.GotoLine(line);
+            EXPECT_EQ(Next(in).Line, "N20 M30");
         }
     }
 }

@@ -471,6 +471,9 @@ TEST(RapidFeedDialog, AFeedThatDoesNotReadIsRefusedNamingIt)
         {"letters for zeros", "1OOO", false, 1200},
         {"empty", "", false, 1200},
         {"negative", "-5", false, 1200},
+        {"two commas", "1,2,5", false, 1200},
+        {"huge", "1e300", false, 1200},
+        {"a comma is the point", "900,5", true, 900.5},
         {"zero reads", "0", true, 0},
         {"a number reads", " 900.5 ", true, 900.5},
     };
@@ -479,7 +482,8 @@ TEST(RapidFeedDialog, AFeedThatDoesNotReadIsRefusedNamingIt)
         messages.ClearLog();
         TRapidFeed dialog(1200);
         dialog.show();
-        dialog.Feed->setText(c.Typed);
+        dialog.Feed->clear();
+        QTest::keyClicks(dialog.Feed, c.Typed);
         QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
         QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.Accepted);

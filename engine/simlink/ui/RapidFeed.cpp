@@ -1,5 +1,6 @@
 #include "engine/simlink/ui/RapidFeed.h"
 
+#include "engine/core/TypedNumber.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
@@ -45,9 +46,13 @@ void TRapidFeed::Follow()
 
 namespace {
 
-bool ReadFeed(const QString &Text, double &Feed)
+// A feed in mm/min, 0 or more, read by the one number rule of the
+// operator's fields ("900,5" is 900.5).
+const TNumberField FeedField{"Above Feed Rate", false, 0};
+
+bool ReadFeed(const QString &Text, double &Feed, std::string &Why)
 {
-    return TryStrToFloat(Text.trimmed().toStdString(), Feed) && Feed >= 0;
+    return ReadTypedNumber(FeedField, Text.toStdString(), Feed, Why);
 }
 
 } // namespace
@@ -57,7 +62,8 @@ double TRapidFeed::Threshold() const
     if (RapidOnly->isChecked())
         return -1;
     double feed = 0;
-    return ReadFeed(Feed->text(), feed) ? feed : FThreshold;
+    std::string why;
+    return ReadFeed(Feed->text(), feed, why) ? feed : FThreshold;
 }
 
 // A typo ("1OOO") taken as 0 would draw every feed as a rapid and be kept
@@ -65,11 +71,9 @@ double TRapidFeed::Threshold() const
 void TRapidFeed::accept()
 {
     double feed = 0;
-    if (!RapidOnly->isChecked() && !ReadFeed(Feed->text(), feed)) {
-        MessageDlg(windowTitle().toStdString(),
-                   "Above Feed Rate \"" + Feed->text().toStdString() +
-                       "\" is not a feed rate (mm/min, 0 or more)",
-                   mtError, mbOK);
+    std::string why;
+    if (!RapidOnly->isChecked() && !ReadFeed(Feed->text(), feed, why)) {
+        MessageDlg(windowTitle().toStdString(), why, mtError, mbOK);
         Feed->setFocus();
         Feed->selectAll();
         return;

@@ -148,7 +148,7 @@ TEST_F(EverydayUse, TheWizardWritesTheValuesTypedIntoItsFields)
     EXPECT_EQ(shown["X emptied"], "");
     EXPECT_EQ(shown["X"], "10");
     EXPECT_EQ(shown["R"], "3");
-    EXPECT_EQ(refusal, "'-' is not a valid floating point value");
+    EXPECT_EQ(refusal, "Feed: \"-\" is not a number");
     EXPECT_TRUE(stayed) << "OK took a field that is no number";
     EXPECT_EQ(editor->LineText(8), "N45 G98 G81 X10 Z-5 R3 F80");
     EXPECT_EQ(editor->LineText(9), "N50 G01 X70 Y20 F300");

@@ -524,13 +524,13 @@ TEST_F(EverydayWork, TheWizardRefusesValuesOutsideTheirWordsRange)
     ASSERT_NE(OpenPopup(), nullptr);
     PickFromPopup(OpenPopup(), {"Wizard..."});
     ASSERT_TRUE(WaitFor(wizardDone, 2000)) << ShownWindows();
-    const std::string kRange = "Number of repeat patterns - K: \"%\" is out of range 1 - 9999";
+    const std::string kRange = "Number of repeat patterns - K: \"%\" is out of range (1 - 9999)";
     const auto range = [](std::string Text, const std::string &Typed) {
         return Text.replace(Text.find('%'), 1, Typed);
     };
+    const std::string kFraction = "Number of repeat patterns - K: \"2.5\" is not a whole number";
     EXPECT_EQ(refusals, (std::vector<std::string>{range(kRange, "-3"), range(kRange, "0"),
-                                                  range(kRange, "10000"),
-                                                  "'2.5' is not a valid integer value", ""}));
+                                                  range(kRange, "10000"), kFraction, ""}));
     EXPECT_NE(editor->LineText(15).find("K9999"), std::string::npos) << editor->LineText(15);
 
     // A sub-program call inserted after N140.
@@ -548,11 +548,12 @@ TEST_F(EverydayWork, TheWizardRefusesValuesOutsideTheirWordsRange)
     ASSERT_NE(OpenPopup(), nullptr);
     PickFromPopup(OpenPopup(), {"Wizards", "Sub Program Operations"});
     ASSERT_TRUE(WaitFor(wizardDone, 2000)) << ShownWindows();
-    EXPECT_EQ(refusals, (std::vector<std::string>{"Sub program id: \"12345\" is out of range 1 - 9999",
-                                                  "Sub program id: \"0\" is out of range 1 - 9999",
-                                                  "Sub program repeats: \"0\" is out of range 1 - 999",
-                                                  "Sub program repeats: \"1000\" is out of range 1 - 999",
-                                                  ""}));
+    EXPECT_EQ(refusals,
+              (std::vector<std::string>{"Sub program id: \"12345\" is out of range (1 - 9999)",
+                                        "Sub program id: \"0\" is out of range (1 - 9999)",
+                                        "Sub program repeats: \"0\" is out of range (1 - 999)",
+                                        "Sub program repeats: \"1000\" is out of range (1 - 999)",
+                                        ""}));
     const QString text = editor->RichEdit()->toPlainText();
     EXPECT_TRUE(text.contains("M98 P9990123")) << text.toStdString();
     EXPECT_FALSE(text.contains("P22345")) << text.toStdString();
@@ -891,7 +892,7 @@ TEST_F(EverydayWork, GotoLineTakesTheNumberAsTyped)
     bool stayed = false;
     WhenModal([&](QWidget &Request) {
         ExpectWindowFits(&Request);
-        auto *field = Request.findChild<QSpinBox *>("number");
+        auto *field = Request.findChild<QLineEdit *>("number");
         ASSERT_NE(field, nullptr);
         TypeInto(field, "250");
         WhenModal([&](QWidget &Box) {
@@ -904,7 +905,7 @@ TEST_F(EverydayWork, GotoLineTakesTheNumberAsTyped)
         ClickButton(Request, "OK");
     });
     ChooseMenu({"Editor", "Search", "Goto Line Number..."});
-    EXPECT_EQ(said, "Enter Line number: 250 is out of range 1 - " + last);
+    EXPECT_EQ(said, "Enter Line number: \"250\" is out of range (1 - " + last + ")");
     EXPECT_TRUE(stayed) << "the dialog stays to put the number right";
     EXPECT_EQ(Editor()->RichEdit()->textCursor().blockNumber(), 14) << "line 15 is gone to";
     EXPECT_TRUE(Unexpected.empty());

@@ -730,13 +730,15 @@ TEST_F(OperatorWindows, ThePanelsCoordinatesMCodesAndMachineInformation)
     Click(panel->View_CoOrds);
     EXPECT_TRUE(panel->ProgDisp->isVisible());
 
-    // "Enter an M code": "x5.5" is no integer (the error, nothing sent),
-    // then " 8" goes out as M8.
+    // "Enter an M code": "x5.5" and "1x2" are no whole numbers (the error
+    // naming the field, nothing sent, no M12), then " 8" goes out as M8.
     const struct {
         const char *Typed;
         std::vector<int> Sent;
         std::vector<std::string> Errors;
-    } entries[] = {{"x5.5", {}, {"'5.5' is not a valid integer value"}}, {" 8", {8}, {}}};
+    } entries[] = {{"x5.5", {}, {"Enter an M code: \"x5.5\" is not a number"}},
+                   {"1x2", {}, {"Enter an M code: \"1x2\" is not a number"}},
+                   {" 8", {8}, {}}};
     for (const auto &e : entries) {
         SCOPED_TRACE(e.Typed);
         Requests.clear();

@@ -407,21 +407,30 @@ std::string Utf16File(const std::u16string &Text)
 }
 
 // A program saved as UTF-16 opens from File > Open... as the text it holds:
-// five lines, no mark, no characters between the characters.
+// five lines, no mark, no characters between the characters; a comment
+// with characters no 8-bit text holds (CJK) shows them as they are.
 TEST_F(TarnwickUser, AUtf16ProgramOpensAsItsText)
 {
     Start();
-    Dir.Write("wide.fnc", Utf16File(u"%\r\nN1 G0 X1\r\n(\u00C4NDERN)\r\nM30\r\n%\r\n"));
-    FileAnswers.push_back(Dir.File("wide.fnc"));
-    ChooseMenu({"File", "Open..."});
-    Serve();
-    TEditorForm *editor = Editor(*this);
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->windowTitle().toStdString().find("wide.fnc") != std::string::npos, true)
-        << editor->windowTitle().toStdString();
-    const QString shown = editor->RichEdit()->toPlainText();
-    EXPECT_EQ(shown, QString::fromUtf16(u"%\nN1 G0 X1\n(\u00C4NDERN)\nM30\n%"));
-    EXPECT_EQ(editor->RichEdit()->LineCount(), 5);
+    const struct {
+        const char *Name;
+        std::u16string Comment;
+    } rows[] = {{"an umlaut", u"(\u00C4NDERN)"}, {"CJK and a euro sign", u"(\u4E2D\u6587 \u20AC)"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string name = std::string("wide") + char('0' + (&row - rows)) + ".fnc";
+        Dir.Write(name, Utf16File(u"%\r\nN1 G0 X1\r\n" + row.Comment + u"\r\nM30\r\n%\r\n"));
+        FileAnswers.push_back(Dir.File(name));
+        ChooseMenu({"File", "Open..."});
+        Serve();
+        TEditorForm *editor = Editor(*this);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle().toStdString().find(name) != std::string::npos, true)
+            << editor->windowTitle().toStdString();
+        const QString shown = editor->RichEdit()->toPlainText();
+        EXPECT_EQ(shown, QString::fromStdU16String(u"%\nN1 G0 X1\n" + row.Comment + u"\nM30\n%"));
+        EXPECT_EQ(editor->RichEdit()->LineCount(), 5);
+    }
     EXPECT_TRUE(Unexpected.empty());
 }
 
@@ -456,10 +465,10 @@ TEST_F(TarnwickUser, AFailedOpenSaysWhyAndKeepsTheProgram)
         {"a folder dropped on the window",
          [&] { DropFiles({QString::fromStdString(Dir.File("programs"))}, Form().MdiArea()); },
          "File not found."},
-        {"File > Open of a UTF-16 program with a character of no 8-bit form",
+        {"File > Open of a marked UTF-8 program with bytes that are no UTF-8",
          [&] {
-             Dir.Write("chinese.fnc", Utf16File(u"%\r\n(\u4E2D)\r\nM30"));
-             FileAnswers.push_back(Dir.File("chinese.fnc"));
+             Dir.Write("cut.fnc", "\xEF\xBB\xBF%\r\n(\xE4\xB8)\r\nM30");
+             FileAnswers.push_back(Dir.File("cut.fnc"));
              ChooseMenu({"File", "Open..."});
          },
          "\"" /* the file's name, then why */},
@@ -479,9 +488,9 @@ TEST_F(TarnwickUser, AFailedOpenSaysWhyAndKeepsTheProgram)
         EXPECT_TRUE(said[0].startsWith(c.Says)) << said[0].toStdString();
         if (std::string(c.Says) == "\"") {
             EXPECT_EQ(said[0].toStdString(),
-                      "\"" + Dir.File("chinese.fnc") +
-                          "\" is not opened: its line 2 holds the character U+4E2D, which 8-bit "
-                          "program text cannot hold.");
+                      "\"" + Dir.File("cut.fnc") +
+                          "\" is not opened: its line 2 holds the bytes E4 B8, which are no "
+                          "UTF-8 text.");
         }
         EXPECT_TRUE(OpenProgram(*this) == before)
             << "now: " << OpenProgram(*this).Caption << " | " << OpenProgram(*this).FilePanel

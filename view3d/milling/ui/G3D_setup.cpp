@@ -3,6 +3,7 @@
 #include "components/rspin/ui/RSpin.h"
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
+#include "engine/core/TypedNumber.h"
 #include "platform/MessageService.h"
 #include "platform/ui/ColourDialog.h"
 #include "platform/ui/ModalRunner.h"
@@ -32,6 +33,32 @@ namespace orv {
 namespace {
 
 QColor ToQColor(int32_t C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
+
+// The number fields, read by the operator's number rule: a whole count of
+// moves kept in the path, a grid size in mm.
+const TNumberField MoveHistoryField{"Path History", true, 1, 50000};
+const TNumberField GridSizeField{"3D Grid Size (mm)", false, 0.1, 3};
+
+// A setup number field takes every key typed: a comma is the decimal point,
+// and a letter or a second separator is refused by OK naming the field,
+// never dropped with a beep so that "0,5" would stand as 5.
+class TSetupNumberEdit : public TRSpinEdit {
+public:
+    using TRSpinEdit::TRSpinEdit;
+    bool AcceptsChar(char Key) const override
+    {
+        const bool printable = static_cast<unsigned char>(Key) >= 32 && Key != 127;
+        return printable ? EditorEnabled() && !isReadOnly() : TRSpinEdit::AcceptsChar(Key);
+    }
+};
+
+// The field's value, or Kept while its text is none (half typed).
+double TypedOr(const TRSpinEdit &Edit, const TNumberField &Field, double Kept)
+{
+    double value = 0;
+    std::string why;
+    return ReadTypedNumber(Field, Edit.text().toStdString(), value, why) ? value : Kept;
+}
 
 } // namespace
 
@@ -183,7 +210,7 @@ void TG3D_setup::BuildControls()
     grid->addWidget(BilletOutline, 3, 1);
 
     auto spin = [this](const char *Name, double Min, double Max, double Step) {
-        auto *s = new TRSpinEdit(this);
+        auto *s = new TSetupNumberEdit(this);
         s->setObjectName(Name);
         s->SetMinValue(Min);
         s->SetMaxValue(Max);
@@ -250,6 +277,8 @@ void TG3D_setup::BuildControls()
     auto *cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("BitBtn2");
     connect(ok, &QPushButton::clicked, this, [this] {
+        if (!NumbersRead())
+            return;
         OKBtnClick();
         accept();
     });
@@ -329,8 +358,8 @@ void TG3D_setup::FromControls()
     s.ShowArcs = arcs->isChecked();
     s.ShowCutter = show_cutter->isChecked();
     s.ShowBillet = BilletOutline->isChecked();
-    s.MoveHistory = static_cast<double>(MoveHistory->Value());
-    s.GridSize = static_cast<double>(GridSize->Value());
+    s.MoveHistory = TypedOr(*MoveHistory, MoveHistoryField, s.MoveHistory);
+    s.GridSize = TypedOr(*GridSize, GridSizeField, s.GridSize);
     if (MatSelect->checkedId() >= 0)
         s.MaterialType = MatSelect->checkedId();
     s.Shiny = ShinyCheck->isChecked();
@@ -424,6 +453,26 @@ void TG3D_setup::rapid_CMouseDown(TColourShape *Shape)
         FromControls();
     }
     ApplyMaterial();
+}
+
+// A field whose text is no number of its kind within its range is named
+// with the reason; the dialog stays on it and nothing is taken.
+bool TG3D_setup::NumbersRead()
+{
+    const std::pair<TRSpinEdit *, const TNumberField *> fields[] = {
+        {MoveHistory, &MoveHistoryField}, {GridSize, &GridSizeField}};
+    for (auto [edit, field] : fields) {
+        double value = 0;
+        std::string why;
+        if (ReadTypedNumber(*field, edit->text().toStdString(), value, why))
+            continue;
+        MessageDlg(windowTitle().toStdString(), why, mtError, mbOK);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    FromControls();
+    return true;
 }
 
 void TG3D_setup::OKBtnClick()

@@ -111,6 +111,8 @@ private:
     void BuildPreview();
     void ToControls();
     void FromControls();
+    // OK: every number field read, or the first that is none named (false).
+    bool NumbersRead();
     void ShowPicture(const TGLPicture &Picture);
     bool LoadPicture(const std::string &File);
 

@@ -18,6 +18,8 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -249,6 +251,79 @@ TEST(G3D_setup, ShinyAndMattExcludeEachOtherAndShinySetsTheBilletMaterial)
     setup.NotUsePlastic->click();
     EXPECT_FALSE(setup.MattCheck->isChecked());
     EXPECT_EQ(setup.Settings().BilletMaterial, 7);
+}
+
+// A key pressed and released on Widget, with its text.
+void PressKey(QWidget *Widget, int Key, Qt::KeyboardModifiers Modifiers, const QString &Text)
+{
+    QKeyEvent press(QEvent::KeyPress, Key, Modifiers, Text);
+    QApplication::sendEvent(Widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Key, Modifiers, Text);
+    QApplication::sendEvent(Widget, &release);
+}
+
+// The number fields typed with real keys and OK clicked: a comma is the
+// decimal point; anything else is refused with one box naming the field,
+// the dialog stays, and the settings keep their value (nothing marked for
+// saving).
+TEST(G3D_setup, TypedNumbersAreReadAsMeantOrRefusedNamingTheField)
+{
+    test::TTempDir dir;
+    TScriptedMessages messages;
+    TMessageServiceScope scope(messages);
+    const struct {
+        const char *Name;
+        const char *Field;
+        const char *Typed;
+        double Value;        // read as meant
+        const char *Refusal; // else the box's text
+    } rows[] = {
+        {"grid: a comma is the point", "GridSize", "0,5", 0.5, nullptr},
+        {"grid: a point", "GridSize", "1.5", 1.5, nullptr},
+        {"grid: two commas", "GridSize", "0,5,1", 0,
+         "3D Grid Size (mm): \"0,5,1\" is not a number"},
+        {"grid: a letter", "GridSize", "1x5", 0, "3D Grid Size (mm): \"1x5\" is not a number"},
+        {"grid: empty", "GridSize", "", 0, "3D Grid Size (mm): \"\" is not a number"},
+        {"grid: out of range", "GridSize", "5", 0,
+         "3D Grid Size (mm): \"5\" is out of range (0.1 - 3)"},
+        {"grid: huge", "GridSize", "1e300", 0, "3D Grid Size (mm): \"1e300\" is not a number"},
+        {"history: a fraction", "MoveHistory", "2,5", 0,
+         "Path History: \"2,5\" is not a whole number"},
+        {"history: the largest", "MoveHistory", "50000", 50000, nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        messages.ClearLog();
+        TG3D_setup setup;
+        setup.LoadSettings(dir.Write("Tarnwick.ini", ""));
+        const TG3D_settings opened = setup.Settings();
+        RunAndPress(
+            [&row](TG3D_setup &S) {
+                auto *field = S.findChild<TRSpinEdit *>(row.Field);
+                field->setFocus();
+                PressKey(field, Qt::Key_A, Qt::ControlModifier, "");
+                PressKey(field, Qt::Key_Backspace, Qt::NoModifier, "");
+                for (QChar c : QString(row.Typed))
+                    PressKey(field, 0, Qt::NoModifier, c);
+            },
+            "OKBtn");
+        const bool taken = setup.Execute();
+        SetModalScript(nullptr);
+        const double read = std::string(row.Field) == "GridSize" ? setup.Settings().GridSize
+                                                                 : setup.Settings().MoveHistory;
+        if (!row.Refusal) {
+            EXPECT_TRUE(taken);
+            EXPECT_TRUE(messages.Log().empty()) << messages.Log().front().Text;
+            EXPECT_DOUBLE_EQ(read, row.Value);
+            continue;
+        }
+        EXPECT_FALSE(taken) << "OK took a number the operator did not type";
+        ASSERT_EQ(messages.Log().size(), 1u);
+        EXPECT_EQ(messages.Log()[0].Text, row.Refusal);
+        EXPECT_DOUBLE_EQ(setup.Settings().GridSize, opened.GridSize);
+        EXPECT_DOUBLE_EQ(setup.Settings().MoveHistory, opened.MoveHistory);
+        EXPECT_FALSE(setup.Dirty());
+    }
 }
 
 } // namespace
