@@ -43,6 +43,6 @@ if(ORV_WITH_QT)
             ${ORV_VIEW2D_DIR}/tests/View2dCanvasTest.cpp
             ${ORV_VIEW2D_DIR}/tests/View2dDialogsTest.cpp
             ${ORV_VIEW2D_DIR}/tests/View2dPictureDialogTest.cpp
-        DEPS orv_engine_view2d_ui
+        DEPS orv_engine_view2d_ui Qt6::Test
         QT)
 endif()

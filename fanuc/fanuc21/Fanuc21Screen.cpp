@@ -4,6 +4,7 @@
 #include "engine/core/DIniFile.h"
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
+#include "engine/core/TypedNumber.h"
 #include "fanuc/FanucButtons.h"
 #include "fanuc/FanucOffsets.h"
 #include "fanuc/fanuc21/Fanuc21Input.h"
@@ -712,13 +713,16 @@ void TFanucScreen::SetPositionDisplay(int Kind)
 void TFanucScreen::PresetRelative(bool WithValue)
 {
     if (WithValue) {
-        const double v = UnitsTextToMM(CleanNumberText(KeyInText()), Units);
-        if (SelectedAxis <= 2) {
-            Origin[SelectedAxis] = Machine[SelectedAxis] - v;
-            SelectedAxis = 4;
-        } else {
-            ShowError("FORMAT ERROR");
-        }
+        // The key-in read as every typed number is ("12,5" is 12.5); one
+        // that is no number, or none at all, is a format error and the
+        // reading stays as it was.
+        static const TNumberField length{"PRESET", false, -99999, 99999};
+        double typed = 0;
+        std::string why;
+        if (SelectedAxis > 2 || !ReadTypedNumber(length, KeyInText(), typed, why))
+            return ShowError("FORMAT ERROR");
+        Origin[SelectedAxis] = Machine[SelectedAxis] - UnitsToMM(Units, typed);
+        SelectedAxis = 4;
     } else if (SelectedAxis <= 2) {
         Origin[SelectedAxis] = Machine[SelectedAxis];
     } else if (SelectedAxis == 3) {

@@ -120,14 +120,26 @@ TEST_F(StationTest, PosCyclesAbsoluteRelativeAll)
     }
 }
 
-TEST_F(StationTest, PresetReadsTheKeyInInTheStationsUnits)
+// The key-in is read as every typed number is: a comma is the point; a
+// key-in that is no number is a format error and the reading stays.
+TEST_F(StationTest, PresetReadsTheKeyInInTheStationsUnitsOrIsAFormatError)
 {
     const struct {
         TUnits Units;
         const char *Typed;
         const char *Shown;
-    } cases[] = {{Metric, "12.5", "12.500"}, {Inch, "0.5", "0.5000"}};
+        const char *Error;
+    } cases[] = {
+        {Metric, "12.5", "12.500", ""},
+        {Inch, "0.5", "0.5000", ""},
+        {Metric, "12,5", "12.500", ""},
+        {Metric, "-3", "-3.000", ""},
+        {Metric, "1Y2", "40.000", "FORMAT ERROR"},
+        {Metric, "1.2.5", "40.000", "FORMAT ERROR"},
+        {Metric, "", "40.000", "FORMAT ERROR"},
+    };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
         TFanucScreen &s = Make();
         s.SetUnits(c.Units);
         TMachineReadout report{};
@@ -137,8 +149,10 @@ TEST_F(StationTest, PresetReadsTheKeyInInTheStationsUnits)
         EXPECT_EQ(s.SelectedAxis, 0);
         Keys(std::string("\"") + c.Typed + "\" SK2");
         s.ShowPositions(report);
-        EXPECT_EQ(s.Text("XRObig"), c.Shown);
-        EXPECT_EQ(s.Text("EditLine"), ">_");
+        EXPECT_EQ(s.Text("XRObig"), c.Units == Inch && *c.Error ? "1.5748" : c.Shown);
+        EXPECT_EQ(s.ErrorText, c.Error);
+        if (*c.Error == 0)
+            EXPECT_EQ(s.Text("EditLine"), ">_");
     }
 }
 

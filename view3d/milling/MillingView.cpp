@@ -1,6 +1,7 @@
 #include "view3d/milling/MillingView.h"
 
 #include "engine/core/DUtils.h"
+#include "engine/core/TypedNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,10 +115,18 @@ std::string TMillingView::MeasureText(int Axis) const
     return names[Axis] + FloatToUnitsText(FUnits == Inch, value[Axis]);
 }
 
-void TMillingView::SetDatumText(int Axis, const std::string &Text)
+bool TMillingView::SetDatumText(int Axis, const std::string &Text, std::string &Why)
 {
+    static const char *const captions[3] = {"Datum Position X", "Datum Position Y",
+                                            "Datum Position Z"};
+    // A datum farther than any machine's travel is a slip of the keys.
+    const TNumberField field{captions[Axis], false, -99999, 99999};
+    double value = 0;
+    if (!ReadTypedNumber(field, Text, value, Why))
+        return false;
     double *datum[3] = {&Billet.DatumX, &Billet.DatumY, &Billet.DatumZ};
-    *datum[Axis] = UnitsTextToMM(CleanNumberText(Text), FUnits == Inch ? 1 : 0);
+    *datum[Axis] = UnitsToMM(FUnits == Inch ? 1 : 0, value);
+    return true;
 }
 
 std::string TMillingView::DatumText(int Axis) const

@@ -47,8 +47,11 @@ public:
     // "X: ", "Y: ", "Z: " and the probe's coordinate in the view's units
     // (Axis 0, 1, 2).
     std::string MeasureText(int Axis) const;
-    // A datum edit's text (the view's units) as the datum offset in mm.
-    void SetDatumText(int Axis, const std::string &Text);
+    // A datum edit's text (the view's units) as the datum offset in mm, read
+    // by the rule of every typed number ("-1,5" is -1.5). A text that is no
+    // number leaves the datum where it is: false, with Why naming the field
+    // and the reason.
+    bool SetDatumText(int Axis, const std::string &Text, std::string &Why);
     std::string DatumText(int Axis) const;
 
     TUnits Units() const { return FUnits; }

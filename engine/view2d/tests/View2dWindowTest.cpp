@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -565,6 +567,37 @@ TEST_F(View2dWindow, DatumFollowsTheMouseAndTheEdits)
     EXPECT_TRUE(Form.DatumEditPending());
     Loop.Advance(300);
     EXPECT_EQ(Form.DatumPixel(), (TPixel{80, 40}));
+}
+
+// A datum typed with real keys is read as every number field reads one: a
+// comma is the point; a key that would make it no number is not taken.
+TEST_F(View2dWindow, ATypedDatumIsReadWithACommaAsThePoint)
+{
+    const struct {
+        const char *Keys;
+        double Value;
+        const char *Shown;
+    } cases[] = {
+        {"2,5", 2.5, "2.5000"},
+        {"-1,25", -1.25, "-1.2500"},
+        {"2.5", 2.5, "2.5000"},
+        {"2,0,5", 2.05, "2.0500"}, // the second mark is not taken
+        {"2x5", 25, "25.0000"},    // nor a letter
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Keys);
+        TForm2D Form(std::make_unique<TForm2DWindow>());
+        auto &W = *static_cast<TForm2DWindow *>(Form.View());
+        auto *EditX = W.findChild<QDoubleSpinBox *>("DatumX");
+        ASSERT_TRUE(EditX);
+        EditX->setFocus();
+        EditX->selectAll();
+        QTest::keyClick(EditX, Qt::Key_Delete);
+        QTest::keyClicks(EditX, c.Keys);
+        QTest::keyClick(EditX, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(EditX->value(), c.Value);
+        EXPECT_EQ(EditX->text().toStdString(), c.Shown);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "components/scpanel/ui/ScPanel.h"
 #include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
+#include "engine/core/TypedNumber.h"
 #include "engine/view2d/ui/element_info_form.h"
 #include "engine/view2d/ui/graphic_setup.h"
 #include "localise/ui/LxQtTranslator.h"
@@ -31,6 +32,26 @@
 namespace orv {
 
 namespace {
+
+// A datum edit that reads what is typed as every number field does: a
+// comma is the decimal point ("2,5" is 2.5, where the plain box took the
+// comma for a thousands mark and made it 25); a second decimal mark or a
+// letter is not taken.
+class TDatumSpinBox : public QDoubleSpinBox {
+public:
+    QValidator::State validate(QString &Text, int &Pos) const override
+    {
+        QString pointed = QString::fromStdString(WithDecimalPoint(Text.toStdString()));
+        if (pointed.contains(','))
+            return QValidator::Invalid;
+        return QDoubleSpinBox::validate(pointed, Pos);
+    }
+    double valueFromText(const QString &Text) const override
+    {
+        return QDoubleSpinBox::valueFromText(
+            QString::fromStdString(WithDecimalPoint(Text.toStdString())));
+    }
+};
 
 QString Tr(const char *Text)
 {
@@ -240,8 +261,8 @@ void TForm2DWindow::BuildDatumPanel()
 {
     FDatumPanel = new QWidget;
     auto *Row = new QHBoxLayout(FDatumPanel);
-    FDatumX = new QDoubleSpinBox;
-    FDatumY = new QDoubleSpinBox;
+    FDatumX = new TDatumSpinBox;
+    FDatumY = new TDatumSpinBox;
     FDatumX->setObjectName("DatumX");
     FDatumY->setObjectName("DatumY");
     for (QDoubleSpinBox *Edit : {FDatumX, FDatumY}) {

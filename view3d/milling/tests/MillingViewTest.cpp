@@ -156,27 +156,37 @@ TEST(MillingView, ProbeRidesOnTheCutSurfaceAndStaysOnTheBillet)
     EXPECT_EQ(view.MeasureText(1), "Y: 1.9685");
 }
 
-TEST(MillingView, DatumEditsReadInTheViewsUnits)
+// A datum typed by the rule of every number field: a comma is the point;
+// anything else leaves the datum where it stood and says why.
+TEST(MillingView, DatumEditsReadInTheViewsUnitsOrAreRefusedNamingTheField)
 {
     struct {
         const char *Name;
         TUnits Units;
         const char *Text;
-        double Mm;
-        const char *Shown;
+        double Mm; // the datum after the typing (it starts at 7)
+        const char *Why;
     } cases[] = {
-        {"metric", Metric, "5", 5, "5.000"},
-        {"metric with a comma", Metric, "-1,5", -1.5, "-1.500"},
-        {"inch", Inch, "1", 25.4, "1.0000"},
-        {"no number", Metric, "abc", 0, "0.000"},
+        {"metric", Metric, "5", 5, ""},
+        {"metric with a comma", Metric, "-1,5", -1.5, ""},
+        {"blanks around it", Metric, " 2.25 ", 2.25, ""},
+        {"inch", Inch, "1", 25.4, ""},
+        {"letters", Metric, "abc", 7, "Datum Position X: \"abc\" is not a number"},
+        {"two decimal marks", Metric, "1,2,5", 7, "Datum Position X: \"1,2,5\" is not a number"},
+        {"a letter inside", Metric, "1x2", 7, "Datum Position X: \"1x2\" is not a number"},
+        {"emptied", Metric, "", 7, "Datum Position X: \"\" is not a number"},
+        {"huge", Metric, "1e300", 7, "Datum Position X: \"1e300\" is not a number"},
+        {"beyond any travel", Metric, "123456", 7, "is out of range"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TMillingView view;
+        view.Billet.DatumX = 7;
         view.SetUnits(c.Units);
-        view.SetDatumText(0, c.Text);
+        std::string why;
+        EXPECT_EQ(view.SetDatumText(0, c.Text, why), *c.Why == 0);
         EXPECT_DOUBLE_EQ(view.Billet.DatumX, c.Mm);
-        EXPECT_EQ(view.DatumText(0), c.Shown);
+        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
     }
 }
 

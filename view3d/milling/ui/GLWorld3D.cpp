@@ -25,11 +25,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 namespace orv {
 
@@ -210,7 +212,8 @@ void TGLWorld3D::BuildToolbars()
         edit->setObjectName(names[i]);
         edit->setText("0.000");
         edit->resize(64, 22);
-        edit->OnChange = [this](TFlatEdit *) { EditXOffsetChange(); };
+        edit->OnChange = [this, i](TFlatEdit *) { DatumEdited(i); };
+        connect(edit, &QLineEdit::editingFinished, this, [this, i] { DatumEditFinished(i); });
         new TToolbarSep(ToolBarDatum);
     }
     ToolBarDatum->SetDockedTo(DockTop);
@@ -534,9 +537,46 @@ void TGLWorld3D::EditXOffsetChange()
     if (FUpdating)
         return;
     TFlatEdit *edits[3] = {EditXOffset, EditYOffset, EditZOffset};
+    std::string why;
     for (int i = 0; i < 3; ++i)
-        SetDatumText(i, edits[i]->text().toStdString());
+        SetDatumText(i, edits[i]->text().toStdString(), why);
     PlaceDatumSymbol();
+}
+
+// The datum follows the typing as far as it reads; a text on its way to a
+// number ("-", "1,") leaves it where it stands.
+void TGLWorld3D::DatumEdited(int Axis)
+{
+    if (FUpdating)
+        return;
+    const double datum[3] = {Billet.DatumX, Billet.DatumY, Billet.DatumZ};
+    if (!FDatumTyping[Axis])
+        FDatumBeforeTyping[Axis] = datum[Axis];
+    FDatumTyping[Axis] = true;
+    EditXOffsetChange();
+}
+
+// At the end of the typing a text that is no number is refused: the datum
+// goes back to where it stood before the typing, the edit shows it, and a
+// box, posted so that its focus does not end the edit a second time, names
+// the field and why.
+void TGLWorld3D::DatumEditFinished(int Axis)
+{
+    TFlatEdit *edits[3] = {EditXOffset, EditYOffset, EditZOffset};
+    const bool typed = std::exchange(FDatumTyping[Axis], false);
+    std::string why;
+    if (FUpdating || SetDatumText(Axis, edits[Axis]->text().toStdString(), why))
+        return;
+    double *datum[3] = {&Billet.DatumX, &Billet.DatumY, &Billet.DatumZ};
+    if (typed)
+        *datum[Axis] = FDatumBeforeTyping[Axis];
+    FUpdating = true;
+    edits[Axis]->setText(QString::fromStdString(DatumText(Axis)));
+    FUpdating = false;
+    PlaceDatumSymbol();
+    QTimer::singleShot(0, this, [this, why] {
+        MessageDlg(Mess().Translate("Datum Position"), why, mtError, mbOK);
+    });
 }
 
 // --- capture ---------------------------------------------------------------------------

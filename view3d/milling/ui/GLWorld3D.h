@@ -70,6 +70,8 @@ public:
     void ReCaptureClick();
     void CancelClick();
     void EditXOffsetChange();
+    void DatumEdited(int Axis);
+    void DatumEditFinished(int Axis);
 
     // Components, by their form names.
     TDock *DockTop;
@@ -114,6 +116,9 @@ private:
     int FProbeMouseX = 0, FProbeMouseY = 0;
     bool FMeasuring = false;
     bool FUpdating = false;
+    // Where each datum stood when the typing into its edit began.
+    bool FDatumTyping[3] = {};
+    double FDatumBeforeTyping[3] = {};
     size_t FPathShown = 0; // path nodes handed to the scene
 };
 

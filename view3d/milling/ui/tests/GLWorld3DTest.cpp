@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,6 +286,53 @@ TEST_F(GLWorld3D, UseOffsetsShowsTheDatumBarAndMovesTheMarker)
     EXPECT_EQ(w.EditXOffset->text().toStdString(), w.Model().DatumText(0));
     EXPECT_EQ(w.EditXOffset->text().left(4), "0.19");
     EXPECT_DOUBLE_EQ(w.Model().Billet.DatumX, 5);
+}
+
+// Typed with real keys: a datum that reads moves the symbol as it is typed;
+// one that does not is refused at Return with a box naming the field, and
+// the edit shows the datum in force again.
+TEST_F(GLWorld3D, ADatumTypedIsTakenAsMeantOrRefusedNamingTheField)
+{
+    struct {
+        const char *Name;
+        const char *Keys;
+        double Mm;
+        const char *Why; // "" when taken
+    } cases[] = {
+        {"a comma is the point", "2,5", 2.5, ""},
+        {"two commas", "2,0,5", 3, "Datum Position X: \"2,0,5\" is not a number"},
+        {"a letter", "2x5", 3, "Datum Position X: \"2x5\" is not a number"},
+        {"emptied", "", 3, "Datum Position X: \"\" is not a number"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGLWorld3D w(Ini);
+        w.SetBilletSize(100, 50, 10);
+        if (!w.UseOffsets1->isChecked()) // the setting outlives the window
+            w.UseOffsets1->trigger();
+        w.show();
+        w.EditXOffset->setFocus();
+        w.EditXOffset->selectAll();
+        QTest::keyClicks(w.EditXOffset, "3");
+        QTest::keyClick(w.EditXOffset, Qt::Key_Return);
+        ASSERT_DOUBLE_EQ(w.Model().Billet.DatumX, 3);
+        Messages.ClearLog();
+        w.EditXOffset->selectAll();
+        QTest::keyClick(w.EditXOffset, Qt::Key_Delete);
+        QTest::keyClicks(w.EditXOffset, c.Keys);
+        QTest::keyClick(w.EditXOffset, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(w.Model().Billet.DatumX, c.Mm);
+        EXPECT_FLOAT_EQ(w.Scene().DatumSymbol->Position().X(), float(c.Mm) * 0.2f);
+        if (*c.Why == 0) {
+            EXPECT_TRUE(Messages.Log().empty());
+            continue;
+        }
+        ASSERT_EQ(Messages.Log().size(), 1u);
+        EXPECT_EQ(Messages.Log()[0].Caption, "Datum Position");
+        EXPECT_EQ(Messages.Log()[0].Text, c.Why);
+        EXPECT_EQ(w.EditXOffset->text().toStdString(), w.Model().DatumText(0));
+    }
 }
 
 TEST_F(GLWorld3D, OptionsOkAppliesTheSetupAndAGridChangeResetsTheBillet)
