@@ -241,27 +241,71 @@ void TMainForm::OpenMessageDictionary() {
         ini.ReadString("directories", "Language File", folder + "language.txt");
     const std::string translationFile =
         ini.ReadString("directories", "Translate File", folder + "translat.txt");
+    std::string settingFault;
+    const int language = PrimaryLanguageSetting(ini, settingFault);
     std::string error;
-    if (!Mess().OpenDictionary(languageFile, translationFile,
-                               ini.ReadInteger("Default Settings", "PrimaryLanguage", -1), error))
+    bool opened = Mess().OpenDictionary(languageFile, translationFile, language, error);
+    // Files that read and a number that names none of their languages: the
+    // setting is what is wrong, and the language of the system is used.
+    if (!opened && language != -1 &&
+        Mess().OpenDictionary(languageFile, translationFile, -1, error)) {
+        opened = true;
+        settingFault = FillIn(Mess().Translate(PrimaryLanguageFault(
+                                  "= %s names no language of \"%s\" (%s to %s)")),
+                              {FMainIni, std::to_string(language), languageFile, "0",
+                               std::to_string(Mess().Dictionary().GetLanguageCount() - 1)});
+    } else if (!settingFault.empty()) {
+        const std::string value = ini.ReadString("Default Settings", "PrimaryLanguage", "");
+        settingFault = FillIn(Mess().Translate(PrimaryLanguageFault(settingFault)),
+                              {FMainIni, Trim(value)});
+    }
+    if (!opened)
         std::fprintf(stderr, "%s\n", error.c_str());
     // Files that are not there are listed by the support check; files that
     // are there and do not read are named in the warning box.
     const bool filesThere = FileExists(languageFile) && FileExists(translationFile);
-    ReportDictionaryFaults(filesThere && !error.empty()
+    ReportDictionaryFaults(filesThere && !opened
                                ? FillIn("The dictionary files \"%s\" and \"%s\" could not be "
                                         "read, so the texts stay in English: %s",
                                         {languageFile, translationFile, error})
-                               : std::string());
+                               : std::string(),
+                           settingFault);
+}
+
+// [Default Settings] "PrimaryLanguage": the number of a language of the
+// language file, -1 (or no key at all) for the language of the system.
+// An empty value or one that is no number gives -1 and, in Fault, the
+// untranslated reason (its "%s" marks the value).
+int TMainForm::PrimaryLanguageSetting(const TIniFile &Ini, std::string &Fault) {
+    Fault.clear();
+    if (!Ini.ValueExists("Default Settings", "PrimaryLanguage"))
+        return -1;
+    const std::string text = Trim(Ini.ReadString("Default Settings", "PrimaryLanguage", ""));
+    int32_t language = -1;
+    if (text.empty())
+        Fault = "is empty";
+    else if (!TryStrToInt(text, language))
+        Fault = "= \"%s\" is no language number";
+    return Fault.empty() ? language : -1;
+}
+
+// The whole pattern of a fault of the language setting: the file, the key
+// and Why.
+std::string TMainForm::PrimaryLanguageFault(const std::string &Why) {
+    return "\"%s\" [Default Settings] \"PrimaryLanguage\" " + Why +
+           ": the language of the system is used";
 }
 
 // What of the language or translation file could not be read (the whole
 // file, or rows of it) is named once the window is up, in the chosen
 // language as far as the dictionary has it (in English when the dictionary
 // could not be opened); the program goes on with the rows that read.
-void TMainForm::ReportDictionaryFaults(const std::string &OpenError) {
+void TMainForm::ReportDictionaryFaults(const std::string &OpenError,
+                                       const std::string &SettingFault) {
     const TLxTextDictionary &dictionary = Mess().Dictionary();
-    std::string text = OpenError;
+    std::string text = SettingFault;
+    if (!OpenError.empty())
+        text += (text.empty() ? "" : "\n") + OpenError;
     for (const TPatternText &fault : dictionary.TableFaults())
         text += (text.empty() ? "" : "\n") + fault.Text(Mess().Translate(fault.Pattern));
     const std::vector<std::string> &faults = dictionary.RowFaults();

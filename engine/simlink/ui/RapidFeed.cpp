@@ -1,8 +1,10 @@
 #include "engine/simlink/ui/RapidFeed.h"
 
+#include "engine/core/Mess.h"
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
+#include "platform/PatternText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -67,8 +69,9 @@ void TRapidFeed::accept()
     double feed = 0;
     if (!RapidOnly->isChecked() && !ReadFeed(Feed->text(), feed)) {
         MessageDlg(windowTitle().toStdString(),
-                   "Above Feed Rate \"" + Feed->text().toStdString() +
-                       "\" is not a feed rate (mm/min, 0 or more)",
+                   FillIn(Mess().Translate("Above Feed Rate \"%s\" is not a feed rate (mm/min, "
+                                           "0 or more)"),
+                          {Feed->text().toStdString()}),
                    mtError, mbOK);
         Feed->setFocus();
         Feed->selectAll();
