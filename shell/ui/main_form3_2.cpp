@@ -53,6 +53,9 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -109,6 +112,50 @@ std::string ModalHint(int Index) {
     default:
         return Mess().Translate("Modal Group ") + std::to_string(Index);
     }
+}
+
+std::string FileBytes(const std::string &Name) {
+    std::ifstream in(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool IsUtf16(const std::string &Bytes) {
+    return Bytes.size() >= 2 && ((Bytes[0] == '\xFF' && Bytes[1] == '\xFE') ||
+                                 (Bytes[0] == '\xFE' && Bytes[1] == '\xFF'));
+}
+
+// Why the language file does not read, as far as its bytes tell: it holds
+// no row; it is UTF-16 beside an 8-bit translation table (the dictionary
+// reads both tables as the language file is written); or a row's language
+// id (its third column) is no number. Empty when none of these holds.
+std::string LanguageFileFault(const std::string &LanguageFile,
+                              const std::string &TranslationFile) {
+    const std::string bytes = FileBytes(LanguageFile);
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos)
+        return FillIn(Mess().Translate("\"%s\" holds no language: the texts stay in English"),
+                      {LanguageFile});
+    if (IsUtf16(bytes) && !IsUtf16(FileBytes(TranslationFile)))
+        return FillIn(Mess().Translate("\"%s\" is saved as UTF-16, but \"%s\" is 8-bit text: "
+                                       "save the language file as 8-bit text; the texts stay "
+                                       "in English"),
+                      {LanguageFile, TranslationFile});
+    std::istringstream lines(bytes);
+    int row = 0;
+    int32_t id = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++row;
+        const size_t first = line.find('\t');
+        const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const std::string text = Trim(line.substr(second + 1, line.find('\t', second + 1) -
+                                                                  second - 1));
+        if (!TryStrToInt(text, id))
+            return FillIn(Mess().Translate("\"%s\", row %s: the language id \"%s\" is no "
+                                           "number; the texts stay in English"),
+                          {LanguageFile, std::to_string(row), text});
+    }
+    return "";
 }
 
 // A panel's designed width, or wider when its text needs it.
@@ -264,12 +311,14 @@ void TMainForm::OpenMessageDictionary() {
     // Files that are not there are listed by the support check; files that
     // are there and do not read are named in the warning box.
     const bool filesThere = FileExists(languageFile) && FileExists(translationFile);
-    ReportDictionaryFaults(filesThere && !opened
-                               ? FillIn("The dictionary files \"%s\" and \"%s\" could not be "
-                                        "read, so the texts stay in English: %s",
-                                        {languageFile, translationFile, error})
-                               : std::string(),
-                           settingFault);
+    std::string fileFault;
+    if (filesThere && !opened)
+        fileFault = LanguageFileFault(languageFile, translationFile);
+    if (filesThere && !opened && fileFault.empty())
+        fileFault = FillIn("The dictionary files \"%s\" and \"%s\" could not be read, so the "
+                           "texts stay in English: %s",
+                           {languageFile, translationFile, error});
+    ReportDictionaryFaults(fileFault, settingFault);
 }
 
 // [Default Settings] "PrimaryLanguage": the number of a language of the

@@ -328,7 +328,8 @@ TEST_F(UserLanguage, ATranslationFileThatLeavesEverythingInEnglishIsNamed)
 
 // A language file that does not read (a German row's id typed "x", the
 // file empty, only the English row, saved as UTF-16) is named in the same
-// warning box as a broken translation table, not only on the error output.
+// warning box as a broken translation table, not only on the error output,
+// with what is wrong in it.
 TEST_F(UserLanguage, ALanguageFileThatDoesNotReadIsNamedInAWarningBox)
 {
     const std::string file = Dir.File("language.txt");
@@ -341,14 +342,20 @@ TEST_F(UserLanguage, ALanguageFileThatDoesNotReadIsNamedInAWarningBox)
     std::string utf16 = "\xFF\xFE";
     for (char c : languages)
         utf16 += std::string(1, c) + '\0';
+    const std::string quoted = "\"" + file + "\"";
     const struct {
         const char *Name;
         std::string Bytes;
+        std::string Why; // the true reason, in the box
     } cases[] = {
-        {"a German row's id typed x", idX},
-        {"empty", ""},
-        {"only the English row", languages.substr(0, secondRow)},
-        {"saved as UTF-16", utf16},
+        {"a German row's id typed x", idX,
+         quoted + ", row 2: the language id \"x\" is no number; the texts stay in English"},
+        {"empty", "", quoted + " holds no language: the texts stay in English"},
+        {"only the English row", languages.substr(0, secondRow),
+         "\"PrimaryLanguage\" = 1 names no language of " + quoted + " (0 to 0)"},
+        {"saved as UTF-16", utf16,
+         quoted + " is saved as UTF-16, but \"" + Dir.File("translat.txt") +
+             "\" is 8-bit text: save the language file as 8-bit text"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -356,7 +363,7 @@ TEST_F(UserLanguage, ALanguageFileThatDoesNotReadIsNamedInAWarningBox)
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Bytes;
         QString told;
         EXPECT_TRUE(StartInGermanWarned(told)) << "nothing on screen";
-        EXPECT_TRUE(told.contains(QString::fromStdString("\"" + file + "\""))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromStdString(c.Why))) << told.toStdString();
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << languages;
 }
