@@ -565,7 +565,8 @@ void TMachLink::ToolChange(int Tool) {
     // failed or was not done.
     if (CycleState != csStopped && !IsHomed()) {
         MachineError(-1, ToolChangeErrorCaption, Mess().Translate("Machine not homed"),
-                     "Cannot Toolchange\nHome the machine first !");
+                     Mess().Translate("Cannot Toolchange") + "\n" +
+                         Mess().Translate("Home the machine first !"));
         return;
     }
     if (!Controller->IsSafe()) {
@@ -573,10 +574,12 @@ void TMachLink::ToolChange(int Tool) {
         // a closed guard sends him looking for the wrong fault.
         if (Controller->GuardUnread())
             MachineError(-1, ToolChangeErrorCaption, Mess().Translate("The guard could not be read"),
-                         "Cannot Toolchange\nThe controller gave no reading of the guard");
+                         Mess().Translate("Cannot Toolchange") + "\n" +
+                             Mess().Translate("The controller gave no reading of the guard"));
         else
             MachineError(-1, ToolChangeErrorCaption, Mess().Translate("Machine not safe"),
-                         "Cannot Toolchange\nClose the Guard !");
+                         Mess().Translate("Cannot Toolchange") + "\n" +
+                             Mess().Translate("Close the Guard !"));
         return;
     }
     const TToolChangeData &tc = MachineData->ToolChange;
@@ -601,8 +604,8 @@ void TMachLink::ToolChange(int Tool) {
         if (!Controller->IsSafe())
             MachineError(-1, ToolChangeErrorCaption, Quoted('T', Tool),
                          Controller->GuardUnread()
-                             ? "The controller gave no reading of the guard"
-                             : "Guard must be closed after manual toolchange");
+                             ? Mess().Translate("The controller gave no reading of the guard")
+                             : Mess().Translate("Guard must be closed after manual toolchange"));
     } else {
         MachineError(-1, ToolChangeErrorCaption,
                      Quoted('T', Tool) + Mess().Translate("operation Timed Out"), "");

@@ -6,6 +6,7 @@
 #include "machine/MoveValidator.h"
 #include "machine/Read_Machinedata_file.h"
 #include "machine/StopWatch.h"
+#include "machine/TravelLimitReason.h"
 #include "machine/convert.h"
 #include "platform/EventLoop.h"
 #include "platform/IniFile.h"
@@ -244,7 +245,8 @@ void TBasicMachine::ToolChange(int Tool) {
         SelectTool(Tool);
         return;
     }
-    MachineError(-1, ToolChangeErrorCaption, "Program Aborted", "Tool Change cancelled by user");
+    MachineError(-1, ToolChangeErrorCaption, "Program Aborted",
+                 Tr("Tool Change cancelled by user"));
 }
 
 void TBasicMachine::ToolDataChanged(int Tool) {
@@ -492,7 +494,7 @@ bool TBasicMachine::RemainingArc(TMachineBlock &Arc) {
         FBlockOpen = false;
         FInterrupted = true;
         MachineError(-1, "Machine Error", Mess().Translate("No position from the controller"),
-                     "The interrupted arc cannot be finished without the axes' position");
+                     Tr("The interrupted arc cannot be finished without the axes' position"));
         return false;
     }
     const double whole = std::fabs(Arc.Sweep) < 0.0001 ? 360 : std::fabs(Arc.Sweep);
@@ -547,7 +549,8 @@ bool TBasicMachine::CheckTravel(const TCNC_data &Data) {
             return true;
         std::string text = LinePositionText(Data);
         c.Motion = NoMoveCode;
-        MachineError(Data.LineNumber, "M/C Limit Error", "Move Exceeds Limits", text);
+        MachineError(Data.LineNumber, "M/C Limit Error",
+                     LimitMessage("Move Exceeds Limits", lx, ly, lz), text);
         return false;
     }
     double su, sv, eu, ev, cu, cv;
@@ -557,8 +560,24 @@ bool TBasicMachine::CheckTravel(const TCNC_data &Data) {
     if (Validator->CheckArc(c.Motion, Plane, su, sv, eu, ev, cu, cv))
         return true;
     c.Motion = NoMoveCode;
-    MachineError(Data.LineNumber, "M/C Limit Error", "Arc Move Exceeds Limits", ArcPositionText());
+    MachineError(Data.LineNumber, "M/C Limit Error",
+                 LimitMessage("Arc Move Exceeds Limits", lx, ly, lz), ArcPositionText());
     return true;
+}
+
+// Message ("Move Exceeds Limits") and, after it, the axis past the travel
+// with the machine file's limit and the operator file values that put it
+// there: at the end of the move, or its start when the tool already stands
+// outside (a longer tool changed in). An arc that only bulges out of the
+// travel keeps the message alone.
+std::string TBasicMachine::LimitMessage(const std::string &Message, double StartX, double StartY,
+                                        double StartZ) const {
+    const TCNC_data &c = *CurrentBlock;
+    const TTravelSources sources{Validator.get(), MachineData, Convertor, Tooling};
+    std::string why = TravelLimitReason(sources, c.X, c.Y, c.Z);
+    if (why.empty())
+        why = TravelLimitReason(sources, StartX, StartY, StartZ);
+    return why.empty() ? Message : Tr(Message) + ": " + why;
 }
 
 std::string TBasicMachine::Num(double Value) const {
@@ -611,7 +630,7 @@ void TBasicMachine::CycleStart() {
         return;
     }
     MachineError(-1, "Machine Error", Mess().Translate("Machine not safe"),
-                 "Cannot Run Machine\nClose the Guard !");
+                 Tr("Cannot Run Machine") + "\n" + Tr("Close the Guard !"));
 }
 
 // ---------------------------------------------------------------- jog and home

@@ -252,6 +252,8 @@ private:
     void FillMissingCoordinates();
     bool CheckTravel(const TCNC_data &Data);
     std::string LinePositionText(const TCNC_data &Data) const;
+    std::string LimitMessage(const std::string &Message, double StartX, double StartY,
+                             double StartZ) const;
     std::string ArcPositionText() const;
     std::string Num(double Value) const;
     void SetBlockFeed(const TCNC_data &Data);

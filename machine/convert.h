@@ -8,6 +8,7 @@
 #include "platform/Classes.h"
 
 #include <memory>
+#include <string>
 
 namespace orv {
 
@@ -48,6 +49,15 @@ public:
 
     double OffsetX = 0, OffsetY = 0, OffsetZ = 0; // active work offset, mm
     double ToolLength = 0;                        // length offset of the current tool, mm
+
+    // The work offset file's share of OffsetX, Y and Z (the rest is what G92
+    // blocks set) and where the operator keeps it: section Section of File.
+    // A stop whose move this put outside the travel names that file and key.
+    struct TOffsetOrigin {
+        double X = 0, Y = 0, Z = 0; // mm
+        std::string Section;        // "G55"; empty: no offset file's value
+        std::string File;
+    } OffsetOrigin;
 
     const TRead_Machinedata_file *MachineData() const { return FMachineData; }
 

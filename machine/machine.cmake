@@ -5,6 +5,7 @@
 orv_core_library(orv_machine SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Read_Machinedata_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MoveValidator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TravelLimitReason.cpp
     ${CMAKE_CURRENT_LIST_DIR}/convert.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StopWatch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BasicControlPanel.cpp

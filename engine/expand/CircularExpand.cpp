@@ -1,7 +1,9 @@
 #include "engine/expand/CircularExpand.h"
 
 #include "engine/core/DUtils.h"
+#include "engine/core/Mess.h"
 #include "engine/chain/StageBlocks.h"
+#include "platform/PatternText.h"
 
 #include <cmath>
 #include <numbers>
@@ -147,10 +149,10 @@ int TCircularExpand::ChordCount(const TCNC_Groups &Block, double Radius)
         return Trunc(Chords);
     const std::string Needed = std::isfinite(Chords) ? FloatToStr(std::floor(Chords)) : "endless";
     ReportError(Block.LineNumber,
-                "Arc expansion exceeds limits: " + Needed + " chords of " +
-                    FloatToStr(MinimumChordLength) + "mm, at most " +
-                    IntToStr(MaximumChords),
-                "Check parameters and units are correct");
+                FillIn(Mess().Translate("Arc expansion exceeds limits: %s chords of %smm, at "
+                                        "most %s"),
+                       {Needed, FloatToStr(MinimumChordLength), IntToStr(MaximumChords)}),
+                Mess().Translate("Check parameters and units are correct"));
     return 0;
 }
 

@@ -196,7 +196,7 @@ void TCycleExpand::ExpandCycle(const TCNC_Groups &Block)
 void TCycleExpand::RefuseRepeats(const TCNC_Groups &Block)
 {
     ReportError(Block.LineNumber, "K" + FloatToStr(static_cast<double>(Block.Words[wK])),
-                "The repeat count K of a canned cycle must be 1 or more");
+                Mess().Translate("The repeat count K of a canned cycle must be 1 or more"));
 }
 
 bool TCycleExpand::Refuse(const TCNC_Groups &Block, const std::string &Detail,
@@ -219,16 +219,20 @@ bool TCycleExpand::RefusesBlock(const TCNC_Groups &Block, const std::vector<TSte
     const int Plane = Block.Groups[gPlane];
     if (Plane == 18 || Plane == 19)
         return Refuse(Block, "G" + IntToStr(Plane),
-                      "Canned cycles drill along Z: select the XY plane (G17) first");
+                      Mess().Translate("Canned cycles drill along Z: select the XY plane (G17) "
+                                       "first"));
     const int Comp = Block.Groups[gCutterComp];
     if (Comp == 41 || Comp == 42)
         return Refuse(Block, "G" + IntToStr(Comp),
-                      "A canned cycle cannot run with cutter compensation on: cancel it (G40) "
-                      "first");
+                      Mess().Translate("A canned cycle cannot run with cutter compensation on: "
+                                       "cancel it (G40) first"));
     if (!Block.WordSet[wZ] && !FCycleHasZ)
-        return Refuse(Block, "Z", "The first block of a canned cycle must give the hole depth Z");
+        return Refuse(Block, "Z",
+                      Mess().Translate("The first block of a canned cycle must give the hole "
+                                       "depth Z"));
     if (!Block.WordSet[wR] && !FCycleHasR)
-        return Refuse(Block, "R", "The first block of a canned cycle must give the R level");
+        return Refuse(Block, "R",
+                      Mess().Translate("The first block of a canned cycle must give the R level"));
     bool Pecks = false, Oriented = false;
     for (const TStep &Step : Steps) {
         Pecks = Pecks || Step.Kind == TStepKind::PeckZ || Step.Kind == TStepKind::RapidPeckZ;
@@ -236,8 +240,8 @@ bool TCycleExpand::RefusesBlock(const TCNC_Groups &Block, const std::vector<TSte
             Step.Kind == TStepKind::OrientatePlus || Step.Kind == TStepKind::OrientateMinus;
         if (Shift && !Oriented)
             return Refuse(Block, "cycles.ini [" + IntToStr(Block.Groups[gCannedCycle]) + "]",
-                          "The boring bar is shifted while the spindle turns: SPINDLE ORIENT "
-                          "must come before SPINDLE ORIENTATE");
+                          Mess().Translate("The boring bar is shifted while the spindle turns: "
+                                           "SPINDLE ORIENT must come before SPINDLE ORIENTATE"));
         if (Step.Kind == TStepKind::SpindleOrient)
             Oriented = true;
         if (Step.Kind == TStepKind::SpindleCW || Step.Kind == TStepKind::SpindleCCW)
@@ -247,7 +251,7 @@ bool TCycleExpand::RefusesBlock(const TCNC_Groups &Block, const std::vector<TSte
     const double Q = Block.WordSet[wQ] ? WordValue(Block, wQ) : FCycleQ;
     if (Pecks && (!HasQ || Q <= 0))
         return Refuse(Block, HasQ ? "Q" + FloatToStr(Q) : "Q",
-                      "A peck drilling cycle needs a peck depth Q above 0");
+                      Mess().Translate("A peck drilling cycle needs a peck depth Q above 0"));
     return false;
 }
 
@@ -304,7 +308,8 @@ bool TCycleExpand::ReadSteps(const TCNC_Groups &Block, std::vector<TStep> &Steps
         FCycles = std::make_unique<TIniFile>(FileName);
     const TIniFile &Ini = *FCycles;
     if (!Ini.SectionExists(Section)) {
-        ReportOnce(Block, Section, "cycles.ini [" + Section + "]", "Canned cycle not defined");
+        ReportOnce(Block, Section, "cycles.ini [" + Section + "]",
+                   Mess().Translate("Canned cycle not defined"));
         return false;
     }
     for (const std::string &Line : Ini.ReadSectionValues(Section)) {
@@ -534,8 +539,8 @@ bool TCycleExpand::Emit(TCNC_Groups &Block)
         return false;
     if (static_cast<int>(FBuffer.size()) >= MaximumBlocks) {
         FOverflow = true;
-        ReportError(Block.LineNumber, "Cycle expansion exceeds limits",
-                    "Check parameters and units are correct");
+        ReportError(Block.LineNumber, Mess().Translate("Cycle expansion exceeds limits"),
+                    Mess().Translate("Check parameters and units are correct"));
         return false;
     }
     FBuffer.push_back(Block);

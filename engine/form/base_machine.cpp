@@ -32,6 +32,21 @@ namespace {
 
 std::string Translate(const std::string &Text) { return Mess().Translate(Text); }
 
+// Details of a machine error are lines of their own ("Cannot Toolchange",
+// "Close the Guard !"): each line goes through the dictionary by itself.
+std::string TranslateLines(const std::string &Text)
+{
+    std::string lines;
+    size_t from = 0;
+    for (size_t end = Text.find('\n'); ; end = Text.find('\n', from)) {
+        lines += Translate(Text.substr(from, end - from));
+        if (end == std::string::npos)
+            return lines;
+        lines += '\n';
+        from = end + 1;
+    }
+}
+
 bool IsJogRequest(uint8_t Kind) { return Kind >= rqJogXPlus && Kind <= rqJogZMinus; }
 
 bool IsMachineMode(int32_t Value) { return Value >= modeHome && Value <= modeIncJog; }
@@ -510,9 +525,10 @@ void TBaseForm::MachineError(TObject *Sender, int Line, const std::string &Capti
     TMachineProblem problem;
     problem.Caption = Caption.empty() ? std::string() : Translate(Caption);
     problem.Message = Mess().MessageText(23) + Translate(Msg);
-    problem.Details = Details.empty() ? Translate("No Details available") : Translate(Details);
+    problem.Details = Details.empty() ? Translate("No Details available") : TranslateLines(Details);
     ShowMachineProblem(problem);
 }
+
 
 // --- Panel command codes ---
 

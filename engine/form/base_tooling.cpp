@@ -241,6 +241,8 @@ void TBaseForm::ResetWorkShift()
     FConvertor->OffsetX = FWorkOffsets->MX() + FPositionShift[0];
     FConvertor->OffsetY = FWorkOffsets->MY() + FPositionShift[1];
     FConvertor->OffsetZ = FWorkOffsets->MZ() + FPositionShift[2];
+    FConvertor->OffsetOrigin = {FWorkOffsets->MX(), FWorkOffsets->MY(), FWorkOffsets->MZ(),
+                                FWorkOffsets->CurrentMOffset(), FWorkOffsets->Filename()};
     // The program position shown is seen from the new shift (a rewind drops
     // the G92 shift while the tool stands still).
     if (FMachine)

@@ -1,6 +1,7 @@
 #include "engine/simlink/ThreeD_form.h"
 
 #include "engine/core/DUtils.h"
+#include "engine/core/Mess.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
@@ -208,7 +209,8 @@ bool TThreeD_form::SavePictureTo(const std::string &FileName)
                           : Call(IdSave, {TVariant::Str(FileName)}, &saved) == S_OK &&
                                 saved.AsBool();
     if (!done)
-        MessageDlg("3D Simulation", "Cannot save the picture " + FileName, mtError, mbOK);
+        MessageDlg(Mess().Translate("3D Simulation"),
+                   Mess().Translate("Cannot save the picture ") + FileName, mtError, mbOK);
     return done;
 }
 

@@ -475,7 +475,8 @@ bool TForm2D::SavePicture(const std::string &FileName)
         return true;
     // A failed save (a folder that cannot be written, a device in the
     // name's place) is said, not left for the menu to name as saved.
-    MessageDlg("2D Simulation", "Cannot save the picture " + FileName, mtError, mbOK);
+    MessageDlg(Mess().Translate("2D Simulation"),
+               Mess().Translate("Cannot save the picture ") + FileName, mtError, mbOK);
     return false;
 }
 

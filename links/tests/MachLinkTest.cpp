@@ -380,6 +380,49 @@ TEST_F(MachLinkTest, GuardOpenOrUnreadAfterManualChange) {
     }
 }
 
+// In a German window each refusal of a tool change reads German, line by
+// line: the guard open or unread before the change, and unread after the
+// operator's change.
+TEST_F(MachLinkTest, ToolChangeRefusalsReadGerman) {
+    ASSERT_TRUE(Connect());
+    TMess german;
+    std::string error;
+    ASSERT_TRUE(german.OpenDictionary(ORV_DATA_DIR "/language.txt", ORV_DATA_DIR "/translat.txt",
+                                      1, error))
+        << error;
+    const struct {
+        const char *Name;
+        bool Unread;
+        bool AfterTheChange;
+        const char *Message, *Details;
+    } rows[] = {
+        {"guard open", false, false, "Maschine nicht sicher",
+         "Werkzeugwechsel nicht m\xC3\xB6glich\nSchutzhaube schlie\xC3\x9F" "en !"},
+        {"guard unread", true, false, "Die Schutzhaube konnte nicht gelesen werden",
+         "Werkzeugwechsel nicht m\xC3\xB6glich\nDie Steuerung lieferte keinen Wert der "
+         "Schutzhaube"},
+        {"guard unread after the change", true, true, "\"T2\" ",
+         "Die Steuerung lieferte keinen Wert der Schutzhaube"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Errors.clear();
+        Fake->Safe = row.AfterTheChange;
+        Fake->Unread = row.Unread && !row.AfterTheChange;
+        Messages.Answer("OK");
+        Link.OnMachineEvent = [this, &row](TObject *, TChangeData &E) {
+            if (E.Kind == evToolNumber) {
+                Fake->Safe = false;
+                Fake->Unread = row.Unread;
+            }
+        };
+        Link.ToolChange(2);
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_EQ(Errors[0].Message, row.Message);
+        EXPECT_EQ(Errors[0].Details, row.Details);
+    }
+}
+
 // Z runs with motor direction -1: the change position Z -10 mm is +1000
 // steps, as every other move would send it.
 TEST_F(MachLinkTest, ToolChangeMoveAppliesTheMotorDirection) {

@@ -420,7 +420,9 @@ TEST_F(MachinePipelineTest, LineBeyondTheTravelStopsWithoutBlockDone) {
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Errors[0].Line, 12);
     EXPECT_EQ(Errors[0].Caption, "M/C Limit Error");
-    EXPECT_EQ(Errors[0].Message, "Move Exceeds Limits");
+    // The axis past the travel and the limit it crosses follow the message.
+    EXPECT_EQ(Errors[0].Message, "Move Exceeds Limits: X300.001 is above \"Travel X+\" = 300.000 "
+                                 "in the machine data");
     EXPECT_NE(Errors[0].Details.find("(Machine Units)\nFrom  X"), std::string::npos);
     EXPECT_NE(Errors[0].Details.find("To    X300.001, Y20.000, Z-5.000"), std::string::npos)
         << Errors[0].Details;
@@ -442,7 +444,8 @@ TEST_F(MachinePipelineTest, ArcBeyondTheTravelIsDoneAndLeavesTheLastPosition) {
     arc.LineNumber = 7;
     M.ProcessCNCData(arc);
     ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(Errors[0].Message, "Arc Move Exceeds Limits");
+    EXPECT_EQ(Errors[0].Message, "Arc Move Exceeds Limits: Y-30.000 is below \"Travel Y-\" = 0.000 "
+                                 "in the machine data");
     EXPECT_EQ(Errors[0].Line, 7);
     EXPECT_EQ(Done, 1) << "the neutralised arc is reported done";
     EXPECT_TRUE(M.Moves.empty());

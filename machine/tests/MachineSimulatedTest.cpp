@@ -351,7 +351,8 @@ TEST_F(MachineSimulatedRunTest, MoveBeyondTheTravelStopsTheRun) {
     EXPECT_FALSE(Ended);
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Errors[0].Caption, "M/C Limit Error");
-    EXPECT_EQ(Errors[0].Message, "Move Exceeds Limits");
+    EXPECT_EQ(Errors[0].Message,
+              "Move Exceeds Limits: Y250.000 is above \"Travel Y+\" = 200.000 in the machine data");
     EXPECT_DOUBLE_EQ(double(Position().Y), 10);
 }
 

@@ -250,6 +250,71 @@ TEST_F(NcrunOperatorDataTest, EveryBrokenValueStopsBeforeItsMoveOrChangesNoMove)
     }
 }
 
+// A value of the right form that puts a move of the demo outside the bench
+// mill's travel (X 0..310, Y 0..160, Z -130..0): the run stops before that
+// move with "Move Exceeds Limits", which names the axis, the machine file's
+// limit it crosses and the operator file and key whose value put it there.
+TEST_F(NcrunOperatorDataTest, AValueThatPutsAMoveOutsideTheTravelIsNamedInTheLimitStop)
+{
+    const test::TNcrunResult clean = RunDemo(FreshSettings());
+    ASSERT_EQ(clean.Status, 0) << clean.Err;
+    const std::vector<std::string> cleanBlocks = MachineBlocks(Lines(clean.Out));
+    const struct {
+        const char *File; // in the settings folder
+        const char *Section;
+        const char *Key;
+        const char *Value;
+        std::vector<std::string> Named; // in the stop's message, in this order
+    } rows[] = {
+        // N20 G00 Z15 with tool 1: 15 - 80 + 200 lies above Z 0.
+        {"Tarnwick.MTD", "Slot Drill 3", "Tool Length offset", "200",
+         {"Move Exceeds Limits: Z135.000 is above \"Travel Z+\" = 0.000 in ", "BENCHMILL.ini",
+          "tool 1 \"Slot Drill 3\": \"Tool Length offset\" = 200.000 in ", "Tarnwick.MTD"}},
+        // N120's R level with tool 4 (from N110): 2 - 80 - 90. Without
+        // either G54's Z or the length it would lie inside: both are named.
+        {"Tarnwick.MTD", "Drill 5", "Tool Length offset", "-90",
+         {"Move Exceeds Limits: Z-168.000 is below \"Travel Z-\" = -130.000 in ",
+          "work offset [G54] \"Z\" = -80.000 in ", "Tarnwick.MOL; ",
+          "tool 4 \"Drill 5\": \"Tool Length offset\" = -90.000 in ", "Tarnwick.MTD"}},
+        {"Tarnwick.MOL", "G54", "X", "500",
+         {"Move Exceeds Limits: X520.000 is above \"Travel X+\" = 310.000 in ",
+          "work offset [G54] \"X\" = 500.000 in ", "Tarnwick.MOL"}},
+        {"Tarnwick.MOL", "G54", "Y", "-30",
+         {"Move Exceeds Limits: Y-10.000 is below \"Travel Y-\" = 0.000 in ",
+          "work offset [G54] \"Y\" = -30.000 in ", "Tarnwick.MOL"}},
+        {"Tarnwick.MOL", "G54", "Z", "-300",
+         {"Move Exceeds Limits: Z-243.800 is below \"Travel Z-\" = -130.000 in ",
+          "work offset [G54] \"Z\" = -300.000 in ", "Tarnwick.MOL"}},
+        // The machine file's own limit: N30 goes to X170 (20 of G54's 150).
+        {"machines/BENCHMILL.ini", "Machine Capability", "Travel X+", "100",
+         {"Move Exceeds Limits: X170.000 is above \"Travel X+\" = 100.000 in ",
+          "BENCHMILL.ini"}},
+        {"machines/BENCHMILL.ini", "Machine Capability", "Travel Z-", "-10",
+         {"Move Exceeds Limits: Z-23.800 is below \"Travel Z-\" = -10.000 in ",
+          "BENCHMILL.ini"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.File) + " [" + row.Section + "] \"" + row.Key + "\"=" +
+                     row.Value);
+        const std::string broken = FreshSettings();
+        ASSERT_TRUE(BreakValue(broken + "/" + row.File, row.Section, row.Key,
+                               TBreak::OutOfRange, row.Value));
+        const test::TNcrunResult r = RunDemo(broken);
+        EXPECT_EQ(r.Status, 1) << r.Err;
+        EXPECT_NE(r.Err.find("M/C Limit Error"), std::string::npos) << r.Err;
+        size_t at = 0;
+        for (const std::string &part : row.Named) {
+            const size_t found = r.Err.find(part, at);
+            EXPECT_NE(found, std::string::npos) << "\"" << part << "\" not in:\n" << r.Err;
+            at = found == std::string::npos ? at : found + part.size();
+        }
+        const std::vector<std::string> blocks = MachineBlocks(Lines(r.Out));
+        EXPECT_TRUE(IsPrefix(blocks, cleanBlocks)) << "moved where the clean run never does:\n"
+                                                   << Joined(blocks);
+        EXPECT_LT(blocks.size(), cleanBlocks.size());
+    }
+}
+
 // The demo's N130 (line 17) is the second hole of the G81 cycle, drilled
 // with T4 (Drill 5, length offset 63.8) after the pocket was cut with T1.
 // The search runs with the panel in automatic mode and moves nothing; the

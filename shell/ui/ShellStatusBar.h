@@ -37,11 +37,27 @@ public:
     void SetText(int Index, const QString &Text) { SetFitted(Index, Text); }
 
     QSize sizeHint() const override;
+    // The last panel takes the room the others leave and wraps its text
+    // (a refusal, the reason a run stopped) over as many lines as it needs:
+    // the bar is as high as that, so the operator reads it whole.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int Width) const override;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    // One line of text with its margins, pixels.
+    int LineHeight() const;
+    // Left edge of the last panel, pixels.
+    int LastPanelLeft() const;
+    // The text rectangle of the last panel in a bar of Width by Height.
+    QRect LastPanelTextRect(int Width, int Height) const;
+    static constexpr int TextFlags = Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    // Asks the layout for a new height when the text needs another one.
+    void FollowTextHeight();
+
     std::array<TPanel, PanelCount> FPanels;
 };
 

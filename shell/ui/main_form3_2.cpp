@@ -53,6 +53,9 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -109,6 +112,50 @@ std::string ModalHint(int Index) {
     default:
         return Mess().Translate("Modal Group ") + std::to_string(Index);
     }
+}
+
+std::string FileBytes(const std::string &Name) {
+    std::ifstream in(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool IsUtf16(const std::string &Bytes) {
+    return Bytes.size() >= 2 && ((Bytes[0] == '\xFF' && Bytes[1] == '\xFE') ||
+                                 (Bytes[0] == '\xFE' && Bytes[1] == '\xFF'));
+}
+
+// Why the language file does not read, as far as its bytes tell: it holds
+// no row; it is UTF-16 beside an 8-bit translation table (the dictionary
+// reads both tables as the language file is written); or a row's language
+// id (its third column) is no number. Empty when none of these holds.
+std::string LanguageFileFault(const std::string &LanguageFile,
+                              const std::string &TranslationFile) {
+    const std::string bytes = FileBytes(LanguageFile);
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos)
+        return FillIn(Mess().Translate("\"%s\" holds no language: the texts stay in English"),
+                      {LanguageFile});
+    if (IsUtf16(bytes) && !IsUtf16(FileBytes(TranslationFile)))
+        return FillIn(Mess().Translate("\"%s\" is saved as UTF-16, but \"%s\" is 8-bit text: "
+                                       "save the language file as 8-bit text; the texts stay "
+                                       "in English"),
+                      {LanguageFile, TranslationFile});
+    std::istringstream lines(bytes);
+    int row = 0;
+    int32_t id = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++row;
+        const size_t first = line.find('\t');
+        const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const std::string text = Trim(line.substr(second + 1, line.find('\t', second + 1) -
+                                                                  second - 1));
+        if (!TryStrToInt(text, id))
+            return FillIn(Mess().Translate("\"%s\", row %s: the language id \"%s\" is no "
+                                           "number; the texts stay in English"),
+                          {LanguageFile, std::to_string(row), text});
+    }
+    return "";
 }
 
 // A panel's designed width, or wider when its text needs it.
@@ -241,27 +288,73 @@ void TMainForm::OpenMessageDictionary() {
         ini.ReadString("directories", "Language File", folder + "language.txt");
     const std::string translationFile =
         ini.ReadString("directories", "Translate File", folder + "translat.txt");
+    std::string settingFault;
+    const int language = PrimaryLanguageSetting(ini, settingFault);
     std::string error;
-    if (!Mess().OpenDictionary(languageFile, translationFile,
-                               ini.ReadInteger("Default Settings", "PrimaryLanguage", -1), error))
+    bool opened = Mess().OpenDictionary(languageFile, translationFile, language, error);
+    // Files that read and a number that names none of their languages: the
+    // setting is what is wrong, and the language of the system is used.
+    if (!opened && language != -1 &&
+        Mess().OpenDictionary(languageFile, translationFile, -1, error)) {
+        opened = true;
+        settingFault = FillIn(Mess().Translate(PrimaryLanguageFault(
+                                  "= %s names no language of \"%s\" (%s to %s)")),
+                              {FMainIni, std::to_string(language), languageFile, "0",
+                               std::to_string(Mess().Dictionary().GetLanguageCount() - 1)});
+    } else if (!settingFault.empty()) {
+        const std::string value = ini.ReadString("Default Settings", "PrimaryLanguage", "");
+        settingFault = FillIn(Mess().Translate(PrimaryLanguageFault(settingFault)),
+                              {FMainIni, Trim(value)});
+    }
+    if (!opened)
         std::fprintf(stderr, "%s\n", error.c_str());
     // Files that are not there are listed by the support check; files that
     // are there and do not read are named in the warning box.
     const bool filesThere = FileExists(languageFile) && FileExists(translationFile);
-    ReportDictionaryFaults(filesThere && !error.empty()
-                               ? FillIn("The dictionary files \"%s\" and \"%s\" could not be "
-                                        "read, so the texts stay in English: %s",
-                                        {languageFile, translationFile, error})
-                               : std::string());
+    std::string fileFault;
+    if (filesThere && !opened)
+        fileFault = LanguageFileFault(languageFile, translationFile);
+    if (filesThere && !opened && fileFault.empty())
+        fileFault = FillIn("The dictionary files \"%s\" and \"%s\" could not be read, so the "
+                           "texts stay in English: %s",
+                           {languageFile, translationFile, error});
+    ReportDictionaryFaults(fileFault, settingFault);
+}
+
+// [Default Settings] "PrimaryLanguage": the number of a language of the
+// language file, -1 (or no key at all) for the language of the system.
+// An empty value or one that is no number gives -1 and, in Fault, the
+// untranslated reason (its "%s" marks the value).
+int TMainForm::PrimaryLanguageSetting(const TIniFile &Ini, std::string &Fault) {
+    Fault.clear();
+    if (!Ini.ValueExists("Default Settings", "PrimaryLanguage"))
+        return -1;
+    const std::string text = Trim(Ini.ReadString("Default Settings", "PrimaryLanguage", ""));
+    int32_t language = -1;
+    if (text.empty())
+        Fault = "is empty";
+    else if (!TryStrToInt(text, language))
+        Fault = "= \"%s\" is no language number";
+    return Fault.empty() ? language : -1;
+}
+
+// The whole pattern of a fault of the language setting: the file, the key
+// and Why.
+std::string TMainForm::PrimaryLanguageFault(const std::string &Why) {
+    return "\"%s\" [Default Settings] \"PrimaryLanguage\" " + Why +
+           ": the language of the system is used";
 }
 
 // What of the language or translation file could not be read (the whole
 // file, or rows of it) is named once the window is up, in the chosen
 // language as far as the dictionary has it (in English when the dictionary
 // could not be opened); the program goes on with the rows that read.
-void TMainForm::ReportDictionaryFaults(const std::string &OpenError) {
+void TMainForm::ReportDictionaryFaults(const std::string &OpenError,
+                                       const std::string &SettingFault) {
     const TLxTextDictionary &dictionary = Mess().Dictionary();
-    std::string text = OpenError;
+    std::string text = SettingFault;
+    if (!OpenError.empty())
+        text += (text.empty() ? "" : "\n") + OpenError;
     for (const TPatternText &fault : dictionary.TableFaults())
         text += (text.empty() ? "" : "\n") + fault.Text(Mess().Translate(fault.Pattern));
     const std::vector<std::string> &faults = dictionary.RowFaults();

@@ -37,6 +37,7 @@ namespace orv {
 class TBaseForm;
 class TDDEServerWindow;
 class TDock;
+class TIniFile;
 class TRemoteInputs;
 class TRemoteWindow;
 class TScreenSaver;
@@ -233,7 +234,9 @@ private:
     void ReadBackground();
     void InstallChildWindows();
     void OpenMessageDictionary();
-    void ReportDictionaryFaults(const std::string &OpenError);
+    static int PrimaryLanguageSetting(const TIniFile &Ini, std::string &Fault);
+    static std::string PrimaryLanguageFault(const std::string &Why);
+    void ReportDictionaryFaults(const std::string &OpenError, const std::string &SettingFault);
     void BuildSourceMenu();
     void OpenFirstArgument(const std::string &Argument);
     void BindHelpItems();

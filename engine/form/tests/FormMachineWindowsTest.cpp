@@ -96,7 +96,16 @@ TEST_F(FormMachineWindows, MoveBeyondTheTravelShowsTheMachineErrorDialog)
         Folder.Loop.Advance(100);
     EXPECT_EQ(Engine->RunState(), csStopped);
     EXPECT_EQ(Title, "M/C Limit Error");
-    EXPECT_EQ(Message, "Machine Error: Move Exceeds Limits");
+    // The axis past the travel, the machine file's limit and the offset
+    // that put the move there follow the message.
+    EXPECT_EQ(Message.rfind("Machine Error: Move Exceeds Limits: Y350.000 is above \"Travel Y+\" = "
+                            "160.000 in ",
+                            0),
+              0u)
+        << Message;
+    EXPECT_NE(Message.find("BENCHMILL.ini (work offset [G54] \"Y\" = 100.000 in "),
+              std::string::npos)
+        << Message;
     EXPECT_NE(Details.find("(Machine Units)"), std::string::npos) << Details;
     for (const auto &M : Folder.Messages.Log())
         EXPECT_EQ(M.Text.find("Move Exceeds Limits"), std::string::npos)

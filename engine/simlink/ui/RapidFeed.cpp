@@ -4,6 +4,7 @@
 #include "localise/ui/LxQtTranslator.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
+#include "platform/PatternText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

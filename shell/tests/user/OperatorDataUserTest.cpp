@@ -434,6 +434,60 @@ TEST_F(OnTheMachine, TheDemoChangesEachToolClearOfThePlate)
     EXPECT_TRUE(Unexpected.empty());
 }
 
+// An operator file's value of the right form that puts the demo's first
+// move outside the bench mill's travel (Z -130..0, X 0..310): the run on
+// the machine stops with "Move Exceeds Limits", its message naming the
+// axis, the machine file's limit and the file and key whose value put the
+// move there, in the language the program runs in; the machine never moved.
+TEST_F(OnTheMachine, AValueThatPutsAMoveOutsideTheTravelIsNamedInTheLimitStop)
+{
+    const struct {
+        const char *Name;
+        const char *File, *From, *To;
+        int Language;
+        std::vector<std::string> Told; // in the message, in this order
+        int Axis;                      // the axis the stopped move would take out: 0 X, 2 Z
+    } rows[] = {
+        {"the slot drill's length", "Tarnwick.MTD", "Tool Length offset=41.2",
+         "Tool Length offset=200", 0,
+         {"Machine Error: Move Exceeds Limits: Z135.000 is above \"Travel Z+\" = 0.000 in ",
+          "BENCHMILL.ini", " (tool 1 \"Slot Drill 3\": \"Tool Length offset\" = 200.000 in ",
+          "Tarnwick.MTD)"},
+         2},
+        {"G54's X, in German", "Tarnwick.MOL", "X=150", "X=500", 1,
+         {"X520.000 liegt \xC3\xBC" "ber \"Travel X+\" = 310.000 in ", "BENCHMILL.ini",
+          " (Nullpunkt [G54] \"X\" = 500.000 in ", "Tarnwick.MOL)"},
+         0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        EndProgram();
+        Break(row.File, row.From, row.To);
+        TIniFile(Dir.File("Tarnwick.ini"))
+            .WriteInteger("Default Settings", "PrimaryLanguage", row.Language);
+        Start();
+        ASSERT_NE(OpenInAuto(), nullptr) << ShownWindows();
+        TMachinePosition before;
+        Engine().Machine()->GetPosition(before);
+        std::vector<std::string> boxes;
+        KeepNextBox(boxes);
+        Run();
+        ASSERT_EQ(boxes.size(), 1u) << "no stop at the move";
+        size_t at = 0;
+        for (const std::string &part : row.Told) {
+            const size_t found = boxes[0].find(part, at);
+            EXPECT_NE(found, std::string::npos) << "\"" << part << "\" not in: " << boxes[0];
+            at = found == std::string::npos ? at : found + part.size();
+        }
+        TMachinePosition after;
+        Engine().Machine()->GetPosition(after);
+        EXPECT_EQ(row.Axis == 0 ? after.X : after.Z, row.Axis == 0 ? before.X : before.Z)
+            << "the machine went out along the axis";
+        Break(row.File, row.To, row.From);
+    }
+    EXPECT_TRUE(Unexpected.empty());
+}
+
 // --- The tool library ------------------------------------------------------------
 
 // The tool in the spindle with its in-use flag cleared ("Clear Tool in Use

@@ -328,7 +328,8 @@ TEST_F(UserLanguage, ATranslationFileThatLeavesEverythingInEnglishIsNamed)
 
 // A language file that does not read (a German row's id typed "x", the
 // file empty, only the English row, saved as UTF-16) is named in the same
-// warning box as a broken translation table, not only on the error output.
+// warning box as a broken translation table, not only on the error output,
+// with what is wrong in it.
 TEST_F(UserLanguage, ALanguageFileThatDoesNotReadIsNamedInAWarningBox)
 {
     const std::string file = Dir.File("language.txt");
@@ -341,14 +342,20 @@ TEST_F(UserLanguage, ALanguageFileThatDoesNotReadIsNamedInAWarningBox)
     std::string utf16 = "\xFF\xFE";
     for (char c : languages)
         utf16 += std::string(1, c) + '\0';
+    const std::string quoted = "\"" + file + "\"";
     const struct {
         const char *Name;
         std::string Bytes;
+        std::string Why; // the true reason, in the box
     } cases[] = {
-        {"a German row's id typed x", idX},
-        {"empty", ""},
-        {"only the English row", languages.substr(0, secondRow)},
-        {"saved as UTF-16", utf16},
+        {"a German row's id typed x", idX,
+         quoted + ", row 2: the language id \"x\" is no number; the texts stay in English"},
+        {"empty", "", quoted + " holds no language: the texts stay in English"},
+        {"only the English row", languages.substr(0, secondRow),
+         "\"PrimaryLanguage\" = 1 names no language of " + quoted + " (0 to 0)"},
+        {"saved as UTF-16", utf16,
+         quoted + " is saved as UTF-16, but \"" + Dir.File("translat.txt") +
+             "\" is 8-bit text: save the language file as 8-bit text"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -356,9 +363,117 @@ TEST_F(UserLanguage, ALanguageFileThatDoesNotReadIsNamedInAWarningBox)
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Bytes;
         QString told;
         EXPECT_TRUE(StartInGermanWarned(told)) << "nothing on screen";
-        EXPECT_TRUE(told.contains(QString::fromStdString("\"" + file + "\""))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromStdString(c.Why))) << told.toStdString();
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << languages;
+}
+
+// The language setting broken as an operator breaks it: the program starts
+// in the language of the system (English here) with a warning box that
+// names the settings file, the key and what is wrong with its value. A
+// setting that names a language starts in it without a word.
+TEST_F(UserLanguage, ABrokenLanguageSettingIsNamedInAWarningBox)
+{
+    const std::string ini = Dir.File("Tarnwick.ini");
+    const std::string key = "\"" + ini + "\" [Default Settings] \"PrimaryLanguage\" ";
+    const std::string used = ": the language of the system is used";
+    const struct {
+        const char *Name;
+        std::string Value; // the line's value; "-": no line at all
+        std::string Told;  // the warning; empty: none
+        int Language;      // the dictionary's language then (-1: the system's)
+    } rows[] = {
+        {"a language past the file's", "5",
+         key + "= 5 names no language of \"" + Dir.File("language.txt") + "\" (0 to 1)" + used, -1},
+        {"below every language", "-3",
+         key + "= -3 names no language of \"" + Dir.File("language.txt") + "\" (0 to 1)" + used, -1},
+        {"misspelt", "1O", key + "= \"1O\" is no language number" + used, -1},
+        {"a name, not a number", "German", key + "= \"German\" is no language number" + used, -1},
+        {"empty", "", key + "is empty" + used, -1},
+        {"left out", "-", "", -1},
+        {"German", "1", "", German},
+        {"German with blanks", " 1 ", "", German},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        EndProgram();
+        TIniFile settings(ini);
+        settings.DeleteKey("Default Settings", "PrimaryLanguage");
+        if (row.Value != "-")
+            settings.WriteString("Default Settings", "PrimaryLanguage", row.Value);
+        QString told;
+        bool warned = false;
+        WhenModal([&](QWidget &Box) {
+            warned = true;
+            for (const QLabel *label : Box.findChildren<QLabel *>())
+                told += label->text() + "\n";
+            Answer(Box, "OK");
+        });
+        Start({"programs/demo.fnc"}, {1280, 1000});
+        if (!WaitForModal(warned, 2000))
+            ForgetModalHandlers();
+        EXPECT_EQ(warned, !row.Told.empty()) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromStdString(row.Told))) << told.toStdString();
+        EXPECT_FALSE(told.contains("could not be read")) << told.toStdString();
+        EXPECT_EQ(Mess().Dictionary().Language(), row.Language);
+    }
+}
+
+// The reasons a run stops for in the status bar, in German at 1024 x 768:
+// each reads German and shows whole in the bar's message panel, which
+// wraps a reason longer than its room.
+TEST_F(UserLanguage, TheReasonARunStoppedReadsGermanAndWholeInTheStatusBarAt1024)
+{
+    const std::string top = "%\nG21 G17 G90 G40\nG00 X10 Y10 Z5\n";
+    const struct {
+        const char *Name;
+        std::string Program;
+        const char *German; // in the status bar
+    } rows[] = {
+        {"a cycle under cutter compensation", top + "G42 D1 G01 X20 Y20 F300\nG81 X30 Y30 Z-3 R2\n",
+         "Ein Bohrzyklus kann nicht mit Radiuskorrektur laufen: zuerst abw\xC3\xA4hlen (G40)"},
+        {"a cycle in the XZ plane", top + "G18\nG81 X30 Y30 Z-3 R2 F100\n",
+         "Bohrzyklen bohren entlang Z: zuerst die XY-Ebene (G17) w\xC3\xA4hlen"},
+        {"a peck cycle without its depth Q", top + "G83 X30 Y30 Z-3 R2 F100\n",
+         "Ein Tieflochbohrzyklus braucht eine Zustelltiefe Q \xC3\xBC" "ber 0"},
+        {"a cycle without its R level", top + "G81 X30 Y30 Z-3 F100\n",
+         "Der erste Satz eines Bohrzyklus muss die R-Ebene angeben"},
+    };
+    std::filesystem::create_directories(Dir.File("a folder of the shop's jobs for the mill"));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        EndProgram();
+        // A program where a shop keeps it: its path takes room in the bar.
+        const std::string program = Dir.File("a folder of the shop's jobs for the mill/job.fnc");
+        std::ofstream(program, std::ios::binary) << row.Program + "G80\nM30\n%\n";
+        TIniFile(Dir.File("Tarnwick.ini"))
+            .WriteInteger("Default Settings", "PrimaryLanguage", German);
+        Start({program}, {1024, 768});
+        ClickToolbarButton("sim2d_output");
+        ClickToolbarButton("startbutton");
+        TShellStatusBar *bar = Form().StatusBar(2);
+        WaitFor([&] { return !bar->Text(4).trimmed().isEmpty(); }, 5000);
+        Serve(100);
+        const QString text = bar->Text(4);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.German))) << text.toStdString();
+        // Whole: the panel's text, wrapped in the room the other panels
+        // leave, fits the bar, which lies inside the window.
+        int left = 0;
+        for (int i = 0; i + 1 < TShellStatusBar::PanelCount; ++i)
+            left += bar->Panel(i).Width + 2;
+        const int room = bar->width() - left - 7;
+        ASSERT_GT(room, 100) << "the message panel has no room";
+        const int wrapped = Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+        const QRect needed =
+            bar->fontMetrics().boundingRect(QRect(0, 0, room, 10000), wrapped, text);
+        EXPECT_LE(needed.height(), bar->height() - 3)
+            << "\"" << text.toStdString() << "\" needs " << needed.height() << " px in "
+            << bar->height();
+        EXPECT_GT(bar->fontMetrics().horizontalAdvance(text), room) << "the reason fits one line";
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_LE(bar->mapTo(&Form(), QPoint(0, bar->height())).y(), Form().height());
+        ForgetModalHandlers();
+    }
 }
 
 // Each toolbar caption and status panel of the main window whose text its
