@@ -67,6 +67,25 @@ void Beep() {
     std::fputc('\a', stderr);
 }
 
+// Of the replies that came together in Data, where the last one starts (its
+// STX; -1: none starts there). AwaitCheck: the byte that comes first is the
+// check byte of a reply begun earlier, as the receiver stands.
+int LastReplyStart(const uint8_t *Data, int Size, bool AwaitCheck) {
+    int last = -1;
+    for (int i = 0; i < Size; ++i) {
+        uint8_t b = Data[i];
+        if (IsStatusByte(b))
+            continue;
+        if (AwaitCheck)
+            AwaitCheck = false;
+        else if (b == frames::STX)
+            last = i;
+        else if (b == frames::ETX)
+            AwaitCheck = true;
+    }
+    return last;
+}
+
 std::string ByteText(uint8_t B) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02X", B);
@@ -621,11 +640,45 @@ void TLowLevel::IdleWork(int &IdleTurns) {
     }
     if (!pending)
         return;
-    Exchange({rkRead, 6, "MB", "99", 0, false});
-    int changed = Trunc(Comms(comms::LastChanged), 0);
+    double last = 0;
+    if (!ReadChanged(comms::LastChanged, last))
+        return;
+    int changed = Trunc(last, 0);
     // An index outside the table is the controller's mistake: not read.
     if (comms::InTable(changed) && changed != comms::LastChanged)
-        Exchange({rkRead, 6, "MB", IntToStr(changed), 0, false});
+        ReadChanged(changed, last);
+}
+
+// A read frame has no check byte: one changed on the way asks for another
+// entry, and the answer names none. What the controller announced is read
+// until two reads in a row agree before the copy takes it: another entry's
+// 0 taken for the guard (entry 19) would stop the next tool change with
+// "Close the Guard !", and one taken for entry 99 would lose the change.
+// A change announced while the first read was under way explains another
+// answer to the next read: the first is taken, and the new change is read
+// at the next idle turn (a guard open for a moment still drops the feed).
+bool TLowLevel::ReadChanged(int Index, double &Value) {
+    bool have = false;
+    FHoldIndex = Index;
+    for (int read = 0; read <= ReadAttempts && !FTerminated; ++read) {
+        const int announced = FAnnouncements.load();
+        FHeldSet = false;
+        Exchange({rkRead, 6, "MB", IntToStr(Index), 0, false});
+        if (!FHeldSet)
+            break; // unanswered: the copy keeps what it had
+        const bool agreed = have && FHeldValue == Value;
+        if (!have)
+            Value = FHeldValue;
+        if (agreed || (!have && FAnnouncements.load() != announced)) {
+            FHoldIndex = 0;
+            TakeComms(Index, Value);
+            return true;
+        }
+        Value = FHeldValue;
+        have = true;
+    }
+    FHoldIndex = 0;
+    return false;
 }
 
 void TLowLevel::Notifications(bool &Reported) {
@@ -1003,10 +1056,12 @@ TLowLevel::TVerdict TLowLevel::VerifyComms(const TWrite &W, std::string &Why, bo
     double value = 0, now = 0;
     if (!readback::ParseCommsWrite(W.Request.Payload, index, value))
         return TVerdict::Unknown;
-    std::optional<std::string> reply = CheckRead("MB", IntToStr(index));
-    if (!reply || !TryStrToFloat(reply->substr(2), now))
+    if (!ReadEntry(index, now))
         return TVerdict::Unknown;
     readback::TReadBack found = readback::Compare(index, value, now);
+    if (found != readback::TReadBack::Holds && !ConfirmEntry(index, now))
+        return TVerdict::Unknown;
+    found = readback::Compare(index, value, now);
     if (found == readback::TReadBack::Holds)
         return TVerdict::Done;
     Why = "the entry reads back as " + FloatToStr(now);
@@ -1017,10 +1072,31 @@ TLowLevel::TVerdict TLowLevel::VerifyComms(const TWrite &W, std::string &Why, bo
     if (FAnnouncements.load() == W.Announcements)
         return TVerdict::NotDone;
     double last = 0;
-    reply = CheckRead("MB", IntToStr(comms::LastChanged));
-    if (!reply || !TryStrToFloat(reply->substr(2), last))
+    if (!ReadEntry(comms::LastChanged, last) ||
+        (last != comms::Handshake && !ConfirmEntry(comms::LastChanged, last)))
         return TVerdict::Unknown;
     return last == comms::Handshake ? TVerdict::Done : TVerdict::NotDone;
+}
+
+bool TLowLevel::ReadEntry(int Index, double &Value) {
+    std::optional<std::string> reply = CheckRead("MB", IntToStr(Index));
+    return reply && TryStrToFloat(reply->substr(2), Value);
+}
+
+// A read frame has no check byte: one changed on the way asks for another
+// entry, and its answer names no entry. A reading that would send a write
+// again (the command carried out twice) is read again, and counts only when
+// two reads in a row agree.
+bool TLowLevel::ConfirmEntry(int Index, double &Value) {
+    for (int attempt = 0; attempt < CheckAttempts && !FTerminated; ++attempt) {
+        double again = 0;
+        if (!ReadEntry(Index, again))
+            return false;
+        if (again == Value)
+            return true;
+        Value = again;
+    }
+    return false;
 }
 
 // From rest (a status taken after the last move was accepted, idle), a
@@ -1352,8 +1428,12 @@ void TLowLevel::ReceiveData(const uint8_t *Data, int Size) {
     } receiving(FReceiving);
     KeepVersionBytes(Data, Size);
     // The controller answers a frame once: of answers that came together,
-    // all but the last are stale (a duplicate held back on the line).
+    // all but the last are stale (a duplicate held back on the line). So
+    // are replies: a reply carries no frame number, and one held back (the
+    // late reply of a read sent again) would answer the next read with
+    // another entry's value.
     int lastAnswer = TStaleAnswers::LastAnswer(Data, Size);
+    int lastReply = LastReplyStart(Data, Size, FAwaitCheck);
     for (int i = 0; i < Size; ++i) {
         uint8_t b = Data[i];
         if (IsStatusByte(b)) {
@@ -1375,7 +1455,7 @@ void TLowLevel::ReceiveData(const uint8_t *Data, int Size) {
         }
         if (FAwaitCheck) {
             FAwaitCheck = false;
-            CheckByte(b);
+            CheckByte(b, i < lastReply);
             continue;
         }
         switch (b) {
@@ -1484,9 +1564,13 @@ void TLowLevel::OutOfTurn(uint8_t B, bool Nak, const std::string &Why) {
     FLastClosed.reset();
 }
 
-void TLowLevel::CheckByte(uint8_t B) {
+void TLowLevel::CheckByte(uint8_t B, bool Stale) {
     std::string text = FReceiveBuffer;
     FReceiveBuffer.clear();
+    if (Stale) {
+        Note("reply " + frames::Printable(text) + " out of turn, followed at once by another");
+        return;
+    }
     if (frames::Check(text + char(frames::ETX)) == B) {
         HandleReply(text);
         return;
@@ -1556,11 +1640,20 @@ void TLowLevel::HandleComms(const std::string &Body) {
     double value;
     if (!TryStrToFloat(Body, value) || !comms::InTable(FLastIndex))
         return;
-    std::unique_lock lock(FLock);
-    FComms[FLastIndex] = value;
-    if (FLastIndex != comms::ReadySafe)
+    if (FLastIndex == FHoldIndex) {
+        FHeldValue = value;
+        FHeldSet = true;
         return;
-    FReady = value == 1;
+    }
+    TakeComms(FLastIndex, value);
+}
+
+void TLowLevel::TakeComms(int Index, double Value) {
+    std::unique_lock lock(FLock);
+    FComms[Index] = Value;
+    if (Index != comms::ReadySafe)
+        return;
+    FReady = Value == 1;
     if (!FReady && !FWentNotReady) {
         FWentNotReady = true;
         FBackReady = false;

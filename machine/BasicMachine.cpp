@@ -610,8 +610,17 @@ void TBasicMachine::CycleStart() {
         BlockDone();
         return;
     }
-    MachineError(-1, "Machine Error", Mess().Translate("Machine not safe"),
-                 "Cannot Run Machine\nClose the Guard !");
+    UnsafeError("Machine Error", "Machine not safe", "Cannot Run Machine");
+}
+
+void TBasicMachine::UnsafeError(const std::string &Caption, const std::string &Message,
+                                const std::string &Action) {
+    const std::string first = Action.empty() ? std::string() : Action + "\n";
+    if (GuardUnread())
+        MachineError(-1, Caption, Mess().Translate("The guard could not be read"),
+                     first + "The controller gave no reading of the guard");
+    else
+        MachineError(-1, Caption, Mess().Translate(Message), first + "Close the Guard !");
 }
 
 // ---------------------------------------------------------------- jog and home
@@ -652,8 +661,7 @@ void TBasicMachine::Home(int Code) {
         MachineError(-1, "Homing Error", Mess().Translate("Must be in Home mode"),
                      "Select Home mode on machine !");
     else
-        MachineError(-1, "Homing Error", Mess().Translate("Machine not safe - Homing aborted"),
-                     "Close the Guard !");
+        UnsafeError("Homing Error", "Machine not safe - Homing aborted", "");
 }
 
 void TBasicMachine::SetHomedMark(int Code)
@@ -712,8 +720,7 @@ bool TBasicMachine::WaitForHoming() {
                      "User pressed escape during the homing sequence");
         break;
     case TWaitResult::Unsafe:
-        MachineError(-1, "Homing Error", Mess().Translate("Machine not safe - Homing aborted"),
-                     "Close the Guard !");
+        UnsafeError("Homing Error", "Machine not safe - Homing aborted", "");
         break;
     case TWaitResult::Stopped:
         MachineError(-1, "Homing Error", Mess().Translate("Homing aborted"),

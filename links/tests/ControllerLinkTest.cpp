@@ -894,6 +894,60 @@ TEST_F(ControllerLinkTest, AReadAnsweredWithAnErrorIsAskedAgain) {
     EXPECT_TRUE(Errors.empty());
 }
 
+// A reply names no entry: one held back on the line that comes right ahead
+// of a read's own reply (entry 9's 0 ahead of the handshake's 18) answers
+// no read; the read takes its own. No status poll falls in between here.
+TEST_F(ControllerLinkTest, AReplyHeldBackAnswersNoRead) {
+    ASSERT_TRUE(Open());
+    Controller.SetPollingDelay(1000000);
+    Rig.Sim.SetCommsValue(comms::Handshake, 18);
+    EXPECT_EQ(double(Controller.ReadComms(9)), 0.0);
+    Fault(TSimFault::StaleReply, "MB61<ENQ>");
+    int before = Rig.Count("<EOT>MB61<ENQ>");
+    EXPECT_EQ(double(Controller.ReadComms(comms::Handshake)), 18.0);
+    EXPECT_EQ(Rig.Count("<EOT>MB61<ENQ>") - before, 1);
+    EXPECT_TRUE(Controller.Connected());
+}
+
+// The guard's entry (19) announced as changed is read until two reads
+// agree: a read changed on the way asks for entry 18 and is answered 0,
+// which is no open guard; a guard that does open is still found open.
+TEST_F(ControllerLinkTest, AGuardReadChangedOnTheWayIsNoOpenGuard) {
+    const struct {
+        const char *Name;
+        double Guard; // what the controller announces
+        bool Garbled;
+        bool Safe;
+        int Reads; // of entry 19
+    } rows[] = {
+        {"closed, the read changed", 1, true, true, 3},
+        {"opened, the read changed (to another 0)", 0, true, false, 2},
+        {"opened", 0, false, false, 2},
+    };
+    ASSERT_TRUE(Open());
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Rig.Sim.SetCommsValue(comms::MCode, 0);
+        int reads = Rig.Count("<EOT>MB619<ENQ>");
+        Rig.Sim.ChangeEntry(comms::ReadySafe, 1);
+        ASSERT_TRUE(Until([&] {
+            return Controller.IsSafe() && Rig.Count("<EOT>MB619<ENQ>") - reads >= 2 &&
+                   !Controller.Worker().ChangePending();
+        }));
+        reads = Rig.Count("<EOT>MB619<ENQ>");
+        if (row.Garbled)
+            Fault(TSimFault::GarbleRead, "MB619<ENQ>");
+        Rig.Sim.ChangeEntry(comms::ReadySafe, row.Guard);
+        EXPECT_EQ(Until([&] { return !Controller.IsSafe(); }, 3000), !row.Safe);
+        // Entry 19 read until two reads in a row agree.
+        EXPECT_TRUE(Until([&] { return Rig.Count("<EOT>MB619<ENQ>") - reads >= row.Reads; }));
+        for (int i = 0; i < 20; ++i)
+            Loop.ProcessMessages();
+        EXPECT_EQ(Rig.Count("<EOT>MB619<ENQ>") - reads, row.Reads);
+        EXPECT_EQ(Controller.IsSafe(), row.Safe);
+    }
+}
+
 // Two equal bytes lost keep a frame's XOR: the controller takes
 // "MB615,100" for the connection's "MB615,10000", and the feed
 // "MB603,66" for "MB603,6666". Each comms write is read back: the wrong
