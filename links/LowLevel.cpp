@@ -592,7 +592,7 @@ void TLowLevel::Execute() {
             // on the dead line: it ends not done, as one posted after.
             TExchangeResult result;
             if (!FLineFailed || request->EvenIfFailed)
-                result = Exchange(*request);
+                result = Serve(*request);
             {
                 std::unique_lock lock(FLock);
                 FPending.reset();
@@ -612,6 +612,18 @@ void TLowLevel::Execute() {
     std::unique_lock lock(FLock);
     FParked = true;
     FChanged.notify_all();
+}
+
+// A caller's read of a comms entry is taken as the copy takes it (ReadAgreed).
+TLowLevel::TExchangeResult TLowLevel::Serve(const TRequest &R) {
+    int32_t index = 0;
+    if (R.Kind != rkRead || R.Command != "MB" || !TryStrToInt(R.Payload, index) ||
+        !comms::InTable(index))
+        return Exchange(R);
+    double value = 0;
+    TExchangeResult result;
+    ReadAgreed(R, index, value, result);
+    return result;
 }
 
 // Status poll after PollingDelay idle turns; a comms entry the controller
@@ -640,45 +652,59 @@ void TLowLevel::IdleWork(int &IdleTurns) {
     }
     if (!pending)
         return;
+    // Readings that never agree leave the announcement for the next turn.
     double last = 0;
-    if (!ReadChanged(comms::LastChanged, last))
-        return;
-    int changed = Trunc(last, 0);
+    int changed = 0;
+    bool read = ReadChanged(comms::LastChanged, last);
+    if (read)
+        changed = Trunc(last, 0);
     // An index outside the table is the controller's mistake: not read.
-    if (comms::InTable(changed) && changed != comms::LastChanged)
-        ReadChanged(changed, last);
+    if (read && comms::InTable(changed) && changed != comms::LastChanged)
+        read = ReadChanged(changed, last);
+    if (read)
+        return;
+    std::unique_lock lock(FLock);
+    FChangePending = true;
 }
 
 // A read frame has no check byte: one changed on the way asks for another
-// entry, and the answer names none. What the controller announced is read
-// until two reads in a row agree before the copy takes it: another entry's
-// 0 taken for the guard (entry 19) would stop the next tool change with
-// "Close the Guard !", and one taken for entry 99 would lose the change.
+// entry, and the answer names none. A reading other than the copy holds is
+// read again, and the copy takes it once two reads in a row agree: another
+// entry's 0 taken for the guard (entry 19) would stop the next tool change
+// with "Close the Guard !", one taken for entry 99 would lose the change,
+// and one taken for the command handshake would end a command's wait.
 // A change announced while the first read was under way explains another
 // answer to the next read: the first is taken, and the new change is read
 // at the next idle turn (a guard open for a moment still drops the feed).
-bool TLowLevel::ReadChanged(int Index, double &Value) {
+// Result: the exchange whose reply was taken; false when none was (the
+// copy keeps what it had).
+bool TLowLevel::ReadAgreed(const TRequest &R, int Index, double &Value, TExchangeResult &Result) {
     bool have = false;
     FHoldIndex = Index;
     for (int read = 0; read <= ReadAttempts && !FTerminated; ++read) {
         const int announced = FAnnouncements.load();
         FHeldSet = false;
-        Exchange({rkRead, 6, "MB", IntToStr(Index), 0, false});
+        Result = Exchange(R);
         if (!FHeldSet)
-            break; // unanswered: the copy keeps what it had
-        const bool agreed = have && FHeldValue == Value;
-        if (!have)
-            Value = FHeldValue;
-        if (agreed || (!have && FAnnouncements.load() != announced)) {
+            break;
+        const bool agreed = have ? FHeldValue == Value : FHeldValue == Comms(Index);
+        const bool changedMeanwhile = !have && FAnnouncements.load() != announced;
+        Value = FHeldValue;
+        have = true;
+        if (agreed || changedMeanwhile) {
             FHoldIndex = 0;
             TakeComms(Index, Value);
             return true;
         }
-        Value = FHeldValue;
-        have = true;
     }
     FHoldIndex = 0;
+    Result = {};
     return false;
+}
+
+bool TLowLevel::ReadChanged(int Index, double &Value) {
+    TExchangeResult result;
+    return ReadAgreed({rkRead, 6, "MB", IntToStr(Index), 0, false}, Index, Value, result);
 }
 
 void TLowLevel::Notifications(bool &Reported) {
@@ -1597,6 +1623,17 @@ void TLowLevel::HandleReply(const std::string &Text) {
         FStatusList = body;
         FStatusFresh = FReplyState == 2 && FOutstandingCommand == "ZZ" && FStatusCounts;
     } else if (letters == "mb") {
+        // An entry's value that comes with no read of an entry waiting for
+        // it is the late reply of an earlier one: it names no entry.
+        bool awaited;
+        {
+            std::shared_lock lock(FLock);
+            awaited = FReplyState == 2 && FOutstandingCommand == "MB";
+        }
+        if (!awaited) {
+            Note("reply " + Text + " out of turn, with no read of an entry waiting");
+            return;
+        }
         HandleComms(body);
     } else if (letters == "er") {
         if (AskAgain(Text))

@@ -334,9 +334,13 @@ private:
     void HandleComms(const std::string &Text);
     // The local copy of entry Index takes Value (entry 19: ready and back ready).
     void TakeComms(int Index, double Value);
-    // Entry Index read until two reads agree (Value); false when they never do
-    // or a read goes unanswered: the copy keeps what it had.
+    // Entry Index read by R until the reading is the copy's or two reads
+    // agree (Value, Result); false when they never do or a read goes
+    // unanswered: the copy keeps what it had.
+    bool ReadAgreed(const TRequest &R, int Index, double &Value, TExchangeResult &Result);
     bool ReadChanged(int Index, double &Value);
+    // A request posted by a caller: Exchange, a comms read through ReadAgreed.
+    TExchangeResult Serve(const TRequest &R);
     void Notify(int Message);
     void PostToUser(std::function<void()> Message);
     // The line's failure report: shown once, by the event loop or by
@@ -411,7 +415,7 @@ private:
     bool FAwaitCheck = false;
     bool FDropping = false; // an overlong reply: bytes wait for the next STX
     int FLastIndex = 0;
-    // ReadChanged: replies for entry FHoldIndex wait in FHeldValue (worker only).
+    // ReadAgreed: replies for entry FHoldIndex wait in FHeldValue (worker only).
     int FHoldIndex = 0;
     double FHeldValue = 0;
     bool FHeldSet = false;

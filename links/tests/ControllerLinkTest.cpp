@@ -133,10 +133,13 @@ TEST_F(ControllerLinkTest, OpenAsksVersionAndSendsTheStartSequence) {
     for (const std::string &r : Rig.Frames("read"))
         if (r != "<EOT>ZZ6<ENQ>")
             reads.push_back(r);
-    ASSERT_GE(reads.size(), 4u);
-    reads.resize(4);
-    EXPECT_EQ(reads, (std::vector<std::string>{"<EOT>VN6<ENQ>", "<EOT>MB619<ENQ>", "<EOT>MB65<ENQ>",
-                                               "<EOT>MB66<ENQ>"}));
+    // The overrides read otherwise than the copy holds (0) are read again
+    // before they are taken.
+    ASSERT_GE(reads.size(), 6u);
+    reads.resize(6);
+    EXPECT_EQ(reads,
+              (std::vector<std::string>{"<EOT>VN6<ENQ>", "<EOT>MB619<ENQ>", "<EOT>MB65<ENQ>",
+                                        "<EOT>MB65<ENQ>", "<EOT>MB66<ENQ>", "<EOT>MB66<ENQ>"}));
     EXPECT_EQ(Rig.Frames(), (std::vector<std::string>{W("MB", 6, "20,60"), W("MB", 6, "01,20"),
                                                       W("MB", 6, "15,10000"), W("CT", 6, "")}));
     std::string version;
@@ -624,6 +627,9 @@ TEST_F(ControllerLinkTest, LineFaultsCostAResendEach) {
 TEST_F(ControllerLinkTest, RepliesWithFaults) {
     ASSERT_TRUE(Open());
     Rig.Sim.SetCommsValue(5, 90);
+    // The copy takes the new value first (read twice): each row counts the
+    // sends its fault costs.
+    ASSERT_EQ(double(Controller.ReadComms(5)), 90.0);
     struct TCase {
         const char *Name;
         TSimFault::TKind Kind;
@@ -866,6 +872,7 @@ TEST_F(ControllerLinkTest, AConnectionFailingOnAnUnansweredFrameNamesIt) {
 TEST_F(ControllerLinkTest, AReadAnsweredWithAnErrorIsAskedAgain) {
     ASSERT_TRUE(Open());
     Rig.Sim.SetCommsValue(comms::FeedOverride, 80);
+    ASSERT_EQ(double(Controller.ReadComms(comms::FeedOverride)), 80.0); // the copy takes it
     struct TCase {
         const char *Name;
         int Drops;
@@ -896,11 +903,13 @@ TEST_F(ControllerLinkTest, AReadAnsweredWithAnErrorIsAskedAgain) {
 
 // A reply names no entry: one held back on the line that comes right ahead
 // of a read's own reply (entry 9's 0 ahead of the handshake's 18) answers
-// no read; the read takes its own. No status poll falls in between here.
+// no read; the read takes its own, at once (the copy holds 18 already). No
+// status poll falls in between here.
 TEST_F(ControllerLinkTest, AReplyHeldBackAnswersNoRead) {
     ASSERT_TRUE(Open());
     Controller.SetPollingDelay(1000000);
     Rig.Sim.SetCommsValue(comms::Handshake, 18);
+    ASSERT_EQ(double(Controller.ReadComms(comms::Handshake)), 18.0);
     EXPECT_EQ(double(Controller.ReadComms(9)), 0.0);
     Fault(TSimFault::StaleReply, "MB61<ENQ>");
     int before = Rig.Count("<EOT>MB61<ENQ>");
@@ -909,9 +918,10 @@ TEST_F(ControllerLinkTest, AReplyHeldBackAnswersNoRead) {
     EXPECT_TRUE(Controller.Connected());
 }
 
-// The guard's entry (19) announced as changed is read until two reads
-// agree: a read changed on the way asks for entry 18 and is answered 0,
-// which is no open guard; a guard that does open is still found open.
+// The guard's entry (19) announced as changed is read again when it reads
+// otherwise than the copy, until two reads agree: a read changed on the way
+// asks for entry 18 and is answered 0, which is no open guard; a guard that
+// does open is still found open.
 TEST_F(ControllerLinkTest, AGuardReadChangedOnTheWayIsNoOpenGuard) {
     const struct {
         const char *Name;
@@ -931,7 +941,7 @@ TEST_F(ControllerLinkTest, AGuardReadChangedOnTheWayIsNoOpenGuard) {
         int reads = Rig.Count("<EOT>MB619<ENQ>");
         Rig.Sim.ChangeEntry(comms::ReadySafe, 1);
         ASSERT_TRUE(Until([&] {
-            return Controller.IsSafe() && Rig.Count("<EOT>MB619<ENQ>") - reads >= 2 &&
+            return Controller.IsSafe() && Rig.Count("<EOT>MB619<ENQ>") - reads >= 1 &&
                    !Controller.Worker().ChangePending();
         }));
         reads = Rig.Count("<EOT>MB619<ENQ>");
@@ -946,6 +956,16 @@ TEST_F(ControllerLinkTest, AGuardReadChangedOnTheWayIsNoOpenGuard) {
         EXPECT_EQ(Rig.Count("<EOT>MB619<ENQ>") - reads, row.Reads);
         EXPECT_EQ(Controller.IsSafe(), row.Safe);
     }
+}
+
+// The connection reads the guard (entry 19): a read changed on the way
+// asks for entry 18 and is answered 0; it is read again, and the guard is
+// found closed.
+TEST_F(ControllerLinkTest, AGuardReadChangedOnTheWayAtTheConnectionIsNoOpenGuard) {
+    Fault(TSimFault::GarbleRead, "MB619<ENQ>");
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Controller.IsSafe());
+    EXPECT_EQ(Rig.Count("<EOT>MB619<ENQ>"), 3);
 }
 
 // Two equal bytes lost keep a frame's XOR: the controller takes

@@ -435,14 +435,13 @@ bool EachCommandAfterTheLast(const TRun &R) {
 
 // A read frame carries no check byte and a reply names no entry: a read of
 // the command handshake changed on the way asks for entry 0 and is answered
-// 0, and a reply held back on the line answers the read after it. Neither
-// ends a command's wait before the controller has carried it out, nor sends
-// a command again: each M code and tool is carried out once, in the
-// program's order, each after the last. A command takes the controller
-// 400 ms here, so the next one would come while it is still pending (the
-// controller then carries out the M8 in the M3's place, and again in its
-// own).
-TEST_F(LinkRunTest, AHandshakeReadAnsweredForAnotherEntryEndsNoWait) {
+// 0, a read of the guard asks for entry 18, and a reply held back on the
+// line answers the read after it. None ends a command's wait before the
+// controller has carried it out, sends a command again or refuses one: each M code and tool is
+// carried out once, in the program's order, each after the last. A command takes the controller 400
+// ms here, so the next one would come while it is still pending (the controller then carries out
+// the M8 in the M3's place, and again in its own).
+TEST_F(LinkRunTest, AReadAnsweredForAnotherEntryIsReadAgain) {
     const std::vector<std::string> clean = {"entry 20", "T1", "M3", "M8", "T2", "M6", "M30"};
     struct TRow {
         const char *Name, *Fault, *Injected;
@@ -452,6 +451,9 @@ TEST_F(LinkRunTest, AHandshakeReadAnsweredForAnotherEntryEndsNoWait) {
         {"the tool's first wait read", "garble-read:MB61<ENQ>:1:MB607,2:1", " x garbled "},
         {"a reply held back ahead of the M3's", "stale-reply:MB61<ENQ>:1:MB601,18",
          "<STX>mb3<ETX>?<STX>mb18<ETX>"},
+        // Entry 18's 0 for the closed guard would refuse the first tool
+        // change with "Close the Guard !".
+        {"the guard's read at the connection", "garble-read:MB619<ENQ>", " x garbled "},
     };
     for (const TRow &row : rows) {
         SCOPED_TRACE(row.Name);
