@@ -67,6 +67,25 @@ void Beep() {
     std::fputc('\a', stderr);
 }
 
+// Of the replies that came together in Data, where the last one starts (its
+// STX; -1: none starts there). AwaitCheck: the byte that comes first is the
+// check byte of a reply begun earlier, as the receiver stands.
+int LastReplyStart(const uint8_t *Data, int Size, bool AwaitCheck) {
+    int last = -1;
+    for (int i = 0; i < Size; ++i) {
+        uint8_t b = Data[i];
+        if (IsStatusByte(b))
+            continue;
+        if (AwaitCheck)
+            AwaitCheck = false;
+        else if (b == frames::STX)
+            last = i;
+        else if (b == frames::ETX)
+            AwaitCheck = true;
+    }
+    return last;
+}
+
 std::string ByteText(uint8_t B) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02X", B);
@@ -573,7 +592,7 @@ void TLowLevel::Execute() {
             // on the dead line: it ends not done, as one posted after.
             TExchangeResult result;
             if (!FLineFailed || request->EvenIfFailed)
-                result = Exchange(*request);
+                result = Serve(*request);
             {
                 std::unique_lock lock(FLock);
                 FPending.reset();
@@ -593,6 +612,18 @@ void TLowLevel::Execute() {
     std::unique_lock lock(FLock);
     FParked = true;
     FChanged.notify_all();
+}
+
+// A caller's read of a comms entry is taken as the copy takes it (ReadAgreed).
+TLowLevel::TExchangeResult TLowLevel::Serve(const TRequest &R) {
+    int32_t index = 0;
+    if (R.Kind != rkRead || R.Command != "MB" || !TryStrToInt(R.Payload, index) ||
+        !comms::InTable(index))
+        return Exchange(R);
+    double value = 0;
+    TExchangeResult result;
+    ReadAgreed(R, index, value, result);
+    return result;
 }
 
 // Status poll after PollingDelay idle turns; a comms entry the controller
@@ -621,11 +652,59 @@ void TLowLevel::IdleWork(int &IdleTurns) {
     }
     if (!pending)
         return;
-    Exchange({rkRead, 6, "MB", "99", 0, false});
-    int changed = Trunc(Comms(comms::LastChanged), 0);
+    // Readings that never agree leave the announcement for the next turn.
+    double last = 0;
+    int changed = 0;
+    bool read = ReadChanged(comms::LastChanged, last);
+    if (read)
+        changed = Trunc(last, 0);
     // An index outside the table is the controller's mistake: not read.
-    if (comms::InTable(changed) && changed != comms::LastChanged)
-        Exchange({rkRead, 6, "MB", IntToStr(changed), 0, false});
+    if (read && comms::InTable(changed) && changed != comms::LastChanged)
+        read = ReadChanged(changed, last);
+    if (read)
+        return;
+    std::unique_lock lock(FLock);
+    FChangePending = true;
+}
+
+// A read frame has no check byte: one changed on the way asks for another
+// entry, and the answer names none. A reading other than the copy holds is
+// read again, and the copy takes it once two reads in a row agree: another
+// entry's 0 taken for the guard (entry 19) would stop the next tool change
+// with "Close the Guard !", one taken for entry 99 would lose the change,
+// and one taken for the command handshake would end a command's wait.
+// A change announced while the first read was under way explains another
+// answer to the next read: the first is taken, and the new change is read
+// at the next idle turn (a guard open for a moment still drops the feed).
+// Result: the exchange whose reply was taken; false when none was (the
+// copy keeps what it had).
+bool TLowLevel::ReadAgreed(const TRequest &R, int Index, double &Value, TExchangeResult &Result) {
+    bool have = false;
+    FHoldIndex = Index;
+    for (int read = 0; read <= ReadAttempts && !FTerminated; ++read) {
+        const int announced = FAnnouncements.load();
+        FHeldSet = false;
+        Result = Exchange(R);
+        if (!FHeldSet)
+            break;
+        const bool agreed = have ? FHeldValue == Value : FHeldValue == Comms(Index);
+        const bool changedMeanwhile = !have && FAnnouncements.load() != announced;
+        Value = FHeldValue;
+        have = true;
+        if (agreed || changedMeanwhile) {
+            FHoldIndex = 0;
+            TakeComms(Index, Value);
+            return true;
+        }
+    }
+    FHoldIndex = 0;
+    Result = {};
+    return false;
+}
+
+bool TLowLevel::ReadChanged(int Index, double &Value) {
+    TExchangeResult result;
+    return ReadAgreed({rkRead, 6, "MB", IntToStr(Index), 0, false}, Index, Value, result);
 }
 
 void TLowLevel::Notifications(bool &Reported) {
@@ -1003,10 +1082,12 @@ TLowLevel::TVerdict TLowLevel::VerifyComms(const TWrite &W, std::string &Why, bo
     double value = 0, now = 0;
     if (!readback::ParseCommsWrite(W.Request.Payload, index, value))
         return TVerdict::Unknown;
-    std::optional<std::string> reply = CheckRead("MB", IntToStr(index));
-    if (!reply || !TryStrToFloat(reply->substr(2), now))
+    if (!ReadEntry(index, now))
         return TVerdict::Unknown;
     readback::TReadBack found = readback::Compare(index, value, now);
+    if (found != readback::TReadBack::Holds && !ConfirmEntry(index, now))
+        return TVerdict::Unknown;
+    found = readback::Compare(index, value, now);
     if (found == readback::TReadBack::Holds)
         return TVerdict::Done;
     Why = "the entry reads back as " + FloatToStr(now);
@@ -1017,10 +1098,31 @@ TLowLevel::TVerdict TLowLevel::VerifyComms(const TWrite &W, std::string &Why, bo
     if (FAnnouncements.load() == W.Announcements)
         return TVerdict::NotDone;
     double last = 0;
-    reply = CheckRead("MB", IntToStr(comms::LastChanged));
-    if (!reply || !TryStrToFloat(reply->substr(2), last))
+    if (!ReadEntry(comms::LastChanged, last) ||
+        (last != comms::Handshake && !ConfirmEntry(comms::LastChanged, last)))
         return TVerdict::Unknown;
     return last == comms::Handshake ? TVerdict::Done : TVerdict::NotDone;
+}
+
+bool TLowLevel::ReadEntry(int Index, double &Value) {
+    std::optional<std::string> reply = CheckRead("MB", IntToStr(Index));
+    return reply && TryStrToFloat(reply->substr(2), Value);
+}
+
+// A read frame has no check byte: one changed on the way asks for another
+// entry, and its answer names no entry. A reading that would send a write
+// again (the command carried out twice) is read again, and counts only when
+// two reads in a row agree.
+bool TLowLevel::ConfirmEntry(int Index, double &Value) {
+    for (int attempt = 0; attempt < CheckAttempts && !FTerminated; ++attempt) {
+        double again = 0;
+        if (!ReadEntry(Index, again))
+            return false;
+        if (again == Value)
+            return true;
+        Value = again;
+    }
+    return false;
 }
 
 // From rest (a status taken after the last move was accepted, idle), a
@@ -1352,8 +1454,12 @@ void TLowLevel::ReceiveData(const uint8_t *Data, int Size) {
     } receiving(FReceiving);
     KeepVersionBytes(Data, Size);
     // The controller answers a frame once: of answers that came together,
-    // all but the last are stale (a duplicate held back on the line).
+    // all but the last are stale (a duplicate held back on the line). So
+    // are replies: a reply carries no frame number, and one held back (the
+    // late reply of a read sent again) would answer the next read with
+    // another entry's value.
     int lastAnswer = TStaleAnswers::LastAnswer(Data, Size);
+    int lastReply = LastReplyStart(Data, Size, FAwaitCheck);
     for (int i = 0; i < Size; ++i) {
         uint8_t b = Data[i];
         if (IsStatusByte(b)) {
@@ -1375,7 +1481,7 @@ void TLowLevel::ReceiveData(const uint8_t *Data, int Size) {
         }
         if (FAwaitCheck) {
             FAwaitCheck = false;
-            CheckByte(b);
+            CheckByte(b, i < lastReply);
             continue;
         }
         switch (b) {
@@ -1484,9 +1590,13 @@ void TLowLevel::OutOfTurn(uint8_t B, bool Nak, const std::string &Why) {
     FLastClosed.reset();
 }
 
-void TLowLevel::CheckByte(uint8_t B) {
+void TLowLevel::CheckByte(uint8_t B, bool Stale) {
     std::string text = FReceiveBuffer;
     FReceiveBuffer.clear();
+    if (Stale) {
+        Note("reply " + frames::Printable(text) + " out of turn, followed at once by another");
+        return;
+    }
     if (frames::Check(text + char(frames::ETX)) == B) {
         HandleReply(text);
         return;
@@ -1513,6 +1623,17 @@ void TLowLevel::HandleReply(const std::string &Text) {
         FStatusList = body;
         FStatusFresh = FReplyState == 2 && FOutstandingCommand == "ZZ" && FStatusCounts;
     } else if (letters == "mb") {
+        // An entry's value that comes with no read of an entry waiting for
+        // it is the late reply of an earlier one: it names no entry.
+        bool awaited;
+        {
+            std::shared_lock lock(FLock);
+            awaited = FReplyState == 2 && FOutstandingCommand == "MB";
+        }
+        if (!awaited) {
+            Note("reply " + Text + " out of turn, with no read of an entry waiting");
+            return;
+        }
         HandleComms(body);
     } else if (letters == "er") {
         if (AskAgain(Text))
@@ -1556,11 +1677,20 @@ void TLowLevel::HandleComms(const std::string &Body) {
     double value;
     if (!TryStrToFloat(Body, value) || !comms::InTable(FLastIndex))
         return;
-    std::unique_lock lock(FLock);
-    FComms[FLastIndex] = value;
-    if (FLastIndex != comms::ReadySafe)
+    if (FLastIndex == FHoldIndex) {
+        FHeldValue = value;
+        FHeldSet = true;
         return;
-    FReady = value == 1;
+    }
+    TakeComms(FLastIndex, value);
+}
+
+void TLowLevel::TakeComms(int Index, double Value) {
+    std::unique_lock lock(FLock);
+    FComms[Index] = Value;
+    if (Index != comms::ReadySafe)
+        return;
+    FReady = Value == 1;
     if (!FReady && !FWentNotReady) {
         FWentNotReady = true;
         FBackReady = false;

@@ -305,6 +305,11 @@ private:
     TVerdict VerifyComms(const TWrite &W, std::string &Why, bool Acknowledged);
     TVerdict VerifyMotion(const TWrite &W, std::string &Why);
     std::optional<std::string> CheckRead(const std::string &Command, const std::string &Payload);
+    // Entry Index read by CheckRead; false when it went unanswered.
+    bool ReadEntry(int Index, double &Value);
+    // Value, read from entry Index, read again until two reads in a row
+    // agree (Value: the last); false when they never do or one goes unanswered.
+    bool ConfirmEntry(int Index, double &Value);
     void Unanswered();
     TAxesSeen StatusAxes() const;
     void LatchIdle();
@@ -323,9 +328,19 @@ private:
     void PollDriver(int WaitMs);
     void ApplyStatus(uint8_t B);
     void KeepVersionBytes(const uint8_t *Data, int Size);
-    void CheckByte(uint8_t B);
+    // Stale: another reply came right behind it; it answers no read.
+    void CheckByte(uint8_t B, bool Stale);
     void HandleReply(const std::string &Text);
     void HandleComms(const std::string &Text);
+    // The local copy of entry Index takes Value (entry 19: ready and back ready).
+    void TakeComms(int Index, double Value);
+    // Entry Index read by R until the reading is the copy's or two reads
+    // agree (Value, Result); false when they never do or a read goes
+    // unanswered: the copy keeps what it had.
+    bool ReadAgreed(const TRequest &R, int Index, double &Value, TExchangeResult &Result);
+    bool ReadChanged(int Index, double &Value);
+    // A request posted by a caller: Exchange, a comms read through ReadAgreed.
+    TExchangeResult Serve(const TRequest &R);
     void Notify(int Message);
     void PostToUser(std::function<void()> Message);
     // The line's failure report: shown once, by the event loop or by
@@ -400,6 +415,10 @@ private:
     bool FAwaitCheck = false;
     bool FDropping = false; // an overlong reply: bytes wait for the next STX
     int FLastIndex = 0;
+    // ReadAgreed: replies for entry FHoldIndex wait in FHeldValue (worker only).
+    int FHoldIndex = 0;
+    double FHeldValue = 0;
+    bool FHeldSet = false;
     int FErrorReplies = 0; // "er" replies to the open read
     std::atomic<bool> FStopped{false};
     std::atomic<int> FMotionState{0};

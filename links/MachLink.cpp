@@ -156,8 +156,7 @@ bool TMachLink::WaitIdle(const std::string &What, int TimeOutMs) {
         return false;
     case TWaitResult::Unsafe:
         Stop();
-        MachineError(-1, "Machine Error", Mess().Translate("Machine not safe"),
-                     "Close the Guard !");
+        UnsafeError("Machine Error", "Machine not safe", "");
         return false;
     case TWaitResult::EStopped:
         Stop(); // no box: the poll puts the emergency stop on the status line
@@ -572,14 +571,7 @@ void TMachLink::ToolChange(int Tool) {
     if (!Controller->IsSafe()) {
         // A read that failed is no open guard: telling the operator to close
         // a closed guard sends him looking for the wrong fault.
-        if (Controller->GuardUnread())
-            MachineError(-1, ToolChangeErrorCaption, Mess().Translate("The guard could not be read"),
-                         Mess().Translate("Cannot Toolchange") + "\n" +
-                             Mess().Translate("The controller gave no reading of the guard"));
-        else
-            MachineError(-1, ToolChangeErrorCaption, Mess().Translate("Machine not safe"),
-                         Mess().Translate("Cannot Toolchange") + "\n" +
-                             Mess().Translate("Close the Guard !"));
+        UnsafeError(ToolChangeErrorCaption, "Machine not safe", "Cannot Toolchange");
         return;
     }
     const TToolChangeData &tc = MachineData->ToolChange;
@@ -635,13 +627,27 @@ TWaitResult TMachLink::WaitHandshake(int TimeOutMs) {
             result = TWaitResult::Stopped;
             break;
         }
-        Extended handshake = Controller->ReadComms(comms::Handshake);
-        if (HasCommsValue(handshake) && handshake == 0) {
+        if (HandshakeCleared()) {
             result = TWaitResult::Done;
             break;
         }
     }
     return result;
+}
+
+// A read frame carries no check byte: one changed on the way asks for
+// another entry, and the controller answers with that entry's value; a
+// reply may also be the late one of an earlier read. A 0 that could belong
+// to another entry would end the command's wait before it is carried out
+// (the next code would then take its place): it counts only when the next
+// read of the entry agrees.
+bool TMachLink::HandshakeCleared() {
+    for (int read = 0; read < 2; ++read) {
+        Extended handshake = Controller->ReadComms(comms::Handshake);
+        if (!HasCommsValue(handshake) || handshake != 0)
+            return false;
+    }
+    return true;
 }
 
 bool TMachLink::Connected() {
@@ -725,6 +731,10 @@ void TMachLink::JogIncrement(int Axis, int Feed, double Distance) {
 
 bool TMachLink::IsSafe() {
     return Controller && Controller->IsSafe();
+}
+
+bool TMachLink::GuardUnread() {
+    return Controller && Controller->GuardUnread();
 }
 
 bool TMachLink::IsIdle() {

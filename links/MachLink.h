@@ -72,6 +72,7 @@ public:
     bool JogContinuous(int Axis, int Feed, bool Positive) override;
     void JogIncrement(int Axis, int Feed, double Distance) override;
     bool IsSafe() override;
+    bool GuardUnread() override;
     bool IsIdle() override;
     // False without a controller and once the controller's line failed.
     bool Connected() override;
@@ -107,6 +108,8 @@ private:
     void FillController();
     bool WaitIdle(const std::string &What, int TimeOutMs);
     TWaitResult WaitHandshake(int TimeOutMs);
+    // The command handshake (entry 1) read 0 twice in a row.
+    bool HandshakeCleared();
     int FeedSteps(double MmPerMin) const;
     int RapidFeedSteps() const;
     double StepsPerMm(int Axis) const;

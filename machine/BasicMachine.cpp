@@ -629,8 +629,20 @@ void TBasicMachine::CycleStart() {
         BlockDone();
         return;
     }
-    MachineError(-1, "Machine Error", Mess().Translate("Machine not safe"),
-                 Tr("Cannot Run Machine") + "\n" + Tr("Close the Guard !"));
+    UnsafeError("Machine Error", "Machine not safe", "Cannot Run Machine");
+}
+
+void TBasicMachine::UnsafeError(const std::string &Caption, const std::string &Message,
+                                const std::string &Action) {
+    // Each line of the details translated on its own: the dictionary holds
+    // lines, not the pair.
+    const std::string first = Action.empty() ? std::string() : Mess().Translate(Action) + "\n";
+    if (GuardUnread())
+        MachineError(-1, Caption, Mess().Translate("The guard could not be read"),
+                     first + Mess().Translate("The controller gave no reading of the guard"));
+    else
+        MachineError(-1, Caption, Mess().Translate(Message),
+                     first + Mess().Translate("Close the Guard !"));
 }
 
 // ---------------------------------------------------------------- jog and home
@@ -671,8 +683,7 @@ void TBasicMachine::Home(int Code) {
         MachineError(-1, "Homing Error", Mess().Translate("Must be in Home mode"),
                      "Select Home mode on machine !");
     else
-        MachineError(-1, "Homing Error", Mess().Translate("Machine not safe - Homing aborted"),
-                     "Close the Guard !");
+        UnsafeError("Homing Error", "Machine not safe - Homing aborted", "");
 }
 
 void TBasicMachine::SetHomedMark(int Code)
@@ -731,8 +742,7 @@ bool TBasicMachine::WaitForHoming() {
                      "User pressed escape during the homing sequence");
         break;
     case TWaitResult::Unsafe:
-        MachineError(-1, "Homing Error", Mess().Translate("Machine not safe - Homing aborted"),
-                     "Close the Guard !");
+        UnsafeError("Homing Error", "Machine not safe - Homing aborted", "");
         break;
     case TWaitResult::Stopped:
         MachineError(-1, "Homing Error", Mess().Translate("Homing aborted"),

@@ -112,6 +112,9 @@ public:
     virtual void SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize) {}
     // Guard closed.
     virtual bool IsSafe() { return false; }
+    // The last IsSafe got no reading of the guard (the controller's answer
+    // failed on the line): its false says nothing of the guard.
+    virtual bool GuardUnread() { return false; }
     // All motion finished.
     virtual bool IsIdle() { return false; }
     // False once the connection to the machine is lost; every wait ends.
@@ -203,6 +206,8 @@ public:
     int JogFeed = 100; // mm/min
     int JogSpeed = 0;  // rpm
     bool HomedX = false, HomedY = false, HomedZ = false, HomedXY = false, AllHomed = false;
+    // The axes count as homed (the rule of SetMachineMode).
+    bool IsHomed() const;
     TConvert *Convertor = nullptr;
     std::unique_ptr<TMoveValidator> Validator;
     int InitialTool = 0;
@@ -221,6 +226,12 @@ protected:
     void RaiseEvent(uint8_t Kind);
     void RaiseEvent(uint8_t Kind, int IntValue);
     void RaiseFlagEvent(uint8_t Kind, bool Flag);
+    // The machine error of a guard IsSafe found not closed: Message and
+    // "Close the Guard !" after Action (a first line of the details, or
+    // empty) when the guard was read open; "The guard could not be read"
+    // when its reading failed, since a closed guard may be the one unread.
+    void UnsafeError(const std::string &Caption, const std::string &Message,
+                     const std::string &Action);
     void MachineError(int Line, const std::string &Caption, const std::string &Message,
                       const std::string &Details);
     // Serves messages until Done holds, Escape is pressed, the machine
@@ -236,8 +247,6 @@ protected:
     bool PositionKnown() const { return LastPosition.X != NoSteps; }
     // Milliseconds between polls: [Default Settings] "ScreenUpdate", 300.
     int PollIntervalMs() const;
-    // The axes count as homed (the rule of SetMachineMode).
-    bool IsHomed() const;
     // Finishes an interrupted move (Block, steps) from where the axes stand,
     // at the feed it had (mm/min): a line or rapid to its end; on a real
     // machine an arc by the sweep it has still to go. True when nothing

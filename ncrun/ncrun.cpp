@@ -647,6 +647,19 @@ private:
     void RunOnVR(TTestEventLoop &Loop);
     void PrintSteps(const char *When);
     bool RunFanucStation(TTestEventLoop &Loop);
+#ifdef ORV_NCRUN_FANUC
+    // What a CYCLE START press of the key script found before it.
+    struct TStartLook {
+        TCycleState State = csStopped;
+        int Starts = 0;
+        bool EStop = false, Homed = false, MachineRuns = false, MDI = false, Empty = false;
+        TMachineMode Mode = modeHome;
+    };
+    bool RunKeys(fanuc::TFanucScreen &Station, const std::function<void(int Ms)> &Wait,
+                 std::string &Error);
+    TStartLook LookBeforeStart(const fanuc::TFanucScreen &Station) const;
+    std::string RefusedStart(const TStartLook &Before) const;
+#endif
     bool RunOnLink(TEventLoop &Loop);
     void PrintPosition();
 
@@ -662,6 +675,7 @@ private:
     bool FEnded = false;
     bool FFailed = false;
     bool FEStopReported = false; // the status line has said "Emergency stop"
+    int FStarts = 0;             // the run went to running (a start or a resume)
     std::string FProgram;
     std::vector<std::string> FMDILines;
 };
@@ -819,6 +833,101 @@ int TNcRun::Run()
     FEngine.reset();
     return ExitStatus();
 }
+
+#ifdef ORV_NCRUN_FANUC
+namespace {
+
+bool IsCycleStartKey(const std::string &Token)
+{
+    return SameText(Token, "CYCLE/START");
+}
+
+// Blank lines and "%" only: the memory holds no block to run.
+bool HoldsNoBlock(const fanuc::TFanucMemory &Memory)
+{
+    for (const std::string &line : Memory.Lines)
+        if (line.find_first_not_of(" \t%") != std::string::npos)
+            return false;
+    return true;
+}
+
+const char *ModeName(TMachineMode Mode)
+{
+    switch (Mode) {
+    case modeHome: return "HOME";
+    case modeJog: return "JOG";
+    case modeAuto: return "AUTO";
+    case modeMDI: return "MDI";
+    case modeEdit: return "EDIT";
+    case modeIncJog: return "INC JOG";
+    default: return "another";
+    }
+}
+
+} // namespace
+
+// The key script token by token ("WAIT ms" together): a CYCLE START that
+// runs nothing, where the operator pressed it to run the program, fails
+// the run with its reason, as a control's alarm would stop the operator.
+bool TNcRun::RunKeys(fanuc::TFanucScreen &Station, const std::function<void(int Ms)> &Wait,
+                     std::string &Error)
+{
+    std::vector<std::string> tokens;
+    if (!fanuc::ScriptTokens(FOptions.FanucKeys, tokens, Error))
+        return false;
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        std::string keys = tokens[t];
+        if (SameText(keys, "WAIT") && t + 1 < tokens.size())
+            keys += " " + tokens[++t];
+        const TStartLook before = LookBeforeStart(Station);
+        if (!fanuc::RunKeyScript(Station, keys, Wait, Error))
+            return false;
+        if (!IsCycleStartKey(keys))
+            continue;
+        const std::string why = RefusedStart(before);
+        if (why.empty())
+            continue;
+        std::fprintf(stderr, "ncrun: CYCLE START was refused: %s\n", why.c_str());
+        FFailed = true;
+    }
+    return true;
+}
+
+TNcRun::TStartLook TNcRun::LookBeforeStart(const fanuc::TFanucScreen &Station) const
+{
+    TStartLook look;
+    look.State = FEngine->RunState();
+    look.Starts = FStarts;
+    look.EStop = FEngine->Panel() && FEngine->Panel()->Estop();
+    if (const TBasicMachine *machine = FEngine->Machine()) {
+        look.Homed = machine->IsHomed();
+        look.Mode = machine->Mode;
+        look.MachineRuns = FEngine->MachineInRunMode();
+    }
+    look.MDI = Station.DisplayedMode == 3;
+    look.Empty = HoldsNoBlock(look.MDI ? Station.MDI : Station.Program);
+    return look;
+}
+
+// Why a CYCLE START pressed with the run stopped or paused ran nothing on
+// the station's machine (--machine) or ran no program; empty when it did.
+// A press during a run has nothing to start.
+std::string TNcRun::RefusedStart(const TStartLook &Before) const
+{
+    if (Before.State == csRunning)
+        return "";
+    if (FStarts == Before.Starts)
+        return Before.EStop ? "the emergency stop is held" : "the control did not start the cycle";
+    if (FOptions.Machine && !Before.Homed)
+        return "the machine is not homed";
+    if (FOptions.Machine && !Before.MachineRuns)
+        return std::string("the machine is in ") + ModeName(Before.Mode) +
+               " mode; it runs a program in AUTO or MDI mode only";
+    if (Before.State == csStopped && Before.Empty)
+        return Before.MDI ? "there is no MDI block to run" : "there is no program in memory";
+    return "";
+}
+#endif
 
 // Homes all axes, switches to automatic and starts the cycle from the panel,
 // as the operator would; then lets the clock run until the run stops (at
@@ -986,7 +1095,11 @@ bool TNcRun::RunFanucStation(TTestEventLoop &Loop)
     FEngine->OnProgramEnded = [this](TObject *) { FEnded = true; };
     std::string error;
     auto wait = [&Loop](int Ms) { Loop.Advance(Ms > 0 ? Ms : 20); };
-    bool worked = fanuc::RunKeyScript(*station, FOptions.FanucKeys, wait, error);
+    FEngine->OnCycleStateChanged = [this](TObject *) {
+        if (FEngine->RunState() == csRunning)
+            ++FStarts;
+    };
+    bool worked = RunKeys(*station, wait, error);
     if (!worked)
         std::fprintf(stderr, "ncrun: %s\n", error.c_str());
     for (int i = 0; i < MachineTimeLimitMs / 100 && FEngine->RunState() != csStopped; ++i)

@@ -406,8 +406,14 @@ void TBaseForm::PanelRequest(TObject *Sender, TChangeData &Data)
         break;
     case evSafe:
         if (!Data.Flag && FRunState == csRunning) {
+            // A reading of the guard that failed on the line says nothing of
+            // the guard: the run stops all the same, naming the reading.
+            const bool unread = FMachine && FMachine->GuardUnread();
             CycleStop();
-            FHost.SetStatusText(2, 4, Translate("Guard open: the run was stopped"), true);
+            FHost.SetStatusText(2, 4,
+                                Translate(unread ? "The guard could not be read: the run was stopped"
+                                                 : "Guard open: the run was stopped"),
+                                true);
         }
         break;
     default: break;

@@ -653,6 +653,51 @@ TEST(FanucNcrun, ProgramFilesRunAsTheirLinesWhateverEndsThem)
     }
 }
 
+// A CYCLE START that runs nothing (the emergency stop held, no program in
+// memory, a mode in which the machine runs no program, MDI with no block)
+// fails the run with its reason; the same presses with the stop let out,
+// the program in memory and the machine in AUTO run to the end, and a
+// press that resumes a paused run is no refusal.
+TEST(FanucNcrun, ARefusedCycleStartFailsTheRunWithItsReason)
+{
+    const struct {
+        const char *Name, *Station, *Keys, *Program, *Reason; // Reason nullptr: it runs
+    } rows[] = {
+        {"emergency stop held", "--fanuc21", "ESTOP AUTO CYCLE/START", "golden.fnc",
+         "the emergency stop is held"},
+        {"emergency stop let out", "--fanuc21", "ESTOP ESTOP AUTO CYCLE/START", "golden.fnc",
+         nullptr},
+        {"no program in memory", "--fanuc21", "AUTO CYCLE/START", nullptr,
+         "there is no program in memory"},
+        {"EDIT mode", "--fanuc21", "EDIT CYCLE/START", "golden.fnc", "the machine is in EDIT mode"},
+        {"JOG mode", "--fanuc21", "JOG CYCLE/START", "golden.fnc", "the machine is in JOG mode"},
+        {"MDI with no block", "--fanuc21", "MDI CYCLE/START", "golden.fnc",
+         "there is no MDI block to run"},
+        {"a pause resumed", "--fanuc21", "AUTO CYCLE/START CYCLE/PAUSE CYCLE/START", "golden.fnc",
+         nullptr},
+        {"0M, emergency stop held", "--fanuc0m", "ESTOP AUTO CYCLE/START", "golden_om.fnc",
+         "the emergency stop is held"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        int status = 0;
+        const std::string out =
+            RunNcrun(std::string("--machine ") + row.Station + " '" + row.Keys + "' " +
+                         (row.Program ? Data(row.Program) : std::string()),
+                     status, "2>&1");
+        if (!row.Reason) {
+            EXPECT_EQ(status, 0) << out;
+            EXPECT_NE(out.find("M30"), std::string::npos) << out;
+            EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+            continue;
+        }
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_NE(out.find(std::string("ncrun: CYCLE START was refused: ") + row.Reason),
+                  std::string::npos)
+            << out;
+    }
+}
+
 TEST(FanucNcrun, UnknownKeyIsAClearError)
 {
     int status = 0;

@@ -189,8 +189,13 @@ bool TControllerSim::TakeFault(TSimFault::TKind Kind, const std::string &Printab
                                TSimFault *Found) {
     std::lock_guard lock(FLock);
     for (TSimFault &f : FFaults) {
-        if (f.Kind != Kind || f.Count == 0 || Printable.find(f.Match) == std::string::npos)
+        if (f.Kind != Kind || f.Count == 0 || !f.After.empty() ||
+            Printable.find(f.Match) == std::string::npos)
             continue;
+        if (f.Skip > 0) {
+            --f.Skip;
+            continue;
+        }
         if (f.Count > 0)
             --f.Count;
         if (Found)
@@ -200,9 +205,18 @@ bool TControllerSim::TakeFault(TSimFault::TKind Kind, const std::string &Printab
     return false;
 }
 
+void TControllerSim::ArmFaults(const std::string &Printable) {
+    std::lock_guard lock(FLock);
+    for (TSimFault &f : FFaults)
+        if (!f.After.empty() && Printable.find(f.After) != std::string::npos)
+            f.After.clear();
+}
+
 void TControllerSim::Frame(const std::string &Raw, bool Read) {
     ++FFramesReceived;
     std::string printable = frames::Printable(Raw);
+    ArmFaults(FLastPrintable);
+    FLastPrintable = printable;
     Record('<', Read ? "read" : "write", Raw);
     if (FFrozen || TakeFault(TSimFault::Freeze, printable)) {
         FFrozen = true;
@@ -219,7 +233,7 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
          {TSimFault::DropByte, TSimFault::GarbleAnswer, TSimFault::DelayByte, TSimFault::NoAck,
           TSimFault::Nak, TSimFault::BadCheck, TSimFault::StatusBeforeCheck,
           TSimFault::LateDuplicateAck, TSimFault::LoseEnd, TSimFault::DropIn, TSimFault::XorDrop,
-          TSimFault::ChangeWhileRead}) {
+          TSimFault::ChangeWhileRead, TSimFault::StaleReply}) {
         TSimFault f;
         if (TakeFault(k, printable, &f))
             FCurrent.push_back(f);
@@ -253,6 +267,15 @@ void TControllerSim::Frame(const std::string &Raw, bool Read) {
     // A read frame that lost its first letter asks for something unknown.
     if (Read && has(TSimFault::DropIn) && frame.size() > 2)
         frame.erase(1, 1);
+    // A read frame has no check byte: a changed index digit asks for
+    // another entry, and the controller answers it.
+    bool garbledRead =
+        Read && (TakeFault(TSimFault::GarbleRead, printable) || has(TSimFault::GarbleRead));
+    if (garbledRead && frame.size() > 5) {
+        frame[frame.size() - 2] = char(frame[frame.size() - 2] ^ 0x01);
+        FInjected += has(TSimFault::GarbleRead) ? 0 : 1;
+        Record('x', "garbled", frame);
+    }
     if (!ProgramRunning)
         return; // the command line does not speak frames
     if (TakeFault(TSimFault::EStop, printable)) {
@@ -410,7 +433,7 @@ void TControllerSim::WriteFrame(const std::string &Command, int Channel, const s
             bool neverDone = (entry == 18 || entry == 7) &&
                              TakeFault(TSimFault::MCodeNeverDone, named, &never);
             if (!neverDone)
-                FClearAt = Now() + ClearDelayMs;
+                FCommands.push_back({Now() + ClearDelayMs, entry});
         }
         if (TakeFault(TSimFault::GuardOpen, frames::Printable(Raw)))
             OpenGuard();
@@ -450,6 +473,16 @@ void TControllerSim::WriteFrame(const std::string &Command, int Channel, const s
         double feed = std::max(1.0, CommsValue(3));
         FMotionMs = length / feed * 1000 / SpeedUp;
     }
+}
+
+// The log names what was carried out: "M3" for entry 18 holding 3, "T2"
+// for entry 7 holding 2, "entry 20" for another command entry.
+void TControllerSim::CarryOut(int Entry) {
+    int value = int(CommsValue(Entry));
+    std::string what = Entry == 18  ? "M" + IntToStr(value)
+                       : Entry == 7 ? "T" + IntToStr(value)
+                                    : "entry " + IntToStr(Entry);
+    Record('=', "command", what);
 }
 
 void TControllerSim::OpenGuard() {
@@ -506,11 +539,15 @@ void TControllerSim::Timers() {
         Announce();
     }
     int64_t now = Now();
-    if (FClearAt >= 0 && now >= FClearAt && !FGuardUnread) {
-        FClearAt = -1;
-        SetCommsValue(1, 0);
-        SetCommsValue(99, 1);
-        Announce();
+    if (!FCommands.empty() && now >= FCommands.front().At && !FGuardUnread) {
+        int entry = FCommands.front().Entry;
+        FCommands.erase(FCommands.begin());
+        CarryOut(entry);
+        if (FCommands.empty()) {
+            SetCommsValue(1, 0);
+            SetCommsValue(99, 1);
+            Announce();
+        }
     }
     for (size_t i = 0; i < FLater.size();) {
         if (now >= FLater[i].At) {
@@ -596,7 +633,10 @@ void TControllerSim::SendReply(const std::string &Text) {
             reply.back() = char(reply.back() ^ 0x01);
         if (f.Kind == TSimFault::StatusBeforeCheck)
             reply.insert(reply.size() - 1, 1, char(0xC0 | StatusBits()));
+        if (f.Kind == TSimFault::StaleReply && !FLastReply.empty())
+            reply = frames::Reply(FLastReply) + reply;
     }
+    FLastReply = Text;
     Send(reply, "reply");
 }
 

@@ -60,6 +60,12 @@ struct TSimFault {
         HeldUp,            // the simulator is held up DelayMs (real time) as
                            // the frame arrives, as by a loaded test machine,
                            // then goes on as usual
+        GarbleRead,        // the last character of a read frame's payload
+                           // arrives changed: a read frame has no check byte,
+                           // so the controller answers another entry
+        StaleReply,        // the reply sent before comes again just ahead of
+                           // the read's own, in one burst, as one held back
+                           // on the line does
     };
     TKind Kind = NoAck;
     std::string Match; // printable text the frame contains ("" any frame)
@@ -68,6 +74,10 @@ struct TSimFault {
     int DelayMs = 5;
     int Entry = 0;      // ChangeWhileRead: the entry and its new value
     double Value = 0;
+    // Printable text of a frame that must have come before the fault
+    // applies ("" from the start): a fault on one of many equal frames.
+    std::string After;
+    int Skip = 0; // frames it matches that pass unchanged before it applies
 };
 
 class TControllerSim : public TPtySim {
@@ -149,10 +159,16 @@ private:
     void Announce();
     void OpenGuard();
     bool TakeFault(TSimFault::TKind Kind, const std::string &Printable, TSimFault *Found = nullptr);
+    // Faults waiting for a frame like Printable apply from the next frame on.
+    void ArmFaults(const std::string &Printable);
+    // A command the handshake (entry 1) started: carried out at At with the
+    // value its entry holds then, as the firmware reads it.
+    void CarryOut(int Entry);
 
     std::atomic<bool> FPeerGone{false};
     bool FTalked = false;
     std::vector<TSimFault> FFaults;
+    std::string FLastPrintable;      // the frame before the one being answered
     std::vector<TSimFault> FCurrent; // faults drawn for the frame being answered
     std::mt19937 FRandom;
     int FRatePercent = 0;
@@ -171,6 +187,7 @@ private:
     void LoadedVersions();
     std::string FHeldAck; // a duplicate acknowledgement for the next frame
     std::string FPrefix;  // goes out before the next answer, in one write
+    std::string FLastReply; // the text of the last reply sent
     bool FFrozen = false;
     // Motion: start time, duration, per-axis from/to (steps).
     TAxisMotion FAxis[3];
@@ -181,8 +198,13 @@ private:
     bool FArc = false;
     double FArcX = 0, FArcY = 0, FArcFrom = 0, FArcTurn = 0, FArcRadius = 0;
     double FHomeFeed = 1000;
-    // Pending timed events.
-    int64_t FClearAt = -1;
+    // Pending timed events: the commands the handshake started, in order;
+    // entry 1 goes back to 0 once the last is carried out.
+    struct TCommand {
+        int64_t At;
+        int Entry;
+    };
+    std::vector<TCommand> FCommands;
     // The firmware names only the entry it changed last (entry 99): a
     // command completed while the guard's opening is still unread would
     // hide it from the PC. The completion waits until entry 19 is read, so

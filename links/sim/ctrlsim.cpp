@@ -5,7 +5,7 @@
 // --log at the end.
 //   ctrlsim [--port-file FILE] [--log FILE] [--speed N] [--clear-delay MS]
 //           [--pace BAUD] [--no-program] [--version TEXT] [--length-check]
-//           [--fault KIND:MATCH[:COUNT]]...
+//           [--fault KIND:MATCH[:COUNT[:AFTER[:SKIP]]]]...
 //           [--fault-rate PERCENT --seed N [--rate-kinds KIND,KIND...]]
 // KIND: drop, garble, garble-answer, delay, no-ack, nak, bad-check,
 // status-before-check, late-ack, stale-ack (the duplicate comes just before
@@ -15,7 +15,13 @@
 // drop-in (a byte of the PC's frame is lost), xor-drop (two equal bytes are
 // lost, which keeps the XOR), refuse-moving (a motion frame that comes while
 // the axes move is refused), held-up (the simulator is held up 1.5 s as
-// the frame arrives, as by a loaded machine, then answers as usual).
+// the frame arrives, as by a loaded machine, then answers as usual),
+// garble-read (the last payload character of a read frame arrives changed:
+// the controller answers another entry), stale-reply (the reply before comes
+// again just ahead of the read's own, in one burst). AFTER: the fault waits
+// for a frame holding that text and applies from the next frame on; SKIP:
+// that many frames it matches pass unchanged first. The log names each
+// command the handshake carried out ("= command M3").
 // --estop: the emergency stop is pressed from the start.
 // --clock-file FILE: the simulator keeps the line's clock (ms, 8 bytes) in
 // FILE for the PC side (ncrun's ORV_LINE_CLOCK_FILE). It moves on with the
@@ -112,7 +118,9 @@ bool FaultKind(const std::string &Name, orv::TSimFault::TKind &Kind) {
         {"drop-in", K::DropIn},
         {"xor-drop", K::XorDrop},
         {"refuse-moving", K::RefuseMoving},
-        {"held-up", K::HeldUp}};
+        {"held-up", K::HeldUp},
+        {"garble-read", K::GarbleRead},
+        {"stale-reply", K::StaleReply}};
     auto it = kinds.find(Name);
     if (it == kinds.end())
         return false;
@@ -120,7 +128,7 @@ bool FaultKind(const std::string &Name, orv::TSimFault::TKind &Kind) {
     return true;
 }
 
-// KIND:MATCH[:COUNT]
+// KIND:MATCH[:COUNT[:AFTER[:SKIP]]]
 bool ParseFault(const std::string &Text, orv::TSimFault &Fault) {
     size_t a = Text.find(':');
     std::string kind = Text.substr(0, a);
@@ -134,8 +142,16 @@ bool ParseFault(const std::string &Text, orv::TSimFault &Fault) {
         return true;
     size_t b = Text.find(':', a + 1);
     Fault.Match = Text.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
-    if (b != std::string::npos)
-        Fault.Count = orv::StrToIntDef(Text.substr(b + 1), 1);
+    if (b == std::string::npos)
+        return true;
+    size_t c = Text.find(':', b + 1);
+    Fault.Count = orv::StrToIntDef(Text.substr(b + 1, c == std::string::npos ? c : c - b - 1), 1);
+    if (c == std::string::npos)
+        return true;
+    size_t d = Text.find(':', c + 1);
+    Fault.After = Text.substr(c + 1, d == std::string::npos ? d : d - c - 1);
+    if (d != std::string::npos)
+        Fault.Skip = orv::StrToIntDef(Text.substr(d + 1), 0);
     return true;
 }
 

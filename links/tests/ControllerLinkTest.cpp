@@ -133,10 +133,13 @@ TEST_F(ControllerLinkTest, OpenAsksVersionAndSendsTheStartSequence) {
     for (const std::string &r : Rig.Frames("read"))
         if (r != "<EOT>ZZ6<ENQ>")
             reads.push_back(r);
-    ASSERT_GE(reads.size(), 4u);
-    reads.resize(4);
-    EXPECT_EQ(reads, (std::vector<std::string>{"<EOT>VN6<ENQ>", "<EOT>MB619<ENQ>", "<EOT>MB65<ENQ>",
-                                               "<EOT>MB66<ENQ>"}));
+    // The overrides read otherwise than the copy holds (0) are read again
+    // before they are taken.
+    ASSERT_GE(reads.size(), 6u);
+    reads.resize(6);
+    EXPECT_EQ(reads,
+              (std::vector<std::string>{"<EOT>VN6<ENQ>", "<EOT>MB619<ENQ>", "<EOT>MB65<ENQ>",
+                                        "<EOT>MB65<ENQ>", "<EOT>MB66<ENQ>", "<EOT>MB66<ENQ>"}));
     EXPECT_EQ(Rig.Frames(), (std::vector<std::string>{W("MB", 6, "20,60"), W("MB", 6, "01,20"),
                                                       W("MB", 6, "15,10000"), W("CT", 6, "")}));
     std::string version;
@@ -624,6 +627,9 @@ TEST_F(ControllerLinkTest, LineFaultsCostAResendEach) {
 TEST_F(ControllerLinkTest, RepliesWithFaults) {
     ASSERT_TRUE(Open());
     Rig.Sim.SetCommsValue(5, 90);
+    // The copy takes the new value first (read twice): each row counts the
+    // sends its fault costs.
+    ASSERT_EQ(double(Controller.ReadComms(5)), 90.0);
     struct TCase {
         const char *Name;
         TSimFault::TKind Kind;
@@ -866,6 +872,7 @@ TEST_F(ControllerLinkTest, AConnectionFailingOnAnUnansweredFrameNamesIt) {
 TEST_F(ControllerLinkTest, AReadAnsweredWithAnErrorIsAskedAgain) {
     ASSERT_TRUE(Open());
     Rig.Sim.SetCommsValue(comms::FeedOverride, 80);
+    ASSERT_EQ(double(Controller.ReadComms(comms::FeedOverride)), 80.0); // the copy takes it
     struct TCase {
         const char *Name;
         int Drops;
@@ -892,6 +899,73 @@ TEST_F(ControllerLinkTest, AReadAnsweredWithAnErrorIsAskedAgain) {
     }
     EXPECT_TRUE(Controller.Connected());
     EXPECT_TRUE(Errors.empty());
+}
+
+// A reply names no entry: one held back on the line that comes right ahead
+// of a read's own reply (entry 9's 0 ahead of the handshake's 18) answers
+// no read; the read takes its own, at once (the copy holds 18 already). No
+// status poll falls in between here.
+TEST_F(ControllerLinkTest, AReplyHeldBackAnswersNoRead) {
+    ASSERT_TRUE(Open());
+    Controller.SetPollingDelay(1000000);
+    Rig.Sim.SetCommsValue(comms::Handshake, 18);
+    ASSERT_EQ(double(Controller.ReadComms(comms::Handshake)), 18.0);
+    EXPECT_EQ(double(Controller.ReadComms(9)), 0.0);
+    Fault(TSimFault::StaleReply, "MB61<ENQ>");
+    int before = Rig.Count("<EOT>MB61<ENQ>");
+    EXPECT_EQ(double(Controller.ReadComms(comms::Handshake)), 18.0);
+    EXPECT_EQ(Rig.Count("<EOT>MB61<ENQ>") - before, 1);
+    EXPECT_TRUE(Controller.Connected());
+}
+
+// The guard's entry (19) announced as changed is read again when it reads
+// otherwise than the copy, until two reads agree: a read changed on the way
+// asks for entry 18 and is answered 0, which is no open guard; a guard that
+// does open is still found open.
+TEST_F(ControllerLinkTest, AGuardReadChangedOnTheWayIsNoOpenGuard) {
+    const struct {
+        const char *Name;
+        double Guard; // what the controller announces
+        bool Garbled;
+        bool Safe;
+        int Reads; // of entry 19
+    } rows[] = {
+        {"closed, the read changed", 1, true, true, 3},
+        {"opened, the read changed (to another 0)", 0, true, false, 2},
+        {"opened", 0, false, false, 2},
+    };
+    ASSERT_TRUE(Open());
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Rig.Sim.SetCommsValue(comms::MCode, 0);
+        int reads = Rig.Count("<EOT>MB619<ENQ>");
+        Rig.Sim.ChangeEntry(comms::ReadySafe, 1);
+        ASSERT_TRUE(Until([&] {
+            return Controller.IsSafe() && Rig.Count("<EOT>MB619<ENQ>") - reads >= 1 &&
+                   !Controller.Worker().ChangePending();
+        }));
+        reads = Rig.Count("<EOT>MB619<ENQ>");
+        if (row.Garbled)
+            Fault(TSimFault::GarbleRead, "MB619<ENQ>");
+        Rig.Sim.ChangeEntry(comms::ReadySafe, row.Guard);
+        EXPECT_EQ(Until([&] { return !Controller.IsSafe(); }, 3000), !row.Safe);
+        // Entry 19 read until two reads in a row agree.
+        EXPECT_TRUE(Until([&] { return Rig.Count("<EOT>MB619<ENQ>") - reads >= row.Reads; }));
+        for (int i = 0; i < 20; ++i)
+            Loop.ProcessMessages();
+        EXPECT_EQ(Rig.Count("<EOT>MB619<ENQ>") - reads, row.Reads);
+        EXPECT_EQ(Controller.IsSafe(), row.Safe);
+    }
+}
+
+// The connection reads the guard (entry 19): a read changed on the way
+// asks for entry 18 and is answered 0; it is read again, and the guard is
+// found closed.
+TEST_F(ControllerLinkTest, AGuardReadChangedOnTheWayAtTheConnectionIsNoOpenGuard) {
+    Fault(TSimFault::GarbleRead, "MB619<ENQ>");
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Controller.IsSafe());
+    EXPECT_EQ(Rig.Count("<EOT>MB619<ENQ>"), 3);
 }
 
 // Two equal bytes lost keep a frame's XOR: the controller takes

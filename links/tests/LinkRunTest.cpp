@@ -404,6 +404,75 @@ TEST_F(LinkRunTest, AConnectionFailingOnAnUnansweredFrameNamesIt) {
     EXPECT_NE(r.Err.find("did not connect"), std::string::npos) << r.Err;
 }
 
+// The commands the controller carried out through the handshake, in
+// order: "M3" for an M code, "T2" for a tool, "entry 20" for another.
+std::vector<std::string> Commands(const TRun &R) {
+    std::vector<std::string> done;
+    for (const std::string &line : R.Log) {
+        size_t at = line.find(" = command ");
+        if (at != std::string::npos)
+            done.push_back(line.substr(at + 11));
+    }
+    return done;
+}
+
+// True when every command the handshake starts ("MB601,n") went out only
+// once the command before it had been carried out.
+bool EachCommandAfterTheLast(const TRun &R) {
+    bool pending = false;
+    for (const std::string &line : R.Log) {
+        if (line.find(" = command ") != std::string::npos)
+            pending = false;
+        if (line.find(" < write <EOT>MB601,") == std::string::npos ||
+            line.find(" < write <EOT>MB601,0<") != std::string::npos)
+            continue;
+        if (pending)
+            return false;
+        pending = true;
+    }
+    return true;
+}
+
+// A read frame carries no check byte and a reply names no entry: a read of
+// the command handshake changed on the way asks for entry 0 and is answered
+// 0, a read of the guard asks for entry 18, and a reply held back on the
+// line answers the read after it. None ends a command's wait before the
+// controller has carried it out, sends a command again or refuses one: each M code and tool is
+// carried out once, in the program's order, each after the last. A command takes the controller 400
+// ms here, so the next one would come while it is still pending (the controller then carries out
+// the M8 in the M3's place, and again in its own).
+TEST_F(LinkRunTest, AReadAnsweredForAnotherEntryIsReadAgain) {
+    const std::vector<std::string> clean = {"entry 20", "T1", "M3", "M8", "T2", "M6", "M30"};
+    struct TRow {
+        const char *Name, *Fault, *Injected;
+    } rows[] = {
+        {"the M3's handshake read back", "garble-read:MB61<ENQ>:1:MB601,18", " x garbled "},
+        {"the M3's first wait read", "garble-read:MB61<ENQ>:1:MB601,18:1", " x garbled "},
+        {"the tool's first wait read", "garble-read:MB61<ENQ>:1:MB607,2:1", " x garbled "},
+        {"a reply held back ahead of the M3's", "stale-reply:MB61<ENQ>:1:MB601,18",
+         "<STX>mb3<ETX>?<STX>mb18<ETX>"},
+        // Entry 18's 0 for the closed guard would refuse the first tool
+        // change with "Close the Guard !".
+        {"the guard's read at the connection", "garble-read:MB619<ENQ>", " x garbled "},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        // Each run from the default data: a run leaves its last tool in the
+        // spindle for the next.
+        std::filesystem::remove_all(Settings);
+        std::filesystem::copy(ORV_DATA_DIR, Settings, std::filesystem::copy_options::recursive);
+        Machine({{"Control Type=0", "Control Type=5"}, {"Baud rate=9600", "Baud rate=19200"}});
+        TRun r = RunAnswered({"--clear-delay", "400", "--fault", row.Fault});
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(Commands(r), clean);
+        EXPECT_TRUE(EachCommandAfterTheLast(r));
+        ExpectFrames(CarriedOutOnce(r), Expected());
+        EXPECT_TRUE(std::any_of(r.Log.begin(), r.Log.end(), [&](const std::string &Line) {
+            return Line.find(row.Injected) != std::string::npos;
+        })) << "the fault was not put on the line";
+    }
+}
+
 TEST_F(LinkRunTest, AnMCodeNeverCompletedStopsTheRun) {
     TRun r = Run({"--fault", "never-done:M8|"});
     EXPECT_EQ(r.Status, 1);

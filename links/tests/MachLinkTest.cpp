@@ -40,12 +40,28 @@ public:
     bool LineLost = false;   // the line failed: Connected() is false
     int HandshakeReads = 0;  // reads of entry 1
     int IdleLooks = 0;       // IsIdle calls
+    // Answers to the reads of entry 1, in turn, before the usual ones.
+    std::vector<Extended> HandshakeAnswers;
     Extended ReadComms(int I) override {
         if (I == 1)
             ++HandshakeReads;
+        if (I == 1 && !HandshakeAnswers.empty()) {
+            Extended answer = HandshakeAnswers.front();
+            HandshakeAnswers.erase(HandshakeAnswers.begin());
+            return answer;
+        }
         return I == 1 && NeverDone ? 1 : 0;
     }
-    bool IsSafe() override { return ToolChanging ? true : Safe; }
+    int ClosedLooks = 0; // IsSafe finds the guard closed this often first
+    bool IsSafe() override {
+        if (ToolChanging)
+            return true;
+        if (ClosedLooks > 0) {
+            --ClosedLooks;
+            return true;
+        }
+        return Safe;
+    }
     bool Unread = false; // the guard's reading failed
     bool GuardUnread() override { return Unread; }
     bool IsStopped() override { return Stopped; }
@@ -345,6 +361,81 @@ TEST_F(MachLinkTest, ToolChangeErrors) {
     Link.ToolChange(3);
     ASSERT_GE(Errors.size(), 1u);
     EXPECT_EQ(Errors[0].Message, "Machine not safe");
+}
+
+// A read of entry 1 may be answered for another entry (its frame changed
+// on the way) or by a reply held back on the line: a lone 0 ends no M
+// code's or tool's wait before the controller has carried it out; the
+// second 0 in a row does.
+TEST_F(MachLinkTest, ALoneZeroAmongTheHandshakeReadsEndsNoWait) {
+    ASSERT_TRUE(Connect());
+    const struct {
+        const char *Name;
+        std::function<void()> Command;
+    } rows[] = {
+        {"M8",
+         [this] {
+             int m = 8;
+             Link.ExecuteMCode(m);
+         }},
+        {"T2",
+         [this] {
+             Messages.Answer("OK");
+             Link.ToolChange(2);
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Errors.clear();
+        Fake->HandshakeReads = 0;
+        Fake->HandshakeAnswers = {0, 18, 18, 0, 0, 18};
+        row.Command();
+        EXPECT_EQ(Fake->HandshakeReads, 5);
+        EXPECT_TRUE(Errors.empty()) << Errors[0].Message;
+    }
+}
+
+// Every guard check of the link and of the machine tells an open guard from
+// one whose reading failed on the line: only the first says "Close the
+// Guard !". The checks: a cycle start, a homing asked for, the guard found
+// open while the axes home and while they go to the tool change, and a tool
+// change asked for.
+TEST_F(MachLinkTest, EveryGuardCheckTellsAFailedReadFromAnOpenGuard) {
+    ASSERT_TRUE(Connect());
+    const struct {
+        const char *Name;
+        int ClosedLooks; // the guard is found open after this many looks
+        std::function<void()> Act;
+        const char *Caption, *Message, *Action;
+    } paths[] = {
+        {"cycle start", 0, [this] { Link.CycleStart(); }, "Machine Error", "Machine not safe",
+         "Cannot Run Machine\n"},
+        {"homing asked for", 0, [this] { Link.Home(HomeZ); }, "Homing Error",
+         "Machine not safe - Homing aborted", ""},
+        {"while homing", 1, [this] { Link.Home(HomeZ); }, "Homing Error",
+         "Machine not safe - Homing aborted", ""},
+        {"on the way to the tool change", 1, [this] { Link.ToolChange(2); }, "Machine Error",
+         "Machine not safe", ""},
+        {"tool change asked for", 0, [this] { Link.ToolChange(2); }, "Toolchange Error",
+         "Machine not safe", "Cannot Toolchange\n"},
+    };
+    for (const auto &path : paths) {
+        for (bool unread : {false, true}) {
+            SCOPED_TRACE(std::string(path.Name) + (unread ? ", reading failed" : ", guard open"));
+            Errors.clear();
+            Fake->Safe = false;
+            Fake->Unread = unread;
+            Fake->Idle = path.ClosedLooks == 0;
+            Fake->ClosedLooks = path.ClosedLooks;
+            path.Act();
+            ASSERT_EQ(Errors.size(), 1u);
+            EXPECT_EQ(Errors[0].Caption, path.Caption);
+            EXPECT_EQ(Errors[0].Message, unread ? "The guard could not be read" : path.Message);
+            EXPECT_EQ(Errors[0].Details, std::string(path.Action) +
+                                             (unread ? "The controller gave no reading of the guard"
+                                                     : "Close the Guard !"));
+        }
+    }
 }
 
 // The guard is open, or its reading fails, as the operator's change ends:

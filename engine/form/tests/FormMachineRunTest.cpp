@@ -373,8 +373,10 @@ class TGuardedMill : public TDummyLinkMill {
 public:
     using TDummyLinkMill::TDummyLinkMill;
     bool IsEStopped() override { return EStop; }
-    bool IsSafe() override { return !GuardOpen; }
+    bool IsSafe() override { return !GuardOpen && !GuardUnreadable; }
+    bool GuardUnread() override { return GuardUnreadable; }
     bool EStop = false, GuardOpen = false;
+    bool GuardUnreadable = false; // the guard's reading fails on the line
 };
 
 // An e-stop pressed or the guard opened in the middle of a move stops the
@@ -415,6 +417,13 @@ TEST_F(FormMachineRunGuarded, AnEStopStopsTheRunAndTheStatusBarSaysSo)
 TEST_F(FormMachineRunGuarded, AnOpenGuardStopsTheRunAndTheStatusBarSaysSo)
 {
     StopsTheRun(&TGuardedMill::GuardOpen, "Guard open: the run was stopped");
+}
+
+// A reading of the guard that fails says nothing of the guard: the run
+// stops, and the status bar names the failed reading, not an open guard.
+TEST_F(FormMachineRunGuarded, AFailedGuardReadingStopsTheRunAndTheStatusBarSaysSo)
+{
+    StopsTheRun(&TGuardedMill::GuardUnreadable, "The guard could not be read: the run was stopped");
 }
 
 // A simulated mill that says when it is gone.
