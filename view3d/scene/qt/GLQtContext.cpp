@@ -217,11 +217,23 @@ void TGLQtContext::PlatformActivate()
     QOpenGLContext *context = QtContext();
     if (FWidget) {
         FWidget->makeCurrent();
-    } else if (!FContext->makeCurrent(FSurface.get()) || !FFrameBuffer->bind()) {
+    } else if (!FContext->makeCurrent(FSurface.get()) || !FitFrameBuffer() ||
+               !FFrameBuffer->bind()) {
         throw EGLContext("Context activation failed: 0");
     }
     if (context != gLoadedFrom)
         LoadQtGLEntries(context);
+}
+
+// A picture that changed size (a viewer's widget resized) gets a framebuffer
+// of its size; the context and its display lists stay. Called current.
+bool TGLQtContext::FitFrameBuffer()
+{
+    if (!FImage || FFrameBuffer->size() == FImage->size())
+        return true;
+    const QOpenGLFramebufferObjectFormat format = FFrameBuffer->format();
+    FFrameBuffer = std::make_unique<QOpenGLFramebufferObject>(FImage->size(), format);
+    return FFrameBuffer->isValid();
 }
 
 void TGLQtContext::PlatformDeactivate()

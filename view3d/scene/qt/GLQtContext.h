@@ -51,6 +51,7 @@ protected:
 
 private:
     void CreateOwnContext(int Width, int Height);
+    bool FitFrameBuffer();
     QOpenGLWidget *FWidget = nullptr;
     QImage *FImage = nullptr;
     std::unique_ptr<QOpenGLContext> FContext;

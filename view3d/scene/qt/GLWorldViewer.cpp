@@ -13,11 +13,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -49,13 +52,15 @@ TGLScreen &GLScreen()
 }
 
 TGLWorldViewer::TGLWorldViewer(QWidget *Parent)
-    : QOpenGLWidget(Parent), FBuffer(std::make_unique<TGLWorldBuffer>(&FOwnerComponent))
+    : QWidget(Parent), FBuffer(std::make_unique<TGLWorldBuffer>(&FOwnerComponent))
 {
     TGLQtContext::Register();
     InstallQtScreenServices();
     resize(100, 100);
+    // Every pixel comes from the frame: nothing is erased before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    FDevice.Widget = this;
+    setAttribute(Qt::WA_NoSystemBackground);
+    FDevice.Image = &FPicture;
     FFrameTimer.setSingleShot(true);
     connect(&FFrameTimer, &QTimer::timeout, this, [this] {
         FAskedAt.start();
@@ -72,14 +77,7 @@ TGLWorldViewer::TGLWorldViewer(QWidget *Parent)
     };
 }
 
-TGLWorldViewer::~TGLWorldViewer()
-{
-    // The context goes before the window under it; the widget's context
-    // must not call back once the buffer is gone.
-    FreeContext();
-    if (context())
-        disconnect(context(), nullptr, this, nullptr);
-}
+TGLWorldViewer::~TGLWorldViewer() { FreeContext(); }
 
 void TGLWorldViewer::SceneChanged()
 {
@@ -96,51 +94,42 @@ void TGLWorldViewer::SceneChanged()
 
 void TGLWorldViewer::SetVSync(TVSyncMode Mode)
 {
-    FVSync = Mode;
-    if (context())
-        return; // the next frame applies it
-    QSurfaceFormat f = format();
-    f.setSwapInterval(Mode == vsmSync ? 1 : 0);
-    setFormat(f); // before the widget's context is made
+    FVSync = Mode; // the next frame applies it
 }
 
 void TGLWorldViewer::FreeContext()
 {
     if (!FBuffer->BufferContext())
         return;
-    makeCurrent();
     try {
         FBuffer->FreeBufferContext();
     } catch (const std::exception &e) {
         FLastError = e.what();
     }
-    doneCurrent();
 }
 
-void TGLWorldViewer::initializeGL()
+void TGLWorldViewer::CreateContext()
 {
-    FOpenGLAvailable = LoadQtGLEntries(context()) && GL().OpenGL11;
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { FreeContext(); },
-            Qt::DirectConnection);
-    if (!FOpenGLAvailable)
-        return;
+    FContextTried = true;
+    FPicture = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+    FPicture.fill(Qt::black);
     FBuffer->Resize(width(), height());
     try {
         FBuffer->CreateBufferContext(&FDevice);
+        FOpenGLAvailable = true;
     } catch (const std::exception &e) {
         FOpenGLAvailable = false;
         ReportFrameError(e.what());
     }
 }
 
-// The widget's context stays; the buffer's context is made again on it
-// with the new attributes, so every display list is rebuilt at the next frame.
+// The buffer's context is made again with the new attributes, so every
+// display list is rebuilt at the next frame.
 void TGLWorldViewer::RecreateContext()
 {
     if (!FBuffer->BufferContext())
         return;
     FreeContext();
-    makeCurrent();
     try {
         FBuffer->CreateBufferContext(&FDevice);
     } catch (const std::exception &e) {
@@ -149,22 +138,61 @@ void TGLWorldViewer::RecreateContext()
     update();
 }
 
-void TGLWorldViewer::resizeGL(int Width, int Height)
+void TGLWorldViewer::resizeEvent(QResizeEvent *)
 {
-    FBuffer->Resize(Width, Height);
+    FBuffer->Resize(width(), height());
+    if (!FContextTried)
+        return;
+    // The context fits its framebuffer to the picture when it is next made current.
+    FPicture = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+    FPicture.fill(Qt::black);
 }
 
-void TGLWorldViewer::paintGL()
+bool TGLWorldViewer::DrawFrame()
 {
-    if (!FOpenGLAvailable || !FBuffer->BufferContext()) {
-        return;
-    }
+    if (!FContextTried)
+        CreateContext();
+    if (!FOpenGLAvailable || !FBuffer->BufferContext())
+        return false;
     try {
         FBuffer->Render();
         ++FFramesDrawn;
     } catch (const std::exception &e) {
         ReportFrameError(e.what());
     }
+    return true;
+}
+
+void TGLWorldViewer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!DrawFrame()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    painter.drawImage(0, 0, FPicture);
+}
+
+QImage TGLWorldViewer::grabFramebuffer()
+{
+    if (!DrawFrame())
+        return {};
+    return FPicture.copy();
+}
+
+void TGLWorldViewer::makeCurrent()
+{
+    if (!FContextTried)
+        CreateContext();
+    if (TGLContext *context = FBuffer->BufferContext())
+        context->Activate();
+}
+
+void TGLWorldViewer::doneCurrent()
+{
+    TGLContext *context = FBuffer->BufferContext();
+    if (context && context->Active())
+        context->Deactivate();
 }
 
 void TGLWorldViewer::ReportFrameError(const std::string &Text)

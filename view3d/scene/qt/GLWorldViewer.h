@@ -1,16 +1,22 @@
 #pragma once
-// The window that shows a scene: an OpenGL widget whose context is its
-// buffer's TGLContext. It draws one frame per paint, repaints when the
-// scene or the buffer signals a change, and keeps the viewport on its size.
-// A frame that raises ends the paint; the error is reported once through
-// the platform's message service after the paint, never through Qt's
-// event loop.
+// The window that shows a scene: a plain widget whose buffer draws into a
+// picture through an offscreen OpenGL context of its own, which the widget
+// then paints like any other. No OpenGL surface joins the window it sits
+// in, so that window (the main window with its readouts) keeps painting as
+// plain raster: a window that holds an OpenGL widget composes its whole
+// surface through OpenGL on every repaint of any of its widgets, which on a
+// software renderer takes tens of milliseconds and holds the keyboard up.
+// It draws one frame per paint, repaints when the scene or the buffer
+// signals a change, and keeps the viewport on its size. A frame that raises
+// ends the paint; the error is reported once through the platform's message
+// service after the paint, never through Qt's event loop.
 
 #include "view3d/scene/GLWorld.h"
 #include "view3d/scene/qt/GLQtContext.h"
 
 #include <QElapsedTimer>
-#include <QOpenGLWidget>
+#include <QImage>
+#include <QWidget>
 #include <QTimer>
 
 #include <functional>
@@ -38,7 +44,7 @@ void ApplyVSync(QWindow *Window, TVSyncMode Mode);
 // force only, as nothing here switches modes).
 TGLScreen &GLScreen();
 
-class TGLWorldViewer : public QOpenGLWidget {
+class TGLWorldViewer : public QWidget {
     Q_OBJECT
 public:
     explicit TGLWorldViewer(QWidget *Parent = nullptr);
@@ -54,13 +60,22 @@ public:
     bool OpenGLAvailable() const { return FOpenGLAvailable; }
     int FramesDrawn() const { return FFramesDrawn; }
     const std::string &LastError() const { return FLastError; }
+    // A frame drawn now, as the widget shows it (a null picture while no
+    // context could be made).
+    QImage grabFramebuffer();
+    // The buffer's context made current (and released) around drawing of
+    // the caller's own; the picture takes the pixels at doneCurrent.
+    void makeCurrent();
+    void doneCurrent();
 
 protected:
-    void initializeGL() override;
-    void resizeGL(int Width, int Height) override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    // The buffer's context on the picture, made at the first paint.
+    void CreateContext();
+    bool DrawFrame();
     // A run changes the scene with every chord: the changes ask for one
     // frame per frame of the screen, the last one's at the latest a frame on.
     void SceneChanged();
@@ -70,8 +85,10 @@ private:
 
     TComponent FOwnerComponent; // the buffer fires its events only with an owner
     std::unique_ptr<TGLWorldBuffer> FBuffer;
+    QImage FPicture; // the last frame, the size of the widget
     TGLQtDevice FDevice;
     TVSyncMode FVSync = vsmNoSync;
+    bool FContextTried = false;
     bool FOpenGLAvailable = false;
     int FFramesDrawn = 0;
     QTimer FFrameTimer;

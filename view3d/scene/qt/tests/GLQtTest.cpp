@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -522,6 +523,9 @@ TEST(GLQt, AntiAliasingChangeRebuildsTheLists)
     auto *quad = static_cast<TDirectOpenGL *>(f.Scene.Scene->Objects().ChildAt(1));
     quad->SetUseBuildList(true);
     quad->GeometryChanged();
+    // A quad drawn immediately until now is stale already, so the change
+    // signals nothing: the list is compiled at the next frame asked for.
+    f.Viewer.update();
     ASSERT_TRUE(WaitUntil([&] { return quad->ListHandle().Handle() != 0; }));
     const int frames = f.Viewer.FramesDrawn();
     f.Viewer.Buffer().SetAntiAliasing(aa4x);
@@ -563,6 +567,57 @@ TEST(GLQt, WithoutACameraTheViewerClearsToTheBackground)
         for (int x = 0; x < shot.width(); ++x)
             other += (shot.pixel(x, y) & 0xFFFFFF) != 0x403020;
     EXPECT_EQ(other, 0);
+}
+
+// The viewer inside a window with other widgets, as the main window holds
+// it beside its readouts: the window keeps painting as plain raster (no
+// OpenGL composition of the whole window at every readout's repaint), and
+// the screen shows the viewer's frame at the viewer's place, at every size.
+TEST(GLQt, ViewerLeavesTheWindowAroundItToRasterPainting)
+{
+    QWidget window;
+    auto *readout = new QLabel("X 0.000", &window);
+    readout->setGeometry(0, 0, 160, 20);
+    auto *viewer = new TGLWorldViewer(&window);
+    viewer->setGeometry(0, 20, 120, 90);
+    viewer->Buffer().SetBackgroundColor(0x00203040);
+    viewer->SetCamera(nullptr); // the whole frame is background
+    window.resize(240, 200);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return viewer->FramesDrawn() > 0; })) << viewer->LastError();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+    struct {
+        const char *Name;
+        QSize Size;
+    } const rows[] = {{"as made", {120, 90}}, {"grown", {200, 150}}, {"shrunk", {64, 40}}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const int frames = viewer->FramesDrawn();
+        viewer->resize(row.Size);
+        viewer->update(); // also where the size stays
+        readout->setText(QString("X %1").arg(row.Size.width()));
+        ASSERT_TRUE(WaitUntil([&] { return viewer->FramesDrawn() > frames; }));
+        QCoreApplication::processEvents();
+        const QImage frame = viewer->grabFramebuffer();
+        EXPECT_EQ(frame.size(), row.Size);
+        EXPECT_EQ(viewer->Buffer().ViewPort()[2], row.Size.width());
+        const QImage shown = window.screen()
+                                 ->grabWindow(window.winId(), 0, 20, row.Size.width(),
+                                              row.Size.height())
+                                 .toImage();
+        int other = 0, otherShown = 0;
+        for (int y = 0; y < row.Size.height(); ++y)
+            for (int x = 0; x < row.Size.width(); ++x) {
+                other += (frame.pixel(x, y) & 0xFFFFFF) != 0x403020;
+                otherShown += (shown.pixel(x, y) & 0xFFFFFF) != 0x403020;
+            }
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(otherShown, 0);
+        EXPECT_EQ(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
+    }
+    EXPECT_EQ(viewer->LastError(), "");
 }
 
 } // namespace
