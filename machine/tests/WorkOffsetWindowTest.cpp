@@ -142,13 +142,30 @@ TEST_F(WorkOffsetWindow, PopupMenuFollowsTheSelection)
     EXPECT_EQ(Window().BuildPopupMenu()->actions().size(), 1);
 }
 
-TEST_F(WorkOffsetWindow, RunningCycleDisablesEditing)
+// While a cycle runs or is paused nothing of the window can change the
+// offsets: the tree, the boxes and the buttons that zero an axis at the
+// machine's position are grey alike, where a zero button used to open its
+// dialog and then do nothing.
+TEST_F(WorkOffsetWindow, RunningOrPausedCycleDisablesEditing)
 {
-    Work.SetCycleState(csRunning);
-    EXPECT_FALSE(Window().TreeView1->isEnabled());
-    EXPECT_FALSE(Window().Spin[0]->isEnabled());
-    Work.SetCycleState(csStopped);
-    EXPECT_TRUE(Window().Spin[0]->isEnabled());
+    Work.MachinePosition = [](TPoint3D &P) {
+        P = {};
+        return true;
+    };
+    Work.SelectOffset("G55", false);
+    for (TCycleState state : {csRunning, csPaused}) {
+        SCOPED_TRACE(int(state));
+        Work.SetCycleState(state);
+        EXPECT_FALSE(Window().TreeView1->isEnabled());
+        EXPECT_FALSE(Window().Spin[0]->isEnabled());
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_TRUE(Window().SetAxis[axis]->isVisibleTo(&Window()));
+            EXPECT_FALSE(Window().SetAxis[axis]->isEnabled());
+        }
+        Work.SetCycleState(csStopped);
+        EXPECT_TRUE(Window().Spin[0]->isEnabled());
+        EXPECT_TRUE(Window().SetAxis[0]->isEnabled());
+    }
 }
 
 TEST_F(WorkOffsetWindow, SetOffsetDialogChoices)

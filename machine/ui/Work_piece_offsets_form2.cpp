@@ -150,6 +150,7 @@ void TWPiece_form::Refresh()
         Spin[i]->setValue(FOffsets.EditValue(i + 1));
         Spin[i]->setEnabled(stopped && !FOffsets.SelectedName().empty());
         SetAxis[i]->setVisible(FOffsets.CanZero());
+        SetAxis[i]->setEnabled(stopped);
     }
     TreeView1->setEnabled(stopped);
     const std::string &current = FOffsets.CurrentMOffset();
