@@ -14,6 +14,7 @@
 // the processor times are the figures to compare.
 
 #include "bench/BenchPrograms.h"
+#include "bench/TarnwickBench.h"
 #include "engine/form/base.h"
 #include "platform/EventLoop.h"
 #include "platform/Paths.h"
@@ -43,32 +44,16 @@ namespace fs = std::filesystem;
 namespace {
 
 using orv::TMainButton;
+using orv::bench::Click;
+using orv::bench::MenuItem;
+using orv::bench::OutputButton;
+using orv::bench::PressOutput;
+using orv::bench::TBenchMessages;
 
 struct TOptions {
     long Lines = 1000000;
     std::string Output = "compiled";
     std::string Way; // "during", "after"; empty: both, each in a process
-};
-
-// File > Open takes the program, a save dialog writes into the bench's
-// folder, the large-file question keeps the colouring on (as the operator
-// who answers its default does), every other box its default.
-class TBenchMessages : public orv::TQtMessageService {
-public:
-    int Show(const orv::TMessageRequest &Request) override
-    {
-        if (Request.Text.find("The file is large") != std::string::npos)
-            return orv::mrNo;
-        std::fprintf(stderr, "  [message] %s\n", Request.Text.c_str());
-        return orv::DefaultAnswer(Request);
-    }
-    std::optional<std::string> ChooseFile(const orv::TFileRequest &Request) override
-    {
-        if (Request.Kind == orv::TFileDialogKind::Save)
-            return Folder + "/out" + (Request.DefaultExt.empty() ? "" : "." + Request.DefaultExt);
-        return Program;
-    }
-    std::string Folder, Program;
 };
 
 // Processor seconds of this process so far, every thread's.
@@ -85,47 +70,6 @@ double PeakMegabytes()
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
     return use.ru_maxrss / 1024.0; // kB on Linux
-}
-
-QAction *MenuItem(QMenuBar *Bar, const QString &Title, const QString &Item)
-{
-    auto plain = [](QString s) { return s.remove('&').section('\t', 0, 0).trimmed(); };
-    for (QAction *a : Bar->actions())
-        if (plain(a->text()) == Title && a->menu())
-            for (QAction *b : a->menu()->actions())
-                if (plain(b->text()) == Item)
-                    return b;
-    return nullptr;
-}
-
-void Click(QWidget *W)
-{
-    QWidget *top = W->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      W->mapTo(top, W->rect().center()));
-}
-
-TMainButton OutputButton(const std::string &Output)
-{
-    if (Output == "compiled")
-        return TMainButton::Compiled;
-    if (Output == "post")
-        return TMainButton::PostOutput;
-    return TMainButton::Output2D;
-}
-
-// Only the output measured is down.
-void PressOutput(orv::TMainForm &Form, const std::string &Output)
-{
-    for (TMainButton other : {TMainButton::Output2D, TMainButton::Output3D,
-                              TMainButton::Compiled, TMainButton::PostOutput})
-        if (other != OutputButton(Output) && Form.ButtonDown(other))
-            Click(Form.Button(other));
-    if (!Form.ButtonDown(OutputButton(Output)))
-        Click(Form.Button(OutputButton(Output)));
-    QCoreApplication::processEvents();
-    if (!Form.ButtonDown(OutputButton(Output)))
-        std::fprintf(stderr, "  [bench] the %s output did not go down\n", Output.c_str());
 }
 
 void WaitUntil(const std::function<bool()> &Done)
@@ -212,23 +156,13 @@ int MeasureWay(int argc, char **argv, const TOptions &Options)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    const fs::path folder =
-        fs::temp_directory_path() / ("bench_load_run_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    fs::copy(ORV_DATA_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::current_path(folder);
-    orv::SetProgramPathOverride(folder.string(), "Tarnwick");
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    const fs::path folder = orv::bench::MakeBenchFolder("bench_load_run", ORV_DATA_DIR);
 
     orv::TQtEventLoop loop;
     orv::SetEventLoop(&loop);
     TBenchMessages messages;
-    orv::InstallProgramDialogs(messages);
-    messages.FileDialog = nullptr;
-    messages.ProgramDialog = nullptr;
-    messages.Folder = folder.string();
+    orv::bench::InstallBenchMessages(messages, folder.string());
     messages.Program = (folder / "raster.fnc").string();
-    orv::SetMessageService(&messages);
     orv::bench::WriteBenchProgramFile(messages.Program, orv::bench::TBenchShape::Raster,
                                       Options.Lines, 51);
 

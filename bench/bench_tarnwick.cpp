@@ -23,6 +23,7 @@
 // 200,000-line program loaded and coloured in 2 s, Escape served in 100 ms.
 
 #include "bench/BenchPrograms.h"
+#include "bench/TarnwickBench.h"
 #include "engine/form/base.h"
 #include "platform/EventLoop.h"
 #include "platform/Paths.h"
@@ -55,6 +56,11 @@ namespace fs = std::filesystem;
 namespace {
 
 using orv::TMainButton;
+using orv::bench::Click;
+using orv::bench::MenuItem;
+using orv::bench::OutputButton;
+using orv::bench::PressOutput;
+using orv::bench::TBenchMessages;
 
 struct TOptions {
     long Lines = 20000;
@@ -68,27 +74,6 @@ struct TOptions {
     // run: the run's own cost, apart from the load's.
     double Settle = 0;
     bool Early = false;
-};
-
-// Answers for a run nobody watches: the large-file question keeps the
-// colouring on (the slow case), a save dialog writes into the bench's
-// folder, File > Open takes the program, every other box its default.
-class TBenchMessages : public orv::TQtMessageService {
-public:
-    int Show(const orv::TMessageRequest &Request) override
-    {
-        if (Request.Text.find("The file is large") != std::string::npos)
-            return orv::mrNo;
-        std::fprintf(stderr, "  [message] %s\n", Request.Text.c_str());
-        return orv::DefaultAnswer(Request);
-    }
-    std::optional<std::string> ChooseFile(const orv::TFileRequest &Request) override
-    {
-        if (Request.Kind == orv::TFileDialogKind::Save)
-            return Folder + "/out" + (Request.DefaultExt.empty() ? "" : "." + Request.DefaultExt);
-        return Program;
-    }
-    std::string Folder, Program;
 };
 
 double Seconds(const QElapsedTimer &T) { return T.nsecsElapsed() / 1e9; }
@@ -110,73 +95,6 @@ double TimeCommand(const std::string &Command)
     if (rc != 0)
         std::fprintf(stderr, "  [ncrun] exit %d: %s\n", rc, Command.c_str());
     return Seconds(t);
-}
-
-QAction *MenuItem(QMenuBar *Bar, const QString &Title, const QString &Item)
-{
-    auto plain = [](QString s) { return s.remove('&').section('\t', 0, 0).trimmed(); };
-    for (QAction *a : Bar->actions())
-        if (plain(a->text()) == Title && a->menu())
-            for (QAction *b : a->menu()->actions())
-                if (plain(b->text()) == Item)
-                    return b;
-    return nullptr;
-}
-
-void Click(QWidget *W)
-{
-    QWidget *top = W->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      W->mapTo(top, W->rect().center()));
-}
-
-// The 3D button's choice: item Index of its popup ("Standard 3D", "OpenGL
-// enhanced 3D"), which takes the button down.
-void Choose3D(orv::TMainForm &Form, int Index)
-{
-    auto *menu = Form.findChild<QMenu *>("Select3Dpopup");
-    if (!menu)
-        return;
-    QList<QAction *> items;
-    for (QAction *a : menu->actions())
-        if (!a->isSeparator())
-            items << a;
-    if (Index < items.size())
-        items[Index]->trigger();
-    QCoreApplication::processEvents();
-}
-
-// The output button of Output ("sim" and "gl" share the 3D button).
-TMainButton OutputButton(const std::string &Output)
-{
-    if (Output == "2d")
-        return TMainButton::Output2D;
-    if (Output == "compiled")
-        return TMainButton::Compiled;
-    if (Output == "post")
-        return TMainButton::PostOutput;
-    return TMainButton::Output3D;
-}
-
-// Only the output measured is on, as ncrun runs only that one: the others
-// Tarnwick may open with (the 2D view) go up first.
-void PressOutput(orv::TMainForm &Form, const std::string &Output)
-{
-    for (TMainButton other : {TMainButton::Output2D, TMainButton::Output3D,
-                              TMainButton::Compiled, TMainButton::PostOutput})
-        if (Output != "none" && other != OutputButton(Output) && Form.ButtonDown(other))
-            Click(Form.Button(other));
-    if (Output == "2d" || Output == "compiled" || Output == "post") {
-        if (!Form.ButtonDown(OutputButton(Output)))
-            Click(Form.Button(OutputButton(Output)));
-    } else if (Output == "sim" || Output == "gl") {
-        Choose3D(Form, Output == "sim" ? 0 : 1);
-        if (!Form.ButtonDown(TMainButton::Output3D))
-            Click(Form.Button(TMainButton::Output3D));
-    }
-    QCoreApplication::processEvents();
-    if (Output != "none" && !Form.ButtonDown(OutputButton(Output)))
-        std::fprintf(stderr, "  [bench] the %s output did not go down\n", Output.c_str());
 }
 
 // ncrun's option for the same output, writing into Folder.
@@ -365,13 +283,7 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     const TOptions options = ParseOptions(argc, argv);
 
-    // A copy of data/ of the bench's own, as the program finds it installed.
-    const fs::path folder = fs::temp_directory_path() / ("bench_tarnwick_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    fs::copy(ORV_DATA_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::current_path(folder);
-    orv::SetProgramPathOverride(folder.string(), "Tarnwick");
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    const fs::path folder = orv::bench::MakeBenchFolder("bench_tarnwick", ORV_DATA_DIR);
 #ifdef ORV_VELMAROX
     // The simulation control as Tarnwick finds it installed: its plug-in in
     // the program folder, registered in a class registry of the bench's own.
@@ -382,11 +294,7 @@ int main(int argc, char **argv)
     orv::TQtEventLoop loop;
     orv::SetEventLoop(&loop);
     TBenchMessages messages;
-    orv::InstallProgramDialogs(messages);
-    messages.FileDialog = nullptr;
-    messages.ProgramDialog = nullptr;
-    messages.Folder = folder.string();
-    orv::SetMessageService(&messages);
+    orv::bench::InstallBenchMessages(messages, folder.string());
 
     auto tarnwick = std::make_unique<orv::TTarnwickApp>(std::vector<std::string>{});
     tarnwick->MainForm().resize(1280, 1000);

@@ -108,6 +108,11 @@ std::string ReadAll(const std::string &Path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A click at the middle of a widget, as the operator's.
+void ClickOn(QWidget *Widget) {
+    QTest::mouseClick(Widget, Qt::LeftButton, {}, Widget->rect().center());
+}
+
 // What the window shows at one moment.
 struct TShown {
     std::string Run;     // Start, Pause, sTop, Rewind enabled: "SPTR" / "-"
@@ -184,6 +189,58 @@ protected:
         };
         timer->SetEnabled(true);
         FTimers.push_back(timer);
+    }
+
+    // How the operator holds a run: Pause, Single Step (between two blocks,
+    // after the eighth record) or Stop in the middle of the program.
+    enum THold { Pause, SingleBlock, Stop };
+    struct THeldState {
+        const char *Name;
+        THold How;
+    };
+    static constexpr THeldState HeldStates[] = {
+        {"paused", Pause}, {"between single blocks", SingleBlock}, {"stopped", Stop}};
+
+    // Starts the run, holds it as How, calls Act once while it is held, then
+    // lets it go on (Single Step back to continuous) to its end.
+    void RunHeldAndAct(THold How, const std::vector<std::string> &Records,
+                       const std::function<void()> &Act) {
+        bool acted = false;
+        auto act = [&] {
+            ASSERT_NE(Form().Engine()->RunState(), csRunning);
+            acted = true;
+            Act();
+        };
+        TTimer operatorHand; // looks at the run every 100 ms
+        if (How == SingleBlock) {
+            ClickOn(B(TMainButton::SingleBlock));
+            operatorHand.SetInterval(100);
+            operatorHand.OnTimer = [&] {
+                if (acted || Form().Engine()->RunState() != csPaused)
+                    return;
+                if (Records.size() < 8) {
+                    ClickOn(B(TMainButton::Start)); // the next block
+                    return;
+                }
+                act();
+                ClickOn(B(TMainButton::SingleBlock)); // continuous again
+                ClickOn(B(TMainButton::Start));
+            };
+            operatorHand.SetEnabled(true);
+            ClickOn(B(TMainButton::Start));
+        } else {
+            At(1000, [&] {
+                ClickOn(B(How == Pause ? TMainButton::Pause : TMainButton::Stop));
+                act();
+                if (How == Pause)
+                    ClickOn(B(TMainButton::Start));
+            });
+            ClickOn(B(TMainButton::Start));
+            if (How == Stop)
+                ClickOn(B(TMainButton::Start));
+        }
+        Loop.Advance(1000);
+        ASSERT_TRUE(acted);
     }
 
     void Drop(const std::vector<std::string> &Files) {
@@ -1183,11 +1240,6 @@ TEST_F(MainForm, TheChoiceMadeWhileThe3DButtonWentDownSwapsTheView)
     EXPECT_NE(Form().Engine()->Output(slotOpenGL), nullptr) << "the chosen view at the next press";
 }
 
-// A click at the middle of a widget, as the operator's.
-void ClickOn(QWidget *Widget) {
-    QTest::mouseClick(Widget, Qt::LeftButton, {}, Widget->rect().center());
-}
-
 // The records a run hands out, one line each, into Records.
 void WatchRecords(TBaseForm &Engine, std::vector<std::string> &Records) {
     Engine.OnHandOut = [&Records](const TCNC_data &Data) { Records.push_back(RecordLine(Data)); };
@@ -1265,21 +1317,14 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
          },
          [&] { Form().MenuItem("SetupMachine")->trigger(); }},
     };
-    enum THold { Pause, SingleBlock, Stop };
-    const struct {
-        const char *Name;
-        THold How;
-    } holds[] = {{"paused", Pause}, {"between single blocks", SingleBlock}, {"stopped", Stop}};
-    for (const auto &hold : holds) {
+    for (const auto &hold : HeldStates) {
         for (const auto &command : commands) {
             SCOPED_TRACE(std::string(hold.Name) + ", " + command.Name);
             ClickOn(B(TMainButton::Rewind));
             records.clear();
             std::vector<std::string> boxes;
-            bool tried = false, reached = false;
-            auto tryCommand = [&] {
-                ASSERT_NE(engine.RunState(), csRunning);
-                tried = true;
+            bool reached = false;
+            RunHeldAndAct(hold.How, records, [&] {
                 reached = command.Reachable();
                 Messages.ClearLog();
                 Dialogs.clear();
@@ -1298,38 +1343,7 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
                     EXPECT_FALSE(B(b)->Down()) << B(b)->Caption().toStdString();
                 EXPECT_TRUE(Dialogs.empty()) << "no dialog opened: " << Dialogs[0];
                 Dialogs.clear();
-            };
-            TTimer operatorHand; // looks at the run every 100 ms
-            if (hold.How == SingleBlock) {
-                // Block after block, then the command between two of them.
-                ClickOn(B(TMainButton::SingleBlock));
-                operatorHand.SetInterval(100);
-                operatorHand.OnTimer = [&] {
-                    if (tried || engine.RunState() != csPaused)
-                        return;
-                    if (records.size() < 8) {
-                        ClickOn(B(TMainButton::Start)); // the next block
-                        return;
-                    }
-                    tryCommand();
-                    ClickOn(B(TMainButton::SingleBlock)); // continuous again
-                    ClickOn(B(TMainButton::Start));
-                };
-                operatorHand.SetEnabled(true);
-                ClickOn(B(TMainButton::Start));
-            } else {
-                At(1000, [&] {
-                    ClickOn(B(hold.How == Pause ? TMainButton::Pause : TMainButton::Stop));
-                    tryCommand();
-                    if (hold.How == Pause)
-                        ClickOn(B(TMainButton::Start));
-                });
-                ClickOn(B(TMainButton::Start));
-                if (hold.How == Stop)
-                    ClickOn(B(TMainButton::Start));
-            }
-            Loop.Advance(1000);
-            ASSERT_TRUE(tried);
+            });
             if (reached) {
                 ASSERT_EQ(boxes.size(), 1u);
                 EXPECT_NE(boxes[0].find("Rewind first"), std::string::npos) << boxes[0];
@@ -1435,58 +1449,21 @@ TEST_F(MainForm, WindowsOpenedBeforeStartTakeNothingWhileTheRunIsHeld) {
          },
          [&] { return engine.MacroVars()->VarText(100) == "7"; }},
     };
-    enum THold { Pause, SingleBlock, Stop };
-    const struct {
-        const char *Name;
-        THold How;
-    } holds[] = {{"paused", Pause}, {"between single blocks", SingleBlock}, {"stopped", Stop}};
     for (const auto &window : windows) {
-        for (const auto &hold : holds) {
+        for (const auto &hold : HeldStates) {
             SCOPED_TRACE(std::string(window.Name) + ", " + hold.Name);
             ClickOn(B(TMainButton::Rewind));
             window.Open();
             records.clear();
             std::vector<std::string> boxes;
-            bool tried = false, typed = false;
-            auto tryTyping = [&] {
-                ASSERT_NE(engine.RunState(), csRunning);
-                tried = true;
+            bool typed = false;
+            RunHeldAndAct(hold.How, records, [&] {
                 Messages.ClearLog();
                 typed = window.Type(true);
                 for (const auto &m : Messages.Log())
                     boxes.push_back(m.Text);
                 Messages.ClearLog();
-            };
-            TTimer operatorHand; // looks at the run every 100 ms
-            if (hold.How == SingleBlock) {
-                ClickOn(B(TMainButton::SingleBlock));
-                operatorHand.SetInterval(100);
-                operatorHand.OnTimer = [&] {
-                    if (tried || engine.RunState() != csPaused)
-                        return;
-                    if (records.size() < 8) {
-                        ClickOn(B(TMainButton::Start)); // the next block
-                        return;
-                    }
-                    tryTyping();
-                    ClickOn(B(TMainButton::SingleBlock)); // continuous again
-                    ClickOn(B(TMainButton::Start));
-                };
-                operatorHand.SetEnabled(true);
-                ClickOn(B(TMainButton::Start));
-            } else {
-                At(1000, [&] {
-                    ClickOn(B(hold.How == Pause ? TMainButton::Pause : TMainButton::Stop));
-                    tryTyping();
-                    if (hold.How == Pause)
-                        ClickOn(B(TMainButton::Start));
-                });
-                ClickOn(B(TMainButton::Start));
-                if (hold.How == Stop)
-                    ClickOn(B(TMainButton::Start));
-            }
-            Loop.Advance(1000);
-            ASSERT_TRUE(tried);
+            });
             if (typed) {
                 ASSERT_FALSE(boxes.empty());
                 for (const std::string &box : boxes)
