@@ -113,6 +113,11 @@ void ClickOn(QWidget *Widget) {
     QTest::mouseClick(Widget, Qt::LeftButton, {}, Widget->rect().center());
 }
 
+// The records a run hands out, one line each, into Records.
+void WatchRecords(TBaseForm &Engine, std::vector<std::string> &Records) {
+    Engine.OnHandOut = [&Records](const TCNC_data &Data) { Records.push_back(RecordLine(Data)); };
+}
+
 // What the window shows at one moment.
 struct TShown {
     std::string Run;     // Start, Pause, sTop, Rewind enabled: "SPTR" / "-"
@@ -189,6 +194,15 @@ protected:
         };
         timer->SetEnabled(true);
         FTimers.push_back(timer);
+    }
+
+    // With the 2D output pressed, runs the open program once to its end and
+    // gives its records; Records, watched from now on, takes every later run's.
+    std::vector<std::string> RunWholeWatching(std::vector<std::string> &Records) {
+        ClickOn(B(TMainButton::Output2D));
+        WatchRecords(*Form().Engine(), Records);
+        ClickOn(B(TMainButton::Start));
+        return Records;
     }
 
     // How the operator holds a run: Pause, Single Step (between two blocks,
@@ -1240,11 +1254,6 @@ TEST_F(MainForm, TheChoiceMadeWhileThe3DButtonWentDownSwapsTheView)
     EXPECT_NE(Form().Engine()->Output(slotOpenGL), nullptr) << "the chosen view at the next press";
 }
 
-// The records a run hands out, one line each, into Records.
-void WatchRecords(TBaseForm &Engine, std::vector<std::string> &Records) {
-    Engine.OnHandOut = [&Records](const TCNC_data &Data) { Records.push_back(RecordLine(Data)); };
-}
-
 // The run held in a pause, between single blocks or by Stop in the middle
 // of the program, the operator tries each command that would change what it
 // runs: File > Open Project (a project with G55, inch and another program),
@@ -1261,11 +1270,8 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
     Start({ProgramFile});
     TBaseForm &engine = *Form().Engine();
     const std::string offset = engine.WorkOffsets()->CurrentMOffset();
-    ClickOn(B(TMainButton::Output2D));
     std::vector<std::string> records;
-    WatchRecords(engine, records);
-    ClickOn(B(TMainButton::Start));
-    const std::vector<std::string> whole = records;
+    const std::vector<std::string> whole = RunWholeWatching(records);
     ASSERT_GT(whole.size(), 40u);
 
     // Each command, and whether the operator can reach it now (a grey
@@ -1365,11 +1371,8 @@ TEST_F(MainForm, CommandsThatWouldChangeAHeldRunAreRefusedAndItGoesOnUntouched) 
 TEST_F(MainForm, WindowsOpenedBeforeStartTakeNothingWhileTheRunIsHeld) {
     Start({ProgramFile});
     TBaseForm &engine = *Form().Engine();
-    ClickOn(B(TMainButton::Output2D));
     std::vector<std::string> records;
-    WatchRecords(engine, records);
-    ClickOn(B(TMainButton::Start));
-    const std::vector<std::string> whole = records;
+    const std::vector<std::string> whole = RunWholeWatching(records);
     ASSERT_GT(whole.size(), 40u);
     const std::string mol = engine.WorkOffsets()->Filename();
     const std::string offset = engine.WorkOffsets()->CurrentMOffset();
@@ -1496,11 +1499,8 @@ TEST_F(MainForm, OpenAndReOpenOnTheMDIPageAreRefusedAndAnEmptyProgramIsNotRun) {
     std::ofstream(Dir.File("Tarnwick.HST")) << other << "\n";
     Start({ProgramFile});
     TBaseForm &engine = *Form().Engine();
-    ClickOn(B(TMainButton::Output2D));
     std::vector<std::string> records;
-    WatchRecords(engine, records);
-    ClickOn(B(TMainButton::Start));
-    const std::vector<std::string> whole = records;
+    const std::vector<std::string> whole = RunWholeWatching(records);
     ASSERT_GT(whole.size(), 40u);
     ClickOn(B(TMainButton::Rewind));
     records.clear();
@@ -1598,11 +1598,8 @@ TEST_F(MainForm, TypingInAPausedProgramGoesOnWithItOrAsksForRewind) {
     const std::string editedFile = Dir.Write("edited.fnc", edited);
     Start({editedFile});
     TBaseForm &engine = *Form().Engine();
-    ClickOn(B(TMainButton::Output2D));
     std::vector<std::string> records;
-    WatchRecords(engine, records);
-    ClickOn(B(TMainButton::Start));
-    const std::vector<std::string> wholeEdited = records;
+    const std::vector<std::string> wholeEdited = RunWholeWatching(records);
     ASSERT_GT(wholeEdited.size(), 40u);
     ClickOn(B(TMainButton::Rewind));
     std::string name = programFile;
