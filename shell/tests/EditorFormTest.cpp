@@ -3,6 +3,7 @@
 // files, the close query, the Modify commands, the syntax check and the
 // block wizard.
 
+#include "platform/tests/EncodedText.h"
 #include "shell/tests/EditorTestSupport.h"
 
 #include "components/widestrings/ProgramFileText.h"
@@ -38,6 +39,8 @@
 
 namespace orv {
 namespace {
+
+using test::Utf16File;
 
 class EditorFormTest : public ::testing::Test, public test::TEditorFixture {
 protected:
@@ -825,17 +828,6 @@ TEST_F(EditorFormTest, TwoDroppedFilesAreRefused)
     EXPECT_EQ(Text(), "G01 X5") << "a long path is taken whole";
 }
 
-// The bytes of a program saved as UTF-16 in either byte order, its mark first.
-std::string Utf16File(const std::u16string &Text, bool Little)
-{
-    std::string bytes = Little ? "\xFF\xFE" : "\xFE\xFF";
-    for (char16_t c : Text) {
-        bytes += char(Little ? c & 0xFF : c >> 8);
-        bytes += char(Little ? c >> 8 : c & 0xFF);
-    }
-    return bytes;
-}
-
 // Program files as shops save them open as the program's 8-bit text, with
 // no mark and every break of the file kept on save; what cannot be opened
 // is named with its file and why, and a stray NUL opens with a warning that
@@ -933,41 +925,19 @@ TEST_F(EditorFormTest, ProgramFilesOpenAsTheirTextOrAreRefusedWithTheirReason)
 // file left as it was.
 TEST_F(EditorFormTest, ATypedCharacterIsSavedAsTypedOrRefusedNamingItsLine)
 {
-    struct TTyped {
-        const char *Name;
-        char16_t Wide;
-        const char *Utf8;
-        const char *EightBit; // nullptr: no byte holds it
-    } typed[] = {
+    const test::TEncodedChar typed[] = {
         {"ASCII", u'A', "A", "A"},
         {"Latin-1", u'\u00E9', "\xC3\xA9", "\xE9"},
         {"euro", u'\u20AC', "\xE2\x82\xAC", nullptr},
         {"en dash", u'\u2013', "\xE2\x80\x93", nullptr},
         {"CJK", u'\u4E2D', "\xE4\xB8\xAD", nullptr},
     };
-    enum TKind { EightBit, Utf8NoMark, Utf8, Utf16Le, Utf16Be };
-    const struct {
-        const char *Name;
-        TKind Kind;
-    } encodings[] = {{"8-bit", EightBit},
-                     {"UTF-8 without a mark", Utf8NoMark},
-                     {"UTF-8 with its mark", Utf8},
-                     {"UTF-16 little-endian", Utf16Le},
-                     {"UTF-16 big-endian", Utf16Be}};
-    // The file with C, as each encoding writes it, before "Z" in its comment.
-    const auto file = [](TKind Kind, const TTyped *C) {
-        if (Kind == Utf16Le || Kind == Utf16Be) {
-            std::u16string wide = u"%\r\n(";
-            if (C)
-                wide += C->Wide;
-            return Utf16File(wide + u"Z)\r\nM30\r\n", Kind == Utf16Le);
-        }
-        const std::string c = !C ? "" : Kind == EightBit ? C->EightBit : C->Utf8;
-        return std::string(Kind == Utf8 ? "\xEF\xBB\xBF" : "") + "%\r\n(" + c + "Z)\r\nM30\r\n";
+    const auto file = [](test::TProgramEncoding Kind, const test::TEncodedChar *C) {
+        return test::CommentedProgram(Kind, C, true);
     };
-    for (const auto &enc : encodings) {
-        const bool marked = enc.Kind == Utf8 || enc.Kind == Utf16Le || enc.Kind == Utf16Be;
-        for (const TTyped &c : typed) {
+    for (const auto &enc : test::ProgramEncodings) {
+        const bool marked = test::HasMark(enc.Kind);
+        for (const test::TEncodedChar &c : typed) {
             SCOPED_TRACE(std::string(enc.Name) + ", " + c.Name);
             Folder.Messages.ClearLog();
             auto editor = MakeEditor();
@@ -984,7 +954,7 @@ TEST_F(EditorFormTest, ATypedCharacterIsSavedAsTypedOrRefusedNamingItsLine)
             if (marked || c.EightBit) {
                 EXPECT_TRUE(MessageTexts().empty()) << MessageTexts().front();
                 EXPECT_TRUE(Folder.Read("program.fnc") ==
-                            file(enc.Kind == Utf8NoMark ? EightBit : enc.Kind, &c))
+                            file(enc.Kind == test::Utf8NoMark ? test::EightBit : enc.Kind, &c))
                     << Folder.Read("program.fnc");
             } else {
                 char code[8];

@@ -3,6 +3,7 @@
 // box, and sending, receiving and the robot query over a pseudo-terminal
 // listed as the second of two ports.
 
+#include "platform/tests/EncodedText.h"
 #include "components/lcd/ui/LCD_Lab.h"
 #include "components/richedit/RichEditStrings.h"
 #include "components/richedit/RichEditW.h"
@@ -47,6 +48,8 @@
 
 namespace orv {
 namespace {
+
+using test::Utf16File;
 
 using namespace std::string_literals;
 
@@ -391,17 +394,6 @@ TEST_F(RostrelFormTest, LoadedFileKeepsItsClosingLineBreak) {
     EXPECT_TRUE(Texts().empty());
 }
 
-// The bytes of a program saved as UTF-16: FF FE and little-endian units,
-// or FE FF and big-endian ones.
-std::string Utf16File(const std::u16string &Text, bool Little = true) {
-    std::string bytes = Little ? "\xFF\xFE" : "\xFE\xFF";
-    for (char16_t c : Text) {
-        bytes += char(Little ? c & 0xFF : c >> 8);
-        bytes += char(Little ? c >> 8 : c & 0xFF);
-    }
-    return bytes;
-}
-
 // Program files as shops save them, opened from File > Open... and sent:
 // the wire carries each line of the program's 8-bit text and a CR, never a
 // byte-order mark nor a NUL; a file with a character that has no 8-bit
@@ -657,37 +649,15 @@ TEST_F(RostrelFormTest, AnEditedFileIsSavedInItsOwnEncodingAndLineEnds) {
 // refused naming the line and the character, and nothing is sent.
 TEST_F(RostrelFormTest, ATypedCharacterIsSavedAndSentAsTypedOrRefused) {
     Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
-    struct TTyped {
-        const char *Name;
-        char16_t Wide;
-        const char *Utf8;
-        const char *EightBit; // nullptr: the code page has no such character
-    } typed[] = {
+    const test::TEncodedChar typed[] = {
         {"ASCII", u'A', "A", "A"},
         {"Latin-1", u'\u00E9', "\xC3\xA9", "\xE9"},
         {"euro", u'\u20AC', "\xE2\x82\xAC", "\x80"},
         {"en dash", u'\u2013', "\xE2\x80\x93", "\x96"},
         {"CJK", u'\u4E2D', "\xE4\xB8\xAD", nullptr},
     };
-    enum TKind { EightBit, Utf8NoMark, Utf8, Utf16Le, Utf16Be };
-    const struct {
-        const char *Name;
-        TKind Kind;
-    } encodings[] = {{"8-bit", EightBit},
-                     {"UTF-8 without a mark", Utf8NoMark},
-                     {"UTF-8 with its mark", Utf8},
-                     {"UTF-16 little-endian", Utf16Le},
-                     {"UTF-16 big-endian", Utf16Be}};
-    // The file with C (as each encoding writes it) in its comment.
-    const auto file = [](TKind Kind, const TTyped *C) {
-        if (Kind == Utf16Le || Kind == Utf16Be) {
-            std::u16string wide = u"%\r\n(";
-            if (C)
-                wide += C->Wide;
-            return Utf16File(wide + u"Z)\r\nM30", Kind == Utf16Le);
-        }
-        const std::string c = !C ? "" : Kind == EightBit ? C->EightBit : C->Utf8;
-        return std::string(Kind == Utf8 ? "\xEF\xBB\xBF" : "") + "%\r\n(" + c + "Z)\r\nM30";
+    const auto file = [](test::TProgramEncoding Kind, const test::TEncodedChar *C) {
+        return test::CommentedProgram(Kind, C, false);
     };
     // The texts of the message boxes shown (not the file requests).
     const auto boxes = [this] {
@@ -697,10 +667,10 @@ TEST_F(RostrelFormTest, ATypedCharacterIsSavedAndSentAsTypedOrRefused) {
                 texts.push_back(m.Text);
         return texts;
     };
-    for (const auto &enc : encodings) {
-        for (const TTyped &c : typed) {
+    for (const auto &enc : test::ProgramEncodings) {
+        for (const test::TEncodedChar &c : typed) {
             SCOPED_TRACE(std::string(enc.Name) + ", " + c.Name);
-            const bool marked = enc.Kind == Utf8 || enc.Kind == Utf16Le || enc.Kind == Utf16Be;
+            const bool marked = test::HasMark(enc.Kind);
             const bool fits = c.EightBit != nullptr;
             Messages.ClearLog();
             const std::string before = file(enc.Kind, nullptr);
@@ -717,7 +687,7 @@ TEST_F(RostrelFormTest, ATypedCharacterIsSavedAndSentAsTypedOrRefused) {
                                         "program text cannot hold !";
             if (marked || fits) {
                 EXPECT_TRUE(Dir.Read("program.fnc") ==
-                            file(enc.Kind == Utf8NoMark ? EightBit : enc.Kind, &c))
+                            file(enc.Kind == test::Utf8NoMark ? test::EightBit : enc.Kind, &c))
                     << "saved: " << Dir.Read("program.fnc");
                 EXPECT_TRUE(boxes().empty()) << boxes().front();
             } else {

@@ -1,6 +1,7 @@
 // The headless host's program source: the editor source's reading rules
 // over a file that streams from disk.
 
+#include "platform/tests/EncodedText.h"
 #include "engine/form/TextInput.h"
 #include "platform/tests/TempDir.h"
 
@@ -11,6 +12,8 @@
 
 namespace orv {
 namespace {
+
+using test::Utf16File;
 
 struct TRead {
     int Position;
@@ -156,17 +159,6 @@ TEST(FormTextInput, ALineWithAZeroByteIsRefusedWhole)
     EXPECT_EQ(in.FindLabel("N30"), 1);
 }
 
-// UTF-16 bytes of Text, its mark first.
-std::string Utf16File(const std::u16string &Text, bool Big)
-{
-    std::string bytes = Big ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t c : Text) {
-        const char high = char(c >> 8), low = char(c & 0xFF);
-        bytes += Big ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
-}
-
 // Program files as shops save them: a mark is no part of the first line (for
 // running, label lookup and a rewind alike); a UTF-16 file runs from its
 // text, and a comment keeps its characters (a CJK note, a euro sign) as
@@ -195,8 +187,8 @@ TEST(FormTextInput, AMarkedProgramFileRunsWithoutItsMark)
         {"UTF-16 little-endian", std::string("\xFF\xFE%\0\r\0\n\0M\0" "3\0" "0\0", 14),
          {"%", "M30"}},
         {"UTF-16 big-endian", std::string("\xFE\xFF\0%\0\r\0\n\0M\0" "3\0" "0", 14), {"%", "M30"}},
-        {"UTF-16 little-endian, a CJK comment", Utf16File(wide, false), noted},
-        {"UTF-16 big-endian, a CJK comment", Utf16File(wide, true), noted},
+        {"UTF-16 little-endian, a CJK comment", Utf16File(wide, true), noted},
+        {"UTF-16 big-endian, a CJK comment", Utf16File(wide, false), noted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

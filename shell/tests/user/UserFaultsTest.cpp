@@ -1,6 +1,7 @@
 // What a user met at the seams between Tarnwick's windows and its user:
 // each case drives the program through real input only and checks what the
 // user sees and keeps.
+#include "platform/tests/EncodedText.h"
 #include "shell/tests/user/TarnwickUser.h"
 
 #include "components/toolbar/TbGlyphImage.h"
@@ -41,6 +42,8 @@
 
 namespace orv::test {
 namespace {
+
+using test::Utf16File;
 
 // Pixels that differ between two pictures of one size.
 int ChangedPixels(const QImage &Before, const QImage &After)
@@ -393,17 +396,6 @@ TOpenProgram OpenProgram(TarnwickUser &U)
     for (const char *b : {"startbutton", "pauseButton", "stopbutton", "rewindbutton"})
         p.Run += U.ToolbarButton(b)->isEnabled() ? "1" : "0";
     return p;
-}
-
-// The bytes of a program saved as UTF-16 with the usual mark FF FE.
-std::string Utf16File(const std::u16string &Text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : Text) {
-        bytes += char(c & 0xFF);
-        bytes += char(c >> 8);
-    }
-    return bytes;
 }
 
 // A program saved as UTF-16 opens from File > Open... as the text it holds:
