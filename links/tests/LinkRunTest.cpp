@@ -93,7 +93,19 @@ protected:
     }
     // The write frames the simulator carried out, as they are: two identical
     // frames back to back are two writes (the program's own, or one doubled).
-    static std::vector<std::string> CarriedOutOnce(const TRun &R) { return CarriedOut(R); }
+    // The one exception is the stop: it has no entry to read back, so a stop
+    // whose answer was lost on the line goes again, and stopping a stopped
+    // machine does nothing; a stop carried out twice in a row is the one stop.
+    static std::vector<std::string> CarriedOutOnce(const TRun &R) {
+        std::vector<std::string> frames = CarriedOut(R);
+        const std::string stop = "<EOT>ST6<ETX>6";
+        frames.erase(std::unique(frames.begin(), frames.end(),
+                                 [&stop](const std::string &A, const std::string &B) {
+                                     return A == stop && B == stop;
+                                 }),
+                     frames.end());
+        return frames;
+    }
     // A run on a line with faults: every frame carried out exactly once, in
     // order, with status 0; or status 1 with the link's report naming the
     // frame whose fate could not be told.
