@@ -140,7 +140,7 @@ void TBaseForm::ApplyToolCount()
         FTooling->RequestToolChange(inSpindle, true);
     else if (FTooling->CurrentTool() != inSpindle)
         FTooling->RequestToolChange(FTooling->CurrentTool(), true);
-    FCutter->Tooling = FTooling.get();
+    FRun->Cutter->Tooling = FTooling.get();
 }
 
 // At exit: the tool in the spindle, and the changer file while it exists.
@@ -157,7 +157,7 @@ void TBaseForm::SaveToolSettings(TDIniFile &Settings)
 
 bool TBaseForm::FanucScreenIsSource() const
 {
-    return FFanucScreen && FSource && FSource == FFanucScreen->Input();
+    return FFanucScreen && FProgramRun->Source && FProgramRun->Source == FFanucScreen->Input();
 }
 
 // A tool change the machine did not make (the operator cancelled the manual
@@ -238,9 +238,9 @@ void TBaseForm::ResetWorkShift()
 {
     if (!FConvertor || !FWorkOffsets)
         return;
-    FConvertor->OffsetX = FWorkOffsets->MX() + FPositionShift[0];
-    FConvertor->OffsetY = FWorkOffsets->MY() + FPositionShift[1];
-    FConvertor->OffsetZ = FWorkOffsets->MZ() + FPositionShift[2];
+    FConvertor->OffsetX = FWorkOffsets->MX() + FRun->PositionShift[0];
+    FConvertor->OffsetY = FWorkOffsets->MY() + FRun->PositionShift[1];
+    FConvertor->OffsetZ = FWorkOffsets->MZ() + FRun->PositionShift[2];
     FConvertor->OffsetOrigin = {FWorkOffsets->MX(), FWorkOffsets->MY(), FWorkOffsets->MZ(),
                                 FWorkOffsets->CurrentMOffset(), FWorkOffsets->Filename()};
     // The program position shown is seen from the new shift (a rewind drops
@@ -261,7 +261,7 @@ void TBaseForm::SetPositionByCode(const TCNC_data &Data)
     const double named[3] = {Data.X, Data.Y, Data.Z};
     for (int axis = 0; axis < 3; ++axis)
         if (named[axis] != NoValue && stood[axis] != NoValue)
-            FPositionShift[axis] += stood[axis] - named[axis];
+            FRun->PositionShift[axis] += stood[axis] - named[axis];
     ResetWorkShift();
     if (FMachine)
         FMachine->ForcePositionReport = true;
@@ -277,10 +277,10 @@ void TBaseForm::SetPositionByCode(const TCNC_data &Data)
 void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
 {
     const bool programs = Data.Motion >= 54 && Data.Motion <= 59;
-    const int code = programs ? Data.WorkOffset : FRefusedWorkOffset;
+    const int code = programs ? Data.WorkOffset : FRun->RefusedWorkOffset;
     if (code == 0 || !FWorkOffsets)
         return;
-    FRefusedWorkOffset = 0;
+    FRun->RefusedWorkOffset = 0;
     // The machine moves by the offset the code names, or not at all: never
     // by the one in force before, nor by an axis that did not read as 0.
     const bool forMachine = FMachineInRun && MachineInRunMode();
@@ -290,20 +290,20 @@ void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
     } else if (FWorkOffsets->SelectByCode(code) || !FWorkOffsets->HasOffsetForCode(code)) {
         return; // selected, or a simulation without an offsets file
     }
-    FRefusedWorkOffset = code;
+    FRun->RefusedWorkOffset = code;
     StopRunAtBlock(Data);
 }
 
 void TBaseForm::StopRunAtBlock(const TCNC_data &Data)
 {
     CycleStop();
-    if (FSource && Data.LineNumber > 0)
-        FSource->FlashLine(Data.LineNumber - 1);
+    if (FRun->Source && Data.LineNumber > 0)
+        FRun->Source->FlashLine(Data.LineNumber - 1);
 }
 
 void TBaseForm::ForgetRefusedChanges()
 {
-    FRefusedWorkOffset = 0;
+    FRun->RefusedWorkOffset = 0;
 }
 
 void TBaseForm::OutputNeedsToolPage(TObject *Sender) { FHost.ShowMachineTooling(); }
