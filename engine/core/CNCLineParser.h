@@ -103,6 +103,9 @@ private:
     struct TPlainWord;
     bool ReadPlainWord(std::string_view Number, TPlainWord &Word) const;
 
+    // True (message 32 naming the word and the character) when a word of
+    // the line holds a character beyond ASCII.
+    bool RefusesForeignCharacter(const std::string &Line, TCNC_Groups &Groups);
     bool ParseWords(const std::string &Line, const TTokenViews &Tokens, TCNC_Groups &Groups);
     // False (message 31 naming them) for two M codes a line cannot hold
     // together: two spindle codes, or two that end, stop, call or return.
