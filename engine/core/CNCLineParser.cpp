@@ -735,8 +735,8 @@ std::string TMacroStatement::Combine(TExpression &E, long double Value) const
 // Why a number token of an expression reads as no value.
 std::string TMacroStatement::NumberFault(const std::string &Token) const
 {
-    const size_t hash = Token.find('#');
-    if (hash != std::string::npos && hash <= 1)
+    const bool signed_ = !Token.empty() && (Token[0] == '-' || Token[0] == '+');
+    if (Token.size() > (signed_ ? 1u : 0u) && Token[signed_ ? 1 : 0] == '#')
         return FillIn(Tr("%s names no macro variable (#1 to #33, #100 to #149, #500 to #531)"),
                       {Token});
     if (Token.size() > MaxLiteralLength)

@@ -2,6 +2,7 @@
 
 #include "engine/core/MacroVars.h"
 #include "engine/core/Mess.h"
+#include "engine/core/ProgramCharacter.h"
 #include "engine/core/data_types.h"
 #include "platform/MessageService.h"
 #include "platform/tests/TempDir.h"
@@ -645,6 +646,32 @@ TEST_F(ParserTest, RefusalsReadInTheChosenLanguage)
         ASSERT_EQ(said.size(), 1u);
         EXPECT_EQ(said[0].first, row.Detail);
         EXPECT_EQ(said[0].second, row.Message);
+    }
+}
+
+// A long line quoted in a refusal is cut between two characters, so that a
+// comment of Chinese or a line of 8-bit text reads as text in the window.
+TEST_F(ParserTest, AQuotedLineIsCutBetweenCharacters)
+{
+    struct Row {
+        const char *Name;
+        std::string Line;
+    } rows[] = {
+        {"UTF-8 comment", "G00 E5 (" + [] {
+             std::string text;
+             for (int i = 0; i < 40; ++i)
+                 text += "\xe4\xb8\xad";
+             return text;
+         }() + ")"},
+        {"8-bit comment", "G00 E5 (" + std::string(90, '\x96') + ")"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_FALSE(Parse(row.Line));
+        ASSERT_EQ(Reported(), std::vector<int>{32});
+        const std::string &detail = FReports[0].Detail;
+        EXPECT_EQ(ShownProgramText(detail), detail) << "the detail is whole UTF-8 text";
+        EXPECT_NE(detail.find("... ("), std::string::npos) << detail;
     }
 }
 

@@ -389,6 +389,11 @@ TEST(FormRun, AParseErrorReadsInTheChosenLanguage)
         {"G00 X1\n#1=5/0\nM30\n",
          "Zeile #2 : Division durch null: 5 / 0: #1 = 5 / 0 : Die Makro-Programmstruktur ist "
          "ung\xc3\xbcltig"},
+        // Tool 1 is 10 mm across: a 2 mm fillet cut from inside.
+        {"G21 G90 G0 X0 Y-10 Z5\nG41 G1 X0 Y0 F100\nG1 X10\nG03 X14 Y0 R2\nG1 X20\n"
+         "G40 G0 X20 Y-10\nM30\n",
+         "Zeile #4 : Fehler in der Radiuskorrektur : Kollision: der Werkzeugradius 5.000 ist nicht "
+         "kleiner als der Bogenradius 2.000"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Program);
