@@ -439,11 +439,16 @@ private:
     void ForgetProgramStop();
     // The program's end, billet, sub-program calls and read-ahead are forgotten.
     void ForgetPassState();
-    // Blocks run in MDI mode start from
-    // the machine's position in the program's frame, with the G92 shift as
-    // it stands; a run with blocks read ahead or a move to finish goes on
-    // from those instead.
-    void StandWhereTheToolIs();
+    // Blocks run in MDI mode, and a program's pass from its first block
+    // (PassBegins), start from where the tool stands in the program's
+    // frame, with the G92 shift as it stands; a run with blocks read ahead
+    // or a move to finish goes on from those instead.
+    void StandWhereTheToolIs(bool PassBegins);
+    // Where the tool stands in the program's frame (mm: work offset, G92
+    // shift and tool length taken off): the position a homed machine in the
+    // slot reports; nothing without one (the pictures alone start at the
+    // program's zero, so a preview repeats after a rewind).
+    std::optional<TToolEnd> WhereTheToolStands();
     void AttachMachineToOffsets();
     void SelectWorkOffsetByCode(const TCNC_data &Data);
     void SetPositionByCode(const TCNC_data &Data);
