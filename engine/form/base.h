@@ -299,6 +299,12 @@ public:
     // out; false when it is not there (refused, cancelled, not put in): the
     // block must not run with the tool before.
     bool ChangeToolForRun(const TCNC_data &Data);
+    // A feed move (G01, G02, G03) with no tool in the spindle (a program
+    // before it put the tool away with T0 M6): the run stops at its block
+    // before it moves, as at a machine error naming the tool to put in, and
+    // the tool is asked for as at start-up; true. The next Start runs the
+    // block with the tool then in the spindle.
+    bool RefuseCutWithoutTool(const TCNC_data &Data);
     bool WaitForToolInChanger(int Tool, TCycleState StateAtAsk);
     // A tool whose library values do not read (a missing, misspelt or
     // unreadable length offset or diameter): the machine error naming the
@@ -383,6 +389,7 @@ private:
     void LoadToolFiles(TDIniFile &Settings);
     void ApplyToolCount();
     void SaveToolSettings(TDIniFile &Settings);
+    int SpindleToolOnDisk() const;
     void WireTooling();
     void ResetWorkShift();
     void ForgetPositionShift();

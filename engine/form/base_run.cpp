@@ -764,6 +764,8 @@ void TBaseForm::HandOut()
             CycleStop();
             return;
         }
+        if (RefuseCutWithoutTool(FRun->Data))
+            return;
         FRun->Held.ToolReady = true;
     }
     FrameHeldMove();

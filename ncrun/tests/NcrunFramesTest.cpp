@@ -238,8 +238,9 @@ protected:
             ini.WriteString("Default Settings", "Machine Offset", OperatorOffset);
             ini.WriteString("Default Settings", "Simulation Offset", OperatorOffset);
         }
+        // The changer file says which tool is in the spindle.
         if (SpindleTool != 0)
-            ini.WriteInteger("tooling", "Last Tool", SpindleTool);
+            TIniFile(settings + "/Tarnwick.MTF").WriteInteger("Global", "Current Tool", SpindleTool);
         return settings;
     }
 

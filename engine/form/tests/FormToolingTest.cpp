@@ -173,11 +173,13 @@ TEST_F(FormTooling, ToolChangeReachesTheOutputWithThatToolsDiameter)
     EXPECT_DOUBLE_EQ(Engine->Tooling()->CurrentDiameter, 6.0);
     EXPECT_DOUBLE_EQ(draw->ToolDiameter, 6.0);
     EXPECT_DOUBLE_EQ(Engine->Convertor()->ToolLength, 31.25) << "tool 2's length offset";
-    // At exit the settings keep the tool in the spindle and the changer file.
+    // At exit the settings keep the changer file, and the changer file the
+    // tool in the spindle: the settings hold no second copy of it.
     Engine->FormDestroy();
     TDIniFile settings(MainIniPath());
-    EXPECT_EQ(settings.ReadInteger("Tooling", "Last Tool", 0), 2);
+    EXPECT_FALSE(settings.ValueExists("Tooling", "Last Tool"));
     EXPECT_EQ(settings.ReadString("Tooling", "Tool File Name", ""), Folder.File("Tools.MTF"));
+    EXPECT_EQ(TDIniFile(Folder.File("Tools.MTF")).ReadInteger("Global", "Current Tool", 0), 2);
 }
 
 // "Setup Machine Parameters" applied again: the tool in the spindle (and
