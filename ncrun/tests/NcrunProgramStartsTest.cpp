@@ -95,6 +95,14 @@ std::vector<std::string> TailMoves(double FromZ)
 // Where the program leaves the tool: its own run before it starts there.
 const TPlace ProgramEnd{160, 110, 20 - 80 + 41.2};
 
+// A program's first moves, then the tail from FromZ.
+std::vector<std::string> ThenTail(std::vector<std::string> First, double FromZ)
+{
+    for (const std::string &move : TailMoves(FromZ))
+        First.push_back(move);
+    return First;
+}
+
 struct TStart {
     const char *Name;
     std::vector<std::string> Head; // the program's first lines, before Tail
@@ -105,35 +113,17 @@ struct TStart {
 const TStart Starts[] = {
     {"G91 G28 Z0: Z home through where it stands",
      {"G91 G28 Z0"},
-     [](const TPlace &S) {
-         std::vector<std::string> m = {Block(28, S), ReturnLeg};
-         for (const std::string &t : TailMoves(0))
-             m.push_back(t);
-         return m;
-     }},
+     [](const TPlace &S) { return ThenTail({Block(28, S), ReturnLeg}, 0); }},
     {"G91 G28 X0 Y0 Z0: every axis home through where it stands",
      {"G91 G28 X0 Y0 Z0"},
-     [](const TPlace &S) {
-         std::vector<std::string> m = {Block(28, S), ReturnLeg};
-         for (const std::string &t : TailMoves(0))
-             m.push_back(t);
-         return m;
-     }},
+     [](const TPlace &S) { return ThenTail({Block(28, S), ReturnLeg}, 0); }},
     {"G91 G00 Z-5.: 5 mm down from where it stands",
      {"G91 G00 Z-5."},
-     [](const TPlace &S) {
-         std::vector<std::string> m = {Block(0, {S.X, S.Y, S.Z - 5})};
-         for (const std::string &t : TailMoves(S.Z - 5))
-             m.push_back(t);
-         return m;
-     }},
+     [](const TPlace &S) { return ThenTail({Block(0, {S.X, S.Y, S.Z - 5})}, S.Z - 5); }},
     {"G91 G28 X20. Y10. Z0: home through a point 20 and 10 mm on",
      {"G91 G28 X20. Y10. Z0"},
      [](const TPlace &S) {
-         std::vector<std::string> m = {Block(28, {S.X + 20, S.Y + 10, S.Z}), ReturnLeg};
-         for (const std::string &t : TailMoves(0))
-             m.push_back(t);
-         return m;
+         return ThenTail({Block(28, {S.X + 20, S.Y + 10, S.Z}), ReturnLeg}, 0);
      }},
 };
 
