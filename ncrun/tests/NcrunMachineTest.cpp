@@ -200,6 +200,11 @@ TEST_F(NcrunMachineTest, AProgramAfterOneThatPutTheToolAwayStopsBeforeItsFirstCu
         if (std::string(outputs) == "--machine") {
             // G54's Z-80 and no length offset: the nose 5 mm over the part.
             EXPECT_TRUE(HasBlock(MachineBlocks(r.Out), "M B0 X64000 Y44000 Z30000 ")) << r.Out;
+            // Then the manual changer's box asks for the tool, as at start-up.
+            const size_t stop = r.Err.find("The spindle is empty");
+            EXPECT_NE(r.Err.find("Change the tool in the machine to Tool Number 1\n", stop),
+                      std::string::npos)
+                << r.Err;
         }
     }
 }
