@@ -283,6 +283,7 @@ TEST_F(TarnwickUser, AlterValuesShiftsWhatTheBoxesSayAndWritesTheProgramsNumbers
             WhenModal([this](QWidget &Box) { Answer(Box, "No"); });
         ChooseMenu({"File", "Open..."});
         Serve();
+        ForgetModalHandlers(); // a program left as it was is not asked about
         TEditorForm *editor = Editor(*this);
         ASSERT_NE(editor, nullptr);
         ASSERT_EQ(editor->RichEdit()->Text(), row.Program);
