@@ -197,8 +197,9 @@ std::vector<std::string> DrawnMoves(TarnwickUser &U)
 
 // While a program runs its text takes no key, and no other command either:
 // the popup's items that would change it (the wizards, Paste, Cut) are
-// grey, and a program file dropped on the text opens nothing. The run cuts
-// each block once, as a run nobody touched; the text stays as it was.
+// grey (a click on Paste puts nothing in), and a program file dropped on
+// the text opens nothing. The run cuts each block once, as a run nobody
+// touched; the text stays as it was.
 TEST_F(TarnwickUser, TheTextOfARunningProgramTakesNoPopupCommandAndNoDroppedFile)
 {
     // The cutter is animated: the run lasts seconds of the test clock.
@@ -234,7 +235,11 @@ TEST_F(TarnwickUser, TheTextOfARunningProgramTakesNoPopupCommandAndNoDroppedFile
             if (item && item->isVisible() && item->isEnabled())
                 enabled << name;
         }
-        Key(Qt::Key_Escape);
+        // The user tries Paste on the running text all the same.
+        QMenu *popup = editor->PopupMenu();
+        Click(popup, popup->actionGeometry(editor->MenuAction("Paste1")).center());
+        if (popup->isVisible())
+            Key(Qt::Key_Escape);
         WhenModal([&](QWidget &Box) {
             if (auto *box = qobject_cast<QMessageBox *>(&Box))
                 said << box->text();
