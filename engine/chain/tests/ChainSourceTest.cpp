@@ -44,6 +44,18 @@ std::vector<TRead> ReadAll(TBasicInput &Input)
     return Out;
 }
 
+// Got read line for line as Expected: text, line number and result.
+void ExpectReads(const std::vector<TRead> &Got, const std::vector<TRead> &Expected)
+{
+    ASSERT_EQ(Got.size(), Expected.size());
+    for (size_t i = 0; i < Got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Got[i].Line, Expected[i].Line);
+        EXPECT_EQ(Got[i].Number, Expected[i].Number);
+        EXPECT_EQ(Got[i].Result, Expected[i].Result);
+    }
+}
+
 class TFakeExpanded : public TExpandedView {
 public:
     explicit TFakeExpanded(std::vector<std::string> &Log) : FLog(Log) {}
@@ -163,14 +175,7 @@ TEST(ChainFileSource, LinesAndTheEnd)
         TFileInput Input;
         std::string Name = Dir.Write("PART.FNC", C.Content);
         ASSERT_TRUE(Input.LoadFile(Name));
-        const std::vector<TRead> Got = ReadAll(Input);
-        ASSERT_EQ(Got.size(), C.Expected.size());
-        for (size_t i = 0; i < Got.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(Got[i].Line, C.Expected[i].Line);
-            EXPECT_EQ(Got[i].Number, C.Expected[i].Number);
-            EXPECT_EQ(Got[i].Result, C.Expected[i].Result);
-        }
+        ExpectReads(ReadAll(Input), C.Expected);
     }
 }
 
@@ -334,14 +339,7 @@ TEST(ChainFileSource, Utf16ThatIsNoWholeTextIsRefusedNamingTheLineAndTheFile)
         TFileInput Input;
         std::string Name = Dir.Write("BROKEN.FNC", row.Bytes);
         ASSERT_TRUE(Input.LoadFile(Name));
-        const std::vector<TRead> got = ReadAll(Input);
-        ASSERT_EQ(got.size(), row.Expected.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(got[i].Line, row.Expected[i].Line);
-            EXPECT_EQ(got[i].Number, row.Expected[i].Number);
-            EXPECT_EQ(got[i].Result, row.Expected[i].Result);
-        }
+        ExpectReads(ReadAll(Input), row.Expected);
         EXPECT_EQ(Input.LastError(), row.Error + Name);
         std::vector<std::string> after;
         for (const TRead &read : ReadAll(Input))
@@ -462,8 +460,9 @@ TEST(ChainFileSource, TheOpenDialog)
         ASSERT_EQ(Script.Log().size(), 1u);
         EXPECT_EQ(Script.Log()[0].Kind, "file");
         EXPECT_EQ(Script.Log()[0].Caption, "Open CNC File");
-        if (!C.Answer.empty())
+        if (!C.Answer.empty()) {
             EXPECT_EQ(Name, C.Answer);
+        }
     }
 }
 
