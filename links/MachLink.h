@@ -107,6 +107,13 @@ private:
     void ControllerStopped(TObject *Sender);
     void FillController();
     bool WaitIdle(const std::string &What, int TimeOutMs);
+    // Waits for where the axes stand, taken once the controller's reads
+    // agree (P in steps, Valid set when Done); a machine error reports the
+    // time-out and Escape.
+    TWaitResult WaitRestPosition(TMachinePosition &P, int TimeOutMs);
+    // The return leg of a G28: the axes it names to the home offsets, the
+    // others where the intermediate point left them.
+    void ReturnToReference();
     TWaitResult WaitHandshake(int TimeOutMs);
     // The command handshake (entry 1) read 0 twice in a row.
     bool HandshakeCleared();
@@ -119,6 +126,14 @@ private:
     bool AskManual(const std::string &Prompt, int Value, const std::string &Caption,
                    const std::string &Details);
     std::string MotionTimeOutText(int TimeOutMs) const;
+
+    // The intermediate point of the G28 under way, in steps and in mm (as
+    // LastPosition): where its return leg leaves the axes it does not name.
+    struct TReferenceFrom {
+        bool Set = false;
+        int32_t Steps[3] = {0, 0, 0};
+        TXYZ Mm{NoSteps, NoSteps, NoSteps};
+    } FReferenceFrom;
 };
 
 } // namespace orv

@@ -198,8 +198,12 @@ public:
     bool ToolChangeActive = false;
     TXYZ LastPosition{NoSteps, NoSteps, NoSteps}; // mm; NoSteps: no position yet
     // Axes the last G28 named (bits 1 X, 2 Y, 4 Z): the ones its return leg
-    // takes to the reference point.
+    // takes to the reference point. 0: none named (a G28 without axis
+    // words, which reaches the machine as its return leg alone).
     int ReferenceAxes = 0;
+    // The axes the return leg now starting takes home (a G28 without axis
+    // words: all three); the record of the G28 is used up.
+    int TakeReferenceAxes();
     TChangeData Event;
     TMachineEvent OnMachineEvent;
     TPositionChangedEvent OnPositionChanged;

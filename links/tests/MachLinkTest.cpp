@@ -205,15 +205,60 @@ TEST_F(MachLinkTest, ArcsBySweepAndPlane) {
                                  "(G17); dieser Bogen liegt in der YZ-Ebene (G19)");
 }
 
-TEST_F(MachLinkTest, ReferenceReturnWithoutCoordinatesRapidsHome) {
+// A G28 reaches the link as the chain hands it out: a record of its
+// intermediate point (the axes it names, absolute) and its return leg (no
+// coordinates). The tool stands at X50 Y40 Z-10 (steps 5000, 4000, 1000:
+// Z's motor turns the other way); the reference point is 0 steps. Only
+// the axes the G28 names go home; the others stay where they stand, and
+// a G28 without axis words takes all three home.
+TEST_F(MachLinkTest, AReferenceReturnTakesHomeTheAxesItNames) {
+    struct TCase {
+        const char *Name;
+        std::vector<TCNC_data> Records;
+        std::vector<std::string> Moves;
+        TXYZ End; // mm, where the link takes the tool to stand after
+    } cases[] = {
+        {"G91 G28 Z0",
+         {Move(28, NoValue, NoValue, -10), Move(28, NoValue, NoValue, NoValue)},
+         {"MA5000,4000,1000", "MA5000,4000,0"},
+         {50, 40, 0}},
+        {"G91 G28 X0 Y0 Z0",
+         {Move(28, 50, 40, -10), Move(28, NoValue, NoValue, NoValue)},
+         {"MA5000,4000,1000", "MA0,0,0"},
+         {0, 0, 0}},
+        {"G90 G28 Z-2: up to Z-2, then home",
+         {Move(28, NoValue, NoValue, -2), Move(28, NoValue, NoValue, NoValue)},
+         {"MA5000,4000,200", "MA5000,4000,0"},
+         {50, 40, 0}},
+        {"G90 G28 X20 Y30: across, then X and Y home",
+         {Move(28, 20, 30, NoValue), Move(28, NoValue, NoValue, NoValue)},
+         {"MA2000,3000,1000", "MA0,0,1000"},
+         {0, 0, -10}},
+        {"G28 alone", {Move(28, NoValue, NoValue, NoValue)}, {"MA0,0,0"}, {0, 0, 0}},
+    };
     ASSERT_TRUE(Connect());
-    Link.ReferenceMove(NoSteps, NoSteps, NoSteps);
-    EXPECT_EQ(Calls, std::vector<std::string>{"MA0,0,0"});
-    EXPECT_EQ(Done, 0);
-    Calls.clear();
-    Link.ReferenceMove(100, NoSteps, NoSteps);
-    EXPECT_TRUE(Calls.empty());
-    EXPECT_EQ(Done, 1);
+    Link.MarkAllHomed();
+    Link.SetMachineMode(modeAuto);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Link.SetCycleState(csRunning);
+        Link.ProcessCNCData(Move(0, 50, 40, -10));
+        Link.InPositionChanged(nullptr, true);
+        Calls.clear();
+        for (const TCNC_data &r : c.Records) {
+            Link.ProcessCNCData(r);
+            Link.InPositionChanged(nullptr, true);
+        }
+        std::vector<std::string> moves;
+        for (const std::string &call : Calls)
+            if (call.rfind("MA", 0) == 0)
+                moves.push_back(call);
+        EXPECT_EQ(moves, c.Moves);
+        EXPECT_TRUE(Errors.empty()) << Errors[0].Details;
+        EXPECT_EQ(Link.LastPosition.X, c.End.X);
+        EXPECT_EQ(Link.LastPosition.Y, c.End.Y);
+        EXPECT_EQ(Link.LastPosition.Z, c.End.Z);
+    }
 }
 
 TEST_F(MachLinkTest, FeedsOfRapidsAndRepeatedFeeds) {
