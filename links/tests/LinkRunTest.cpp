@@ -793,13 +793,15 @@ bool ParseStatus(const std::string &Text, int32_t (&At)[3], bool &Idle) {
 // status list the simulator sent before it (its own reply to a read; a
 // reply held back on the line is the fault) shows them idle there. A move
 // sent again because its answer was lost is the same move, judged once.
-// Returns the moves the simulator carried out after the homing.
-int ExpectMovesFromRest(const TRun &R) {
+// Returns the Z (steps) of the moves the simulator carried out after the
+// homing, a move to where the axes stand (which may be carried out twice)
+// counted once.
+std::vector<int32_t> ExpectMovesFromRest(const TRun &R) {
     static const std::regex move("^<EOT>(?:MA|VA)6(-?\\d+),(-?\\d+),(-?\\d+)<ETX>");
     int32_t at[3] = {0, 0, 0};
     bool known = false, idle = false, homed = false;
     std::string last;
-    int done = 0;
+    std::vector<int32_t> done;
     for (const std::string &line : R.Log) {
         std::istringstream in(line);
         std::string time, dir, kind, bytes;
@@ -815,9 +817,11 @@ int ExpectMovesFromRest(const TRun &R) {
                 known = ParseStatus(frame.substr(own), at, idle);
         } else if (dir == "<" && kind == "write" && frame.rfind("<EOT>HM", 0) == 0) {
             homed = true;
-            done = 0;
+            done.clear();
         } else if (dir == "=" && kind == "done" && homed && isMove) {
-            ++done;
+            const int32_t z = std::stoi(m[3]);
+            if (done.empty() || done.back() != z)
+                done.push_back(z);
         } else if (dir == "<" && kind == "write" && homed && isMove && frame != last) {
             last = frame;
             SCOPED_TRACE(frame + " at " + time);
@@ -851,7 +855,8 @@ TEST_F(LinkRunTest, ALateStatusReplyEndsNoHomingAndMovesNoAxisBack) {
                             [](const std::string &L) { return L.find(" > late ") != std::string::npos; }),
               1)
         << "the held-back reply came";
-    EXPECT_EQ(ExpectMovesFromRest(r), 3); // G0 Z10, and G28's two legs
+    // G0 Z10 and G28's intermediate point there, then Z home.
+    EXPECT_EQ(ExpectMovesFromRest(r), (std::vector<int32_t>{11520, 0}));
 }
 
 // Late and stale status replies among lost, refused and delayed answers at
@@ -868,9 +873,10 @@ TEST_P(LinkStatusSeedTest, MovesGoOutFromWhereTheAxesStand) {
         EXPECT_EQ(r.Status, 1) << r.Err;
         EXPECT_NE(r.Err.find("LowLevel Link Fault"), std::string::npos) << r.Err;
     }
-    const int moves = ExpectMovesFromRest(r);
+    const std::vector<int32_t> moves = ExpectMovesFromRest(r);
+    // Z10, home, 2 mm down from there (G91), home.
     if (r.Status == 0)
-        EXPECT_EQ(moves, 6);
+        EXPECT_EQ(moves, (std::vector<int32_t>{11520, 0, 800, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LinkStatusSeedTest, ::testing::Range(1, 9));
