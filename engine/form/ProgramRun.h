@@ -137,6 +137,10 @@ struct TProgramRun {
     int CurrentLine = -1; // line of the record taken last; -1 after a rewind
     TCompiledRecord CompiledRecord{};
     double ReplayPosition[3] = {0, 0, 0};
+    // Where the tool stood as the replay of a compiled file began (mm, the
+    // program's frame): the words its records count from their run's start
+    // are put there.
+    double ReplayStart[3] = {0, 0, 0};
 
     // What the records handed out have set up: the shift of the program's
     // coordinates by G92 blocks (mm, X, Y, Z: the machine works with the
