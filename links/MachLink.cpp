@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orv {
 
@@ -543,6 +544,8 @@ void TMachLink::GetPosition(TMachinePosition &P) {
 void TMachLink::CycleStart() {
     if (IsEStopped())
         return;
+    if (std::exchange(FStandingFailed, false))
+        return; // reported: the run does not start
     TMachinePosition p;
     int timeOut = MachineData ? MachineData->MCodeTimeOut(-1) : DefaultMCodeTimeOut;
     TWaitResult read = WaitRestPosition(p, timeOut);
@@ -563,6 +566,7 @@ void TMachLink::CycleStart() {
 // the move that a start may send next.
 void TMachLink::Stop() {
     MovePending = false;
+    FStandingFailed = false;
     if (Controller) {
         Controller->Stop();
         Controller->WriteComms(comms::Handshake, 0);
@@ -835,6 +839,18 @@ void TMachLink::GetMachinePosition(TXYZ &P) {
         return;
     }
     P = {NoSteps, NoSteps, NoSteps};
+}
+
+void TMachLink::GetStandingPosition(TXYZ &P) {
+    P = {NoSteps, NoSteps, NoSteps};
+    if (!Controller || !Connected() || IsEStopped())
+        return;
+    TMachinePosition p;
+    const int timeOut = MachineData ? MachineData->MCodeTimeOut(-1) : DefaultMCodeTimeOut;
+    const TWaitResult read = WaitRestPosition(p, timeOut);
+    FStandingFailed = read == TWaitResult::TimedOut || read == TWaitResult::Escaped;
+    if (read == TWaitResult::Done)
+        P = {Extended(p.X), Extended(p.Y), Extended(p.Z)};
 }
 
 } // namespace orv

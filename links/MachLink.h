@@ -79,6 +79,10 @@ public:
     void InPositionChanged(TObject *Sender, bool InPos) override;
     void ShowVersion() override;
     void GetMachinePosition(TXYZ &P) override;
+    // The place two status reads in a row agreed on, waited for: the last
+    // status list alone may be a reply held back on the line, or the axes
+    // still coming to rest after a jog.
+    void GetStandingPosition(TXYZ &P) override;
 
     // Makes the controller for ControlType; null for a type whose
     // controller this program does not have.
@@ -111,6 +115,10 @@ private:
     // agree (P in steps, Valid set when Done); a machine error reports the
     // time-out and Escape.
     TWaitResult WaitRestPosition(TMachinePosition &P, int TimeOutMs);
+    // The wait for where the axes stand timed out or was escaped (and was
+    // reported) as the run starting now asked for it: that start waits
+    // for no second report.
+    bool FStandingFailed = false;
     // The return leg of a G28: the axes it names to the home offsets, the
     // others where the intermediate point left them.
     void ReturnToReference();

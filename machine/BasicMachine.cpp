@@ -832,17 +832,23 @@ void TBasicMachine::PollStates() {
     }
 }
 
-TXYZ TBasicMachine::MachineUnitsPosition() {
-    TXYZ p;
-    GetMachinePosition(p);
-    TXYZ m = p.X != NoSteps ? p : Target;
+TXYZ TBasicMachine::UnitsOf(TXYZ Steps) const {
+    TXYZ m = Steps.X != NoSteps ? Steps : Target;
     if (Convertor)
         Convertor->PositionFromSteps(m);
     return m;
 }
 
+TXYZ TBasicMachine::MachineUnitsPosition() {
+    TXYZ p;
+    GetMachinePosition(p);
+    return UnitsOf(p);
+}
+
 TXYZ TBasicMachine::WorkPosition() {
-    TXYZ work = MachineUnitsPosition();
+    TXYZ p;
+    GetStandingPosition(p);
+    TXYZ work = UnitsOf(p);
     if (Convertor)
         Convertor->RemoveOffsets(work);
     return work;

@@ -75,6 +75,18 @@ public:
         Z = PZ;
         return PositionValid;
     }
+    // Where two status reads agreed the axes stand, when that differs from
+    // the last status list (P); Agreed false: the reads have not agreed.
+    bool OwnRest = false, Agreed = true;
+    int32_t RX = 0, RY = 0, RZ = 0;
+    bool GetRestPosition(int32_t &X, int32_t &Y, int32_t &Z) override {
+        if (!OwnRest)
+            return GetPosition(X, Y, Z);
+        X = RX;
+        Y = RY;
+        Z = RZ;
+        return Agreed;
+    }
     void MoveLinear(int32_t X, int32_t Y, int32_t Z, bool) override {
         Calls.push_back("VA" + IntToStr(X) + "," + IntToStr(Y) + "," + IntToStr(Z));
     }
@@ -642,6 +654,46 @@ TEST_F(MachLinkTest, CycleStartWithoutAValidPositionLeavesItUnknown) {
     Fake->PX = 1000;
     Link.CycleStart();
     EXPECT_DOUBLE_EQ(double(Link.LastPosition.X), 10.0);
+}
+
+// A run starts from where the axes stand, and the last status list may be
+// a reply held back on the line (the axes where they stood before a jog):
+// the run's first place and the link's own start are the place two status
+// reads agreed on (X50 Y40 Z-10: steps 5000, 4000, 1000). While the reads
+// do not agree the wait ends at its deadline with one report, and the
+// start that asked sends nothing and waits no second time.
+TEST_F(MachLinkTest, ARunStartsWhereTheStatusReadsAgreedTheAxesStand) {
+    ASSERT_TRUE(Connect());
+    Fake->OwnRest = true;
+    Fake->RX = 5000;
+    Fake->RY = 4000;
+    Fake->RZ = 1000;
+    const TXYZ work = Link.WorkPosition();
+    EXPECT_DOUBLE_EQ(double(work.X), 50.0);
+    EXPECT_DOUBLE_EQ(double(work.Y), 40.0);
+    EXPECT_DOUBLE_EQ(double(work.Z), -10.0);
+    Link.CycleStart();
+    EXPECT_DOUBLE_EQ(double(Link.LastPosition.X), 50.0);
+    EXPECT_DOUBLE_EQ(double(Link.LastPosition.Y), 40.0);
+    EXPECT_DOUBLE_EQ(double(Link.LastPosition.Z), -10.0);
+    EXPECT_TRUE(Errors.empty());
+
+    Fake->Agreed = false;
+    Link.LastPosition = {NoSteps, NoSteps, NoSteps};
+    Link.WorkPosition();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0].Message, "No position from the controller");
+    const int64_t before = Loop.NowMs();
+    Calls.clear();
+    Link.CycleStart();
+    EXPECT_EQ(Loop.NowMs(), before) << "a second wait";
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_EQ(Link.LastPosition.X, NoSteps);
+    // The next start waits afresh.
+    Fake->Agreed = true;
+    Link.CycleStart();
+    EXPECT_DOUBLE_EQ(double(Link.LastPosition.X), 50.0);
 }
 
 TEST_F(MachLinkTest, MoveCompletionByNotification) {

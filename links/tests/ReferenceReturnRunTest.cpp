@@ -209,5 +209,67 @@ TEST_P(ReferenceReturnRunTest, TakesHomeTheAxesItNamesThroughItsIntermediatePoin
 INSTANTIATE_TEST_SUITE_P(EveryLink, ReferenceReturnRunTest, ::testing::ValuesIn(Cases()),
                          CaseName);
 
+// Program starts as posts write them, as the first line after the homing:
+// the machine stands at its reference point (steps 0, 0, 0), far from the
+// program's zero (G54 X0 Y0 Z0 of tool 1: steps 60000, 40000, 15520). The
+// incremental words and a G28's intermediate point are taken from where
+// the controller's status reads agree the axes stand; then every program
+// goes on over G54 X10 Y10 and down to Z5.
+struct TStart {
+    const char *Name, *Block;
+    std::vector<TSteps> Moves;
+};
+
+const std::vector<TStart> &Starts() {
+    static const TSteps over{64000, 44000, 0}, down{64000, 44000, 13520};
+    static const std::vector<TStart> starts = {
+        {"G91G28Z0", "G91 G28 Z0", {Reference, Reference, over, down}},
+        {"G28Alone", "G28", {Reference, over, down}},
+        {"G91G00", "G91 G00 X20. Y10. Z-5.",
+         {{8000, 4000, 2000}, {64000, 44000, 2000}, down}},
+        {"G91G28ThroughAPoint", "G91 G28 X20. Y10. Z0", {{8000, 4000, 0}, Reference, over, down}},
+    };
+    return starts;
+}
+
+class LinkProgramStartTest : public ReferenceReturnRunTest {};
+
+TEST_P(LinkProgramStartTest, TheFirstMovesGoOnFromWhereTheAxesStand) {
+    const TCase &c = GetParam();
+    const TStart &start = Starts()[c.Form];
+    const std::string lines =
+        std::string(start.Block) + "\nG90 G54 G00 X10. Y10.\nZ5.\n";
+    if (c.Mdi) {
+        Options = "--mdi '" + Temp.Write("lines.mdi", lines) + "'";
+        Program.clear();
+    } else {
+        Program = Temp.Write("program.fnc", lines + "M30\n");
+    }
+    TRun r = RunOn(c.Controller);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(MovesAfterHoming(c.Controller, r), start.Moves);
+}
+
+// Every start from a program on each controller; from the MDI page on
+// Control Type 5 and the router.
+std::vector<TCase> StartCases() {
+    std::vector<TCase> cases;
+    for (TController c : {TController::Type5, TController::Type0, TController::Type6,
+                          TController::Router, TController::Queued, TController::Trio})
+        for (size_t s = 0; s < Starts().size(); ++s) {
+            cases.push_back({c, false, s});
+            if (c == TController::Type5 || c == TController::Router)
+                cases.push_back({c, true, s});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLink, LinkProgramStartTest, ::testing::ValuesIn(StartCases()),
+                         [](const ::testing::TestParamInfo<TCase> &Info) {
+                             const TCase &c = Info.param;
+                             return std::string(ControllerName(c.Controller)) +
+                                    (c.Mdi ? "Mdi" : "Program") + Starts()[c.Form].Name;
+                         });
+
 } // namespace
 } // namespace orv
