@@ -6,7 +6,9 @@
 // gets after the homing is checked against what a control does, worked out
 // by hand: through the intermediate point, then the axes the G28 names to
 // the reference point (machine 0, 0, 0), the others staying where they are;
-// only a G28 without axis words takes all three home.
+// only a G28 without axis words takes all three home. A second table
+// starts programs with G91 and G28 lines right after the homing, on every
+// link: they go on from where the controller's reads agree the axes stand.
 //
 // Steps of the bench mill (400 per mm, Z's motor turning the other way,
 // G54 X150 Y100, tool 1): X = (x + 150) * 400, Y = (y + 100) * 400, and Z2
