@@ -138,6 +138,18 @@ protected:
         return {};
     }
 
+    // Lines run on the case's controller from the MDI page, or as a
+    // program that ends with M30.
+    TRun RunLines(const TCase &C, const std::string &Lines) {
+        if (C.Mdi) {
+            Options = "--mdi '" + Temp.Write("lines.mdi", Lines) + "'";
+            Program.clear();
+        } else {
+            Program = Temp.Write("program.fnc", Lines + "M30\n");
+        }
+        return RunOn(C.Controller);
+    }
+
     // The three-axis moves the controller received after its last homing
     // command, in steps, as each protocol writes them.
     static std::vector<TSteps> MovesAfterHoming(TController C, const TRun &R) {
@@ -194,14 +206,7 @@ protected:
 TEST_P(ReferenceReturnRunTest, TakesHomeTheAxesItNamesThroughItsIntermediatePoint) {
     const TCase &c = GetParam();
     const TForm &form = Forms()[c.Form];
-    const std::string lines = std::string("G90 G00 G54 X50 Y40 Z2\n") + form.Block + "\n";
-    if (c.Mdi) {
-        Options = "--mdi '" + Temp.Write("lines.mdi", lines) + "'";
-        Program.clear();
-    } else {
-        Program = Temp.Write("program.fnc", lines + "M30\n");
-    }
-    TRun r = RunOn(c.Controller);
+    TRun r = RunLines(c, std::string("G90 G00 G54 X50 Y40 Z2\n") + form.Block + "\n");
     EXPECT_EQ(r.Status, 0) << r.Err;
     std::vector<TSteps> want = {OverThePart};
     want.insert(want.end(), form.Moves.begin(), form.Moves.end());
@@ -239,15 +244,7 @@ class LinkProgramStartTest : public ReferenceReturnRunTest {};
 TEST_P(LinkProgramStartTest, TheFirstMovesGoOnFromWhereTheAxesStand) {
     const TCase &c = GetParam();
     const TStart &start = Starts()[c.Form];
-    const std::string lines =
-        std::string(start.Block) + "\nG90 G54 G00 X10. Y10.\nZ5.\n";
-    if (c.Mdi) {
-        Options = "--mdi '" + Temp.Write("lines.mdi", lines) + "'";
-        Program.clear();
-    } else {
-        Program = Temp.Write("program.fnc", lines + "M30\n");
-    }
-    TRun r = RunOn(c.Controller);
+    TRun r = RunLines(c, std::string(start.Block) + "\nG90 G54 G00 X10. Y10.\nZ5.\n");
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(MovesAfterHoming(c.Controller, r), start.Moves);
 }
