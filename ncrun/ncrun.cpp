@@ -18,8 +18,8 @@
 // as for a program.
 // --machine --link: the run goes to the machine link (the machine file's
 // "Control Type", its "Com Port" mapped by [Serial Ports] of the settings)
-// on the real clock, printing the same lines; a link that cannot connect
-// ends the run with status 1.
+// on the real clock, printing the same lines (with --mdi, the MDI page's
+// run); a link that cannot connect ends the run with status 1.
 // --fanuc21 KEYS (--fanuc0m KEYS): the Fanuc 21 (0M) station is the source (PROGRAM, when named,
 // is loaded into its memory); after homing, the key script is worked on its
 // keypad, soft keys and buttons, and the run it starts goes to its end;
@@ -662,6 +662,7 @@ private:
     void FinishSearch();
     int ExitStatus() const;
     void RunOnMachine(TTestEventLoop &Loop);
+    void SelectRunMode();
     bool RunMachineUntilStopped(TTestEventLoop &Loop);
     void RestartAfterSearch(TTestEventLoop &Loop);
     bool SearchReached() const;
@@ -1109,16 +1110,22 @@ void TNcRun::RunOnMachine(TTestEventLoop &Loop)
     if (FMessages.ErrorsShown > 0)
         return;
     FEngine->PanelCommand(19);
+    SelectRunMode();
+    FEngine->PanelCommand(21);
+    if (!RunMachineUntilStopped(Loop))
+        return;
+    RestartAfterSearch(Loop);
+}
+
+// --mdi: the MDI page takes the file's lines; else automatic mode.
+void TNcRun::SelectRunMode()
+{
     if (auto *panel = dynamic_cast<TControlPanelStd *>(FEngine->Panel())) {
         panel->MDILines = FMDILines;
         FEngine->PanelCommand(0);
     } else {
         FEngine->PanelCommand(3);
     }
-    FEngine->PanelCommand(21);
-    if (!RunMachineUntilStopped(Loop))
-        return;
-    RestartAfterSearch(Loop);
 }
 
 // The machine's clock runs until the run stops (or a block search reaches
@@ -1353,7 +1360,7 @@ bool TNcRun::RunOnLink(TEventLoop &Loop)
         FFailed = true;
         return true;
     }
-    FEngine->PanelCommand(3);
+    SelectRunMode();
     FEngine->PanelCommand(21);
     const int64_t end = Loop.NowMs() + 600000;
     ServeLinkUntilStopped(Loop, end);

@@ -1091,10 +1091,10 @@ void TBaseForm::PlaceBillet(const TFrameShift &Frame)
             output->StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2], 0);
 }
 
-// A G28's intermediate point names the axes it takes home; its return leg
-// takes them to the machine's reference point ([Home], machine mm), where
-// the tool's tip stands the tool's length below, seen from the frame the
-// machine works in.
+// A G28's intermediate point names the axes it takes home (a G28 without
+// axis words has none and takes all three); its return leg takes them to
+// the machine's reference point ([Home], machine mm), where the tool's tip
+// stands the tool's length below, seen from the frame the machine works in.
 TReferenceEnd TBaseForm::ReferenceEndOf(const TCNC_data &Data)
 {
     if (Data.Motion != 28)
@@ -1104,7 +1104,8 @@ TReferenceEnd TBaseForm::ReferenceEndOf(const TCNC_data &Data)
                          (Data.Z != NoValue ? 4 : 0);
         return {};
     }
-    const int axes = std::exchange(FReferenceAxes, 0);
+    const int named = std::exchange(FReferenceAxes, 0);
+    const int axes = named != 0 ? named : 1 | 2 | 4;
     if (!FMachineData || !FConvertor)
         return {};
     const THomeData &home = FMachineData->Home;
