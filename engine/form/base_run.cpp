@@ -419,6 +419,7 @@ void TBaseForm::ForgetRunState()
 {
     FBilletFramed = false;
     FBilletPlaced = false;
+    FBilletCut = false;
     FReferenceAxes = 0;
     for (double &axis : FToolOnBillet)
         axis = NoValue;
@@ -1001,14 +1002,16 @@ TFrameShift TBaseForm::MachineShift() const
 
 namespace {
 
-// The record where the program first cuts (a feed move: line or arc), or
-// where it selects its work offset (G54 to G59) before that.
-bool PlacesTheBillet(const TCNC_data &Data)
-{
-    const bool feeds = Data.Motion >= 1 && Data.Motion <= 3;
-    const bool selectsOffset = Data.Motion >= 54 && Data.Motion <= 59;
-    return feeds || selectsOffset;
-}
+bool Feeds(const TCNC_data &Data) { return Data.Motion >= 1 && Data.Motion <= 3; }
+
+bool SelectsWorkOffset(const TCNC_data &Data) { return Data.Motion >= 54 && Data.Motion <= 59; }
+
+// The record where the program first feeds (a line or an arc), or where it
+// selects its work offset (G54 to G59) before that.
+bool PlacesTheBillet(const TCNC_data &Data) { return Feeds(Data) || SelectsWorkOffset(Data); }
+
+// Heights closer to the billet's top than this touch it (mm).
+constexpr double OnTheTop = 1e-6;
 
 bool MovesTheTool(const TCNC_data &Data)
 {
@@ -1017,12 +1020,15 @@ bool MovesTheTool(const TCNC_data &Data)
 
 } // namespace
 
-// The billet lies where the program first cuts: in the frame of its first
-// feed move, or of the first work offset the program selects before it. A
-// retract, a tool change or a G28 before that cuts nothing: the frame the
-// run found (the operator's offset, or the one a run before left) does not
-// place the billet, so every run of the program draws the same part. A move
-// lies on the billet shifted by what changed since it was placed.
+// The billet lies in the frame in which the program first cuts it: the
+// work offset of its first cut, as the last G54 to G59 before that cut
+// selected it, else the frame of its first feed move. A retract, a tool
+// change, a G28, a feed in the air or a G54 on a safe-start line before the
+// fixture's own offset cuts nothing: the billet goes with each offset the
+// program selects until it cuts, so every run of the program, and a twin
+// without those blocks, draws the same part. A G92 shift before the cut
+// moves the frame on the billet, not the billet. A move lies on the billet
+// shifted by what changed since it was placed.
 TFrameShift TBaseForm::FrameShiftOnBillet(const TCNC_data &Data)
 {
     if (!FConvertor)
@@ -1033,13 +1039,30 @@ TFrameShift TBaseForm::FrameShiftOnBillet(const TCNC_data &Data)
         FBilletFramed = true;
         FBilletFrame = now;
     }
-    if (!FBilletPlaced && !skipped && PlacesTheBillet(Data)) {
+    const bool places = SelectsWorkOffset(Data) || (!FBilletPlaced && Feeds(Data));
+    if (!FBilletCut && !skipped && places) {
         FBilletPlaced = true;
         PlaceBillet(now);
     }
     if (!FBilletFramed)
         return {};
-    return {now.X - FBilletFrame.X, now.Y - FBilletFrame.Y, now.Z - FBilletFrame.Z};
+    const TFrameShift shift{now.X - FBilletFrame.X, now.Y - FBilletFrame.Y,
+                            now.Z - FBilletFrame.Z};
+    if (!FBilletCut && !skipped && Feeds(Data) && CutsTheBillet(Data, shift))
+        FBilletCut = true;
+    return shift;
+}
+
+// A feed move cuts the billet when it touches it: at its start or its end
+// it runs at or below the billet's top (Z 0 of the frame the billet lies
+// in). A feed whose height no move has named yet counts as a cut.
+bool TBaseForm::CutsTheBillet(const TCNC_data &Data, const TFrameShift &Shift) const
+{
+    const double start = FToolOnBillet[2];
+    const double end = Data.Z == NoValue ? start : Data.Z + Shift.Z;
+    if (start == NoValue && end == NoValue)
+        return true;
+    return (start != NoValue && start <= OnTheTop) || (end != NoValue && end <= OnTheTop);
 }
 
 // The moves before the billet was placed went out in the frame of the run's
