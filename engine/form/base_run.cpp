@@ -845,7 +845,11 @@ bool TBaseForm::TakeCompiledMove()
     // record itself when it has no more (or a bad one, which it reports).
     // A record of M30 or M02 ends the program as it does in the text.
     if (FRun->Source && !FRun->ProgramEndRead) {
-        FRun->Source->ReadRecord(FRun->CompiledRecord);
+        // A file it could not read on (a faulty record, a file that ends
+        // without its end record) stopped the run as an error in a program
+        // does: no end of the program is handed out.
+        if (!FRun->Source->ReadRecord(FRun->CompiledRecord) && FRunState == csStopped)
+            return false;
     } else {
         SetRecordInt(FRun->CompiledRecord, xnc::Motion, EndOfProgramCode);
         SetRecordInt(FRun->CompiledRecord, xnc::MCode, NoMoveCode);
