@@ -4,6 +4,7 @@
 #include "engine/core/Mess.h"
 #include "engine/core/data_types.h"
 #include "platform/NumberText.h"
+#include "platform/PatternText.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 
@@ -154,11 +155,13 @@ void TCompiledInput::ReportUnfinished()
 {
     if (!OnErrorEvent)
         return;
-    const std::string records = FRecordCount == 1 ? " record" : " records";
-    OnErrorEvent(this, FRecordCount,
-                 FFileName + Mess().Translate(" is unfinished: it ends after ") +
-                     IntToStr(FRecordCount) + Mess().Translate(records) +
-                     Mess().Translate(" without the end of its program"),
+    const std::string detail =
+        FRecordCount == 0
+            ? FillIn(Mess().Translate("%s is unfinished: it holds no record"), {FFileName})
+            : FillIn(Mess().Translate("%s is unfinished: no end of its program follows its "
+                                      "record %s"),
+                     {FFileName, IntToStr(FRecordCount)});
+    OnErrorEvent(this, FRecordCount, detail,
                  Mess().Translate("The run that wrote it stopped before its end"));
 }
 

@@ -58,6 +58,9 @@ struct THeldRecord {
     bool ToolReady = false;   // its tool is in the spindle
     bool Framed = false;      // its frame on the billet is worked out
     TFrameShift Shift;        // how the outputs shift it onto the billet
+    // Where the tool stood on the billet before it (mm; NoValue: not named
+    // yet), once framed: an output still owed it starts there.
+    double ToolBefore[3] = {NoValue, NoValue, NoValue};
     TReferenceEnd Reference;  // where it ends, a G28's return leg
     std::array<bool, SlotCount> Outputs{};
     bool Machine = false;

@@ -521,6 +521,8 @@ private:
     void AfterHandOut(int EndMark);
     void CloseCompiledOutput();
     void StartOutputs();
+    void StandOutput(int Slot, int Tool);
+    bool WritesFiles() const;
 
     // A run feeds the screen once per frame: a block's running line and
     // modal labels wait for the frame, which shows the last block's.

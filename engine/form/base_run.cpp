@@ -203,6 +203,11 @@ void TBaseForm::StandWhereTheToolIs()
 void TBaseForm::StartOutputs()
 {
     FPulling = true;
+    // A file begun at a restart starts with the target, which the search
+    // handed to the outputs before its file was made.
+    if (FRun->Restart.Armed && FRun->Held.Held && FRun->Held.Machine)
+        for (int slot : {slotCompiled, slotPost})
+            FRun->Held.Outputs[slot] = FRun->Held.Outputs[slot] || FOutputs[slot] != nullptr;
     // The machine cuts with the tool in the spindle until a block changes
     // it: every output draws with that tool, its shape and its size.
     const int tool = FTooling ? FTooling->CurrentTool() : 0;
@@ -211,12 +216,28 @@ void TBaseForm::StartOutputs()
         if (!output)
             continue;
         output->FileName = FProgramFile;
-        output->StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2], tool);
+        StandOutput(slot, tool);
         output->Start();
     }
     FPulling = false;
     PostContinuation();
     DriveRun();
+}
+
+// Where the output in Slot starts or joins the run, with Tool in the
+// spindle: where the tool stands on the billet and the spindle the
+// program has there. An output still owed the record the run holds starts
+// from before that record, where the others started it.
+void TBaseForm::StandOutput(int Slot, int Tool)
+{
+    TBasicOutput &output = *FOutputs[Slot];
+    const bool owed = FRun->Held.Held && FRun->Held.Outputs[Slot];
+    const double *at = owed && FRun->Held.Framed ? FRun->Held.ToolBefore : FToolOnBillet;
+    const TSpindleState &spindle = owed ? FRun->SpindleBeforeTaken : FRun->Spindle;
+    output.InForce.Spindle = spindle.Speed;
+    output.InForce.Direction = spindle.Direction;
+    output.InForce.Underway = FRun->CurrentLine >= 0;
+    output.StandAt(at[0], at[1], at[2], Tool);
 }
 
 bool TBaseForm::CheckOutputs()
@@ -1122,6 +1143,7 @@ void TBaseForm::FrameHeldMove()
     if (FRun->Held.Framed)
         return;
     FRun->Held.Framed = true;
+    std::copy(FToolOnBillet, FToolOnBillet + 3, FRun->Held.ToolBefore);
     FRun->Held.Shift = FrameShiftOnBillet(FRun->Data);
     if (!MovesTheTool(FRun->Data) || (FRun->Data.BlockDelete && FBlockSkip))
         return;

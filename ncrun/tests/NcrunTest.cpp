@@ -160,8 +160,8 @@ TEST_F(NcrunTest, XncOfAStoppedRunStopsAfterItsLastRecordAsUnfinished)
     TNcrunResult r = Run("--compiled '" + path + "'");
     EXPECT_EQ(r.Status, 1) << r.Err;
     EXPECT_NE(r.Err.find("Line #7 : " + path +
-                         " is unfinished: it ends after 7 records without the end of its "
-                         "program : The run that wrote it stopped before its end"),
+                         " is unfinished: no end of its program follows its record 7 : The run "
+                         "that wrote it stopped before its end"),
               std::string::npos)
         << r.Err;
     std::istringstream lines(r.Out);

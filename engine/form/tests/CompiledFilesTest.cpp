@@ -102,8 +102,8 @@ TEST_F(CompiledFilesTest, FileOfAStoppedRunRunsItsLastRecordThenStopsAsUnfinishe
     EXPECT_EQ(ReadAll(in), (std::vector<int>{0, 1, EndOfProgramCode}));
     EXPECT_EQ(in.RecordCount(), 2);
     const std::string unfinished = "2 " + path +
-                                   " is unfinished: it ends after 2 records without the end of "
-                                   "its program : The run that wrote it stopped before its end";
+                                   " is unfinished: no end of its program follows its record 2 "
+                                   ": The run that wrote it stopped before its end";
     EXPECT_EQ(Faults, std::vector<std::string>{unfinished});
     in.Rewind();
     EXPECT_EQ(ReadAll(in), (std::vector<int>{0, 1, EndOfProgramCode}));
@@ -118,10 +118,9 @@ TEST_F(CompiledFilesTest, EmptyFileEndsAtOnceAsUnfinished)
     TCompiledInput &in = Open(path);
     EXPECT_EQ(in.GetState(), 2);
     EXPECT_EQ(ReadAll(in), (std::vector<int>{EndOfProgramCode}));
-    EXPECT_EQ(Faults, std::vector<std::string>{
-                          "0 " + path +
-                          " is unfinished: it ends after 0 records without the end of its "
-                          "program : The run that wrote it stopped before its end"});
+    EXPECT_EQ(Faults, std::vector<std::string>{"0 " + path +
+                                               " is unfinished: it holds no record : The run "
+                                               "that wrote it stopped before its end"});
 }
 
 TEST_F(CompiledFilesTest, ShortLastRecordIsReportedAndEndsTheProgram)

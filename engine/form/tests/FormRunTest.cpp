@@ -676,10 +676,9 @@ TEST(FormRun, ACompiledFileOfAStoppedRunReplaysAsUnfinished)
                 << "record " << i;
         const std::string name = replay->Folder.File("replay.xnc");
         EXPECT_EQ(replay->Host.StatusText(2, 4),
-                  "Line #" + std::to_string(written) + " : " + name + " is unfinished: it ends after " +
-                      std::to_string(written) + (written == 1 ? " record" : " records") +
-                      " without the end of its program : The run that wrote it stopped before "
-                      "its end");
+                  "Line #" + std::to_string(written) + " : " + name +
+                      " is unfinished: no end of its program follows its record " +
+                      std::to_string(written) + " : The run that wrote it stopped before its end");
     }
 }
 
