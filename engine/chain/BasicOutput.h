@@ -38,13 +38,14 @@ TMoveOnBillet MoveOnBillet(const TCNC_data &Data, const TFrameShift &Shift,
 
 // What the run has in force where an output starts or joins it, set by
 // the engine before StandAt: the spindle's speed (rpm) and direction (3
-// clockwise, 4 counter-clockwise, 5 it stands), and whether the run has
-// handed out records before (Underway: it goes on in the middle of the
-// program). A file that begins there names them before its first move.
+// clockwise, 4 counter-clockwise, 5 it stands), and whether the output
+// begins in the middle of the program (Midway: the run handed out records
+// before, or starts from a line below the first). A file that begins there
+// names them before its first move.
 struct TInForce {
     int32_t Spindle = 0;
     int32_t Direction = 5;
-    bool Underway = false;
+    bool Midway = false;
     bool Turning() const { return Direction == 3 || Direction == 4; }
 };
 

@@ -176,12 +176,12 @@ void TCompilerOutput::Execute(TCNC_data &Data)
     // it never reads as the whole program.
     const bool unfinishedEnd = isEnd && Stopped;
     if (FFile && !FWriteFailed && !unfinishedEnd) {
-        if (!FBegun && InForce.Underway)
+        if (!FBegun && InForce.Midway)
             WriteToolAndSpindle(Data);
         FBegun = true;
         if (!FHeadDone && Moves(Data.Motion) && !(Data.BlockDelete && BlockSkip)) {
             FHeadDone = true;
-            if (InForce.Underway)
+            if (InForce.Midway)
                 WriteStand(Data);
         }
         Append(Data);

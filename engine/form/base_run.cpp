@@ -14,6 +14,7 @@
 #include "engine/chain/BasicOutput.h"
 #include "engine/form/BlockSearchOutput.h"
 #include "engine/form/CompiledInput.h"
+#include "engine/form/EditorInput.h"
 #include "engine/form/EngineRequests.h"
 #include "engine/form/FanucScreen.h"
 #include "engine/core/CNCLineParser.h"
@@ -236,7 +237,8 @@ void TBaseForm::StandOutput(int Slot, int Tool)
     const TSpindleState &spindle = owed ? FRun->SpindleBeforeTaken : FRun->Spindle;
     output.InForce.Spindle = spindle.Speed;
     output.InForce.Direction = spindle.Direction;
-    output.InForce.Underway = FRun->CurrentLine >= 0;
+    const auto *editor = dynamic_cast<const TEditorInput *>(FRun->Source);
+    output.InForce.Midway = FRun->CurrentLine >= 0 || (editor && editor->CaretStartLine() > 1);
     output.StandAt(at[0], at[1], at[2], Tool);
 }
 
