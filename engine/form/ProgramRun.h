@@ -27,6 +27,7 @@
 
 namespace orv {
 
+class TBasicOutput;
 class TCNC_ABS;
 class TCalc_CNC;
 class TCutter_comp;
@@ -63,6 +64,8 @@ struct THeldRecord {
     double ToolBefore[3] = {NoValue, NoValue, NoValue};
     TReferenceEnd Reference;  // where it ends, a G28's return leg
     std::array<bool, SlotCount> Outputs{};
+    // The output each slot held when it was given the record.
+    std::array<const TBasicOutput *, SlotCount> Had{};
     bool Machine = false;
     const TBasicInput *Source = nullptr;
 };

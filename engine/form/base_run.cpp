@@ -204,11 +204,15 @@ void TBaseForm::StandWhereTheToolIs()
 void TBaseForm::StartOutputs()
 {
     FPulling = true;
-    // A file begun at a restart starts with the target, which the search
-    // handed to the outputs before its file was made.
+    // A restart runs the target on the machine: a file begun there starts
+    // with it, and a picture that did not draw it in the search draws it.
     if (FRun->Restart.Armed && FRun->Held.Held && FRun->Held.Machine)
-        for (int slot : {slotCompiled, slotPost})
-            FRun->Held.Outputs[slot] = FRun->Held.Outputs[slot] || FOutputs[slot] != nullptr;
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            const bool file = slot == slotCompiled || slot == slotPost;
+            const TBasicOutput *output = FOutputs[slot].get();
+            if (output && slot != slotBlockSearch && (file || FRun->Held.Had[slot] != output))
+                FRun->Held.Outputs[slot] = true;
+        }
     // The machine cuts with the tool in the spindle until a block changes
     // it: every output draws with that tool, its shape and its size.
     const int tool = FTooling ? FTooling->CurrentTool() : 0;
@@ -1015,6 +1019,7 @@ void TBaseForm::HandToOutputs(bool IsEnd)
         FRun->Held.Announced = true;
         output->FrameShift = FRun->Held.Shift;
         output->ReferenceEnd = FRun->Held.Reference;
+        FRun->Held.Had[slot] = output;
         output->Execute(FRun->Data);
     }
 }
