@@ -41,11 +41,17 @@ TMoveOnBillet MoveOnBillet(const TCNC_data &Data, const TFrameShift &Shift,
 // clockwise, 4 counter-clockwise, 5 it stands), and whether the output
 // begins in the middle of the program (Midway: the run handed out records
 // before, or starts from a line below the first). A file that begins there
-// names them before its first move.
+// names them before its first move. RunStart is where the tool stood as
+// the run's pass began (mm, the program's frame), and FromStart the axes
+// (bits 1, 2, 4: X, Y, Z) whose place still counts from there, as no
+// absolute word has named them since: a compiled file keeps those as
+// distances from RunStart.
 struct TInForce {
     int32_t Spindle = 0;
     int32_t Direction = 5;
     bool Midway = false;
+    double RunStart[3] = {0, 0, 0};
+    uint8_t FromStart = 0;
     bool Turning() const { return Direction == 3 || Direction == 4; }
 };
 

@@ -144,6 +144,10 @@ void TCompilerOutput::WriteStand(const TCNC_data &First)
         *axes[axis] = FStandAt[axis] - shift[axis];
         known = true;
     }
+    // The axes whose place the run still counts from its start stand there
+    // by their distance from it, as the moves after them do.
+    if (InForce.FromStart != 0)
+        stand.Spare = InForce.FromStart;
     if (known)
         Append(stand);
 }
@@ -151,6 +155,9 @@ void TCompilerOutput::WriteStand(const TCNC_data &First)
 void TCompilerOutput::Append(const TCNC_data &Data)
 {
     PackCompiledRecord(Data, FRecord);
+    const double fromStart[3] = {-InForce.RunStart[0], -InForce.RunStart[1],
+                                 -InForce.RunStart[2]};
+    MoveStartAxes(FRecord, fromStart);
     std::memcpy(FBatch.get() + FBatchUsed, FRecord.data(), FRecord.size());
     FBatchUsed += FRecord.size();
     // A record handed out after the stop (the end record) goes to disk

@@ -35,7 +35,9 @@ public:
     void Stop() override;
     // Where the tool stands on the billet (mm) and the tool in the spindle
     // (0: no change) as the file begins; a tool a restart changes to once
-    // the file has moves is written as a tool change.
+    // the file has moves is written as a tool change. The words a record
+    // counts from the run's start (InForce.RunStart) are written as
+    // distances from it, so a replay puts them where its own run starts.
     void StandAt(double X, double Y, double Z, int Tool) override;
 
     // Closes the file (the engine does it at the end of the program and when

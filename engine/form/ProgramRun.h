@@ -143,6 +143,14 @@ struct TProgramRun {
     int CurrentLine = -1; // line of the record taken last; -1 after a rewind
     TCompiledRecord CompiledRecord{};
     double ReplayPosition[3] = {0, 0, 0};
+    // Where the tool stood as the replay of a compiled file began (mm, the
+    // program's frame): the words its records count from their run's start
+    // are put there.
+    double ReplayStart[3] = {0, 0, 0};
+    // The axes (bits 1, 2, 4: X, Y, Z) whose place the moves handed out
+    // still count from where the pass began: no absolute word has named
+    // them since.
+    uint8_t FromStart = 7;
 
     // What the records handed out have set up: the shift of the program's
     // coordinates by G92 blocks (mm, X, Y, Z: the machine works with the

@@ -166,7 +166,7 @@ void TBaseForm::CycleStart()
     ClearWaiting();
     SetCycleState(csRunning);
     FRun->EndMark = 0;
-    StandWhereTheToolIs();
+    StandWhereTheToolIs(!resuming && !FRun->Restart.Armed && !MDIBlocksAreSource());
     if (machineRuns && resuming && !GiveProgramSpindle()) {
         CycleStop();
         return;
@@ -180,21 +180,50 @@ void TBaseForm::CycleStart()
     StartOutputs();
 }
 
-// A control runs each MDI block from where the tool stands (after another
-// program, a jog, a rewind, a G92 or a change of work offset), never from
-// the program's zero: in MDI mode (the panel's MDI page, a Fanuc screen's
-// MDI) the chain starts from the machine's position.
-void TBaseForm::StandWhereTheToolIs()
+// A control runs every program and every MDI block from where the tool
+// stands (after a homing, MDI blocks, a jog, another program), never from
+// the program's zero: an incremental first move (G91 G00 Z-5.) goes on from
+// there, and the intermediate point of G91 G28 Z0 is the tool's own place.
+// In MDI mode (the panel's MDI page, a Fanuc screen's MDI) every Start
+// stands there; a program only as its pass begins at its first block (a
+// start after a stop goes on from the blocks read ahead, a restart from
+// the block search's target).
+void TBaseForm::StandWhereTheToolIs(bool PassBegins)
 {
-    if (!FMachine || FMachine->Mode != modeMDI || FMachine->HasInterruptedMove() || FRun->Held.Held ||
-        FRun->Calc->QueueCount() > 0)
+    const bool mdi = FMachine && FMachine->Mode == modeMDI;
+    if ((!mdi && !PassBegins) || (FMachine && FMachine->HasInterruptedMove()) ||
+        FRun->Held.Held || FRun->Calc->QueueCount() > 0)
         return;
-    const TXYZ work = FMachine->WorkPosition();
-    const TToolEnd where{(double)work.X, (double)work.Y, (double)work.Z};
+    const std::optional<TToolEnd> where = WhereTheToolStands();
+    if (PassBegins) {
+        const TToolEnd at = where.value_or(TToolEnd{});
+        const double start[3] = {at.X, at.Y, at.Z};
+        std::copy(start, start + 3, FRun->ReplayStart);
+        std::copy(start, start + 3, FRun->ReplayPosition);
+        FRun->FromStart = 7;
+    }
+    if (!where)
+        return; // nothing known: the program's zero, as the stages stand
     const TToolEnd shift{FRun->PositionShift[0], FRun->PositionShift[1], FRun->PositionShift[2]};
-    FRun->ABS->StandAt(where, shift);
-    FRun->Calc->StandAt(where);
+    FRun->ABS->StandAt(*where, shift);
+    FRun->Calc->StandAt(*where);
+    FRun->Cycle->StandAt(*where);
     FRun->ReadToolKnown = false; // the position is the tool's in the spindle now
+    // A pass from its first block: the outputs draw its first move from
+    // there (the billet is not placed yet, so its frame is the program's).
+    if (PassBegins && !FBilletFramed) {
+        FToolOnBillet[0] = where->X;
+        FToolOnBillet[1] = where->Y;
+        FToolOnBillet[2] = where->Z;
+    }
+}
+
+std::optional<TToolEnd> TBaseForm::WhereTheToolStands()
+{
+    if (!FMachine || !FMachine->IsHomed())
+        return std::nullopt;
+    const TXYZ work = FMachine->WorkPosition();
+    return TToolEnd{(double)work.X, (double)work.Y, (double)work.Z};
 }
 
 // Starts the outputs in slot order; their first requests only mark them as
@@ -243,6 +272,8 @@ void TBaseForm::StandOutput(int Slot, int Tool)
     output.InForce.Direction = spindle.Direction;
     const auto *editor = dynamic_cast<const TEditorInput *>(FRun->Source);
     output.InForce.Midway = FRun->CurrentLine >= 0 || (editor && editor->CaretStartLine() > 1);
+    std::copy(FRun->ReplayStart, FRun->ReplayStart + 3, output.InForce.RunStart);
+    output.InForce.FromStart = FRun->FromStart;
     output.StandAt(at[0], at[1], at[2], Tool);
 }
 
@@ -434,6 +465,7 @@ void TBaseForm::ForgetPassState()
     for (double &axis : FRun->ReplayPosition)
         axis = 0;
     FRun->ReadToolKnown = false;
+    FRun->FromStart = 7;
     FRun->Restart = TRestart();
     ForgetSearchedTool();
     ForgetReadAhead();
@@ -764,6 +796,8 @@ void TBaseForm::HandOut()
             CycleStop();
             return;
         }
+        if (RefuseCutWithoutTool(FRun->Data))
+            return;
         FRun->Held.ToolReady = true;
     }
     FrameHeldMove();
@@ -877,6 +911,7 @@ bool TBaseForm::TakeCompiledMove()
         // does: no end of the program is handed out.
         if (!FRun->Source->ReadRecord(FRun->CompiledRecord) && FRunState == csStopped)
             return false;
+        MoveStartAxes(FRun->CompiledRecord, FRun->ReplayStart);
     } else {
         SetRecordInt(FRun->CompiledRecord, xnc::Motion, EndOfProgramCode);
         SetRecordInt(FRun->CompiledRecord, xnc::MCode, NoMoveCode);
@@ -1160,6 +1195,14 @@ void TBaseForm::FrameHeldMove()
     for (int axis = 0; axis < 3; ++axis)
         if (end[axis] != NoValue)
             FToolOnBillet[axis] = end[axis];
+    // An axis word the record does not count from the run's start (an
+    // absolute word, a G28's return) ends the count on its axis.
+    const double words[3] = {FRun->Data.X, FRun->Data.Y, FRun->Data.Z};
+    const double spare = FRun->Data.Spare;
+    const int fromStart = spare >= 1 && spare <= 63 ? static_cast<int>(spare) : 0;
+    for (int axis = 0; axis < 3; ++axis)
+        if (words[axis] != NoValue && !(fromStart & (1 << axis)))
+            FRun->FromStart = static_cast<uint8_t>(FRun->FromStart & ~(1 << axis));
 }
 
 void TBaseForm::HandToMachine(bool IsEnd)

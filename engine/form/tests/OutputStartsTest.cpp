@@ -163,7 +163,7 @@ public:
 // 2D slot so the run goes on without the files.
 class TFilesRun {
 public:
-    explicit TFilesRun(bool WithMachine = false)
+    explicit TFilesRun(bool WithMachine = false, const std::string &Text = ProgramText())
     {
         Host.EditorInput = [] {
             return std::make_unique<TEditorInput>(
@@ -175,7 +175,7 @@ public:
         Engine->FormCreate();
         Engine->OnHandOut = [this](const TCNC_data &Data) { Records.push_back(Data); };
         Engine->OnProgramEnded = [this](TObject *) { ++Ended; };
-        EXPECT_TRUE(test::LoadProgram(*Engine, Folder.Write("prog.fnc", ProgramText())));
+        EXPECT_TRUE(test::LoadProgram(*Engine, Folder.Write("prog.fnc", Text)));
         Host.ClickButton(TMainButton::Output2D);
         if (WithMachine)
             test::InsertHomedMill<TDummyLinkMill>(*Engine, Folder);
@@ -382,6 +382,61 @@ TEST(OutputStarts, AFileBegunInTheMiddleOfARunReadsAloneAsTheMachineCutsFromTher
         SCOPED_TRACE(NameOf(moment));
         for (const char *kind : {"line", "arc", "dwell", "cycle"})
             EXPECT_TRUE(firstMoves.count(kind)) << "no file began with a " << kind;
+    }
+}
+
+// A program of incremental moves only, run on the homed machine: it
+// starts where the tool stands, so a compiled file keeps its places as
+// distances from there. A compiled file pressed after a stop, read alone
+// and replayed from 0, 0, 0, holds the machine's cuts from the record it
+// begins with, each moved by the run's start: its rapid to where the tool
+// stands lies in the same count as the moves after it. The .GNC file
+// begun there names the places themselves.
+TEST(OutputStarts, ACompiledFileBegunMidwayInAnIncrementalProgramCountsFromTheRunsStart)
+{
+    const std::string program = "G21 G17 G91\n"
+                                "S3000 M3\n"
+                                "G0 X20 Y30 Z-10\n"
+                                "G1 Z-5 F300\n"
+                                "X10\n"
+                                "G3 X10 Y0 I5 J0\n"
+                                "G1 Y10\n"
+                                "X-20\n"
+                                "Y-10\n"
+                                "G0 Z15\n"
+                                "M5\n"
+                                "M30\n";
+    size_t count = 0;
+    {
+        TFilesRun first(true, program);
+        first.Start();
+        first.RunOut();
+        ASSERT_GT(first.Ended, 0) << first.Host.StatusText(2, 4);
+        count = first.Records.size();
+    }
+    ASSERT_GT(count, 8u);
+    for (size_t at = 3; at + 2 < count; ++at) {
+        TFilesRun run(true, program);
+        const TXYZ stands = run.Engine->Machine()->WorkPosition();
+        const double start[3] = {(double)stands.X, (double)stands.Y, (double)stands.Z};
+        ASSERT_NE(start[0], 0) << "the machine stands off the program's zero";
+        const size_t begin = BeginFilesAt(run, TMoment::PressedAfterAStop, at);
+        SCOPED_TRACE("pressed after a stop after record " + std::to_string(at) +
+                     ": the files begin at record " + std::to_string(begin));
+        ASSERT_EQ(run.Records.size(), count) << "the run went on to its end";
+        std::vector<TCNC_data> fromStart = run.Records;
+        for (TCNC_data &r : fromStart) {
+            double *const words[5] = {&r.X, &r.Y, &r.Z, &r.I, &r.J};
+            for (int w = 0; w < 5; ++w)
+                if (*words[w] != NoValue && r.Motion != 4)
+                    *words[w] -= start[w % 3];
+        }
+        const std::vector<std::string> cuts = CutsFrom(fromStart, begin, 1);
+        if (cuts.empty())
+            break; // the program cuts nothing from here on
+        EXPECT_EQ(run.Xnc("after"), cuts) << ".XNC";
+        EXPECT_EQ(ReplayCuts(run, "after"), cuts) << "the .XNC replayed";
+        EXPECT_EQ(run.Gnc("after"), CutsFrom(run.Records, begin, 1)) << ".GNC";
     }
 }
 
