@@ -10,7 +10,6 @@
 // What the machine makes is read from the records it is handed. A compiled
 // file begun in the middle is replayed too, into a .GNC file of its own.
 
-#include "engine/form/BlockSearchOutput.h"
 #include "engine/form/EditorInput.h"
 #include "engine/form/tests/FilesReadAlone.h"
 #include "engine/form/tests/FormEngine.h"
@@ -223,16 +222,7 @@ public:
     // target is reached, then Stop and Block Search up, as the operator does.
     void Search(int Line)
     {
-        Host.ClickButton(TMainButton::BlockSearch);
-        Engine->BlockSearchLineSelected(nullptr, Line);
-        Engine->PanelCommand(21);
-        auto *search = dynamic_cast<TBlockSearchOutput *>(Engine->Output(slotBlockSearch));
-        ASSERT_NE(search, nullptr);
-        for (int i = 0; i < 2000 && !search->Reached(); ++i)
-            Folder.Loop.Advance(10);
-        ASSERT_TRUE(search->Reached());
-        Engine->PanelCommand(22);
-        Host.ClickButton(TMainButton::BlockSearch);
+        ASSERT_TRUE(test::BlockSearchOnMachine(*Engine, Host, Folder, Line));
     }
     std::vector<std::string> Questions() const
     {

@@ -4,7 +4,6 @@
 // whether the view was on during the search or pressed after it (then it
 // draws the target too, which the machine runs after the approach).
 
-#include "engine/form/BlockSearchOutput.h"
 #include "engine/form/tests/FormEngine.h"
 #include "engine/view2d/Draw_2D.h"
 #include "machine/ControlPanelStd.h"
@@ -103,7 +102,7 @@ TEST(T3DOutputRestart, TheRestDrawsWithTheToolTheRestartPutsIn)
         SCOPED_TRACE(row.Name);
         test::TFormFolder folder;
         test::CopyDefaultData(folder);
-        TIniFile(folder.File("Tarnwick.ini")).WriteInteger("tooling", "Last Tool", row.SpindleTool);
+        TIniFile(folder.File("Tarnwick.MTF")).WriteInteger("Global", "Current Tool", row.SpindleTool);
         TRestartHost host;
         auto engine = std::make_unique<TBaseForm>(host);
         host.SetEngine(engine.get());
@@ -119,16 +118,7 @@ TEST(T3DOutputRestart, TheRestDrawsWithTheToolTheRestartPutsIn)
         if (row.OnDuringTheSearch)
             press();
         // Block Search to the G1 X40 (line 6), Stop, Block Search up.
-        host.ClickButton(TMainButton::BlockSearch);
-        engine->BlockSearchLineSelected(nullptr, 6);
-        engine->PanelCommand(21);
-        auto *search = dynamic_cast<TBlockSearchOutput *>(engine->Output(slotBlockSearch));
-        ASSERT_NE(search, nullptr);
-        for (int i = 0; i < 2000 && !search->Reached(); ++i)
-            folder.Loop.Advance(10);
-        ASSERT_TRUE(search->Reached());
-        engine->PanelCommand(22);
-        host.ClickButton(TMainButton::BlockSearch);
+        ASSERT_TRUE(test::BlockSearchOnMachine(*engine, host, folder, 6));
         EXPECT_EQ(engine->Tooling()->CurrentTool(), row.SpindleTool)
             << "the search changed no tool, the views drawing it neither";
         if (!row.OnDuringTheSearch)
