@@ -460,6 +460,29 @@ TEST(RichEditFacade, LinesReadAfterEachKindOfEdit) {
     }
 }
 
+// A reader that goes through a text many stretches of the kept copy long
+// (a run of a long program) meets every line as the document holds it,
+// across the ends of the stretches, also after an edit far down.
+TEST(RichEditFacade, EveryLineOfALongTextReadInOrder) {
+    std::string program;
+    for (int n = 0; n < 120000; ++n)
+        program += "N" + std::to_string(n) + " X" + std::to_string(n % 997) + "\n";
+    program += "M30";
+    TRichEditW edit;
+    edit.SetText(program);
+    const QTextDocument &doc = *edit.document();
+    auto expected = [&](int Line) { return doc.findBlockByNumber(Line).text().toStdString(); };
+    for (int i = 0; i < edit.LineCount(); ++i)
+        ASSERT_EQ(edit.Line(i), i < 120000 ? "N" + std::to_string(i) + " X" +
+                                                 std::to_string(i % 997)
+                                           : "M30")
+            << "line " << i;
+    edit.SetLine(110000, "G00 Z5");
+    for (int i = 109990; i < edit.LineCount(); ++i)
+        ASSERT_EQ(edit.Line(i), expected(i)) << "line " << i;
+    EXPECT_EQ(edit.Line(110000), "G00 Z5");
+}
+
 // A reader that goes on past the lines in while a long text comes in
 // takes the lines it reads and a stretch more, not the whole rest: the
 // window is not held while it all goes in. The length counts the lines
