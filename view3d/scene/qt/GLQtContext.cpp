@@ -10,6 +10,7 @@
 #include <QSurfaceFormat>
 
 #include <algorithm>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -236,14 +237,60 @@ bool TGLQtContext::FitFrameBuffer()
     return FFrameBuffer->isValid();
 }
 
+namespace {
+
+// The framebuffer's pixels straight into Image's own rows (32-bit pixels,
+// B G R A in memory: the picture's own order on this machine), then turned
+// upright: no picture made, mirrored and converted again for each frame (at
+// 1024 x 768 that was a fifth of a frame's time). The pixels are read as Qt
+// reads a framebuffer, premultiplied by their alpha; a frame with pixels
+// not opaque (blended lines) is made opaque as Qt makes it.
+void ReadInto(QImage &Image)
+{
+    const int width = Image.width(), height = Image.height();
+    const TGLEntryTable &g = GL();
+    g.glPixelStorei(gl::PACK_ALIGNMENT, 4);
+    g.glReadPixels(0, 0, width, height, gl::BGRA, gl::UNSIGNED_BYTE, Image.bits());
+    uint32_t alpha = 0xFF000000u;
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        auto *a = reinterpret_cast<uint32_t *>(Image.scanLine(top));
+        auto *b = reinterpret_cast<uint32_t *>(Image.scanLine(bottom));
+        for (int x = 0; x < width; ++x) {
+            alpha &= a[x] & b[x];
+            std::swap(a[x], b[x]);
+        }
+    }
+    if (height % 2 == 1) {
+        const auto *middle = reinterpret_cast<const uint32_t *>(Image.constScanLine(height / 2));
+        for (int x = 0; x < width; ++x)
+            alpha &= middle[x];
+    }
+    if ((alpha & 0xFF000000u) == 0xFF000000u)
+        return;
+    Image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    Image.convertTo(QImage::Format_RGB32);
+}
+
+bool ReadsStraightInto(const QImage &Image, const QOpenGLFramebufferObject &Frame)
+{
+    return Image.format() == QImage::Format_RGB32 && Image.size() == Frame.size() &&
+           Image.bytesPerLine() == Image.width() * 4 && Frame.format().samples() == 0;
+}
+
+} // namespace
+
 void TGLQtContext::PlatformDeactivate()
 {
     // A widget's context stays current: Qt composes the frame after paintGL.
     if (FWidget)
         return;
     if (FImage && FFrameBuffer) {
-        GL().glFinish();
-        *FImage = FFrameBuffer->toImage(true).convertToFormat(FImage->format());
+        if (ReadsStraightInto(*FImage, *FFrameBuffer)) {
+            ReadInto(*FImage);
+        } else {
+            GL().glFinish();
+            *FImage = FFrameBuffer->toImage(true).convertToFormat(FImage->format());
+        }
     }
     FFrameBuffer->release();
     FContext->doneCurrent();
