@@ -22,8 +22,31 @@ public:
     {
         return FBlocks[Index >> BlockBits][Index & (BlockSize - 1)];
     }
+    T &front() { return (*this)[0]; }
+    const T &front() const { return (*this)[0]; }
     T &back() { return (*this)[FSize - 1]; }
     const T &back() const { return (*this)[FSize - 1]; }
+
+    // Front to back.
+    class const_iterator {
+    public:
+        const_iterator(const TBlockVector *Items, size_t At) : FItems(Items), FAt(At) {}
+        const T &operator*() const { return (*FItems)[FAt]; }
+        const T *operator->() const { return &(*FItems)[FAt]; }
+        const_iterator &operator++()
+        {
+            ++FAt;
+            return *this;
+        }
+        bool operator==(const const_iterator &Other) const { return FAt == Other.FAt; }
+        bool operator!=(const const_iterator &Other) const { return FAt != Other.FAt; }
+
+    private:
+        const TBlockVector *FItems;
+        size_t FAt;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, FSize}; }
     void push_back(const T &Item)
     {
         if ((FSize & (BlockSize - 1)) == 0 && (FSize >> BlockBits) == FBlocks.size())

@@ -468,6 +468,121 @@ void TLines::DrawNodeMarkers()
     g.glPopAttrib();
 }
 
+// ---- TPathLines ----
+
+TPathLines::TPathLines(TComponent *Owner) : TLineBase(Owner) {}
+
+void TPathLines::AddNode(float X, float Y, float Z, TColor Colour)
+{
+    FNodes.FNodes.push_back({X, Y, Z, Colour});
+}
+
+void TPathLines::NodesAdded()
+{
+    if (FNodes.FNodes.size() == FNodesTold)
+        return;
+    FNodesTold = FNodes.FNodes.size();
+    GeometryChanged();
+}
+
+void TPathLines::Clear()
+{
+    FNodes.FNodes.clear();
+    FNodesTold = 0;
+    ReleasePieces();
+    GeometryChanged();
+}
+
+// Piece k draws nodes k x PieceNodes to (k + 1) x PieceNodes, the last of
+// them the next piece's first.
+size_t TPathLines::PieceCount() const
+{
+    const size_t n = FNodes.FNodes.size();
+    return n < 2 ? 0 : (n - 2) / PieceNodes + 1;
+}
+
+void TPathLines::DrawPiece(size_t Piece) const
+{
+    const TGLEntryTable &g = GL();
+    const size_t first = Piece * PieceNodes;
+    const size_t last = std::min(first + PieceNodes, FNodes.FNodes.size() - 1);
+    g.glBegin(gl::LINE_STRIP);
+    for (size_t i = first; i <= last; ++i) {
+        const TNode &n = FNodes.FNodes[i];
+        const TVector4f colour = WinColorToVector(n.Colour, 1);
+        g.glColor4fv(&colour.X);
+        g.glVertex3f(n.X, n.Y, n.Z);
+    }
+    g.glEnd();
+}
+
+void TPathLines::CompileGeometry(TRenderContextInfo &)
+{
+    SetupLineStyle();
+    for (size_t p = 0; p < PieceCount(); ++p)
+        DrawPiece(p);
+    RestoreLineStyle();
+}
+
+// Only the pieces that were not full at the last build (or whose list went
+// with a context) are compiled; the object's own list, which calls them,
+// only when the pieces' lists are others.
+GLuint TPathLines::CompiledListHandle(TRenderContextInfo &)
+{
+    if (!ListStale() && FPathList.Handle() != 0)
+        return FPathList.Handle();
+    const TGLEntryTable &g = GL();
+    const size_t pieces = PieceCount();
+    if (FPieces.size() > pieces)
+        ReleasePieces();
+    while (FPieces.size() < pieces)
+        FPieces.push_back(std::make_unique<TGLListHandle>());
+    std::vector<GLuint> names(pieces);
+    for (size_t p = 0; p < pieces; ++p) {
+        TGLListHandle &list = *FPieces[p];
+        if (list.Handle() == 0 || p >= FPiecesFull) {
+            if (list.Handle() == 0)
+                list.ObtainHandle();
+            g.glNewList(list.Handle(), gl::COMPILE);
+            DrawPiece(p);
+            g.glEndList();
+            ++FPiecesCompiled;
+        }
+        names[p] = list.Handle();
+    }
+    // A piece is full once the next piece's first node is there.
+    FPiecesFull = FNodes.FNodes.empty() ? 0 : (FNodes.FNodes.size() - 1) / PieceNodes;
+    if (FPathList.Handle() == 0 || names != FPathListNames) {
+        if (FPathList.Handle() == 0)
+            FPathList.ObtainHandle();
+        g.glNewList(FPathList.Handle(), gl::COMPILE);
+        SetupLineStyle();
+        for (GLuint name : names)
+            g.glCallList(name);
+        RestoreLineStyle();
+        g.glEndList();
+        FPathListNames = std::move(names);
+    }
+    FChanges &= uint8_t(~cListStale);
+    return FPathList.Handle();
+}
+
+void TPathLines::ReleasePieces()
+{
+    for (auto &piece : FPieces)
+        piece->ReleaseHandle();
+    FPieces.clear();
+    FPiecesFull = 0;
+    FPathList.ReleaseHandle();
+    FPathListNames.clear();
+}
+
+void TPathLines::ReleaseHandle()
+{
+    TLineBase::ReleaseHandle();
+    ReleasePieces();
+}
+
 void TLines::AssignTo(TPersistent &Dest) const
 {
     if (auto *d = dynamic_cast<TLines *>(&Dest)) {

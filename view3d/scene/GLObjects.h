@@ -6,6 +6,7 @@
 // and marks the geometry changed, so the display list is compiled again at
 // the next render. Sizes are in scene units, angles in degrees.
 
+#include "platform/BlockVector.h"
 #include "view3d/scene/GLWorld.h"
 
 #include <cstdint>
@@ -178,6 +179,60 @@ private:
     TLineSplineMode FSplineMode = lsmLines;
     unsigned FOptions = 0;
     float FNodeSize = 1;
+};
+
+// A long polyline in the colours of its nodes (with smooth shading each
+// segment runs from its first node's colour to its last's), kept in little
+// room: a node is its point and colour. A million nodes (a tool path) take
+// 16 MB, where lines of node objects took ten times that. It is drawn in
+// pieces of PieceNodes nodes, each through a display list of its own that
+// is compiled once the piece is full, called from the object's own list:
+// nodes added to a long path compile only the last piece again, not every
+// node at every frame. Neighbouring pieces share their end node, so the
+// strips meet as one. Nothing is drawn below two nodes.
+class TPathLines : public TLineBase {
+public:
+    struct TNode {
+        float X, Y, Z;
+        TColor Colour;
+    };
+    class TNodes {
+    public:
+        int Count() const { return int(FNodes.size()); }
+        const TNode &operator[](size_t Index) const { return FNodes[Index]; }
+
+    private:
+        friend class TPathLines;
+        TBlockVector<TNode> FNodes;
+    };
+    static constexpr size_t PieceNodes = 16384;
+
+    explicit TPathLines(TComponent *Owner = nullptr);
+    const TNodes &Nodes() const { return FNodes; }
+    // Nodes added show from the next frame on; the scene hears of them once
+    // NodesAdded is called (after a batch).
+    void AddNode(float X, float Y, float Z, TColor Colour);
+    void NodesAdded();
+    void Clear();
+    // Lists compiled for pieces since the object was made (a count for tests).
+    int PiecesCompiled() const { return FPiecesCompiled; }
+
+    void CompileGeometry(TRenderContextInfo &Rci) override;
+    GLuint CompiledListHandle(TRenderContextInfo &Rci) override;
+    void ReleaseHandle() override;
+
+private:
+    size_t PieceCount() const;
+    void DrawPiece(size_t Piece) const;
+    void ReleasePieces();
+    TNodes FNodes;
+    size_t FNodesTold = 0; // nodes the scene has heard of
+    // Each piece's list; the pieces before FPiecesFull hold all their nodes.
+    std::vector<std::unique_ptr<TGLListHandle>> FPieces;
+    size_t FPiecesFull = 0;
+    TGLListHandle FPathList;
+    std::vector<GLuint> FPathListNames;
+    int FPiecesCompiled = 0;
 };
 
 // ---- quadrics ----

@@ -400,16 +400,6 @@ struct TKeptSurface {
     }
 };
 
-bool SameCalls(const std::vector<TGLCall> &A, const std::vector<TGLCall> &B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t i = 0; i < A.size(); ++i)
-        if (A[i].Name != B[i].Name || A[i].Args != B[i].Args)
-            return false;
-    return true;
-}
-
 TEST(GLHeightField, AChangedBoxIsAllThatIsSampledAgain)
 {
     TKeptSurface s;
@@ -467,36 +457,6 @@ TEST(GLHeightField, EveryOtherChangeSamplesTheWholeSurface)
     }
 }
 
-// What the display lists compiled so far draw when List is called: its
-// calls with each list it calls put in its place. Lists holds what every
-// glNewList .. glEndList of the record compiled, the latest of each name.
-struct TListReplay {
-    std::map<double, std::vector<TGLCall>> Lists;
-    void Take(const TGLRecorder &Gl)
-    {
-        std::vector<TGLCall> *into = nullptr;
-        for (const TGLCall &c : Gl.Calls) {
-            if (c.Name == "glNewList") {
-                into = &Lists[c.Args[0]];
-                into->clear();
-            } else if (c.Name == "glEndList") {
-                into = nullptr;
-            } else if (into) {
-                into->push_back(c);
-            }
-        }
-    }
-    void Expand(double List, std::vector<TGLCall> &Out) const
-    {
-        for (const TGLCall &c : Lists.at(List)) {
-            if (c.Name == "glCallList")
-                Expand(c.Args[0], Out);
-            else
-                Out.push_back(c);
-        }
-    }
-};
-
 // A surface of more rows than a band is drawn through a list per band of
 // strips that its own list calls: what it draws is what a whole build
 // draws, call for call, and a change of a few rows compiles again only the
@@ -515,21 +475,7 @@ TEST(GLHeightField, ABandOfStripsIsAllThatIsCompiledAgain)
         Colour = {Z, 0.5f, 1, 1};
     });
     TListReplay replay;
-    auto frame = [&] {
-        f.Gl.Clear();
-        f.Buffer.Render();
-        replay.Take(f.Gl);
-        // The lists the frame called (not those a list compiled calls).
-        std::vector<TGLCall> drawn;
-        bool compiling = false;
-        for (const TGLCall &c : f.Gl.Calls) {
-            if (c.Name == "glNewList" || c.Name == "glEndList")
-                compiling = c.Name == "glNewList";
-            else if (!compiling && c.Name == "glCallList" && replay.Lists.count(c.Args[0]))
-                replay.Expand(c.Args[0], drawn);
-        }
-        return drawn;
-    };
+    auto frame = [&] { return replay.Frame(f); };
     auto whole = [&] {
         THeightField alone;
         alone.Assign(*field);

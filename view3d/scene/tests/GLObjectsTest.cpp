@@ -4,11 +4,13 @@
 #include "view3d/geometry/Geometry.h"
 #include "view3d/geometry/PersistentClasses.h"
 #include "view3d/scene/GLRecorder.h"
+#include "view3d/scene/GLTexture.h"
 #include "view3d/scene/XOpenGL.h"
 #include "view3d/scene/tests/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -236,6 +238,80 @@ TEST(GLLines, NodeMarkers)
         EXPECT_EQ(gl.Count("glTranslatef"), c.Aspect == lnaInvisible ? 0 : 2);
         ExpectBalanced(gl);
     }
+}
+
+// A path of more nodes than a piece: drawn as strips of a piece each that
+// share their end nodes, every segment in its nodes' colours; nodes added
+// compile only the piece they fall in (and the one they start), a cleared
+// path draws nothing, and a new context compiles every piece again.
+TEST(GLPathLines, PiecesMeetAndOnlyTheLastIsCompiledAgain)
+{
+    TSceneFixture f;
+    auto *path = f.Scene.Objects().NewChild<TPathLines>();
+    constexpr size_t Piece = TPathLines::PieceNodes;
+    auto colourOf = [](size_t I) { return TColor(I % 3 == 0 ? 0x0000FF : 0x00FF00); };
+    size_t added = 0;
+    auto add = [&](size_t Count) {
+        for (size_t i = 0; i < Count; ++i, ++added)
+            path->AddNode(float(added % 97), float(added / 97), -float(added % 5), colourOf(added));
+        path->NodesAdded();
+    };
+    // The strips drawn: each a run of (node, colour) pairs.
+    auto strips = [](const std::vector<TGLCall> &Drawn) {
+        std::vector<std::vector<std::vector<double>>> out;
+        for (const TGLCall &c : Drawn) {
+            if (c.Name == "glBegin") {
+                EXPECT_EQ(c.Args[0], gl::LINE_STRIP);
+                out.emplace_back();
+            } else if (c.Name == "glColor4fv" || c.Name == "glVertex3f") {
+                out.back().push_back(c.Args);
+            }
+        }
+        return out;
+    };
+    TListReplay replay;
+    const struct {
+        const char *Name;
+        size_t Add;
+        int Compiled; // piece lists compiled for the frame
+    } steps[] = {
+        {"one node: nothing to draw", 1, 0},
+        {"a piece not yet full", 100, 1},
+        {"more into it", 50, 1},
+        {"up to the next piece's first node", Piece - 151 + 1, 1},
+        {"into the second piece", 10, 1},
+        {"across into the third", Piece + 5, 2},
+        {"nothing added", 0, 0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Name);
+        add(step.Add);
+        const int compiled = path->PiecesCompiled();
+        const auto drawn = strips(replay.Frame(f));
+        EXPECT_EQ(path->PiecesCompiled() - compiled, step.Compiled);
+        EXPECT_EQ(path->Nodes().Count(), int(added));
+        const size_t pieces = added < 2 ? 0 : (added - 2) / Piece + 1;
+        ASSERT_EQ(drawn.size(), pieces);
+        for (size_t p = 0; p < pieces; ++p) {
+            const size_t first = p * Piece, last = std::min(first + Piece, added - 1);
+            ASSERT_EQ(drawn[p].size(), 2 * (last - first + 1));
+            for (size_t i = first; i <= last; i += 997) {
+                const std::vector<double> &colour = drawn[p][2 * (i - first)];
+                const std::vector<double> &point = drawn[p][2 * (i - first) + 1];
+                EXPECT_EQ(colour, Rgba(WinColorToVector(colourOf(i), 1))) << "node " << i;
+                EXPECT_EQ(point, (std::vector<double>{double(float(i % 97)), double(float(i / 97)),
+                                                      double(-float(i % 5))}))
+                    << "node " << i;
+            }
+        }
+    }
+    const int compiled = path->PiecesCompiled();
+    path->ReleaseHandle();
+    EXPECT_EQ(strips(replay.Frame(f)).size(), 3u);
+    EXPECT_EQ(path->PiecesCompiled() - compiled, 3);
+    path->Clear();
+    EXPECT_EQ(path->Nodes().Count(), 0);
+    EXPECT_TRUE(strips(replay.Frame(f)).empty());
 }
 
 TEST(GLDodecahedron, TwelveRegularPentagonsFacingOut)
