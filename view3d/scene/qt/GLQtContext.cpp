@@ -279,21 +279,93 @@ bool ReadsStraightInto(const QImage &Image, const QOpenGLFramebufferObject &Fram
 
 } // namespace
 
+namespace {
+
+constexpr unsigned SyncGpuCommandsComplete = 0x9117, SyncFlushCommandsBit = 0x1,
+                   TimeoutExpired = 0x911B, WaitFailed = 0x911D;
+
+} // namespace
+
+void TGLQtContext::ReadFrame()
+{
+    if (ReadsStraightInto(*FImage, *FFrameBuffer)) {
+        ReadInto(*FImage);
+    } else {
+        GL().glFinish();
+        *FImage = FFrameBuffer->toImage(true).convertToFormat(FImage->format());
+    }
+}
+
+// Fences (OpenGL 3.2, or ARB_sync) tell when the commands before them are
+// carried out; called current.
+bool TGLQtContext::ResolveFences()
+{
+    if (!FFenceSync) {
+        FFenceSync = reinterpret_cast<TFenceSync>(FContext->getProcAddress("glFenceSync"));
+        FClientWaitSync =
+            reinterpret_cast<TClientWaitSync>(FContext->getProcAddress("glClientWaitSync"));
+        FDeleteSync = reinterpret_cast<TDeleteSync>(FContext->getProcAddress("glDeleteSync"));
+    }
+    const QSurfaceFormat f = FContext->format();
+    const bool core = f.majorVersion() > 3 || (f.majorVersion() == 3 && f.minorVersion() >= 2);
+    return FFenceSync && FClientWaitSync && FDeleteSync &&
+           (core || FContext->hasExtension("GL_ARB_sync"));
+}
+
 void TGLQtContext::PlatformDeactivate()
 {
     // A widget's context stays current: Qt composes the frame after paintGL.
     if (FWidget)
         return;
-    if (FImage && FFrameBuffer) {
-        if (ReadsStraightInto(*FImage, *FFrameBuffer)) {
-            ReadInto(*FImage);
-        } else {
-            GL().glFinish();
-            *FImage = FFrameBuffer->toImage(true).convertToFormat(FImage->format());
+    const bool defer = std::exchange(FDeferRead, false);
+    if (FImage && FFrameBuffer && !FTaking) {
+        if (FFence) { // a frame left before is overdrawn by this one
+            FDeleteSync(FFence);
+            FFence = nullptr;
         }
+        if (defer && ResolveFences()) {
+            FFence = FFenceSync(SyncGpuCommandsComplete, 0);
+            GL().glFlush(); // the renderer starts on the frame now
+        }
+        if (!FFence)
+            ReadFrame();
     }
     FFrameBuffer->release();
     FContext->doneCurrent();
+}
+
+void TGLQtContext::DropFrame()
+{
+    if (!FFence)
+        return;
+    FTaking = true;
+    {
+        TGLActivation active(*this);
+        FDeleteSync(FFence);
+        FFence = nullptr;
+    }
+    FTaking = false;
+}
+
+bool TGLQtContext::TakeFrame(bool Wait)
+{
+    if (!FFence)
+        return true;
+    FTaking = true;
+    struct TDone {
+        bool &Flag;
+        ~TDone() { Flag = false; }
+    } done{FTaking};
+    TGLActivation active(*this);
+    const unsigned status =
+        FClientWaitSync(FFence, Wait ? SyncFlushCommandsBit : 0, Wait ? ~0ull : 0);
+    if (status == TimeoutExpired)
+        return false;
+    FDeleteSync(FFence);
+    FFence = nullptr;
+    if (status != WaitFailed && FImage && FFrameBuffer)
+        ReadFrame();
+    return true;
 }
 
 void TGLQtContext::PlatformShareLists(TGLContext &Other)
@@ -308,6 +380,9 @@ void TGLQtContext::PlatformDestroyContext()
         return;
     }
     if (FContext && FSurface && FContext->makeCurrent(FSurface.get())) {
+        if (FFence)
+            FDeleteSync(FFence);
+        FFence = nullptr;
         FFrameBuffer.reset();
         FContext->doneCurrent();
     }
