@@ -29,6 +29,7 @@
 #include "view3d/milling/ui/MillingScene.h"
 #include "view3d/scene/GLEntries.h"
 #include "view3d/scene/GLGraph.h"
+#include "view3d/scene/GLObjects.h"
 #include "view3d/scene/qt/GLWorldViewer.h"
 
 #include "components/toolbar/ui/TbCtls.h"
@@ -249,6 +250,9 @@ void FramesRaster(benchmark::State &State, bool Paths)
         window.Frame();
     }
     State.counters["path nodes"] = static_cast<double>(window.W->Model().Billet.Path().size());
+    if (Paths)
+        State.counters["nodes drawn"] =
+            static_cast<double>(window.W->Scene().ToolPath->NodesDrawn());
     State.counters["fps"] = benchmark::Counter(static_cast<double>(State.iterations()),
                                                benchmark::Counter::kIsRate);
     State.counters["peak MB"] = PeakMegabytes();
