@@ -82,6 +82,12 @@ void TCycleExpand::SetRunState(const TRunState &State)
     FTool = State.Tool;
 }
 
+void TCycleExpand::StandAt(const TToolEnd &Where)
+{
+    FTool = Where;
+    FInitialLevel = Where.Z;
+}
+
 bool TCycleExpand::Expand(TCNC_Groups &Working)
 {
     if (IsEndOfProgram(Working))

@@ -54,6 +54,10 @@ public:
     };
     TRunState RunState() const;
     void SetRunState(const TRunState &State);
+    // The tool stands at Where (mm, absolute, the program's frame) before
+    // the next block: a cycle that comes first starts from there and G98
+    // returns to its Z.
+    void StandAt(const TToolEnd &Where);
 
     // Path of "cycles.ini" in the program folder.
     static std::string CyclesFileName();

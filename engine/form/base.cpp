@@ -101,14 +101,14 @@ void TBaseForm::FormCreate()
     Splash("Initialising Data");
     FDecimals = 4;
     Splash("Creating Ops");
-    FGroups = TCNC_Groups();
+    FRun->Groups = TCNC_Groups();
     Splash("Initialising Ops");
     FLookAhead = settings.ReadInteger("Default Settings", "Look Ahead", 30);
-    FCutter->SetLookAhead(FLookAhead);
+    FRun->Cutter->SetLookAhead(FLookAhead);
     Splash("Reseting Ops");
     ResetModalGroups();
     Splash("Initialising Modal Data");
-    ShowModalData(FGroups);
+    ShowModalData(FRun->Groups);
     Splash("Reading User Level");
     Splash("Reading Units");
     ReadSettings(settings);
@@ -137,63 +137,106 @@ void TBaseForm::CreateStages()
     FParser->ShowErrorDialogueBox = false;
     FParser->OnErrorEvent = onError;
     FParser->SetMacrovars(FMacroVars.get());
-    FABS = std::make_unique<TCNC_ABS>(this);
-    FABS->ShowErrorDialogueBox = false;
-    FABS->OnErrorEvent = onError;
-    FABS->OnNextNotify = [this](TObject *Sender) { CNC_ABSNextNotify(Sender); };
-    FABS->WorkOffsetOf = [this](int Code, TAxisPosition &Offset) {
+    FMetric = std::make_unique<TCNC_Metric>(this);
+    FMetric->MetricUnits = false;
+    FMetric->ShowErrorDialogueBox = false;
+    CreateExpansions(*FProgramRun);
+    CreateTooling();
+}
+
+// The chain of one run: move calculator <- cutter compensation <- canned-
+// cycle expansion <- arc expansion <- optimiser <- engine form <- absolute
+// stage. Every run's stages call the same handlers, which work on the run
+// in use.
+void TBaseForm::CreateExpansions(TProgramRun &Run)
+{
+    EErrorNotify onError = ToParserErrorEvent(*this);
+    Run.ABS = std::make_unique<TCNC_ABS>(this);
+    Run.ABS->ShowErrorDialogueBox = false;
+    Run.ABS->OnErrorEvent = onError;
+    Run.ABS->OnNextNotify = [this](TObject *Sender) { CNC_ABSNextNotify(Sender); };
+    Run.ABS->WorkOffsetOf = [this](int Code, TAxisPosition &Offset) {
         TPoint3D values;
         if (!FWorkOffsets || !FWorkOffsets->MachineOffsetOfCode(Code, values))
             return false;
         Offset = TAxisPosition{values.X, values.Y, values.Z};
         return true;
     };
-    FMetric = std::make_unique<TCNC_Metric>(this);
-    FMetric->MetricUnits = false;
-    FMetric->ShowErrorDialogueBox = false;
-    FCalc = std::make_unique<TCalc_CNC>(this);
-    FCalc->MaximumListSize = 10;
-    FCalc->ShowErrorDialogueBox = true;
-    FCalc->OnErrorEvent = [this](TObject *Sender, int Pos, const std::string &Detail,
-                                 const std::string &Message) {
+    Run.Calc = std::make_unique<TCalc_CNC>(this);
+    Run.Calc->MaximumListSize = 10;
+    Run.Calc->ShowErrorDialogueBox = true;
+    Run.Calc->OnErrorEvent = [this](TObject *Sender, int Pos, const std::string &Detail,
+                                    const std::string &Message) {
         Calc_CNCErrorEvent(Sender, Pos, Detail, Message);
     };
-    FCalc->OnNextNotify = [this](TObject *Sender) { Calc_CNCNextNotify(Sender); };
-    CreateExpansions();
-    CreateTooling();
-}
-
-// The chain above the parsed block: move calculator <- cutter compensation
-// <- canned-cycle expansion <- arc expansion <- optimiser <- engine form.
-void TBaseForm::CreateExpansions()
-{
-    EErrorNotify onError = ToParserErrorEvent(*this);
-    FCutter = std::make_unique<TCutter_comp>(this);
-    FCutter->CompensationAmount = 0;
-    FCutter->ContourAngle = 0;
-    FCutter->ContourFeed = 0;
-    FCutter->CurrentComp = compOff;
-    FCutter->LookAheadOn = false;
-    FCutter->OnErrorEvent = onError;
-    FCutter->OnNextCompNotify = [this](TObject *Sender, TCNC_Groups &Data) {
+    Run.Calc->OnNextNotify = [this](TObject *Sender) { Calc_CNCNextNotify(Sender); };
+    Run.Cutter = std::make_unique<TCutter_comp>(this);
+    Run.Cutter->CompensationAmount = 0;
+    Run.Cutter->ContourAngle = 0;
+    Run.Cutter->ContourFeed = 0;
+    Run.Cutter->CurrentComp = compOff;
+    Run.Cutter->LookAheadOn = false;
+    Run.Cutter->OnErrorEvent = onError;
+    Run.Cutter->OnNextCompNotify = [this](TObject *Sender, TCNC_Groups &Data) {
         Cutter_compNextCompNotify(Sender, Data);
     };
-    FCycle = std::make_unique<TCycleExpand>(this);
-    FCycle->ShowErrorDialogueBox = false;
-    FCycle->OnErrorEvent = onError;
-    FCycle->OnNextCycleNotify = [this](TObject *Sender, TCNC_Groups &Data) {
+    Run.Cycle = std::make_unique<TCycleExpand>(this);
+    Run.Cycle->ShowErrorDialogueBox = false;
+    Run.Cycle->OnErrorEvent = onError;
+    Run.Cycle->OnNextCycleNotify = [this](TObject *Sender, TCNC_Groups &Data) {
         CycleExpandNextCycleNotify(Sender, Data);
     };
-    FCircular = std::make_unique<TCircularExpand>(this);
-    FCircular->ShowErrorDialogueBox = false;
-    FCircular->OnErrorEvent = onError;
-    FCircular->OnNextCycleNotify = [this](TObject *Sender, TCNC_Groups &Data) {
+    Run.Circular = std::make_unique<TCircularExpand>(this);
+    Run.Circular->ShowErrorDialogueBox = false;
+    Run.Circular->OnErrorEvent = onError;
+    Run.Circular->OnNextCycleNotify = [this](TObject *Sender, TCNC_Groups &Data) {
         CircularExpandNextCycleNotify(Sender, Data);
     };
-    FOptimise = std::make_unique<TOptimise>(this);
-    FOptimise->OnNextOptimiseNotify = [this](TObject *Sender, TCNC_Groups &Data) {
+    Run.Optimise = std::make_unique<TOptimise>(this);
+    Run.Optimise->OnNextOptimiseNotify = [this](TObject *Sender, TCNC_Groups &Data) {
         OptimiseNextNotify(Sender, Data);
     };
+}
+
+std::unique_ptr<TProgramRun> TBaseForm::MakeRun(TBasicInput *Source, uint8_t Kind)
+{
+    auto run = std::make_unique<TProgramRun>();
+    run->Source = Source;
+    run->SourceKind = Kind;
+    CreateExpansions(*run);
+    SetUpRun(*run);
+    return run;
+}
+
+// What every run's stages take from the engine's settings and the machine
+// data; the program's run gets it at start and after the machine
+// properties were edited, a run made later as it is made.
+void TBaseForm::SetUpRun(TProgramRun &Run)
+{
+    Run.Cutter->SetLookAhead(FLookAhead);
+    Run.Cutter->SetTurboMode(FTurbo);
+    Run.Cutter->Tooling = FTooling.get();
+    Run.ABS->BlockSkip = FBlockSkip;
+    if (!FMachineData)
+        return;
+    const TRead_Machinedata_file &m = *FMachineData;
+    Run.Optimise->SetLimits(m.Feed.MinimumRate, m.Feed.MaximumRateZ, m.Feed.MaximumRateY,
+                            m.Feed.MaximumRateX, m.Feed.MaxContourAngle, m.Feed.ShortestContour);
+    Run.Cutter->ContourFeed = m.Feed.MaxContourFeed;
+    Run.Cutter->ContourAngle = m.Feed.MaxContourAngle;
+    Run.Cutter->ShortestContour = m.Feed.ShortestContour;
+    Run.Cutter->ShortestTime = m.Feed.ShortestTime;
+    Run.Cutter->ControlType = m.Communications.ControlType;
+    Run.Cycle->TravelX = m.MachineCapability.TravelXMinus;
+    Run.Cycle->TravelY = m.MachineCapability.TravelYMinus;
+    Run.Cycle->TravelZ = m.MachineCapability.TravelZMinus;
+    if (m.MachineCapability.MinChordLength > 0) {
+        Run.Circular->MinimumChordLength = m.MachineCapability.MinChordLength;
+        Run.Circular->ExpandArcs = m.MachineCapability.ExpandArcs;
+    } else {
+        Run.Circular->ExpandArcs = false;
+    }
+    Run.Calc->FourthAxis = m.MachineCapability.FourthAxisLetter;
 }
 
 void TBaseForm::LoadMachineData()
@@ -216,28 +259,14 @@ void TBaseForm::LoadMachineData()
 void TBaseForm::ApplyMachineData()
 {
     const TRead_Machinedata_file &m = *FMachineData;
-    FOptimise->SetLimits(m.Feed.MinimumRate, m.Feed.MaximumRateZ, m.Feed.MaximumRateY,
-                         m.Feed.MaximumRateX, m.Feed.MaxContourAngle, m.Feed.ShortestContour);
-    FCutter->ContourFeed = m.Feed.MaxContourFeed;
-    FCutter->ContourAngle = m.Feed.MaxContourAngle;
-    FCutter->ShortestContour = m.Feed.ShortestContour;
-    FCutter->ShortestTime = m.Feed.ShortestTime;
-    FCutter->ControlType = m.Communications.ControlType;
-    FCycle->TravelX = m.MachineCapability.TravelXMinus;
-    FCycle->TravelY = m.MachineCapability.TravelYMinus;
-    FCycle->TravelZ = m.MachineCapability.TravelZMinus;
-    if (m.MachineCapability.MinChordLength > 0) {
-        FCircular->MinimumChordLength = m.MachineCapability.MinChordLength;
-        FCircular->ExpandArcs = m.MachineCapability.ExpandArcs;
-    } else {
-        FCircular->ExpandArcs = false;
-    }
     FHost.SetMenuItemVisible(TMainMenuItem::CimSettings, m.InputDevices.CIMRS232Input);
     FHost.SetMenuItemVisible(TMainMenuItem::DdeConnection, m.InputDevices.CIMDDEInput);
     ApplyToolCount();
+    SetUpRun(*FProgramRun);
+    if (FMDIRun)
+        SetUpRun(*FMDIRun);
     ResetModalGroups();
-    ShowModalData(FGroups);
-    FCalc->FourthAxis = m.MachineCapability.FourthAxisLetter;
+    ShowModalData(FRun->Groups);
     // The Keplin console, the CIM port and the DDE server belong to the
     // main window's remote inputs.
     FHost.MachineDataApplied();
@@ -248,7 +277,7 @@ void TBaseForm::ReadSettings(TDIniFile &Settings)
     FInch = Settings.ReadInteger("Default Settings", "Metric", 1) == 0;
     FResetOnRewind = TextIsTrue(Settings.ReadString("Default Settings", "Reset On Rewind", "TRUE"));
     SetUnits(FInch);
-    FCurrentLine = -1;
+    FRun->CurrentLine = -1;
     FSavedDecimalSeparator = GetUserDecimalSeparator();
     if (FSavedDecimalSeparator != ".")
         SetUserDecimalSeparator(".");
@@ -271,18 +300,13 @@ void TBaseForm::FormDestroy()
     FPanel = nullptr;
     FFanucScreen.reset();
     FStandardPanel.reset();
-    FSource = nullptr;
+    FMDIRun.reset();
+    FProgramRun = std::make_unique<TProgramRun>(); // no stages, no source
+    FRun = FProgramRun.get();
     FOwnedSource.reset();
-    FSubPrograms.clear();
-    FOptimise.reset();
-    FCircular.reset();
-    FCycle.reset();
-    FCutter.reset();
-    FCalc.reset();
     FConvertor.reset();
     FMachineData.reset();
     FMetric.reset();
-    FABS.reset();
     FParser.reset();
     FMacroVars.reset();
     if (FCreated && FSavedDecimalSeparator != ".")
@@ -295,32 +319,30 @@ void TBaseForm::SelectSource(uint8_t Kind)
 {
     if (!FOperatorMachine && HasSimulatedMachine())
         FreeMachine();
-    if (FFanucMDI) { // the run kept aside was the screen's program's
-        FFanucMDI = false;
-        FProgramRun.reset();
+    // The panel's MDI page stays up with its own run; a Fanuc screen's MDI
+    // goes with the screen.
+    const bool panelMDI = FMDIRun && FMDIRun->SourceKind == skMDI;
+    if (FMDIRun && !panelMDI) {
+        FMDIRun.reset();
+        FRun = FProgramRun.get();
     }
     if (FFanucScreen) {
         if (FPanel == FFanucScreen->ControlPanel())
             FPanel = nullptr;
         FFanucScreen.reset();
-        FSource = nullptr;
+        FProgramRun->Source = nullptr;
         if (FMachine)
             MakeStandardPanel();
     }
-    TBasicInput *mdi = FMDISource;
-    FSource = nullptr;
+    FProgramRun->Source = nullptr;
     FOwnedSource.reset();
     CreateSource(Kind);
-    FSourceKind = Kind;
-    WireSource();
-    // While the MDI page is up its source stays current; the new one takes
-    // over when the page is left.
-    if (mdi) {
-        FMDISource = nullptr;
-        TBasicInput *input = mdi;
-        MDISourceChanged(this, input, true);
-        FProgramRun.reset(); // the run of a source that is gone
-    }
+    FProgramRun->SourceKind = Kind;
+    WireSource(*FProgramRun);
+    // The run of a source that is gone: taken back when the page is left,
+    // it starts as at a rewind.
+    if (panelMDI)
+        FProgramRun->RewindOnReturn = true;
 }
 
 void TBaseForm::CreateSource(uint8_t Kind)
@@ -359,38 +381,39 @@ void TBaseForm::CreateSource(uint8_t Kind)
             FFanucScreen->SetUnits(Units());
             FFanucScreen->SetMachineTooling(FTooling.get());
             FFanucScreen->SetWorkOffset(FWorkOffsets.get());
-            FSource = FFanucScreen->Input();
+            FProgramRun->Source = FFanucScreen->Input();
         }
         break;
     default:
         break;
     }
     if (FOwnedSource)
-        FSource = FOwnedSource.get();
+        FProgramRun->Source = FOwnedSource.get();
 }
 
-void TBaseForm::WireSource()
+void TBaseForm::WireSource(TProgramRun &Run)
 {
-    if (!FSource)
+    TBasicInput *source = Run.Source;
+    if (!source)
         return;
-    if (FSourceKind == skEditor) {
-        FSource->SetLineSelectChanged(
+    if (Run.SourceKind == skEditor) {
+        source->SetLineSelectChanged(
             [this](TObject *Sender, int Line) { BlockSearchLineSelected(Sender, Line); });
-        FSource->ShowExpanded(false);
+        source->ShowExpanded(false);
         UpdateBillet();
     }
-    WireHiliteTo2D();
-    StartSourceAtCaret();
-    FSource->SetCycleState(FRunState);
+    WireHiliteTo2D(source);
+    StartSourceAtCaret(source);
+    source->SetCycleState(FRunState);
 }
 
 // The source shows the line it runs in the 2D output too, when there is one.
-void TBaseForm::WireHiliteTo2D()
+void TBaseForm::WireHiliteTo2D(TBasicInput *Source)
 {
     TBasicOutput *view2D = FOutputs[slot2D].get();
-    if (!FSource || !view2D)
+    if (!Source || !view2D)
         return;
-    FSource->SetOnHiliteOutput(
+    Source->SetOnHiliteOutput(
         [view2D](TObject *Sender, int Line) { view2D->ShowLine(Sender, Line); });
 }
 
@@ -420,13 +443,13 @@ void TBaseForm::SetOpenGLOutput(bool On)
 void TBaseForm::SetBlockSearchOutput(bool On)
 {
     SwitchOutput(slotBlockSearch, On, &TBaseForm::MakeBlockSearchOutput);
-    StartSourceAtCaret();
+    StartSourceAtCaret(FRun->Source);
 }
 
 // The caret picks a block search's target, not where the search starts.
-void TBaseForm::StartSourceAtCaret()
+void TBaseForm::StartSourceAtCaret(TBasicInput *Source)
 {
-    if (auto *editor = dynamic_cast<TEditorInput *>(FSource))
+    if (auto *editor = dynamic_cast<TEditorInput *>(Source))
         editor->StartAtCaret = !FOutputs[slotBlockSearch];
 }
 
@@ -480,7 +503,7 @@ void TBaseForm::SwitchOutput(int Slot, bool On, std::unique_ptr<TBasicOutput> (T
         return;
     WireSink(Slot);
     if (Slot == slot2D)
-        WireHiliteTo2D();
+        WireHiliteTo2D(FRun->Source);
     JoinRun(Slot);
 }
 
@@ -500,7 +523,7 @@ bool TBaseForm::TakeBackReleased(int Slot)
     FBuried.erase(buried);
     FOutputs[Slot]->OnNextNotify = [this](TObject *Sender) { NextNotify(Sender); };
     if (Slot == slot2D)
-        WireHiliteTo2D();
+        WireHiliteTo2D(FRun->Source);
     // It had asked for the record the run holds, or asks when the one it
     // is drawing is done: the run waits for it as before.
     if (const int consumer = ConsumerOf(FOutputs[Slot].get()); consumer >= 0)
@@ -524,8 +547,8 @@ void TBaseForm::JoinRun(int Slot)
         return;
     output.FileName = FProgramFile;
     output.SetCycleState(FRunState);
-    if (FHeld.Held && !FHeld.Announced)
-        FHeld.Outputs[Slot] = true;
+    if (FRun->Held.Held && !FRun->Held.Announced)
+        FRun->Held.Outputs[Slot] = true;
     const bool pulling = std::exchange(FPulling, true);
     output.Start();
     FPulling = pulling;
@@ -542,8 +565,8 @@ void TBaseForm::WireSink(int Slot)
         sink.MaterialMaximum = {material.MaximumX, material.MaximumY, material.MaximumZ};
     sink.BlockSkip = FBlockSkip;
     sink.OnNeedEditor = [this](TObject *, int Line) {
-        if (FSource)
-            FSource->FlashLine(Line);
+        if (FRun->Source)
+            FRun->Source->FlashLine(Line);
     };
     sink.OnNeedsToolPage = [this](TObject *Sender) { OutputNeedsToolPage(Sender); };
     sink.OnNextNotify = [this](TObject *Sender) { NextNotify(Sender); };
@@ -561,8 +584,8 @@ void TBaseForm::ReleaseOutput(int Slot)
     std::unique_ptr<TBasicOutput> output = std::move(FOutputs[Slot]);
     if (!output)
         return;
-    if (Slot == slot2D && FSource)
-        FSource->SetOnHiliteOutput(nullptr);
+    if (Slot == slot2D && FRun->Source)
+        FRun->Source->SetOnHiliteOutput(nullptr);
     if (auto *compiled = dynamic_cast<TCompilerOutput *>(output.get()))
         compiled->CloseFile();
     if (auto *post = dynamic_cast<TCNC_to_Generic *>(output.get()))
@@ -637,8 +660,8 @@ void TBaseForm::SetUnits(bool Inch)
     FInch = Inch;
     const TUnits units = Units();
     FDecimals = Inch ? 4 : 3;
-    FGroups.Groups[gUnits] = Inch ? 20 : 21;
-    ShowModalData(FGroups);
+    FRun->Groups.Groups[gUnits] = Inch ? 20 : 21;
+    ShowModalData(FRun->Groups);
     for (auto &output : FOutputs)
         if (output)
             output->SetUnits(units);
@@ -655,17 +678,17 @@ void TBaseForm::SetUnits(bool Inch)
     }
     if (FWorkOffsets)
         FWorkOffsets->SetUnits(units);
-    if (auto *editor = dynamic_cast<TEditorInput *>(FSource))
+    if (auto *editor = dynamic_cast<TEditorInput *>(FRun->Source))
         editor->SetUnits(units);
 }
 
 TBilletBox TBaseForm::BilletInForce() const
 {
     TBilletBox b = FHost.DefaultBillet();
-    if (FProgramBillet) {
-        b.XSize = FProgramBillet->XSize;
-        b.YSize = FProgramBillet->YSize;
-        b.ZSize = FProgramBillet->ZSize;
+    if (FRun->ProgramBillet) {
+        b.XSize = FRun->ProgramBillet->XSize;
+        b.YSize = FRun->ProgramBillet->YSize;
+        b.ZSize = FRun->ProgramBillet->ZSize;
     }
     return b;
 }
@@ -707,7 +730,7 @@ void TBaseForm::NoteProgramBillet(const TCNC_data &Data)
         b.YSize = Data.Y;
     if (Data.Z != NoValue)
         b.ZSize = Data.Z;
-    FProgramBillet = b;
+    FRun->ProgramBillet = b;
     FBillet = BilletInForce();
 }
 
@@ -720,7 +743,7 @@ void TBaseForm::UpdateBillet()
             output->SetBillet(b.XPos, b.YPos, b.XSize, b.YSize, b.ZSize);
     if (FMachine)
         FMachine->SetBillet(b.XPos, b.YPos, b.XSize, b.YSize, b.ZSize);
-    if (auto *editor = dynamic_cast<TEditorInput *>(FSource))
+    if (auto *editor = dynamic_cast<TEditorInput *>(FRun->Source))
         editor->SetBillet({b.XSize, b.YSize, b.ZSize, 0});
 }
 

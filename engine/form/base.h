@@ -9,6 +9,7 @@
 #include "engine/chain/EngineHost.h"
 #include "engine/chain/FrameShift.h"
 #include "engine/form/FanucScreen.h"
+#include "engine/form/ProgramRun.h"
 #include "engine/form/SpindleState.h"
 #include "engine/core/CNCLineParser.h"
 #include "engine/core/data_types.h"
@@ -62,17 +63,6 @@ enum : uint8_t {
     skFanuc0M = 9,
 };
 
-// Output slots, in the order every record is handed out.
-enum : int {
-    slot2D = 0,
-    slotSimulation = 1,
-    slotCompiled = 2,
-    slotPost = 3,
-    slotOpenGL = 4,
-    slotBlockSearch = 5,
-    SlotCount = 6,
-};
-
 // Raised for a state the engine cannot go on from
 // ("NextNotify Input Type not supported").
 class EBaseError : public std::runtime_error {
@@ -82,7 +72,7 @@ public:
 
 class TBaseForm : public TComponent {
 public:
-    static constexpr int SubIdentityCapacity = 11;
+    static constexpr int SubIdentityCapacity = orv::SubIdentityCapacity;
     // Sub-programs nested deeper than this stop the run: no real program
     // comes near it, and a sub-program calling itself would otherwise
     // nest until the files run out.
@@ -121,7 +111,7 @@ public:
     // A BILLET record without all three sizes above 0 stops the run at its
     // line (true), naming the size.
     bool RefuseProgramBillet(const TCNC_data &Data);
-    void ForgetProgramBillet() { FProgramBillet.reset(); }
+    void ForgetProgramBillet() { FRun->ProgramBillet.reset(); }
 
     // --- Run control ---
     void CycleStart();
@@ -180,7 +170,7 @@ public:
     bool Searching() const;
     // A block search reached its target and the machine has not yet
     // restarted there (the next Start in automatic mode does).
-    bool RestartPending() const { return FRestart.Armed; }
+    bool RestartPending() const { return FRun->Restart.Armed; }
     // A machine exists and is in automatic or MDI mode.
     bool MachineInRunMode() const;
 
@@ -249,21 +239,21 @@ public:
     // A run waiting for a tool in the changer lets the Machine Tooling put
     // it in (ToolingChange).
     bool RefusedWhileHeld(const std::string &Command, bool ToolingChange = false);
-    TBasicInput *Source() const { return FSource; }
-    uint8_t SourceKind() const { return FSourceKind; }
+    TBasicInput *Source() const { return FRun->Source; }
+    uint8_t SourceKind() const { return FRun->SourceKind; }
     TBasicOutput *Output(int Slot) const;
-    TCNC_Groups &Groups() { return FGroups; }
-    TCNC_data &Data() { return FData; }
+    TCNC_Groups &Groups() { return FRun->Groups; }
+    TCNC_data &Data() { return FRun->Data; }
     bool Inch() const { return FInch; }
     int Decimals() const { return FDecimals; }
     bool SingleStep() const { return FSingleStep; }
     bool BlockSkip() const { return FBlockSkip; }
-    int CurrentLine() const { return FCurrentLine; }
+    int CurrentLine() const { return FRun->CurrentLine; }
     const std::string &ProgramFile() const { return FProgramFile; }
     void SetProgramFile(const std::string &FileName) { FProgramFile = FileName; }
-    const std::vector<TSubProgram> &SubPrograms() const { return FSubPrograms; }
-    int SubIdentityCount() const { return FSubIdentityCount; }
-    const TSubIdentity &SubIdentity(int Index) const { return FSubIdentities.at(Index); }
+    const std::vector<TSubProgram> &SubPrograms() const { return FRun->SubPrograms; }
+    int SubIdentityCount() const { return FRun->SubIdentityCount; }
+    const TSubIdentity &SubIdentity(int Index) const { return FRun->SubIdentities.at(Index); }
     bool ResetOnRewind() const { return FResetOnRewind; }
     TEngineHost &Host() const { return FHost; }
     CNCLineParser *Parser() const { return FParser.get(); }
@@ -309,6 +299,12 @@ public:
     // out; false when it is not there (refused, cancelled, not put in): the
     // block must not run with the tool before.
     bool ChangeToolForRun(const TCNC_data &Data);
+    // A feed move (G01, G02, G03) with no tool in the spindle (a program
+    // before it put the tool away with T0 M6): the run stops at its block
+    // before it moves, as at a machine error naming the tool to put in, and
+    // the tool is asked for as at start-up; true. The next Start runs the
+    // block with the tool then in the spindle.
+    bool RefuseCutWithoutTool(const TCNC_data &Data);
     bool WaitForToolInChanger(int Tool, TCycleState StateAtAsk);
     // A tool whose library values do not read (a missing, misspelt or
     // unreadable length offset or diameter): the machine error naming the
@@ -386,13 +382,14 @@ private:
     // Construction helpers.
     void Splash(const std::string &Text);
     void CreateStages();
-    void CreateExpansions();
+    void CreateExpansions(TProgramRun &Run);
     void LoadMachineData();
     void ApplyMachineData();
     void CreateTooling();
     void LoadToolFiles(TDIniFile &Settings);
     void ApplyToolCount();
     void SaveToolSettings(TDIniFile &Settings);
+    int SpindleToolOnDisk() const;
     void WireTooling();
     void ResetWorkShift();
     void ForgetPositionShift();
@@ -406,13 +403,20 @@ private:
     void StopAndRewindReading();
     // The MDI blocks ended: the memo is read again, the control's state stays.
     void EndMDIPass();
-    // Forgets the state the MDI blocks kept (after EndMDIPass), as a rewind.
-    void ForgetMDIState();
-    // The program's run set aside as the MDI page becomes the source, and
-    // given back as it is left (base_mdi.cpp).
-    struct TProgramRun;
-    void KeepProgramRun();
-    void GiveBackProgramRun();
+    // MDI mode: the program's run is set aside whole and the blocks typed
+    // run in a run of their own, made fresh, reading Source; leaving MDI
+    // mode takes the program's run back whole (base_mdi.cpp).
+    void BeginMDIVisit(TBasicInput *Source, uint8_t Kind);
+    void EndMDIVisit();
+    // The program's run ends with its program (another one opened, a new
+    // one): set aside, it starts as at a rewind when it is taken back.
+    void ProgramRunEnds();
+    // A run reading Source: its stages made, wired to the engine form's
+    // handlers and set up with the machine data.
+    std::unique_ptr<TProgramRun> MakeRun(TBasicInput *Source, uint8_t Kind);
+    // The machine data's limits, the look-ahead, the tooling, block skip
+    // and turbo into a run's stages.
+    void SetUpRun(TProgramRun &Run);
     // An emergency stop or a homing: a program stopped in its run cannot go
     // on from where it was (its blocks assume a tool that is no longer there).
     void NeedProgramRestart();
@@ -442,11 +446,16 @@ private:
     void ForgetProgramStop();
     // The program's end, billet, sub-program calls and read-ahead are forgotten.
     void ForgetPassState();
-    // Blocks run in MDI mode start from
-    // the machine's position in the program's frame, with the G92 shift as
-    // it stands; a run with blocks read ahead or a move to finish goes on
-    // from those instead.
-    void StandWhereTheToolIs();
+    // Blocks run in MDI mode, and a program's pass from its first block
+    // (PassBegins), start from where the tool stands in the program's
+    // frame, with the G92 shift as it stands; a run with blocks read ahead
+    // or a move to finish goes on from those instead.
+    void StandWhereTheToolIs(bool PassBegins);
+    // Where the tool stands in the program's frame (mm: work offset, G92
+    // shift and tool length taken off): the position a homed machine in the
+    // slot reports; nothing without one (the pictures alone start at the
+    // program's zero, so a preview repeats after a rewind).
+    std::optional<TToolEnd> WhereTheToolStands();
     void AttachMachineToOffsets();
     void SelectWorkOffsetByCode(const TCNC_data &Data);
     void SetPositionByCode(const TCNC_data &Data);
@@ -459,8 +468,8 @@ private:
     bool FanucScreenIsSource() const;
     void ReadSettings(TDIniFile &Settings);
     void WireSink(int Slot);
-    void StartSourceAtCaret();
-    void WireHiliteTo2D();
+    void StartSourceAtCaret(TBasicInput *Source);
+    void WireHiliteTo2D(TBasicInput *Source);
     void SwitchOutput(int Slot, bool On, std::unique_ptr<TBasicOutput> (TBaseForm::*Make)());
     std::unique_ptr<TBasicOutput> MakeCompiledOutput();
     std::unique_ptr<TBasicOutput> MakePostOutput();
@@ -478,7 +487,7 @@ private:
     bool TakeBackReleased(int Slot);
     void JoinRun(int Slot);
     void CreateSource(uint8_t Kind);
-    void WireSource();
+    void WireSource(TProgramRun &Run);
 
     // Pull loop.
     int ConsumerOf(TObject *Sender) const;
@@ -578,38 +587,25 @@ private:
 
     std::unique_ptr<TMacroVars> FMacroVars;
     std::unique_ptr<CNCLineParser> FParser;
-    std::unique_ptr<TCNC_ABS> FABS;
     std::unique_ptr<TCNC_Metric> FMetric;
-    std::unique_ptr<TCalc_CNC> FCalc;
-    std::unique_ptr<TCutter_comp> FCutter;
-    std::unique_ptr<TCycleExpand> FCycle;
-    std::unique_ptr<TCircularExpand> FCircular;
-    std::unique_ptr<TOptimise> FOptimise;
     std::unique_ptr<TRead_Machinedata_file> FMachineData;
     std::unique_ptr<TConvert> FConvertor;
     // The changer owns the tool library; the work offsets read the changer.
     std::unique_ptr<TMachine_Tooling> FTooling;
     std::unique_ptr<TWork_piece_offset> FWorkOffsets;
 
-    TCNC_Groups FGroups;
+    // The program's run, the MDI blocks' run while MDI mode is visited, and
+    // the one of the two in use: every stage handler and the pull loop work
+    // on FRun.
+    std::unique_ptr<TProgramRun> FProgramRun = std::make_unique<TProgramRun>();
+    std::unique_ptr<TProgramRun> FMDIRun;
+    TProgramRun *FRun = FProgramRun.get();
     std::string FSourceLine; // the source line being parsed
-    // A line with several M codes runs as one block per code, in the
-    // control's order (CNCLineParser::OrderMCodes): the steps still to come,
-    // the line as parsed (its move block) and the modal state before it.
-    std::vector<CNCLineParser::TMCodeStep> FLineSteps;
-    size_t FLineStep = 0;
-    bool FLineEndsLevel = false;
-    TCNC_Groups FLineBlock;
-    TCNC_Groups FBeforeLine;
     TCNC_Groups FEmptyBlock; // calculated when the compensation hands on none
     // Group values (1 to 25) the modal labels show, so that only changed
     // labels are written; not valid after another writer or while hidden.
     int32_t FModalShown[26] = {};
     bool FModalShownValid = false;
-    // A change that stopped the run because the operator's data did not
-    // read (a tool position, a G54 to G59 code; 0: none): the block that
-    // asked for it is gone, so the next start asks again before it moves.
-    int FRefusedWorkOffset = 0;
     // The run's screen state waiting for its frame (see QueueRunLine).
     TFrameGate FRunDisplay;
     bool FLinePending = false;
@@ -617,10 +613,6 @@ private:
     int FPendingLevel = 0;
     bool FModalPending = false;
     int32_t FPendingGroups[26] = {};
-    TCNC_data FData;
-    // Shift of the program's coordinates set by G92 blocks since the last
-    // rewind, mm (X, Y, Z): the machine works with the work offset plus it.
-    double FPositionShift[3] = {0, 0, 0};
     // Where the billet stands on the table: the shift the machine worked
     // with (work offset and G92, mm) at the program's first cut, or at the
     // work offset it selects before that (placed). Until then the run's
@@ -636,22 +628,10 @@ private:
     // Where the moves handed out so far left the tool on the billet (mm;
     // NoValue: no move has named the axis yet).
     double FToolOnBillet[3] = {NoValue, NoValue, NoValue};
-    // Length offset of the tool the blocks read so far have put in the
-    // spindle (the chain reads ahead of the tool change itself); unknown
-    // until the pass reads its first block.
-    bool FReadToolKnown = false;
-    double FReadToolLength = 0;
-    // The length offset (mm) of the tool a block search has passed the
-    // change to (the cutter compensation keeps its number and diameter).
-    double FSearchedLength = 0;
-    TCompiledRecord FCompiledRecord{};
-    double FReplayPosition[3] = {0, 0, 0};
     bool FCompiledArcsTold = false; // every arc of the loaded compiled file has its plane
 
-    TBasicInput *FSource = nullptr;
     std::unique_ptr<TBasicInput> FOwnedSource;
     std::unique_ptr<TFanucScreen> FFanucScreen;
-    uint8_t FSourceKind = skNone;
     std::array<std::unique_ptr<TBasicOutput>, SlotCount> FOutputs;
     std::vector<std::unique_ptr<TBasicOutput>> FBuried;
     // The output last released from each slot, while it lies in FBuried.
@@ -661,7 +641,6 @@ private:
     bool FInch = false;
     int FDecimals = 3;
     TBilletBox FBillet;
-    std::optional<TBilletBox> FProgramBillet; // sizes of the program's BILLET
     TBilletBox BilletInForce() const;
 
     TCycleState FRunState = csStopped;
@@ -675,81 +654,22 @@ private:
     bool FDriving = false;
     // Moves wait for the run to be resumed (a pause came before them).
     bool FResumePending = false;
-    // The record taken from the chain until every consumer has it: a stop
-    // between the take and the last hand-out keeps it, and the next start
-    // hands it to those still owed it before anything else is taken.
-    struct THeldRecord {
-        bool Held = false;
-        bool Announced = false;  // OnHandOut has seen it
-        bool EventsShown = false; // its block events are shown
-        bool ToolReady = false;   // its tool is in the spindle
-        bool Framed = false;      // its frame on the billet is worked out
-        TFrameShift Shift;        // how the outputs shift it onto the billet
-        TReferenceEnd Reference;  // where it ends, a G28's return leg
-        std::array<bool, SlotCount> Outputs{};
-        bool Machine = false;
-        const TBasicInput *Source = nullptr;
-    };
-    THeldRecord FHeld;
-    // A block search's restart on the machine: the tool the search found
-    // in the spindle goes in (asked for), then the tool retracts to a safe
-    // height, moves over the target's start point and goes down to it, and
-    // only then does the held target record run.
-    struct TRestart {
-        bool Armed = false;
-        int Tool = 0; // still to be changed in (0: done or none)
-        // Where the tool tip stood (program mm plus work shift) and the
-        // length offset (mm) of the tool then in the spindle.
-        double Start[3] = {0, 0, 0};
-        bool StartKnown[3] = {false, false, false};
-        double StartLength = 0;
-        // The lowest rapid height before the target (as Start) and the
-        // program's feed (mm/min): the approach feeds below that height.
-        double LowestRapid = 0;
-        bool LowestRapidKnown = false;
-        double Feed = 0;
-        bool Planned = false;
-        std::vector<TCNC_data> Moves; // the approach still to be handed out
-    };
-    TRestart FRestart;
-    // The spindle and coolant of the program's records taken so far, the
-    // same before the record last taken, and what the machine was last
-    // given (by the program, the MDI page or the operator's M codes).
-    TSpindleState FProgramSpindle;
-    TSpindleState FSpindleBeforeTaken;
+    // What the machine was last given (by the program, the MDI blocks or
+    // the operator's M codes).
     TSpindleState FMachineSpindle;
-    int FEndMark = 0;
-    // An M30 or M02 has been read: the program ends there, and every
-    // further pull reads the end of the program instead of the next line.
-    bool FProgramEndRead = false;
-    bool FMDIStateKept = false; // the MDI blocks ended and kept the control's state
-    // A program run started and not yet ended or rewound.
-    bool FProgramUnderway = false;
     // The run waits for the operator to put a tool into the changer.
     bool FToolAwaited = false;
     bool FEstopShown = false; // "Emergency stop" stands in the status bar
-    // After an emergency stop or homing that run needs a Rewind or a Block
-    // Search restart.
-    bool FRestartNeeded = false;
-    // Where the tool stood (machine steps) when the stopped program last had
-    // it, once the MDI page or a jog could move it.
-    std::optional<std::array<double, 3>> FProgramStoppedAt;
-    std::shared_ptr<TProgramRun> FProgramRun;
-    bool FFanucMDI = false; // the program's run waits aside for a Fanuc screen's MDI
     bool FSingleStep = false;
     bool FBlockSkip = false;
     bool FResetOnRewind = true;
-    int FCurrentLine = -1;
     std::string FProgramFile;
-    std::vector<TSubProgram> FSubPrograms;
-    std::array<TSubIdentity, SubIdentityCapacity> FSubIdentities;
-    int FSubIdentityCount = 0;
     bool FPausedShown = false;
     std::string FSavedDecimalSeparator;
     bool FScreenSaverSaved = false;
     bool FSavedScreenSaver = true;
     int FLookAhead = 30;
-    TTransformPanels FTransform;
+    bool FTurbo = false; // the machine runs in turbo mode (contour feeds limited)
 
     std::unique_ptr<TBasicMachine> FMachine;
     bool FMachineInRun = false; // the machine joined the current run
@@ -763,10 +683,6 @@ private:
     int FMachineCalls = 0;
     std::vector<std::unique_ptr<TBasicMachine>> FRetiredMachines;
     TBasicControlPanel *FPanel = nullptr;
-    // The MDI source while it is current, and the source and kind it replaced.
-    TBasicInput *FMDISource = nullptr;
-    TBasicInput *FKeptSource = nullptr;
-    uint8_t FKeptSourceKind = skNone;
     TJogKeyTable *FJogKeys = nullptr; // owned by the host's key setup dialog
     std::unique_ptr<TBasicControlPanel> FStandardPanel;
     std::unique_ptr<TChangeData> FRequestBuffer;

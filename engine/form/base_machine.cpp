@@ -254,33 +254,21 @@ void TBaseForm::TakeOverPanel(TBasicControlPanel *Panel)
 void TBaseForm::MDISourceChanged(TObject *Sender, TBasicInput *&MDIInput, bool Show)
 {
     if (Show) {
-        if (!MDIInput || FMDISource == MDIInput)
+        if (!MDIInput || (FMDIRun && FMDIRun->Source == MDIInput))
             return;
-        if (!FMDISource) {
-            FKeptSource = FSource;
-            FKeptSourceKind = FSourceKind;
-            KeepProgramRun();
-        }
-        FMDISource = MDIInput;
-        FSource = MDIInput;
-        FSourceKind = skMDI;
-        WireSource();
+        BeginMDIVisit(MDIInput, skMDI);
+        WireSource(*FRun);
         return;
     }
-    if (!FMDISource || FMDISource != MDIInput)
+    if (!FMDIRun || FMDIRun->Source != MDIInput)
         return;
-    // A stop in the MDI blocks is not finished in the program.
-    if (FMachine)
-        FMachine->ForgetInterruptedMove();
-    FMDISource = nullptr;
-    FSource = FKeptSource;
-    FSourceKind = FKeptSourceKind;
-    FKeptSource = nullptr;
-    FKeptSourceKind = skNone;
-    if (FDestroyed) // the panel leaves with the engine: nothing to wire
+    if (FDestroyed) { // the panel leaves with the engine: nothing to wire
+        FMDIRun.reset();
+        FRun = FProgramRun.get();
         return;
-    GiveBackProgramRun();
-    WireSource();
+    }
+    EndMDIVisit();
+    WireSource(*FRun);
 }
 
 void TBaseForm::MachineClick()
@@ -510,7 +498,10 @@ void TBaseForm::ShowPosition(TObject *Sender, TMachineReadout &Position)
 
 void TBaseForm::TurboChanged(TObject *Sender, bool On)
 {
-    FCutter->SetTurboMode(On);
+    FTurbo = On;
+    FProgramRun->Cutter->SetTurboMode(On);
+    if (FMDIRun)
+        FMDIRun->Cutter->SetTurboMode(On);
 }
 
 // --- Machine errors ---
@@ -526,8 +517,8 @@ void TBaseForm::MachineError(TObject *Sender, int Line, const std::string &Capti
     CycleStop();
     // The machine gives the block's line counted from 1; the source flashes
     // by index from 0.
-    if (FSource && Line > 0)
-        FSource->FlashLine(Line - 1);
+    if (FRun->Source && Line > 0)
+        FRun->Source->FlashLine(Line - 1);
     TMachineProblem problem;
     problem.Caption = Caption.empty() ? std::string() : Translate(Caption);
     problem.Message = Mess().MessageText(23) + Translate(Msg);

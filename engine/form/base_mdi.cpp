@@ -23,191 +23,109 @@
 
 namespace orv {
 
-struct TBaseForm::TProgramRun {
-    explicit TProgramRun(const TBaseForm &F)
-        : ABS(*F.FABS), Calc(*F.FCalc), Cutter(*F.FCutter), Optimise(*F.FOptimise),
-          Circular(*F.FCircular), Cycle(F.FCycle->RunState()) {}
-    TCNC_ABS ABS;
-    TCalc_CNC Calc;
-    TCutter_comp Cutter;
-    TOptimise Optimise;
-    TCircularExpand Circular;
-    TCycleExpand::TRunState Cycle;
-    TCNC_Groups Groups;
-    TCNC_data Data;
-    THeldRecord Held;
-    int EndMark = 0;
-    bool ProgramEndRead = false;
-    std::array<double, 3> PositionShift{};
-    bool ReadToolKnown = false;
-    double ReadToolLength = 0;
-    std::vector<TSubProgram> SubPrograms;
-    std::array<TSubIdentity, SubIdentityCapacity> SubIdentities;
-    int SubIdentityCount = 0;
-    int RefusedWorkOffset = 0;
-    std::optional<TBilletBox> ProgramBillet;
-    int CurrentLine = -1;
-    TTransformPanels Transform;
-    std::array<double, 3> ReplayPosition{};
-    TCompiledRecord CompiledRecord{};
-    bool Underway = false;
-    bool RestartNeeded = false;
-    std::optional<std::array<double, 3>> StoppedAt;
-    TRestart Restart;
-    TSpindleState Spindle;
-    TSpindleState SpindleBeforeTaken;
-    std::string WorkOffset;
-    const TBasicMachine *Machine = nullptr;
-    TBasicMachine::TParkedMove Move;
-    // What the modal strip showed of the program (the last block handed out).
-    std::array<int32_t, 26> Shown{};
-    bool ShownValid = false;
-};
-
-// The MDI page's blocks start from the control's state as the program left
-// it (its G90/G91, plane, work offset and G92 shift) and from where the tool
-// stands, but none of the program's own blocks run with them.
-void TBaseForm::KeepProgramRun() {
-    if (FProgramUnderway)
-        NoteWhereTheProgramStopped();
-    auto run = std::make_shared<TProgramRun>(*this);
-    run->Groups = FGroups;
-    run->Data = FData;
-    run->Held = FHeld;
-    run->EndMark = FEndMark;
-    run->ProgramEndRead = FProgramEndRead;
-    std::copy(std::begin(FPositionShift), std::end(FPositionShift), run->PositionShift.begin());
-    run->ReadToolKnown = FReadToolKnown;
-    run->ReadToolLength = FReadToolLength;
-    run->SubPrograms = FSubPrograms;
-    run->SubIdentities = FSubIdentities;
-    run->SubIdentityCount = FSubIdentityCount;
-    run->RefusedWorkOffset = FRefusedWorkOffset;
-    run->ProgramBillet = FProgramBillet;
-    run->CurrentLine = FCurrentLine;
-    run->Transform = FTransform;
-    std::copy(std::begin(FReplayPosition), std::end(FReplayPosition), run->ReplayPosition.begin());
-    run->CompiledRecord = FCompiledRecord;
-    run->Underway = FProgramUnderway;
-    run->RestartNeeded = FRestartNeeded;
-    run->StoppedAt = FProgramStoppedAt;
-    run->Restart = FRestart;
-    run->Spindle = FProgramSpindle;
-    run->SpindleBeforeTaken = FSpindleBeforeTaken;
-    if (FWorkOffsets)
-        run->WorkOffset = FWorkOffsets->CurrentMOffset();
-    if (FMachine) {
-        run->Machine = FMachine.get();
-        run->Move = FMachine->ParkInterruptedMove();
-    }
-    std::copy(std::begin(FModalShown), std::end(FModalShown), run->Shown.begin());
-    run->ShownValid = FModalShownValid;
-    FProgramRun = std::move(run);
-    ForgetPassState();
-    FProgramUnderway = false;
-    FRestartNeeded = false;
-    FProgramStoppedAt.reset();
-}
-
-// The program's run as the MDI page found it; what the MDI blocks changed
-// of the control's state goes. Without a kept run (a program opened
-// meanwhile) everything goes, as at a rewind.
-void TBaseForm::GiveBackProgramRun() {
-    std::shared_ptr<TProgramRun> run = std::move(FProgramRun);
-    FMDIStateKept = true;
-    if (!run) {
-        ForgetMDIState();
-        ShowModalData(FGroups); // the strip shows no MDI block's state
+// MDI mode: the program's run is set aside whole, with the machine's offset
+// it runs in, the move a stop interrupted and what the modal strip showed;
+// the MDI blocks run in a run of their own, which starts from the control's
+// state as the program left it (its G90/G91, plane, work offset and G92
+// shift) and from where the tool stands. None of the program's blocks run
+// with them, and none of theirs reaches the program's stages.
+void TBaseForm::BeginMDIVisit(TBasicInput *Source, uint8_t Kind) {
+    if (FMDIRun) {
+        FMDIRun->Source = Source;
+        FMDIRun->SourceKind = Kind;
         return;
     }
-    FMDIStateKept = false;
-    *FABS = run->ABS;
-    *FCalc = run->Calc;
-    *FCutter = run->Cutter;
-    *FOptimise = run->Optimise;
-    *FCircular = run->Circular;
-    FCycle->SetRunState(run->Cycle);
-    FGroups = run->Groups;
-    FData = run->Data;
-    FHeld = run->Held;
-    FEndMark = run->EndMark;
-    FProgramEndRead = run->ProgramEndRead;
-    std::copy(run->PositionShift.begin(), run->PositionShift.end(), FPositionShift);
-    FReadToolKnown = run->ReadToolKnown;
-    FReadToolLength = run->ReadToolLength;
-    FSubPrograms = run->SubPrograms;
-    FSubIdentities = run->SubIdentities;
-    FSubIdentityCount = run->SubIdentityCount;
-    FRefusedWorkOffset = run->RefusedWorkOffset;
-    FProgramBillet = run->ProgramBillet;
-    FCurrentLine = run->CurrentLine;
-    FTransform = run->Transform;
-    FHost.ShowTransformPanels(FTransform);
-    std::copy(run->ReplayPosition.begin(), run->ReplayPosition.end(), FReplayPosition);
-    FCompiledRecord = run->CompiledRecord;
-    FProgramUnderway = run->Underway;
-    FRestartNeeded = run->RestartNeeded;
-    FProgramStoppedAt = run->StoppedAt;
-    // A block search's restart stays armed across the visit, as a stopped
-    // run does: the next Start in automatic runs it.
-    FRestart = run->Restart;
-    FProgramSpindle = run->Spindle;
-    FSpindleBeforeTaken = run->SpindleBeforeTaken;
-    if (FWorkOffsets && !run->WorkOffset.empty() &&
-        FWorkOffsets->CurrentMOffset() != run->WorkOffset)
-        FWorkOffsets->SetCurrentMOffset(run->WorkOffset);
+    if (FProgramRun->Underway)
+        NoteWhereTheProgramStopped();
+    TProgramRun &program = *FProgramRun;
+    program.WorkOffset = FWorkOffsets ? FWorkOffsets->CurrentMOffset() : std::string();
+    program.Machine = FMachine.get();
+    if (FMachine)
+        program.Move = FMachine->ParkInterruptedMove();
+    std::copy(std::begin(FModalShown), std::end(FModalShown), program.Shown.begin());
+    program.ShownValid = FModalShownValid;
+    FMDIRun = MakeRun(Source, Kind);
+    FMDIRun->Groups = program.Groups;
+    std::copy(std::begin(program.PositionShift), std::end(program.PositionShift),
+              FMDIRun->PositionShift);
+    FMDIRun->Transform = program.Transform;
+    FRun = FMDIRun.get();
+}
+
+// The program's run as MDI mode found it; what the MDI blocks changed of the
+// control's state goes with their run.
+void TBaseForm::EndMDIVisit() {
+    if (!FMDIRun)
+        return;
+    // A stop in the MDI blocks is not finished in the program.
+    if (FMachine)
+        FMachine->ForgetInterruptedMove();
+    FMDIRun.reset();
+    FRun = FProgramRun.get();
+    TProgramRun &program = *FProgramRun;
+    FHost.ShowTransformPanels(program.Transform);
+    if (FWorkOffsets && !program.WorkOffset.empty() &&
+        FWorkOffsets->CurrentMOffset() != program.WorkOffset)
+        FWorkOffsets->SetCurrentMOffset(program.WorkOffset);
     ResetWorkShift();
-    if (FMachine && FMachine.get() == run->Machine)
-        FMachine->RestoreInterruptedMove(run->Move);
+    if (FMachine && FMachine.get() == program.Machine)
+        FMachine->RestoreInterruptedMove(program.Move);
+    program.Machine = nullptr;
+    if (std::exchange(program.RewindOnReturn, false)) {
+        ForgetPositionShift();
+        ForgetRunState();
+        ShowModalData(program.Groups); // the strip shows no MDI block's state
+        return;
+    }
     // The Auto page's strip shows the program's modal state as it showed it
     // at the stop, not the last MDI block's (its G91, G00, M30).
-    if (run->ShownValid)
-        ShowModalGroups(run->Shown.data());
+    if (program.ShownValid)
+        ShowModalGroups(program.Shown.data());
     else
-        ShowModalData(FGroups);
+        ShowModalData(program.Groups);
 }
 
 bool TBaseForm::MDIBlocksAreSource() const {
-    return FSourceKind == skMDI || (FFanucMDI && FanucScreenIsSource());
+    return FRun == FMDIRun.get();
 }
 
+// A Fanuc screen reads its MDI memory in MDI mode, its program in the other
+// modes, from the one source.
 void TBaseForm::FollowFanucMDI(TMachineMode Mode) {
-    const bool mdi = Mode == modeMDI && FanucScreenIsSource();
-    if (mdi == FFanucMDI)
+    if (!FanucScreenIsSource())
         return;
-    FFanucMDI = mdi;
-    if (mdi)
-        KeepProgramRun();
+    if (Mode == modeMDI)
+        BeginMDIVisit(FProgramRun->Source, FProgramRun->SourceKind);
     else
-        GiveBackProgramRun();
+        EndMDIVisit();
 }
 
 void TBaseForm::NeedProgramRestart() {
-    if (FProgramUnderway)
-        FRestartNeeded = true;
-    if (FProgramRun && FProgramRun->Underway)
+    if (FProgramRun->Underway)
         FProgramRun->RestartNeeded = true;
 }
 
 void TBaseForm::NoteWhereTheProgramStopped() {
-    if (!FProgramUnderway || FRunState != csStopped || FProgramStoppedAt || !FMachine)
+    TProgramRun &program = *FProgramRun;
+    if (!program.Underway || FRunState != csStopped || program.StoppedAt || !FMachine)
         return;
     TXYZ at;
     FMachine->GetMachinePosition(at);
     if (at.X == NoSteps)
         return;
-    FProgramStoppedAt = std::array<double, 3>{double(at.X), double(at.Y), double(at.Z)};
+    program.StoppedAt = std::array<double, 3>{double(at.X), double(at.Y), double(at.Z)};
 }
 
 // Half a step either way is the same place.
 bool TBaseForm::ToolLeftTheProgram() const {
-    if (!FProgramStoppedAt || !FMachine)
+    const auto &stoppedAt = FProgramRun->StoppedAt;
+    if (!stoppedAt || !FMachine)
         return false;
     TXYZ at;
     FMachine->GetMachinePosition(at);
     const double now[3] = {double(at.X), double(at.Y), double(at.Z)};
     for (int axis = 0; axis < 3; ++axis)
-        if (std::fabs(now[axis] - (*FProgramStoppedAt)[axis]) > 0.5)
+        if (std::fabs(now[axis] - (*stoppedAt)[axis]) > 0.5)
             return true;
     return false;
 }
@@ -217,20 +135,20 @@ bool TBaseForm::ToolLeftTheProgram() const {
 // above all) is measured from there. A Block Search restart is the way back
 // into the program from anywhere else; so is a Rewind.
 bool TBaseForm::RefuseProgramStart() {
-    if (MDIBlocksAreSource() || !FProgramUnderway)
+    if (MDIBlocksAreSource() || !FRun->Underway)
         return false;
     // A restart whose approach has not begun comes to the target's start
     // from wherever the tool stands (after a jog, MDI blocks or a homing)
     // with the searched tool.
     const bool searching = FHost.ButtonDown(TMainButton::BlockSearch);
-    if (searching || (FRestart.Armed && !FRestart.Planned)) {
-        FRestartNeeded = false;
-        FProgramStoppedAt.reset();
+    if (searching || (FRun->Restart.Armed && !FRun->Restart.Planned)) {
+        FRun->RestartNeeded = false;
+        FRun->StoppedAt.reset();
     }
     if (searching)
         return false;
     std::string why;
-    if (FRestartNeeded)
+    if (FRun->RestartNeeded)
         why = "The program cannot go on from where it stopped after an emergency stop or a "
               "homing.";
     else if (ToolLeftTheProgram())
@@ -255,7 +173,7 @@ bool TBaseForm::RefuseResume() {
 }
 
 bool TBaseForm::RefuseEmptyProgram() {
-    auto *editor = dynamic_cast<TEditorInput *>(FSource);
+    auto *editor = dynamic_cast<TEditorInput *>(FRun->Source);
     if (MDIBlocksAreSource() || !editor || !editor->ProgramEmpty())
         return false;
     ShowMessage(Mess().Translate("There is no program to run: the editor is empty."));
@@ -263,7 +181,7 @@ bool TBaseForm::RefuseEmptyProgram() {
 }
 
 bool TBaseForm::ProgramChangedWhereRead() const {
-    auto *editor = dynamic_cast<TEditorInput *>(FSource);
+    auto *editor = dynamic_cast<TEditorInput *>(FRun->Source);
     return editor && editor->ChangedWhereRead();
 }
 
@@ -274,7 +192,7 @@ void TBaseForm::TellProgramEdited() {
 }
 
 bool TBaseForm::RunHeld() const {
-    return FRunState != csStopped || FProgramUnderway || (FProgramRun && FProgramRun->Underway);
+    return FRunState != csStopped || FProgramRun->Underway;
 }
 
 bool TBaseForm::RefusedWhileHeld(const std::string &Command, bool ToolingChange)
@@ -291,9 +209,9 @@ bool TBaseForm::RefusedWhileHeld(const std::string &Command, bool ToolingChange)
 }
 
 void TBaseForm::ForgetProgramStop() {
-    FProgramUnderway = false;
-    FRestartNeeded = false;
-    FProgramStoppedAt.reset();
+    FRun->Underway = false;
+    FRun->RestartNeeded = false;
+    FRun->StoppedAt.reset();
 }
 
 } // namespace orv

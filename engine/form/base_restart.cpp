@@ -53,7 +53,7 @@ void TBaseForm::BlockSearchLineSelected(TObject *, int SelectedLine)
     auto *search = dynamic_cast<TBlockSearchOutput *>(FOutputs[slotBlockSearch].get());
     if (!search)
         return;
-    auto *editor = dynamic_cast<TEditorInput *>(FSource);
+    auto *editor = dynamic_cast<TEditorInput *>(FRun->Source);
     search->SetTarget(SelectedLine, editor ? editor->SelectedLevel() : 0);
 }
 
@@ -61,49 +61,55 @@ void TBaseForm::BlockSearchLineSelected(TObject *, int SelectedLine)
 // out after the approach.
 void TBaseForm::BlockSearchReached(TObject *Sender)
 {
-    if (FSource)
-        FSource->HiliteLine(FData.InputPosition, FData.Level);
+    if (FRun->Source)
+        FRun->Source->HiliteLine(FRun->Data.InputPosition, FRun->Data.Level);
     auto *search = dynamic_cast<TBlockSearchOutput *>(Sender);
     if (!search)
         return;
-    FRestart = TRestart();
-    FRestart.Armed = true;
-    FRestart.Tool = search->ChangedTool();
+    FRun->Restart = TRestart();
+    FRun->Restart.Armed = true;
+    FRun->Restart.Tool = search->ChangedTool();
     for (int axis = 0; axis < 3; ++axis) {
-        FRestart.Start[axis] = search->StartPoint(axis);
-        FRestart.StartKnown[axis] = search->StartKnown(axis);
+        FRun->Restart.Start[axis] = search->StartPoint(axis);
+        FRun->Restart.StartKnown[axis] = search->StartKnown(axis);
     }
-    FRestart.StartLength = search->StartToolLength();
-    FRestart.LowestRapidKnown = search->LowestRapid(FRestart.LowestRapid);
-    FRestart.Feed = search->StartFeed() > 0 ? search->StartFeed() : FMachineData->Home.Feed;
+    FRun->Restart.StartLength = search->StartToolLength();
+    FRun->Restart.LowestRapidKnown = search->LowestRapid(FRun->Restart.LowestRapid);
+    // A feed at or below the machine's least rate is the one the engine
+    // gives a program that set none: the approach then comes down at the
+    // machine's home feed, never at that crawl.
+    const double feed = search->StartFeed();
+    FRun->Restart.Feed = feed > FMachineData->Feed.MinimumRate && feed > 0
+                             ? feed
+                             : FMachineData->Home.Feed;
 }
 
 // The search passed "M06 T<Tool>": the blocks read from there on are
 // compensated and placed for that tool, not the spindle's.
 void TBaseForm::FollowSearchedTool(int Tool)
 {
-    if (!FCutter || !FTooling)
+    if (!FRun->Cutter || !FTooling)
         return;
     TTool_data data;
     FTooling->GetToolData(Tool, data);
-    FCutter->SearchedTool = Tool;
-    FCutter->SearchedDiameter = data.Diameter;
+    FRun->Cutter->SearchedTool = Tool;
+    FRun->Cutter->SearchedDiameter = data.Diameter;
     if (data.Diameter >= 0)
-        FSearchedLength = data.LengthOffset;
+        FRun->SearchedLength = data.LengthOffset;
 }
 
 void TBaseForm::ForgetSearchedTool()
 {
-    if (FCutter)
-        FCutter->SearchedTool = 0;
+    if (FRun->Cutter)
+        FRun->Cutter->SearchedTool = 0;
 }
 
 // The length offset (mm) of the tool the program has in at the block the
 // search reads: the spindle's until the search passes a change.
 double TBaseForm::SearchedToolLength() const
 {
-    if (FCutter && FCutter->SearchedTool > 0)
-        return FSearchedLength;
+    if (FRun->Cutter && FRun->Cutter->SearchedTool > 0)
+        return FRun->SearchedLength;
     return FConvertor ? (double)FConvertor->ToolLength : 0;
 }
 
@@ -131,17 +137,17 @@ bool TBaseForm::Searching() const
 // refused or cancelled tool change asks again at the next Start).
 bool TBaseForm::RestartOnMachine()
 {
-    if (FRestart.Tool > 0) {
+    if (FRun->Restart.Tool > 0) {
         TCNC_data change;
         change.MCode = 6;
-        change.Tool = FRestart.Tool;
-        change.LineNumber = FData.LineNumber;
+        change.Tool = FRun->Restart.Tool;
+        change.LineNumber = FRun->Data.LineNumber;
         if (!ChangeToolForRun(change)) {
             CycleStop();
             return false;
         }
-        FRestart.Tool = 0;
-        FReadToolKnown = false; // the blocks read on follow the new tool's length
+        FRun->Restart.Tool = 0;
+        FRun->ReadToolKnown = false; // the blocks read on follow the new tool's length
     }
     // The spindle and coolant come on with the right tool in, before the
     // tool moves towards the work.
@@ -149,13 +155,13 @@ bool TBaseForm::RestartOnMachine()
         CycleStop();
         return false;
     }
-    if (!FRestart.Planned)
+    if (!FRun->Restart.Planned)
         PlanRestartApproach();
-    if (!FRestart.Moves.empty()) {
+    if (!FRun->Restart.Moves.empty()) {
         HandRestartMove();
         return false;
     }
-    FRestart = TRestart();
+    FRun->Restart = TRestart();
     return true;
 }
 
@@ -164,8 +170,8 @@ bool TBaseForm::RestartOnMachine()
 // height: the approach comes down only as far as the travel allows.
 void TBaseForm::PlanRestartApproach()
 {
-    FRestart.Planned = true;
-    FRestart.Moves.clear();
+    FRun->Restart.Planned = true;
+    FRun->Restart.Moves.clear();
     const TXYZ now = FMachine->WorkPosition();
     TXYZ reference{FMachineData->Home.X, FMachineData->Home.Y, FMachineData->Home.Z};
     if (FConvertor)
@@ -177,12 +183,12 @@ void TBaseForm::PlanRestartApproach()
     const double safe = std::max(here[2], (double)reference.Z);
     double to[3];
     for (int axis = 0; axis < 3; ++axis)
-        to[axis] = FRestart.StartKnown[axis] ? FRestart.Start[axis] - frame[axis] : here[axis];
-    if (FRestart.StartKnown[2])
-        to[2] += FRestart.StartLength - length;
+        to[axis] = FRun->Restart.StartKnown[axis] ? FRun->Restart.Start[axis] - frame[axis] : here[axis];
+    if (FRun->Restart.StartKnown[2])
+        to[2] += FRun->Restart.StartLength - length;
     to[2] = std::min(to[2], safe);
     // Without a rapid height before the target the whole way down is fed.
-    double clear = FRestart.LowestRapidKnown ? FRestart.LowestRapid - frame[2] : safe;
+    double clear = FRun->Restart.LowestRapidKnown ? FRun->Restart.LowestRapid - frame[2] : safe;
     clear = std::min(safe, std::max(clear, to[2]));
     const double up[3] = {here[0], here[1], safe};
     const double across[3] = {to[0], to[1], safe};
@@ -206,21 +212,21 @@ void TBaseForm::AddRestartMove(int Motion, const double To[3])
     move.Y = To[1];
     move.Z = To[2];
     if (Motion == 1)
-        move.Feed = FRestart.Feed;
-    move.Plane = FData.Plane;
+        move.Feed = FRun->Restart.Feed;
+    move.Plane = FRun->Data.Plane;
     move.LookAhead = false;
-    move.LineNumber = FData.LineNumber;
-    move.InputPosition = FData.InputPosition;
-    move.Level = FData.Level;
-    FRestart.Moves.push_back(move);
+    move.LineNumber = FRun->Data.LineNumber;
+    move.InputPosition = FRun->Data.InputPosition;
+    move.Level = FRun->Data.Level;
+    FRun->Restart.Moves.push_back(move);
 }
 
 // The next approach move to the machine alone; the outputs wait for the
 // target record with the machine.
 void TBaseForm::HandRestartMove()
 {
-    const TCNC_data move = FRestart.Moves.front();
-    FRestart.Moves.erase(FRestart.Moves.begin());
+    const TCNC_data move = FRun->Restart.Moves.front();
+    FRun->Restart.Moves.erase(FRun->Restart.Moves.begin());
     for (int c = 0; c < ConsumerCount; ++c)
         FWaiting[c] = c != cnMachineLink && ConsumerExpected(c);
     TMachineCall call(*this);
@@ -228,7 +234,7 @@ void TBaseForm::HandRestartMove()
     // A move the machine refused (beyond its travel) stopped the run: the
     // next Start plans again from where the tool is then.
     if (FRunState == csStopped)
-        FRestart.Planned = false;
+        FRun->Restart.Planned = false;
 }
 
 } // namespace orv

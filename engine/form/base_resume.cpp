@@ -33,14 +33,14 @@ std::string Translate(const std::string &Text) {
 void TBaseForm::FollowProgramSpindle() {
     if (MDIBlocksAreSource())
         return;
-    FSpindleBeforeTaken = FProgramSpindle;
-    FProgramSpindle.Follow(FData, FBlockSkip);
+    FRun->SpindleBeforeTaken = FRun->Spindle;
+    FRun->Spindle.Follow(FRun->Data, FBlockSkip);
 }
 
 // The record held for the machine has not run yet: the state is the one
 // before it. Otherwise every record taken has reached the machine.
 TSpindleState TBaseForm::ProgramSpindleAtNextBlock() const {
-    return FHeld.Held && FHeld.Machine ? FSpindleBeforeTaken : FProgramSpindle;
+    return FRun->Held.Held && FRun->Held.Machine ? FRun->SpindleBeforeTaken : FRun->Spindle;
 }
 
 // True when the machine has (or has now been given) the program's spindle
@@ -76,10 +76,10 @@ void TBaseForm::HandStateRecords(std::vector<TCNC_data> Records) {
     machine->OnBlockDone = nullptr;
     const TBasicMachine::TParkedMove parked = machine->ParkInterruptedMove();
     for (TCNC_data &record : Records) {
-        record.Plane = FData.Plane;
-        record.LineNumber = FData.LineNumber;
-        record.InputPosition = FData.InputPosition;
-        record.Level = FData.Level;
+        record.Plane = FRun->Data.Plane;
+        record.LineNumber = FRun->Data.LineNumber;
+        record.InputPosition = FRun->Data.InputPosition;
+        record.Level = FRun->Data.Level;
         machine->ProcessCNCData(record);
         if (FMachine.get() != machine)
             return; // the machine went while its answer was awaited
@@ -95,8 +95,8 @@ void TBaseForm::HandStateRecords(std::vector<TCNC_data> Records) {
 // Asked at the first Start after a rewind (or a program opened) when the
 // run would begin at the caret's line below the first; No starts nothing.
 bool TBaseForm::RefuseStartBelowTop() {
-    auto *editor = dynamic_cast<TEditorInput *>(FSource);
-    if (!editor || MDIBlocksAreSource() || FProgramUnderway || FRestart.Armed || Searching() ||
+    auto *editor = dynamic_cast<TEditorInput *>(FRun->Source);
+    if (!editor || MDIBlocksAreSource() || FRun->Underway || FRun->Restart.Armed || Searching() ||
         !MachineInRunMode())
         return false;
     const int line = editor->CaretStartLine();

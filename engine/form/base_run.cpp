@@ -77,8 +77,8 @@ void TBaseForm::SetCycleState(TCycleState State)
         output->SetCycleState(State);
         output->SingleStep = FSingleStep;
     }
-    if (FSource)
-        FSource->SetCycleState(State);
+    if (FRun->Source)
+        FRun->Source->SetCycleState(State);
     if (FWorkOffsets)
         FWorkOffsets->SetCycleState(State);
     SendPanelEvent(evCycleState, State, false);
@@ -145,10 +145,10 @@ void TBaseForm::CycleStart()
         return;
     // A stopped program goes on: the machine gets the program's spindle and
     // coolant before it moves (a restart gives them after its tool change).
-    const bool resuming = FProgramUnderway && !MDIBlocksAreSource() && !FRestart.Armed;
+    const bool resuming = FRun->Underway && !MDIBlocksAreSource() && !FRun->Restart.Armed;
     if (!MDIBlocksAreSource()) {
-        FProgramUnderway = true;
-        FProgramStoppedAt.reset();
+        FRun->Underway = true;
+        FRun->StoppedAt.reset();
     }
     FResumePending = false;
     // The screen saver is saved once, as the run leaves the stopped state,
@@ -159,13 +159,13 @@ void TBaseForm::CycleStart()
     // chain has read ahead (the cutter compensation's look-ahead, the
     // optimiser's window, the rest of a block in the move queue) are the
     // program's next ones. A rewind or a new program forgets them.
-    FCalc->Stopped = false;
-    FOptimise->Stopped = false;
-    FCutter->Stopped = false;
+    FRun->Calc->Stopped = false;
+    FRun->Optimise->Stopped = false;
+    FRun->Cutter->Stopped = false;
     ClearWaiting();
     SetCycleState(csRunning);
-    FEndMark = 0;
-    StandWhereTheToolIs();
+    FRun->EndMark = 0;
+    StandWhereTheToolIs(!resuming && !FRun->Restart.Armed && !MDIBlocksAreSource());
     if (machineRuns && resuming && !GiveProgramSpindle()) {
         CycleStop();
         return;
@@ -175,25 +175,53 @@ void TBaseForm::CycleStart()
     if (machineRuns)
         MachineClick();
     else if (!Searching())
-        FRestart = TRestart(); // the run goes on without the machine
+        FRun->Restart = TRestart(); // the run goes on without the machine
     StartOutputs();
 }
 
-// A control runs each MDI block from where the tool stands (after another
-// program, a jog, a rewind, a G92 or a change of work offset), never from
-// the program's zero: in MDI mode (the panel's MDI page, a Fanuc screen's
-// MDI) the chain starts from the machine's position.
-void TBaseForm::StandWhereTheToolIs()
+// A control runs every program and every MDI block from where the tool
+// stands (after a homing, MDI blocks, a jog, another program), never from
+// the program's zero: an incremental first move (G91 G00 Z-5.) goes on from
+// there, and the intermediate point of G91 G28 Z0 is the tool's own place.
+// In MDI mode (the panel's MDI page, a Fanuc screen's MDI) every Start
+// stands there; a program only as its pass begins at its first block (a
+// start after a stop goes on from the blocks read ahead, a restart from
+// the block search's target).
+void TBaseForm::StandWhereTheToolIs(bool PassBegins)
 {
-    if (!FMachine || FMachine->Mode != modeMDI || FMachine->HasInterruptedMove() || FHeld.Held ||
-        FCalc->QueueCount() > 0)
+    const bool mdi = FMachine && FMachine->Mode == modeMDI;
+    if ((!mdi && !PassBegins) || (FMachine && FMachine->HasInterruptedMove()) ||
+        FRun->Held.Held || FRun->Calc->QueueCount() > 0)
         return;
+    const std::optional<TToolEnd> where = WhereTheToolStands();
+    if (PassBegins) {
+        const TToolEnd at = where.value_or(TToolEnd{});
+        const double start[3] = {at.X, at.Y, at.Z};
+        std::copy(start, start + 3, FRun->ReplayStart);
+        std::copy(start, start + 3, FRun->ReplayPosition);
+    }
+    if (!where)
+        return; // nothing known: the program's zero, as the stages stand
+    const TToolEnd shift{FRun->PositionShift[0], FRun->PositionShift[1], FRun->PositionShift[2]};
+    FRun->ABS->StandAt(*where, shift);
+    FRun->Calc->StandAt(*where);
+    FRun->Cycle->StandAt(*where);
+    FRun->ReadToolKnown = false; // the position is the tool's in the spindle now
+    // A pass from its first block: the outputs draw its first move from
+    // there (the billet is not placed yet, so its frame is the program's).
+    if (PassBegins && !FBilletFramed) {
+        FToolOnBillet[0] = where->X;
+        FToolOnBillet[1] = where->Y;
+        FToolOnBillet[2] = where->Z;
+    }
+}
+
+std::optional<TToolEnd> TBaseForm::WhereTheToolStands()
+{
+    if (!FMachine || !FMachine->IsHomed())
+        return std::nullopt;
     const TXYZ work = FMachine->WorkPosition();
-    const TToolEnd where{(double)work.X, (double)work.Y, (double)work.Z};
-    const TToolEnd shift{FPositionShift[0], FPositionShift[1], FPositionShift[2]};
-    FABS->StandAt(where, shift);
-    FCalc->StandAt(where);
-    FReadToolKnown = false; // the position is the tool's in the spindle now
+    return TToolEnd{(double)work.X, (double)work.Y, (double)work.Z};
 }
 
 // Starts the outputs in slot order; their first requests only mark them as
@@ -327,12 +355,12 @@ void TBaseForm::StopAll()
         FMachine->OnBlockDone = nullptr;
         FMachine->Stop();
     }
-    if (FCutter)
-        FCutter->Stopped = true;
-    if (FOptimise)
-        FOptimise->Stopped = true;
-    if (FCalc)
-        FCalc->Stopped = true;
+    if (FRun->Cutter)
+        FRun->Cutter->Stopped = true;
+    if (FRun->Optimise)
+        FRun->Optimise->Stopped = true;
+    if (FRun->Calc)
+        FRun->Calc->Stopped = true;
     for (auto &output : FOutputs)
         if (output)
             output->Stop();
@@ -343,13 +371,13 @@ void TBaseForm::CycleStop()
     RestoreScreenSaver();
     StopAll();
     SetCycleState(csStopped);
-    if (FCalc)
-        FCalc->Stopped = true;
+    if (FRun->Calc)
+        FRun->Calc->Stopped = true;
     for (auto &output : FOutputs)
         if (output)
             output->Stopped = true;
-    if (FSource)
-        FSource->HideExpanded();
+    if (FRun->Source)
+        FRun->Source->HideExpanded();
     DDEIdle();
 }
 
@@ -363,7 +391,7 @@ void TBaseForm::CycleRewind()
 // What G92 blocks set goes from the engine and from the machine's shift.
 void TBaseForm::ForgetPositionShift()
 {
-    for (double &axis : FPositionShift)
+    for (double &axis : FRun->PositionShift)
         axis = 0;
     ResetWorkShift();
 }
@@ -371,11 +399,11 @@ void TBaseForm::ForgetPositionShift()
 // The run stops, and the source and the outputs start again from the top.
 void TBaseForm::StopAndRewindReading()
 {
-    FCurrentLine = -1;
+    FRun->CurrentLine = -1;
     CycleStop();
     DDEBusy();
-    if (FSource)
-        FSource->Rewind();
+    if (FRun->Source)
+        FRun->Source->Rewind();
     for (int slot = SlotCount - 1; slot >= 0; --slot)
         if (FOutputs[slot])
             FOutputs[slot]->Rewind();
@@ -386,22 +414,12 @@ void TBaseForm::StopAndRewindReading()
 // The MDI blocks ran to their end: the next Start reads the memo from its
 // first line again, while the control keeps its modal state (G90/G91, the
 // plane, the feed), the G92 shift and the work offset as they stand, as a
-// control in MDI mode does. Leaving the MDI page forgets them as a rewind
-// does, so a program starts as it always has.
+// control in MDI mode does. Leaving MDI mode forgets them with the MDI
+// blocks' run, so a program starts as it always has.
 void TBaseForm::EndMDIPass()
 {
     StopAndRewindReading();
     ForgetPassState();
-    FMDIStateKept = true;
-}
-
-// What the MDI blocks kept of the control's state goes, as at a rewind.
-void TBaseForm::ForgetMDIState()
-{
-    if (!FMDIStateKept)
-        return;
-    ForgetPositionShift();
-    ForgetRunState();
 }
 
 // What a pass through the source leaves besides the control's state: the
@@ -409,15 +427,15 @@ void TBaseForm::ForgetMDIState()
 // the blocks read ahead.
 void TBaseForm::ForgetPassState()
 {
-    FProgramEndRead = false;
+    FRun->ProgramEndRead = false;
     ForgetRefusedChanges();
     ForgetProgramBillet();
-    FSubPrograms.clear();
-    FSubIdentityCount = 0;
-    for (double &axis : FReplayPosition)
+    FRun->SubPrograms.clear();
+    FRun->SubIdentityCount = 0;
+    for (double &axis : FRun->ReplayPosition)
         axis = 0;
-    FReadToolKnown = false;
-    FRestart = TRestart();
+    FRun->ReadToolKnown = false;
+    FRun->Restart = TRestart();
     ForgetSearchedTool();
     ForgetReadAhead();
 }
@@ -427,7 +445,6 @@ void TBaseForm::ForgetPassState()
 // start begins at a program's first line as a first run does.
 void TBaseForm::ForgetRunState()
 {
-    FMDIStateKept = false;
     FBilletFramed = false;
     FBilletPlaced = false;
     FReferenceAxes = 0;
@@ -435,39 +452,39 @@ void TBaseForm::ForgetRunState()
         axis = NoValue;
     ForgetProgramStop();
     ForgetPassState();
-    FProgramSpindle = FSpindleBeforeTaken = TSpindleState();
+    FRun->Spindle = FRun->SpindleBeforeTaken = TSpindleState();
     if (FResetOnRewind) {
         for (int g = 0; g < RewoundGroupCount; ++g)
-            FGroups.Groups[g] = StartModalGroups[g];
+            FRun->Groups.Groups[g] = StartModalGroups[g];
         for (int g : {gMirror, gRotation, gPolar})
-            FGroups.Groups[g] = StartModalGroups[g];
-        FGroups.Groups[gUnits] = FInch ? 20 : 21;
-        FGroups.Words[wF] = 0;
-        FTransform = TTransformPanels();
-        FHost.ShowTransformPanels(FTransform);
+            FRun->Groups.Groups[g] = StartModalGroups[g];
+        FRun->Groups.Groups[gUnits] = FInch ? 20 : 21;
+        FRun->Groups.Words[wF] = 0;
+        FRun->Transform = TTransformPanels();
+        FHost.ShowTransformPanels(FRun->Transform);
     }
     // The stages forget their remembered positions, so a second run of an
     // incremental program starts where the first one did. The shared block
     // keeps the last axis words too: the first block of the new run would
     // hand them back to the absolute stage.
     for (int axis : {wX, wY, wZ, wA, wB, wC})
-        FGroups.Words[axis] = 0;
-    FABS->Rewind();
-    FCalc->Rewind();
+        FRun->Groups.Words[axis] = 0;
+    FRun->ABS->Rewind();
+    FRun->Calc->Rewind();
 }
 
 void TBaseForm::ForgetReadAhead()
 {
-    FHeld = THeldRecord();
+    FRun->Held = THeldRecord();
     if (FMachine)
         FMachine->ForgetInterruptedMove();
-    FCalc->ClearQueue();
-    FOptimise->ResetCount();
-    FCutter->Primed = false;
-    FCircular->ClearPending();
-    FCycle->ClearPending();
-    FLineSteps.clear();
-    FLineStep = 0;
+    FRun->Calc->ClearQueue();
+    FRun->Optimise->ResetCount();
+    FRun->Cutter->Primed = false;
+    FRun->Circular->ClearPending();
+    FRun->Cycle->ClearPending();
+    FRun->LineSteps.clear();
+    FRun->LineStep = 0;
 }
 
 void TBaseForm::SetSingleStep(bool On)
@@ -485,8 +502,9 @@ void TBaseForm::SetBlockSkip(bool On)
             output->BlockSkip = On;
     if (FParser)
         FParser->BlockSkip = On;
-    if (FABS)
-        FABS->BlockSkip = On;
+    for (TProgramRun *run : {FProgramRun.get(), FMDIRun.get()})
+        if (run && run->ABS)
+            run->ABS->BlockSkip = On;
     if (FMachine)
         FMachine->BlockSkip = On;
     if (FPanel)
@@ -697,8 +715,8 @@ void TBaseForm::ShowQueuedRunState()
 {
     if (FLinePending) {
         FLinePending = false;
-        if (FSource)
-            FSource->HiliteLine(FPendingPosition, FPendingLevel);
+        if (FRun->Source)
+            FRun->Source->HiliteLine(FPendingPosition, FPendingLevel);
     }
     if (FModalPending) {
         FModalPending = false;
@@ -708,13 +726,13 @@ void TBaseForm::ShowQueuedRunState()
 
 void TBaseForm::HandOut()
 {
-    if (FHeld.Held && !HeldOwedToAnyone())
-        FHeld = THeldRecord();
-    if (FHeld.Held)
+    if (FRun->Held.Held && !HeldOwedToAnyone())
+        FRun->Held = THeldRecord();
+    if (FRun->Held.Held)
         MarkWaitingNotOwed(); // they have it: they wait for the next one
     else if (!TakeHeldMove())
         return;
-    const bool isEnd = FData.Motion == EndOfProgramCode;
+    const bool isEnd = FRun->Data.Motion == EndOfProgramCode;
     if (FRunState == csStopped && !isEnd)
         return; // kept for the next start
     if (FRunState == csPaused) {
@@ -725,42 +743,44 @@ void TBaseForm::HandOut()
         FResumePending = true;
         return;
     }
-    bool compiledM30 = FSourceKind == skCompiled && RecordInt(FCompiledRecord, xnc::MCode) == 30;
-    if (FData.MCode == 30 || compiledM30 || isEnd)
-        FEndMark = 30;
-    if (!FHeld.EventsShown) {
-        FHeld.EventsShown = true;
-        ShowBlockEvents(FData);
+    bool compiledM30 = FRun->SourceKind == skCompiled && RecordInt(FRun->CompiledRecord, xnc::MCode) == 30;
+    if (FRun->Data.MCode == 30 || compiledM30 || isEnd)
+        FRun->EndMark = 30;
+    if (!FRun->Held.EventsShown) {
+        FRun->Held.EventsShown = true;
+        ShowBlockEvents(FRun->Data);
         // An event that stopped the run (a work offset refused) holds the
         // block: it runs at no offset it did not select, and the next start
         // shows its events again.
         if (FRunState == csStopped && !isEnd) {
-            FHeld.EventsShown = false;
+            FRun->Held.EventsShown = false;
             return;
         }
     }
-    if (!FHeld.ToolReady) {
+    if (!FRun->Held.ToolReady) {
         // A tool change refused or cancelled: the block is not done, and
         // the next start asks for its tool again.
-        if (!ChangeToolForRun(FData)) {
+        if (!ChangeToolForRun(FRun->Data)) {
             CycleStop();
             return;
         }
-        FHeld.ToolReady = true;
+        if (RefuseCutWithoutTool(FRun->Data))
+            return;
+        FRun->Held.ToolReady = true;
     }
     FrameHeldMove();
     FrameSearchedMove();
-    if (FRestart.Armed && FMachineInRun && FHeld.Machine && !isEnd && !RestartOnMachine())
+    if (FRun->Restart.Armed && FMachineInRun && FRun->Held.Machine && !isEnd && !RestartOnMachine())
         return;
     HandToOutputs(isEnd);
     HandToMachine(isEnd);
-    if (FHeld.Machine)
+    if (FRun->Held.Machine)
         return; // a stop came while the outputs had it
-    for (bool owed : FHeld.Outputs)
+    for (bool owed : FRun->Held.Outputs)
         if (owed)
             return;
-    FHeld = THeldRecord();
-    AfterHandOut(FEndMark);
+    FRun->Held = THeldRecord();
+    AfterHandOut(FRun->EndMark);
 }
 
 // Takes the next move and holds it for every output and the machine; in
@@ -770,15 +790,15 @@ bool TBaseForm::TakeHeldMove()
 {
     if (!TakeNextMove())
         return false;
-    FHeld = THeldRecord();
-    FHeld.Held = true;
-    FHeld.Source = FSource;
+    FRun->Held = THeldRecord();
+    FRun->Held.Held = true;
+    FRun->Held.Source = FRun->Source;
     for (int slot = 0; slot < SlotCount; ++slot)
-        FHeld.Outputs[slot] = FOutputs[slot] != nullptr;
-    FHeld.Machine = true;
+        FRun->Held.Outputs[slot] = FOutputs[slot] != nullptr;
+    FRun->Held.Machine = true;
     FollowProgramSpindle();
-    if (FData.Motion == -4 || FData.Motion == -5) {
-        SetSingleStep(FData.Motion == -4);
+    if (FRun->Data.Motion == -4 || FRun->Data.Motion == -5) {
+        SetSingleStep(FRun->Data.Motion == -4);
         FHost.ShowExecuteMode(FSingleStep);
     }
     // Single block: the move waits in the paused state for the next start.
@@ -792,12 +812,12 @@ bool TBaseForm::TakeHeldMove()
 // the run; a source changed meanwhile has other moves.
 bool TBaseForm::HeldOwedToAnyone() const
 {
-    if (FHeld.Source != FSource)
+    if (FRun->Held.Source != FRun->Source)
         return false;
     for (int slot = 0; slot < SlotCount; ++slot)
-        if (FHeld.Outputs[slot] && FOutputs[slot])
+        if (FRun->Held.Outputs[slot] && FOutputs[slot])
             return true;
-    return FHeld.Machine && FMachineInRun && MachineInRunMode();
+    return FRun->Held.Machine && FMachineInRun && MachineInRunMode();
 }
 
 void TBaseForm::MarkWaitingNotOwed()
@@ -805,15 +825,15 @@ void TBaseForm::MarkWaitingNotOwed()
     static const int bySlot[SlotCount] = {cn2D, cnSimulation, cnCompiled,
                                           cnPost, cnOpenGL,     cnBlockSearch};
     for (int slot = 0; slot < SlotCount; ++slot)
-        if (!FHeld.Outputs[slot] && ConsumerExpected(bySlot[slot]))
+        if (!FRun->Held.Outputs[slot] && ConsumerExpected(bySlot[slot]))
             FWaiting[bySlot[slot]] = true;
-    if (!FHeld.Machine && ConsumerExpected(cnMachineLink))
+    if (!FRun->Held.Machine && ConsumerExpected(cnMachineLink))
         FWaiting[cnMachineLink] = true;
 }
 
 bool TBaseForm::TakeNextMove()
 {
-    switch (FSourceKind) {
+    switch (FRun->SourceKind) {
     case skCompiled:
         return TakeCompiledMove();
     case skFile:
@@ -827,12 +847,12 @@ bool TBaseForm::TakeNextMove()
     default:
         throw EBaseError(Translate("NextNotify Input Type not supported"));
     }
-    bool delivered = FCalc->GetNextData(FData);
+    bool delivered = FRun->Calc->GetNextData(FRun->Data);
     if (delivered || FRunState == csStopped) {
         bool searching = FHost.ButtonDown(TMainButton::BlockSearch);
-        if (!searching && FSource)
-            QueueRunLine(FData.InputPosition, FData.Level);
-        FCurrentLine = FData.LineNumber;
+        if (!searching && FRun->Source)
+            QueueRunLine(FRun->Data.InputPosition, FRun->Data.Level);
+        FRun->CurrentLine = FRun->Data.LineNumber;
     }
     // The record's screen state: at once when a frame has passed, else
     // with the frame; a stopped run shows it now.
@@ -841,7 +861,7 @@ bool TBaseForm::TakeNextMove()
     else
         ShowRunDisplay();
     if (!delivered && FRunState != csStopped) {
-        FData.Motion = EndOfProgramCode;
+        FRun->Data.Motion = EndOfProgramCode;
         SetCycleState(csStopped);
         return true;
     }
@@ -853,17 +873,18 @@ bool TBaseForm::TakeCompiledMove()
     // Without a source the run ends here; the compiled source gives the end
     // record itself when it has no more (or a bad one, which it reports).
     // A record of M30 or M02 ends the program as it does in the text.
-    if (FSource && !FProgramEndRead) {
-        FSource->ReadRecord(FCompiledRecord);
+    if (FRun->Source && !FRun->ProgramEndRead) {
+        FRun->Source->ReadRecord(FRun->CompiledRecord);
+        MoveStartAxes(FRun->CompiledRecord, FRun->ReplayStart);
     } else {
-        SetRecordInt(FCompiledRecord, xnc::Motion, EndOfProgramCode);
-        SetRecordInt(FCompiledRecord, xnc::MCode, NoMoveCode);
+        SetRecordInt(FRun->CompiledRecord, xnc::Motion, EndOfProgramCode);
+        SetRecordInt(FRun->CompiledRecord, xnc::MCode, NoMoveCode);
     }
-    CopyCompiledRecord(FCompiledRecord, FData);
-    if (FData.MCode == 30 || FData.MCode == 2)
-        FProgramEndRead = true;
+    CopyCompiledRecord(FRun->CompiledRecord, FRun->Data);
+    if (FRun->Data.MCode == 30 || FRun->Data.MCode == 2)
+        FRun->ProgramEndRead = true;
     ReplayArcShape();
-    if (FData.Motion == EndOfProgramCode)
+    if (FRun->Data.Motion == EndOfProgramCode)
         SetCycleState(csStopped);
     return true;
 }
@@ -899,31 +920,31 @@ bool ReplayedMove(const TCompiledRecord &Rec, const double Start[3], double End[
 
 void TBaseForm::ReplayArcShape()
 {
-    int32_t motion = FData.Motion;
+    int32_t motion = FRun->Data.Motion;
     bool isArc = motion == 2 || motion == 3;
     if (!isArc) {
         // As the move calculator gives them: no arc data on other records.
-        FData.Sweep = 0;
-        FData.Radius = 0;
+        FRun->Data.Sweep = 0;
+        FRun->Data.Radius = 0;
     }
     double end[3], centre[3];
     TArcShape shape;
-    if (!ReplayedMove(FCompiledRecord, FReplayPosition, end, centre, shape))
+    if (!ReplayedMove(FRun->CompiledRecord, FRun->ReplayPosition, end, centre, shape))
         return;
     if (isArc) {
         if (shape.Plane == 0) {
-            auto *compiled = dynamic_cast<TCompiledInput *>(FSource);
-            RefuseReplayedArc(motion, FReplayPosition, end, centre,
+            auto *compiled = dynamic_cast<TCompiledInput *>(FRun->Source);
+            RefuseReplayedArc(motion, FRun->ReplayPosition, end, centre,
                               compiled ? compiled->RecordCount() : 0);
-            FData.Motion = EndOfProgramCode;
+            FRun->Data.Motion = EndOfProgramCode;
             return;
         }
-        FData.Plane = shape.Plane;
-        FData.Sweep = shape.Sweep;
-        FData.Radius = shape.Radius;
+        FRun->Data.Plane = shape.Plane;
+        FRun->Data.Sweep = shape.Sweep;
+        FRun->Data.Radius = shape.Radius;
     }
     for (int axis = 0; axis < 3; ++axis)
-        FReplayPosition[axis] = end[axis];
+        FRun->ReplayPosition[axis] = end[axis];
 }
 
 // An older compiled file (arcs without their plane) is read through once
@@ -933,13 +954,13 @@ void TBaseForm::ReplayArcShape()
 // the run reports the fault when it comes to it.
 bool TBaseForm::CompiledArcsTold()
 {
-    auto *compiled = dynamic_cast<TCompiledInput *>(FSource);
-    if (FSourceKind != skCompiled || !compiled || compiled->RecordCount() != 0 ||
+    auto *compiled = dynamic_cast<TCompiledInput *>(FRun->Source);
+    if (FRun->SourceKind != skCompiled || !compiled || compiled->RecordCount() != 0 ||
         FCompiledArcsTold)
         return true;
     const auto onError = compiled->OnErrorEvent;
     compiled->OnErrorEvent = nullptr;
-    double position[3] = {FReplayPosition[0], FReplayPosition[1], FReplayPosition[2]};
+    double position[3] = {FRun->ReplayPosition[0], FRun->ReplayPosition[1], FRun->ReplayPosition[2]};
     TCompiledRecord rec{};
     bool told = true;
     while (told && compiled->ReadRecord(rec)) {
@@ -982,22 +1003,22 @@ void TBaseForm::RefuseReplayedArc(int32_t Motion, const double Start[3], const d
 void TBaseForm::HandToOutputs(bool IsEnd)
 {
     for (int slot = 0; slot < SlotCount; ++slot) {
-        if (!FHeld.Outputs[slot])
+        if (!FRun->Held.Outputs[slot])
             continue;
         TBasicOutput *output = FOutputs[slot].get();
         if (!IsEnd && FRunState == csStopped)
             return;
-        FHeld.Outputs[slot] = false;
+        FRun->Held.Outputs[slot] = false;
         // An output before may have taken the end record for itself (a
         // stopped run): the outputs after it have nothing to do.
-        if (!output || (IsEnd && FData.Motion != EndOfProgramCode))
+        if (!output || (IsEnd && FRun->Data.Motion != EndOfProgramCode))
             continue;
-        if (!FHeld.Announced && OnHandOut)
-            OnHandOut(FData);
-        FHeld.Announced = true;
-        output->FrameShift = FHeld.Shift;
-        output->ReferenceEnd = FHeld.Reference;
-        output->Execute(FData);
+        if (!FRun->Held.Announced && OnHandOut)
+            OnHandOut(FRun->Data);
+        FRun->Held.Announced = true;
+        output->FrameShift = FRun->Held.Shift;
+        output->ReferenceEnd = FRun->Held.Reference;
+        output->Execute(FRun->Data);
     }
 }
 
@@ -1102,14 +1123,14 @@ TReferenceEnd TBaseForm::ReferenceEndOf(const TCNC_data &Data)
 // from the billet's, and where it leaves the tool there.
 void TBaseForm::FrameHeldMove()
 {
-    if (FHeld.Framed)
+    if (FRun->Held.Framed)
         return;
-    FHeld.Framed = true;
-    FHeld.Shift = FrameShiftOnBillet(FData);
-    if (!MovesTheTool(FData) || (FData.BlockDelete && FBlockSkip))
+    FRun->Held.Framed = true;
+    FRun->Held.Shift = FrameShiftOnBillet(FRun->Data);
+    if (!MovesTheTool(FRun->Data) || (FRun->Data.BlockDelete && FBlockSkip))
         return;
-    FHeld.Reference = ReferenceEndOf(FData);
-    const TMoveOnBillet m = MoveOnBillet(FData, FHeld.Shift, FHeld.Reference);
+    FRun->Held.Reference = ReferenceEndOf(FRun->Data);
+    const TMoveOnBillet m = MoveOnBillet(FRun->Data, FRun->Held.Shift, FRun->Held.Reference);
     const double end[3] = {m.X, m.Y, m.Z};
     for (int axis = 0; axis < 3; ++axis)
         if (end[axis] != NoValue)
@@ -1118,17 +1139,17 @@ void TBaseForm::FrameHeldMove()
 
 void TBaseForm::HandToMachine(bool IsEnd)
 {
-    if (!FHeld.Machine || (!IsEnd && FRunState == csStopped))
+    if (!FRun->Held.Machine || (!IsEnd && FRunState == csStopped))
         return;
     // The target a block search reached waits for the restart on the machine.
-    if (!IsEnd && FRestart.Armed && !FMachineInRun)
+    if (!IsEnd && FRun->Restart.Armed && !FMachineInRun)
         return;
-    FHeld.Machine = false;
+    FRun->Held.Machine = false;
     if (IsEnd || !FMachineInRun || !MachineInRunMode())
         return;
     TMachineCall call(*this);
-    FMachineSpindle.Follow(FData, FBlockSkip);
-    FMachine->ProcessCNCData(FData);
+    FMachineSpindle.Follow(FRun->Data, FBlockSkip);
+    FMachine->ProcessCNCData(FRun->Data);
 }
 
 void TBaseForm::CloseCompiledOutput()
@@ -1142,16 +1163,16 @@ void TBaseForm::AfterHandOut(int EndMark)
     if (EndMark == 30 && FRunState == csStopped) {
         if (OnProgramEnded)
             OnProgramEnded(this);
-        if (FSourceKind == skMDI)
+        if (FRun->SourceKind == skMDI)
             EndMDIPass();
         else
             CycleRewind();
         CloseCompiledOutput();
         if (OnInputStateChanged)
             OnInputStateChanged(this);
-        FEndMark = 0;
+        FRun->EndMark = 0;
     }
-    if (FData.Motion == EndOfProgramCode) {
+    if (FRun->Data.Motion == EndOfProgramCode) {
         // The program ran to its end: no run of it is held any more.
         if (!MDIBlocksAreSource())
             ForgetProgramStop();
@@ -1168,7 +1189,7 @@ void TBaseForm::AfterHandOut(int EndMark)
 
 void TBaseForm::ShowTransform()
 {
-    FHost.ShowTransformPanels(FTransform);
+    FHost.ShowTransformPanels(FRun->Transform);
 }
 
 void TBaseForm::ShowBlockEvents(TCNC_data &Data)
@@ -1195,33 +1216,33 @@ void TBaseForm::ShowBlockEvents(TCNC_data &Data)
     bool changed = false;
     if (!Data.BlockDelete) {
         switch (Data.MCode) {
-        case 70: FTransform.MirrorX = changed = true; break;
-        case 71: FTransform.MirrorY = changed = true; break;
-        case 80: FTransform.MirrorX = false; changed = true; break;
-        case 81: FTransform.MirrorY = false; changed = true; break;
+        case 70: FRun->Transform.MirrorX = changed = true; break;
+        case 71: FRun->Transform.MirrorY = changed = true; break;
+        case 80: FRun->Transform.MirrorX = false; changed = true; break;
+        case 81: FRun->Transform.MirrorY = false; changed = true; break;
         default: break;
         }
     }
     if (Data.Motion == 51) {
-        FTransform.ScalingVisible = true;
-        FTransform.ScalingText = "X " + FloatToUnitsText(inch, Data.X) + " Y " +
+        FRun->Transform.ScalingVisible = true;
+        FRun->Transform.ScalingText = "X " + FloatToUnitsText(inch, Data.X) + " Y " +
                                  FloatToUnitsText(inch, Data.Y) + " Z " +
                                  FloatToUnitsText(inch, Data.Z) + " I " + PlainNumber(Data.I) +
                                  " J " + PlainNumber(Data.J) + " K " + PlainNumber(Data.K);
         changed = true;
     } else if (Data.Motion == 50) {
-        FTransform.ScalingVisible = false;
+        FRun->Transform.ScalingVisible = false;
         changed = true;
     }
     if (Data.Motion == 68) {
         std::string z = Data.Z == NoValue ? "???" : FloatToUnitsText(inch, Data.Z);
-        FTransform.RotationVisible = true;
-        FTransform.RotationText = "X " + FloatToUnitsText(inch, Data.X) + " Y " +
+        FRun->Transform.RotationVisible = true;
+        FRun->Transform.RotationText = "X " + FloatToUnitsText(inch, Data.X) + " Y " +
                                   FloatToUnitsText(inch, Data.Y) + " Z " + z + " R " +
                                   PlainNumber(Data.R);
         changed = true;
     } else if (Data.Motion == 69) {
-        FTransform.RotationVisible = false;
+        FRun->Transform.RotationVisible = false;
         changed = true;
     }
     if (changed)
@@ -1290,14 +1311,14 @@ void TBaseForm::ResetModalGroups()
 {
     FModalShownValid = false;
     for (int g = 0; g < GroupCount; ++g)
-        FGroups.Groups[g] = -1;
+        FRun->Groups.Groups[g] = -1;
     for (int g = 0; g < int(std::size(StartModalGroups)); ++g)
-        FGroups.Groups[g] = StartModalGroups[g];
-    FGroups.Groups[gUnits] = FInch ? 20 : 21;
-    FGroups.Groups[gMCode] = 0;
-    FGroups.Words[wM] = 0;
-    FGroups.Groups[gTool] = FTooling ? FTooling->CurrentTool() : 0;
-    FGroups.Groups[gSpindle] = 0;
+        FRun->Groups.Groups[g] = StartModalGroups[g];
+    FRun->Groups.Groups[gUnits] = FInch ? 20 : 21;
+    FRun->Groups.Groups[gMCode] = 0;
+    FRun->Groups.Words[wM] = 0;
+    FRun->Groups.Groups[gTool] = FTooling ? FTooling->CurrentTool() : 0;
+    FRun->Groups.Groups[gSpindle] = 0;
 }
 
 // --- Pipeline handlers ---
@@ -1308,18 +1329,18 @@ void TBaseForm::Calc_CNCNextNotify(TObject *)
         return;
     // The compensation's own record is calculated where it lies; with no
     // block (the stage stopped) an empty one is.
-    TCNC_Groups *next = FCutter->Next();
+    TCNC_Groups *next = FRun->Cutter->Next();
     if (!next) {
         FEmptyBlock.Reset();
         next = &FEmptyBlock;
     }
     TCNC_Groups &block = *next;
-    FCalc->Calculate(block);
-    if (FSource) {
+    FRun->Calc->Calculate(block);
+    if (FRun->Source) {
         if (!block.GeneratedText.empty() && ShowExpanded)
-            FSource->ShowExpandedText(block.GeneratedText);
+            FRun->Source->ShowExpandedText(block.GeneratedText);
         else
-            FSource->HideExpanded();
+            FRun->Source->HideExpanded();
     }
     QueueModalData(block);
 }
@@ -1328,21 +1349,21 @@ void TBaseForm::Cutter_compNextCompNotify(TObject *, TCNC_Groups &Data)
 {
     if (FRunState != csRunning)
         return;
-    FCycle->GetNext(Data);
+    FRun->Cycle->GetNext(Data);
 }
 
 void TBaseForm::CycleExpandNextCycleNotify(TObject *, TCNC_Groups &Data)
 {
     if (FRunState != csRunning)
         return;
-    FCircular->GetNext(Data);
+    FRun->Circular->GetNext(Data);
 }
 
 void TBaseForm::CircularExpandNextCycleNotify(TObject *, TCNC_Groups &Data)
 {
     if (FRunState != csRunning)
         return;
-    FOptimise->GetNext(Data);
+    FRun->Optimise->GetNext(Data);
 }
 
 void TBaseForm::OptimiseNextNotify(TObject *, TCNC_Groups &Data)
@@ -1350,7 +1371,7 @@ void TBaseForm::OptimiseNextNotify(TObject *, TCNC_Groups &Data)
     if (FRunState != csRunning)
         return;
     CNC_ABSNextNotify(this);
-    Data = FGroups; // Data is a plain record of the optimiser's window
+    Data = FRun->Groups; // Data is a plain record of the optimiser's window
 }
 
 // The machine's reference point ([Home], machine mm) less the tool length:
@@ -1362,18 +1383,18 @@ void TBaseForm::KeepReferencePoint()
     if (!FMachineData || !FConvertor)
         return;
     const THomeData &home = FMachineData->Home;
-    FABS->ReferencePoint.X = home.X;
-    FABS->ReferencePoint.Y = home.Y;
-    FABS->ReferencePoint.Z = home.Z - ReadToolLength();
+    FRun->ABS->ReferencePoint.X = home.X;
+    FRun->ABS->ReferencePoint.Y = home.Y;
+    FRun->ABS->ReferencePoint.Z = home.Z - ReadToolLength();
 }
 
 double TBaseForm::ReadToolLength()
 {
-    if (!FReadToolKnown) {
-        FReadToolLength = FConvertor ? FConvertor->ToolLength : 0;
-        FReadToolKnown = true;
+    if (!FRun->ReadToolKnown) {
+        FRun->ReadToolLength = FConvertor ? FConvertor->ToolLength : 0;
+        FRun->ReadToolKnown = true;
     }
-    return FReadToolLength;
+    return FRun->ReadToolLength;
 }
 
 // M06 puts another length in the spindle while the spindle stays: the
@@ -1403,9 +1424,9 @@ void TBaseForm::FollowToolChange(const TCNC_Groups &Block)
             return;
     }
     const double rise = ReadToolLength() - data.LengthOffset;
-    FReadToolLength = data.LengthOffset;
+    FRun->ReadToolLength = data.LengthOffset;
     if (rise != 0)
-        FABS->RaiseTool(rise);
+        FRun->ABS->RaiseTool(rise);
 }
 
 // The source's next line; a source that fails by throwing (a stream that
@@ -1414,9 +1435,9 @@ void TBaseForm::FollowToolChange(const TCNC_Groups &Block)
 int TBaseForm::ReadSourceLine(std::string &Line, int &LineNumber, int &Level, std::string &Error)
 {
     try {
-        int position = FSource->ReadLine(Line, LineNumber, Level);
+        int position = FRun->Source->ReadLine(Line, LineNumber, Level);
         if (position == ReadLineFailed)
-            Error = FSource->LastError();
+            Error = FRun->Source->LastError();
         return position;
     } catch (const std::exception &e) {
         Error = Mess().Translate("Error reading file ") + FProgramFile + ": " + e.what();
@@ -1438,12 +1459,17 @@ bool MayHoldSeveralMCodes(const std::string &Line)
 }
 
 // Axis words, or a dwell, reference return or set position (group 0): the
-// block gives the machine something to do besides its M code.
+// block gives the machine something to do besides its M code. A circle
+// written with its centre alone ("G02 I5") ends where it starts: it names
+// no axis, and it is a move all the same.
 bool ProgramsAMove(const TCNC_Groups &Block)
 {
     for (int word : {wX, wY, wZ, wU, wV, wW, wA, wB, wC})
         if (Block.WordSet[word])
             return true;
+    const bool arc = Block.Groups[gMotion] == 2 || Block.Groups[gMotion] == 3;
+    if (arc && (Block.WordSet[wI] || Block.WordSet[wJ] || Block.WordSet[wK]))
+        return true;
     return Block.GroupSet[gNonModal];
 }
 
@@ -1476,7 +1502,7 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
 {
     if (FRunState != csRunning)
         return;
-    if (FLineStep < FLineSteps.size()) {
+    if (FRun->LineStep < FRun->LineSteps.size()) {
         RunLineStep();
         return;
     }
@@ -1490,7 +1516,7 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
     // whatever follows in the text (a sub-program kept in the same file, a
     // jump back to the start).
     int position = EndOfMainProgram;
-    if (FSource && !FProgramEndRead)
+    if (FRun->Source && !FRun->ProgramEndRead)
         position = ReadSourceLine(line, lineNumber, level, readError);
     // The file is open; what failed is this line (a zero byte in it, a
     // read that broke off), which is not run.
@@ -1501,19 +1527,19 @@ void TBaseForm::CNC_ABSNextNotify(TObject *)
     if (line.empty())
         line = "(Blank";
     if (position == EndOfMainProgram) {
-        FGroups.Words[wG] = EndOfProgramCode;
-        FGroups.WordSet[wG] = true;
+        FRun->Groups.Words[wG] = EndOfProgramCode;
+        FRun->Groups.WordSet[wG] = true;
         lineNumber = -1;
     }
-    FGroups.InputPosition = position;
-    FGroups.LineNumber = lineNumber;
-    FGroups.Level = level;
+    FRun->Groups.InputPosition = position;
+    FRun->Groups.LineNumber = lineNumber;
+    FRun->Groups.Level = level;
     const bool severalM = MayHoldSeveralMCodes(line);
     if (severalM)
-        FBeforeLine = FGroups;
-    if (!FParser->ParseLine(line, FGroups))
+        FRun->BeforeLine = FRun->Groups;
+    if (!FParser->ParseLine(line, FRun->Groups))
         return;
-    if ((severalM && FParser->MCodes().size() > 1) || StopsAfterItsMove(FGroups))
+    if ((severalM && FParser->MCodes().size() > 1) || StopsAfterItsMove(FRun->Groups))
         SplitLineByMCodes(position == EndOfLevel);
     else
         RunParsedBlock(position == EndOfLevel);
@@ -1537,28 +1563,28 @@ bool TBaseForm::StopsAfterItsMove(const TCNC_Groups &Block) const
 // in the modal state the line found.
 void TBaseForm::SplitLineByMCodes(bool EndsLevel)
 {
-    FLineBlock = FGroups;
-    CNCLineParser::OrderMCodes(FParser->MCodes(), FLineSteps);
-    FLineStep = 0;
-    FLineEndsLevel = EndsLevel;
-    FGroups = FBeforeLine;
+    FRun->LineBlock = FRun->Groups;
+    CNCLineParser::OrderMCodes(FParser->MCodes(), FRun->LineSteps);
+    FRun->LineStep = 0;
+    FRun->LineEndsLevel = EndsLevel;
+    FRun->Groups = FRun->BeforeLine;
     RunLineStep();
 }
 
 void TBaseForm::RunLineStep()
 {
-    const CNCLineParser::TMCodeStep step = FLineSteps[FLineStep++];
-    const bool last = FLineStep == FLineSteps.size();
+    const CNCLineParser::TMCodeStep step = FRun->LineSteps[FRun->LineStep++];
+    const bool last = FRun->LineStep == FRun->LineSteps.size();
     if (step.WithMove)
-        FGroups = FLineBlock;
+        FRun->Groups = FRun->LineBlock;
     else
         MakeMCodeBlock(step.MCode);
-    SetBlockMCode(FGroups, step.MCode);
+    SetBlockMCode(FRun->Groups, step.MCode);
     if (last) {
-        FLineSteps.clear();
-        FLineStep = 0;
+        FRun->LineSteps.clear();
+        FRun->LineStep = 0;
     }
-    RunParsedBlock(last && FLineEndsLevel);
+    RunParsedBlock(last && FRun->LineEndsLevel);
 }
 
 // A block of the line's that carries one M code and no move, with the
@@ -1566,22 +1592,22 @@ void TBaseForm::RunLineStep()
 // and L to call or return.
 void TBaseForm::MakeMCodeBlock(int MCode)
 {
-    TCNC_Groups &block = FGroups;
+    TCNC_Groups &block = FRun->Groups;
     CNCLineParser::ClearPresence(block);
     block.Groups[gNonModal] = 0;
-    block.Groups[gBlockDelete] = FLineBlock.Groups[gBlockDelete];
-    block.GroupSet[gBlockDelete] = FLineBlock.GroupSet[gBlockDelete];
-    block.LineNumber = FLineBlock.LineNumber;
-    block.InputPosition = FLineBlock.InputPosition;
-    block.Level = FLineBlock.Level;
+    block.Groups[gBlockDelete] = FRun->LineBlock.Groups[gBlockDelete];
+    block.GroupSet[gBlockDelete] = FRun->LineBlock.GroupSet[gBlockDelete];
+    block.LineNumber = FRun->LineBlock.LineNumber;
+    block.InputPosition = FRun->LineBlock.InputPosition;
+    block.Level = FRun->LineBlock.Level;
     block.RestOfLine.clear();
     if (MCode == 3 || MCode == 4)
-        CopyWord(block, FLineBlock, wS, gSpindle);
+        CopyWord(block, FRun->LineBlock, wS, gSpindle);
     if (MCode == 6)
-        CopyWord(block, FLineBlock, wT, gTool);
+        CopyWord(block, FRun->LineBlock, wT, gTool);
     if (MCode == 98 || MCode == 99) {
-        CopyWord(block, FLineBlock, wP);
-        CopyWord(block, FLineBlock, wL);
+        CopyWord(block, FRun->LineBlock, wP);
+        CopyWord(block, FRun->LineBlock, wL);
     }
 }
 
@@ -1589,19 +1615,19 @@ void TBaseForm::RunParsedBlock(bool EndsLevel)
 {
     if (!JumpInProgram())
         return;
-    FollowToolChange(FGroups);
+    FollowToolChange(FRun->Groups);
     KeepReferencePoint();
-    if (FMetric->ConvertToMetric(FGroups))
-        FABS->MakeAbsolute(FGroups);
-    if (EndsProgram(FGroups)) {
-        FProgramEndRead = true;
-        FSource->ProgramEndRead();
+    if (FMetric->ConvertToMetric(FRun->Groups))
+        FRun->ABS->MakeAbsolute(FRun->Groups);
+    if (EndsProgram(FRun->Groups)) {
+        FRun->ProgramEndRead = true;
+        FRun->Source->ProgramEndRead();
     }
     CallSubprogram();
     // A nested level that ends without M99 returns to its caller.
     ReturnFromSubprogram(EndsLevel);
-    if (FGroups.GroupSet[gKeyword] && FGroups.Groups[gKeyword] == 8)
-        RegisterSubprogram(FGroups.RestOfLine);
+    if (FRun->Groups.GroupSet[gKeyword] && FRun->Groups.Groups[gKeyword] == 8)
+        RegisterSubprogram(FRun->Groups.RestOfLine);
 }
 
 } // namespace orv

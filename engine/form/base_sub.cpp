@@ -78,36 +78,36 @@ void TBaseForm::SubprogramMessage(const std::string &Text)
 // before them are the run count) as the next nested level.
 void TBaseForm::CallSubprogram()
 {
-    if (!IsWordSet(FGroups, wM, 98))
+    if (!IsWordSet(FRun->Groups, wM, 98))
         return;
-    if (FSourceKind == skFanuc21)
+    if (FRun->SourceKind == skFanuc21)
         return SubprogramMessage("Sub-programming is not supported with the Fanuc 21i Editor");
-    if (FSourceKind == skFanuc0M)
+    if (FRun->SourceKind == skFanuc0M)
         return SubprogramMessage("Sub-programming is not supported with the Fanuc 0M Editor");
-    if (FSourceKind == skFile)
+    if (FRun->SourceKind == skFile)
         return SubprogramMessage("Sub-programming is not supported with the File Input");
-    int level = FGroups.Level;
-    if (level < 0 || level > (int)FSubPrograms.size()) {
+    int level = FRun->Groups.Level;
+    if (level < 0 || level > (int)FRun->SubPrograms.size()) {
         CycleStop();
         return;
     }
     std::string countFault = RunCountFault();
     if (!countFault.empty()) {
-        ClearCallWords(FGroups);
+        ClearCallWords(FRun->Groups);
         return SubprogramMessage(countFault);
     }
-    if (level == (int)FSubPrograms.size())
-        FSubPrograms.push_back(TSubProgram{});
-    TSubProgram &entry = FSubPrograms[level];
+    if (level == (int)FRun->SubPrograms.size())
+        FRun->SubPrograms.push_back(TSubProgram{});
+    TSubProgram &entry = FRun->SubPrograms[level];
     std::string fileName = ResolveSubprogramFile(entry);
     if (level >= MaxSubprogramNesting) {
         CycleStop();
-        ShowMessage(Translate("Sub Program: ") + "M98 P" + FloatToStr(FGroups.Words[wP]) + " (" +
+        ShowMessage(Translate("Sub Program: ") + "M98 P" + FloatToStr(FRun->Groups.Words[wP]) + " (" +
                     fileName + Translate(") would nest more than ") +
                     IntToStr(MaxSubprogramNesting) + Translate(" levels deep") + "\r\n" +
                     Translate("Check for a sub-program that calls itself"));
-        FSubPrograms.resize(level);
-        ClearCallWords(FGroups);
+        FRun->SubPrograms.resize(level);
+        ClearCallWords(FRun->Groups);
         return;
     }
     FProgramFile = fileName;
@@ -120,7 +120,7 @@ void TBaseForm::CallSubprogram()
                     Translate("Subprog directory must be same as the calling program"));
     }
     entry.FileName.clear();
-    ClearCallWords(FGroups);
+    ClearCallWords(FRun->Groups);
 }
 
 // The run count of an M98 is written either before the program number
@@ -128,14 +128,14 @@ void TBaseForm::CallSubprogram()
 // Empty when the block's count is usable, else the message that refuses it.
 std::string TBaseForm::RunCountFault() const
 {
-    if (!FGroups.WordSet[wL])
+    if (!FRun->Groups.WordSet[wL])
         return {};
-    const long double runs = FGroups.Words[wL];
+    const long double runs = FRun->Groups.Words[wL];
     const std::string block =
-        "M98 P" + FloatToStr(FGroups.Words[wP]) + " L" + FloatToStr(runs) + ": ";
+        "M98 P" + FloatToStr(FRun->Groups.Words[wP]) + " L" + FloatToStr(runs) + ": ";
     if (runs < 1 || runs > 9999 || runs != std::floor(runs))
         return block + Translate("L, the number of runs, must be a whole number from 1 to 9999");
-    if (FGroups.Words[wP] > 9999)
+    if (FRun->Groups.Words[wP] > 9999)
         return block + Translate("the number of runs is given twice, before the program number "
                                  "and as L");
     return {};
@@ -143,25 +143,25 @@ std::string TBaseForm::RunCountFault() const
 
 std::string TBaseForm::ResolveSubprogramFile(TSubProgram &Entry)
 {
-    std::string text = FloatToStr(FGroups.Words[wP]);
+    std::string text = FloatToStr(FRun->Groups.Words[wP]);
     std::string number = text;
-    if (FGroups.Words[wP] > 9999 && text.size() > 4) {
+    if (FRun->Groups.Words[wP] > 9999 && text.size() > 4) {
         number = text.substr(text.size() - 4);
         int32_t count = 0;
         if (!TryStrToInt(text.substr(0, text.size() - 4), count))
             count = 1;
         Entry.Repeats = count - 1;
     }
-    if (FGroups.WordSet[wL])
-        Entry.Repeats = Round(FGroups.Words[wL]) - 1;
+    if (FRun->Groups.WordSet[wL])
+        Entry.Repeats = Round(FRun->Groups.Words[wL]) - 1;
     number = PadNumber(number);
     std::string folder = ExtractFilePath(FProgramFile);
     std::string ext = ExtractFileExt(FProgramFile);
     std::string fileName = folder + number + ext;
-    for (int i = 0; i < FSubIdentityCount; ++i) {
-        if (FSubIdentities[i].Identity != number)
+    for (int i = 0; i < FRun->SubIdentityCount; ++i) {
+        if (FRun->SubIdentities[i].Identity != number)
             continue;
-        fileName = FSubIdentities[i].FileName;
+        fileName = FRun->SubIdentities[i].FileName;
         if (ExtractFilePath(fileName).empty())
             fileName = folder + fileName;
         if (ExtractFileExt(fileName).empty())
@@ -184,16 +184,16 @@ bool TBaseForm::EndsProgram(const TCNC_Groups &Groups) const
 // Fanuc memories). False when the run stopped.
 bool TBaseForm::JumpInProgram()
 {
-    bool jumpSource = FSourceKind == skEditor || FSourceKind == skFile || FSourceKind == skMDI ||
-                      FSourceKind == skFanuc21 || FSourceKind == skFanuc0M;
-    if (!IsWordSet(FGroups, wM, 99) || !jumpSource || !FSource)
+    bool jumpSource = FRun->SourceKind == skEditor || FRun->SourceKind == skFile || FRun->SourceKind == skMDI ||
+                      FRun->SourceKind == skFanuc21 || FRun->SourceKind == skFanuc0M;
+    if (!IsWordSet(FRun->Groups, wM, 99) || !jumpSource || !FRun->Source)
         return true;
-    const int level = FGroups.Level;
-    if (level != 0 && !IsGoto(FGroups))
+    const int level = FRun->Groups.Level;
+    if (level != 0 && !IsGoto(FRun->Groups))
         return true;
-    bool hasP = FGroups.WordSet[wP] && FGroups.Words[wP] > 0;
+    bool hasP = FRun->Groups.WordSet[wP] && FRun->Groups.Words[wP] > 0;
     if (!hasP && level == 0) {
-        FSource->Rewind();
+        FRun->Source->Rewind();
         return true;
     }
     if (!hasP) {
@@ -201,25 +201,25 @@ bool TBaseForm::JumpInProgram()
         ShowMessage(Translate("Block N") + "0" + Translate(" Not found"));
         return false;
     }
-    return GoToBlock(level, Round(FGroups.Words[wP]));
+    return GoToBlock(level, Round(FRun->Groups.Words[wP]));
 }
 
 // The source's current level goes on at its block N<Block>. False (the run
 // stopped with "Block N... Not found") when no line carries that label.
 bool TBaseForm::GoToBlock(int Level, int32_t Block)
 {
-    int index = FSource->FindLabel("N" + IntToStr(Block));
+    int index = FRun->Source->FindLabel("N" + IntToStr(Block));
     if (index == -1) {
         CycleStop();
         ShowMessage(Translate("Block N") + IntToStr(Block) + Translate(" Not found"));
         return false;
     }
     if (index == 0 && Level == 0)
-        FSource->Rewind();
+        FRun->Source->Rewind();
     else if (index == 0)
-        FSource->RewindLevel(Level);
+        FRun->Source->RewindLevel(Level);
     else
-        FSource->GotoLine(index);
+        FRun->Source->GotoLine(index);
     return true;
 }
 
@@ -227,49 +227,58 @@ bool TBaseForm::GoToBlock(int Level, int32_t Block)
 // sub-program again while repeats are left, else go back to the caller.
 void TBaseForm::ReturnFromSubprogram(bool LevelEnded)
 {
-    bool isReturn = (IsWordSet(FGroups, wM, 99) && !IsGoto(FGroups)) || LevelEnded;
-    int level = FGroups.Level;
-    bool nested = level > 0 && level <= (int)FSubPrograms.size();
-    if (!isReturn || !nested || !FSource)
+    bool isReturn = (IsWordSet(FRun->Groups, wM, 99) && !IsGoto(FRun->Groups)) || LevelEnded;
+    int level = FRun->Groups.Level;
+    bool nested = level > 0 && level <= (int)FRun->SubPrograms.size();
+    if (!isReturn || !nested || !FRun->Source)
         return;
-    TSubProgram &entry = FSubPrograms[level - 1];
+    TSubProgram &entry = FRun->SubPrograms[level - 1];
     if (entry.Repeats <= 0) {
         // M99 P<n>: the caller goes on at its block N<n>, not after the call.
-        const bool toBlock = !LevelEnded && FGroups.WordSet[wP] && FGroups.Words[wP] > 0;
-        const int32_t block = toBlock ? Round(FGroups.Words[wP]) : 0;
-        FSubPrograms.erase(FSubPrograms.begin() + (level - 1), FSubPrograms.end());
-        FSource->RewindLevel(level);
-        FSource->DecLevel();
+        const bool toBlock = !LevelEnded && FRun->Groups.WordSet[wP] && FRun->Groups.Words[wP] > 0;
+        const int32_t block = toBlock ? Round(FRun->Groups.Words[wP]) : 0;
+        FRun->SubPrograms.erase(FRun->SubPrograms.begin() + (level - 1), FRun->SubPrograms.end());
+        FRun->Source->RewindLevel(level);
+        FRun->Source->DecLevel();
         if (toBlock)
             GoToBlock(level - 1, block);
     } else {
         --entry.Repeats;
-        FSource->RewindLevel(level);
+        FRun->Source->RewindLevel(level);
     }
-    ClearCallWords(FGroups);
+    ClearCallWords(FRun->Groups);
 }
 
 // "[SUBPROGRAM 1234 PART]": identity 1234 is the file PART.
 void TBaseForm::RegisterSubprogram(const std::string &Text)
 {
-    if (FSubIdentityCount >= SubIdentityCapacity) {
+    if (FRun->SubIdentityCount >= SubIdentityCapacity) {
         ShowMessage(Translate("Too many SUBPROGRAM entries: at most ") +
                     IntToStr(SubIdentityCapacity) + Translate(" can be registered; ignored: ") +
                     Text);
         return;
     }
     size_t blank = Text.find(' ');
-    TSubIdentity &entry = FSubIdentities[FSubIdentityCount];
+    TSubIdentity &entry = FRun->SubIdentities[FRun->SubIdentityCount];
     entry.Identity = PadNumber(Text.substr(0, blank));
     std::string rest = blank == std::string::npos ? std::string() : Text.substr(blank + 1);
     size_t bracket = rest.find(']');
     entry.FileName = bracket == std::string::npos ? rest : rest.substr(0, bracket);
-    ++FSubIdentityCount;
+    ++FRun->SubIdentityCount;
+}
+
+// Another program (or none) takes the place of the one whose run is set
+// aside: when it is taken back, it starts as at a rewind. The run in use
+// forgets its state here.
+void TBaseForm::ProgramRunEnds()
+{
+    if (FRun != FProgramRun.get())
+        FProgramRun->RewindOnReturn = true;
 }
 
 void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, int Level)
 {
-    if (FSourceKind == skCompiled || !FSource)
+    if (FRun->SourceKind == skCompiled || !FRun->Source)
         return;
     if (IsMainProgram) {
         FProgramFile = FileName;
@@ -278,7 +287,7 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
         // first moves start from where a run starts, not from where the
         // other program stopped, in the engine and in every output. A G92
         // of the program before shifts none of its blocks.
-        FProgramRun.reset();
+        ProgramRunEnds();
         ForgetPositionShift();
         ForgetRunState();
         ForgetProgramEnd();
@@ -287,9 +296,9 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
         return;
     }
     // Every call loads its own file, also into a level used before.
-    FSource->PushLevel(Level);
+    FRun->Source->PushLevel(Level);
     std::string name = FileName;
-    if (!FSource->LoadFile(name)) {
+    if (!FRun->Source->LoadFile(name)) {
         CycleStop();
         ShowMessage(Translate("Error trying to open file") + " " + FileName);
     }
@@ -297,19 +306,19 @@ void TBaseForm::ProgramLoaded(const std::string &FileName, bool IsMainProgram, i
 
 void TBaseForm::CompiledProgramLoaded(const std::string &FileName)
 {
-    if (FSourceKind != skCompiled || !FSource)
+    if (FRun->SourceKind != skCompiled || !FRun->Source)
         return;
-    FSource->Rewind();
-    FProgramRun.reset();
+    FRun->Source->Rewind();
+    ProgramRunEnds();
     ForgetPositionShift();
     ForgetProgramStop();
-    FHeld = THeldRecord(); // a move kept from the file before
-    FSubIdentityCount = 0;
-    FProgramEndRead = false;
+    FRun->Held = THeldRecord(); // a move kept from the file before
+    FRun->SubIdentityCount = 0;
+    FRun->ProgramEndRead = false;
     FCompiledArcsTold = false;
-    FCalc->ClearQueue();
-    FOptimise->ResetCount();
-    for (double &axis : FReplayPosition)
+    FRun->Calc->ClearQueue();
+    FRun->Optimise->ResetCount();
+    for (double &axis : FRun->ReplayPosition)
         axis = 0;
     SetCycleState(csStopped);
     FProgramFile = FileName;
@@ -318,14 +327,14 @@ void TBaseForm::CompiledProgramLoaded(const std::string &FileName)
 
 void TBaseForm::NewFile()
 {
-    if (!FSource)
+    if (!FRun->Source)
         return;
-    FSource->NewFile();
+    FRun->Source->NewFile();
     // Emptied while stopped, the program is a new one: nothing of the run
     // before stays, in the chain or on the outputs.
     if (FRunState != csStopped)
         return;
-    FProgramRun.reset();
+    ProgramRunEnds();
     ForgetPositionShift();
     ForgetRunState();
     ForgetProgramEnd();
@@ -336,15 +345,15 @@ void TBaseForm::NewFile()
 // part of a new one, which has run nothing yet: the modal strip says so.
 void TBaseForm::ForgetProgramEnd()
 {
-    FGroups.Groups[gMCode] = 0;
-    FGroups.Words[wM] = 0;
-    FGroups.Groups[gSpindle] = 0;
-    ShowModalData(FGroups);
+    FRun->Groups.Groups[gMCode] = 0;
+    FRun->Groups.Words[wM] = 0;
+    FRun->Groups.Groups[gSpindle] = 0;
+    ShowModalData(FRun->Groups);
 }
 
 void TBaseForm::EditorChanged()
 {
-    if (FSource && OnInputStateChanged)
+    if (FRun->Source && OnInputStateChanged)
         OnInputStateChanged(this);
 }
 
@@ -353,12 +362,12 @@ void TBaseForm::FM_ParserErrorEvent(TObject *, int Error_pos, const std::string 
 {
     // The detail quotes program text: capped, so a runaway line stays readable.
     FHost.SetStatusText(2, 4,
-                        "Line #" + IntToStr(Error_pos) + " : " +
+                        Translate("Line #") + IntToStr(Error_pos) + " : " +
                             QuoteForMessage(error_string, 400) + " : " + error_message,
                         true);
     CycleStop();
-    if (FSource)
-        FSource->FlashLine(Error_pos - 1);
+    if (FRun->Source)
+        FRun->Source->FlashLine(Error_pos - 1);
 }
 
 void TBaseForm::Calc_CNCErrorEvent(TObject *, int, const std::string &, const std::string &) {}

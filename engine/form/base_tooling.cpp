@@ -116,18 +116,16 @@ void TBaseForm::LoadToolFiles(TDIniFile &Settings)
 }
 
 // The changer's size from the machine data and the cutter compensation
-// reads its diameter. At start-up the tool of the last session ("Last
-// Tool", written at exit) goes back into the spindle. Applied again after
-// the machine parameters were edited, the tool in the spindle stays: the
-// setting still names the tool of the last session, and a change to it
-// would give the converter another tool's length. Only a tool the changer
-// no longer holds is changed, for the nearest one it does.
+// reads its diameter. At start-up the tool the spindle held at the end of
+// the last session goes back into it (SpindleToolOnDisk); an empty spindle
+// stays empty, and the first cut of a run asks for a tool. Applied again
+// after the machine parameters were edited, the tool in the spindle stays:
+// a change to it would give the converter another tool's length. Only a
+// tool the changer no longer holds is changed, for the nearest one it does.
 void TBaseForm::ApplyToolCount()
 {
     const bool atStartUp = !FCreated;
-    const int inSpindle = atStartUp
-                              ? TDIniFile(MainIniPath()).ReadInteger("tooling", "Last Tool", 1)
-                              : FTooling->CurrentTool();
+    const int inSpindle = atStartUp ? SpindleToolOnDisk() : FTooling->CurrentTool();
     // Without machine data (no tool count) the changer keeps all its
     // positions rather than holding no tool at all.
     int count = FMachineData->ToolChange.MaximumNumber;
@@ -135,29 +133,49 @@ void TBaseForm::ApplyToolCount()
         count = TMachine_Tooling::MaxPositions;
     FTooling->SetToolCapacity(count);
     FTooling->SetMachineToolCount(count);
+    FRun->Cutter->Tooling = FTooling.get();
+    if (inSpindle == 0) {
+        FTooling->EmptySpindle();
+        return;
+    }
     FTooling->SetCurrentTool(inSpindle);
     if (atStartUp)
         FTooling->RequestToolChange(inSpindle, true);
     else if (FTooling->CurrentTool() != inSpindle)
         FTooling->RequestToolChange(FTooling->CurrentTool(), true);
-    FCutter->Tooling = FTooling.get();
 }
 
-// At exit: the tool in the spindle, and the changer file while it exists.
+// The tool in the spindle has one place on disk: the changer file's
+// "Global"/"Current Tool", written at every change; [Tooling] "Last Tool"
+// of the settings only while there is no changer file. 0: empty.
+int TBaseForm::SpindleToolOnDisk() const
+{
+    int tool = 0;
+    if (FTooling->SpindleToolOfFile(tool))
+        return tool;
+    return TDIniFile(MainIniPath()).ReadInteger("tooling", "Last Tool", 1);
+}
+
+// At exit: the changer file while it exists (it holds the tool in the
+// spindle; the settings keep no second copy that could say otherwise), else
+// the tool in the settings.
 void TBaseForm::SaveToolSettings(TDIniFile &Settings)
 {
     if (!FTooling)
         return;
-    Settings.WriteInteger("Tooling", "last tool", FTooling->CurrentTool());
-    if (FileExists(FTooling->DataFile()))
+    if (FileExists(FTooling->DataFile())) {
+        Settings.DeleteKey("Tooling", "Last Tool");
         Settings.WriteString("Tooling", "Tool File name", FTooling->DataFile());
+        return;
+    }
+    Settings.WriteInteger("Tooling", "last tool", FTooling->CurrentTool());
 }
 
 // --- Notifications of the changer and the work offsets ---
 
 bool TBaseForm::FanucScreenIsSource() const
 {
-    return FFanucScreen && FSource && FSource == FFanucScreen->Input();
+    return FFanucScreen && FProgramRun->Source && FProgramRun->Source == FFanucScreen->Input();
 }
 
 // A tool change the machine did not make (the operator cancelled the manual
@@ -238,9 +256,9 @@ void TBaseForm::ResetWorkShift()
 {
     if (!FConvertor || !FWorkOffsets)
         return;
-    FConvertor->OffsetX = FWorkOffsets->MX() + FPositionShift[0];
-    FConvertor->OffsetY = FWorkOffsets->MY() + FPositionShift[1];
-    FConvertor->OffsetZ = FWorkOffsets->MZ() + FPositionShift[2];
+    FConvertor->OffsetX = FWorkOffsets->MX() + FRun->PositionShift[0];
+    FConvertor->OffsetY = FWorkOffsets->MY() + FRun->PositionShift[1];
+    FConvertor->OffsetZ = FWorkOffsets->MZ() + FRun->PositionShift[2];
     FConvertor->OffsetOrigin = {FWorkOffsets->MX(), FWorkOffsets->MY(), FWorkOffsets->MZ(),
                                 FWorkOffsets->CurrentMOffset(), FWorkOffsets->Filename()};
     // The program position shown is seen from the new shift (a rewind drops
@@ -261,7 +279,7 @@ void TBaseForm::SetPositionByCode(const TCNC_data &Data)
     const double named[3] = {Data.X, Data.Y, Data.Z};
     for (int axis = 0; axis < 3; ++axis)
         if (named[axis] != NoValue && stood[axis] != NoValue)
-            FPositionShift[axis] += stood[axis] - named[axis];
+            FRun->PositionShift[axis] += stood[axis] - named[axis];
     ResetWorkShift();
     if (FMachine)
         FMachine->ForcePositionReport = true;
@@ -277,10 +295,10 @@ void TBaseForm::SetPositionByCode(const TCNC_data &Data)
 void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
 {
     const bool programs = Data.Motion >= 54 && Data.Motion <= 59;
-    const int code = programs ? Data.WorkOffset : FRefusedWorkOffset;
+    const int code = programs ? Data.WorkOffset : FRun->RefusedWorkOffset;
     if (code == 0 || !FWorkOffsets)
         return;
-    FRefusedWorkOffset = 0;
+    FRun->RefusedWorkOffset = 0;
     // The machine moves by the offset the code names, or not at all: never
     // by the one in force before, nor by an axis that did not read as 0.
     const bool forMachine = FMachineInRun && MachineInRunMode();
@@ -290,20 +308,20 @@ void TBaseForm::SelectWorkOffsetByCode(const TCNC_data &Data)
     } else if (FWorkOffsets->SelectByCode(code) || !FWorkOffsets->HasOffsetForCode(code)) {
         return; // selected, or a simulation without an offsets file
     }
-    FRefusedWorkOffset = code;
+    FRun->RefusedWorkOffset = code;
     StopRunAtBlock(Data);
 }
 
 void TBaseForm::StopRunAtBlock(const TCNC_data &Data)
 {
     CycleStop();
-    if (FSource && Data.LineNumber > 0)
-        FSource->FlashLine(Data.LineNumber - 1);
+    if (FRun->Source && Data.LineNumber > 0)
+        FRun->Source->FlashLine(Data.LineNumber - 1);
 }
 
 void TBaseForm::ForgetRefusedChanges()
 {
-    FRefusedWorkOffset = 0;
+    FRun->RefusedWorkOffset = 0;
 }
 
 void TBaseForm::OutputNeedsToolPage(TObject *Sender) { FHost.ShowMachineTooling(); }
@@ -369,8 +387,8 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
         if (MessageDlg("", text, mtInformation, mbYesNo) != mrYes) {
             // The operator reads why the run stopped where it stands.
             FHost.SetStatusText(2, 4,
-                                "Line #" + IntToStr(Data.LineNumber) + " : M06 T" +
-                                    IntToStr(Data.Tool) + " : " +
+                                Mess().Translate("Line #") + IntToStr(Data.LineNumber) +
+                                    " : M06 T" + IntToStr(Data.Tool) + " : " +
                                     Mess().MessageText(MessageNoValidTool) + IntToStr(Data.Tool) +
                                     Mess().Translate("; the block is not run"),
                                 true);
@@ -382,6 +400,29 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
     }
     // The machine's prompt cancelled stops the run (a machine error).
     return FTooling->RequestToolChange(Data.Tool, true) && FRunState != csStopped;
+}
+
+bool TBaseForm::RefuseCutWithoutTool(const TCNC_data &Data)
+{
+    const bool cuts = Data.Motion >= 1 && Data.Motion <= 3;
+    if (!cuts || !FTooling || FTooling->CurrentTool() != 0 || (Data.BlockDelete && FBlockSkip) ||
+        FRunState == csStopped || Searching())
+        return false;
+    // The tool the spindle last held (put away by T0 M6), else the one the
+    // block preselects, else the changer's first.
+    int tool = FTooling->ToolPutAway();
+    if (tool <= 0)
+        tool = Data.Tool > 0 ? Data.Tool : 1;
+    const std::string line = Data.LineNumber > 0 ? IntToStr(Data.LineNumber) : std::string("?");
+    MachineError(this, Data.LineNumber, ToolChangeErrorCaption,
+                 Mess().Translate("The spindle is empty; the tool to put in: ") + IntToStr(tool),
+                 Mess().Translate("Line #") + line + ": G0" + IntToStr(Data.Motion) +
+                     Mess().Translate(" would cut with no tool in the spindle.") + "\n" +
+                     Mess().Translate("The run stopped before it moved; Start runs the line "
+                                      "with the tool put in."));
+    // Asked for as at start-up: the manual changer's box on the machine.
+    FTooling->RequestToolChange(tool, true);
+    return true;
 }
 
 bool TBaseForm::ReportToolProblem(int Tool, int Line)

@@ -18,6 +18,7 @@ orv_core_library(orv_engine_form
         ${ORV_FORM_DIR}/base.cpp
         ${ORV_FORM_DIR}/base_run.cpp
         ${ORV_FORM_DIR}/base_mdi.cpp
+        ${ORV_FORM_DIR}/ProgramRun.cpp
         ${ORV_FORM_DIR}/base_sub.cpp
         ${ORV_FORM_DIR}/base_restart.cpp
         ${ORV_FORM_DIR}/base_resume.cpp
