@@ -813,6 +813,9 @@ int TRichEditW::LineStart(int Index) const
 
 int TRichEditW::LineLength(int Index) const
 {
+    // A line still to come is a byte a character: counted where it waits.
+    if (ReadsPendingLines() && Index >= LinesIn())
+        return int(Line(Index).size());
     CompleteTextTo(Index);
     const QTextBlock block = document()->findBlockByNumber(Index);
     return block.isValid() ? block.length() - 1 : 0;

@@ -546,6 +546,7 @@ TEST(RichEditFacade, LinesStillToComeReadAsTheyWillBeIn) {
         for (int i = 0; i <= whole.LineCount(); i += (i < 40 ? 1 : 97)) {
             ASSERT_EQ(pending.Line(i), whole.Line(i)) << "line " << i;
             ASSERT_EQ(pending.LineStart(i), whole.LineStart(i)) << "line " << i;
+            ASSERT_EQ(pending.LineLength(i), whole.LineLength(i)) << "line " << i;
         }
         for (int at = 0; at <= whole.TextLength() + 3; at += (at < 600 ? 1 : 131))
             ASSERT_EQ(pending.LineOfChar(at), whole.LineOfChar(at)) << "character " << at;
