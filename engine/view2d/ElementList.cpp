@@ -1,6 +1,7 @@
 #include "engine/view2d/ElementList.h"
 
 #include "engine/view2d/View2dGeometry.h"
+#include "platform/HashMix.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,12 +84,6 @@ bool DrawsAlike(const TDD_Type &A, const TDD_Type &B)
            AboveMaterialTop(A.EndZ) == AboveMaterialTop(B.EndZ);
 }
 
-uint64_t Mix(uint64_t Hash, uint64_t Value)
-{
-    Hash ^= Value + 0x9E3779B97F4A7C15ull + (Hash << 6) + (Hash >> 2);
-    return Hash * 0xFF51AFD7ED558CCDull;
-}
-
 uint64_t BitsOf(double Value)
 {
     uint64_t Bits;
@@ -100,11 +95,12 @@ uint64_t BitsOf(double Value)
 // the most part and is left out).
 uint64_t DrawingHash(const TDD_Type &E)
 {
-    uint64_t Hash = Mix(E.Kind, static_cast<uint32_t>(E.Colour));
+    uint64_t Hash = HashMix(E.Kind, static_cast<uint32_t>(E.Colour));
     for (double Value : {E.StartX, E.StartY, E.EndX, E.EndY, E.CentreX, E.CentreY, E.Radius,
                          E.CutterRadius})
-        Hash = Mix(Hash, BitsOf(Value));
-    Hash = Mix(Hash, (AboveMaterialTop(E.StartZ) ? 1u : 0u) | (AboveMaterialTop(E.EndZ) ? 2u : 0u));
+        Hash = HashMix(Hash, BitsOf(Value));
+    Hash = HashMix(Hash,
+                   (AboveMaterialTop(E.StartZ) ? 1u : 0u) | (AboveMaterialTop(E.EndZ) ? 2u : 0u));
     Hash ^= Hash >> 33; // the slot is taken from the low bits: every bit reaches them
     Hash *= 0xC4CEB9FE1A85EC53ull;
     return Hash ^ (Hash >> 33);

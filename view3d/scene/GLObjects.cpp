@@ -7,6 +7,7 @@
 #include "view3d/scene/GLEntries.h"
 #include "view3d/scene/GLObjectsStore.h"
 #include "view3d/scene/XOpenGL.h"
+#include "platform/HashMix.h"
 
 #include <algorithm>
 #include <cstring>
@@ -517,12 +518,6 @@ void TPathLines::Clear()
 
 namespace {
 
-uint64_t Mix(uint64_t Hash, uint64_t Value)
-{
-    Hash ^= Value + 0x9E3779B97F4A7C15ull + (Hash << 6) + (Hash >> 2);
-    return Hash * 0xFF51AFD7ED558CCDull;
-}
-
 uint32_t BitsOf(float Value)
 {
     uint32_t bits;
@@ -534,14 +529,14 @@ uint32_t BitsOf(float Value)
 // ends in either order (run back the other way it draws the same pixels).
 uint64_t EndHash(const TPathLines::TNode &N)
 {
-    uint64_t h = Mix(BitsOf(N.X), BitsOf(N.Y));
-    return Mix(Mix(h, BitsOf(N.Z)), uint32_t(N.Colour));
+    uint64_t h = HashMix(BitsOf(N.X), BitsOf(N.Y));
+    return HashMix(HashMix(h, BitsOf(N.Z)), uint32_t(N.Colour));
 }
 
 uint64_t SegmentHash(const TPathLines::TNode &A, const TPathLines::TNode &B)
 {
     const uint64_t a = EndHash(A), b = EndHash(B);
-    uint64_t h = Mix(std::min(a, b), std::max(a, b));
+    uint64_t h = HashMix(std::min(a, b), std::max(a, b));
     h ^= h >> 33;
     return h == 0 ? 1 : h; // 0 marks a free slot
 }
@@ -711,7 +706,8 @@ int TPathLines::LevelFor(const TRenderContextInfo &Rci) const
     for (int c = 0; c < 3; ++c)
         scale = std::max(scale, std::sqrt(mv[4 * c] * mv[4 * c] + mv[4 * c + 1] * mv[4 * c + 1] +
                                           mv[4 * c + 2] * mv[4 * c + 2]));
-    float pixels = std::max(pr[0] * float(Rci.ViewportWidth), pr[5] * float(Rci.ViewportHeight)) / 2;
+    float pixels =
+        std::max(pr[0] * float(Rci.ViewportWidth), pr[5] * float(Rci.ViewportHeight)) / 2;
     const bool perspective = pr[11] != 0;
     if (perspective) {
         float nearest = std::numeric_limits<float>::max();
