@@ -350,7 +350,7 @@ std::string KeyScript(const THeldRun &Run)
     const bool fanuc = Fanuc(Run.Front);
     std::string keys = std::string(fanuc ? "AUTO " : "AUTO ") + StartKey(Run.Front) + " AT " +
                        std::to_string(Run.At) + " " + HoldKey(Run.Hold, Run.Front) +
-                       " WAIT 4000 MARK held";
+                       " WAIT 15000 MARK held";
     for (const TAction &a : Run.Actions)
         keys += " " + ActionKeys(a, Run.Front);
     keys += " AUTO WAIT 200 MARK on";
