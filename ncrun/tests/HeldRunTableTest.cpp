@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace orv {
@@ -49,6 +50,52 @@ protected:
 private:
     std::map<std::string, TRunOutput> FWhole;
 };
+
+// The machine's blocks of a run, in order.
+std::string Blocks(const std::string &Out)
+{
+    std::string blocks;
+    size_t at = 0;
+    while (at < Out.size()) {
+        const size_t end = std::min(Out.find('\n', at), Out.size());
+        if (Out.compare(at, 2, "M ") == 0)
+            blocks += Out.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    return blocks;
+}
+
+// The panel's script starts the program as ncrun's own machine run does
+// (home all, Auto, Start): the same blocks. A token that is no key, a
+// number that is none and typing off the MDI page stop the script, saying
+// which.
+TEST_F(HeldRunTable, ThePanelScriptRunsTheProgramAsTheMachineRunDoes)
+{
+    const std::string program = "'" + ProgramsFolder() + "bracket.fnc'";
+    const TRunOutput machine = RunNcrun(ORV_NCRUN, ORV_DATA_DIR, Temp.Path(), "--machine " + program);
+    ASSERT_EQ(machine.Status, 0) << machine.Err;
+    const TRunOutput panel = Whole("bracket.fnc", TFront::Panel);
+    EXPECT_EQ(panel.Status, 0) << panel.Err;
+    EXPECT_EQ(Blocks(panel.Out), Blocks(machine.Out));
+    EXPECT_NE(panel.Out.find("\n-1 -101 "), std::string::npos) << "the program's end";
+    const struct {
+        const char *Keys;
+        const char *Said;
+    } bad[] = {
+        {"AUTO FLY START", "ncrun: no key, button or command \"FLY\" in the panel script"},
+        {"JOG JOGSTEP x", "ncrun: JOGSTEP needs a number of 0 or more after it, not \"x\""},
+        {"AUTO \"M08\"", "ncrun: \"M08\" is typed into the MDI memo, on the MDI page, which is "
+                          "not shown"},
+        {"AUTO START AT x", "ncrun: AT needs a number of machine blocks after it, not \"x\""},
+    };
+    for (const auto &b : bad) {
+        SCOPED_TRACE(b.Keys);
+        const TRunOutput r = RunNcrun(ORV_NCRUN, ORV_DATA_DIR, Temp.Path(),
+                                      std::string("--machine --panel '") + b.Keys + "' " + program);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_NE(r.Err.find(b.Said), std::string::npos) << r.Err;
+    }
+}
 
 TAction MDI(const char *Block) { return {TActionKind::MDIBlock, Block}; }
 TAction Visit(const char *Mode) { return {TActionKind::ModeVisit, Mode}; }
