@@ -71,6 +71,8 @@ bool TakeOption(int Argc, const char *const *Argv, int &Index, TNcRunOptions &Op
     if (arg == "--fanuc0m")
         return (Options.Fanuc21 = Options.Fanuc0M = true) &&
                TakeValue(Argc, Argv, Index, Options.FanucKeys, Error);
+    if (arg == "--panel")
+        return (Options.Panel = true) && TakeValue(Argc, Argv, Index, Options.PanelKeys, Error);
     if (arg == "--screen")
         return TakeValue(Argc, Argv, Index, Options.ScreenFile, Error);
     if (arg == "--sim")
@@ -115,6 +117,18 @@ bool ParseNcRunOptions(int Argc, const char *const *Argv, TNcRunOptions &Options
     if (!Options.SimFile.empty() && (!Options.Grid3DFile.empty() || !Options.Capture3DFile.empty())) {
         Error = "--sim and --3d or --3d-grid share the 3D button: name one of them";
         return false;
+    }
+    if (Options.Panel) {
+        if (Options.Fanuc21 || !Options.MdiFile.empty() || Options.Link || Options.VR ||
+            Options.Search) {
+            Error = "--panel works the standard panel on the simulated machine: no --fanuc21, "
+                    "--mdi, --link, --vr or --search";
+            return false;
+        }
+        if (!Options.Machine) {
+            Error = "--panel works the machine's panel: add --machine";
+            return false;
+        }
     }
     if (!Options.MdiFile.empty()) {
         if (!Options.Machine) {

@@ -7,6 +7,7 @@
 //         [--machine [--link]] PROGRAM
 //   ncrun [--settings DIR] --machine --mdi FILE
 //   ncrun [--settings DIR] [--machine] --fanuc21|--fanuc0m KEYS [--screen FILE] [PROGRAM]
+//   ncrun [--settings DIR] --machine --panel KEYS PROGRAM
 
 #include <string>
 
@@ -36,6 +37,8 @@ struct TNcRunOptions {
     bool Fanuc0M = false;     // that station is the 0M
     std::string FanucKeys;    // its key script (fanuc/FanucScript.h)
     std::string ScreenFile;   // the station's screen model written here at the end
+    bool Panel = false;       // the standard Control Panel is worked from a key script
+    std::string PanelKeys;    // its key script (ncrun/PanelScript.h)
     std::string Grid3DFile;   // the milling 3D view on (no window); its height map written here
     std::string Capture3DFile; // the milling 3D window on (offscreen); its capture written here
 };

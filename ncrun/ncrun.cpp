@@ -34,13 +34,16 @@
 #include "engine/form/CNC_to_Generic.h"
 #include "engine/form/HeadlessHost.h"
 #include "engine/form/HeadlessPanel.h"
+#include "engine/core/DUtils.h"
 #include "engine/core/Mess.h"
 #include "engine/core/NetUtil.h"
 #include "engine/form/base.h"
 #include "ncrun/NcRunOptions.h"
+#include "ncrun/PanelScript.h"
 #include "engine/core/RecordLine.h"
 #include "machine/ControlPanelStd.h"
 #include "machine/DummyLinkMill.h"
+#include "machine/JogKeyTable.h"
 #ifdef ORV_NCRUN_LINK
 #include "links/MachLink.h"
 #include "links/VRLink.h"
@@ -89,6 +92,7 @@
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #ifndef ORV_DATA_DIR
 #define ORV_DATA_DIR "data"
@@ -109,14 +113,19 @@ const char *Usage =
     "             [--machine [--link] | --vr]\n"
     "             PROGRAM\n"
     "       ncrun [--settings DIR] --machine --mdi FILE\n"
-    "       ncrun [--settings DIR] [--machine] --fanuc21|--fanuc0m KEYS [--screen FILE] [PROGRAM]\n";
+    "       ncrun [--settings DIR] [--machine] --fanuc21|--fanuc0m KEYS [--screen FILE] [PROGRAM]\n"
+    "       ncrun [--settings DIR] --machine --panel KEYS PROGRAM\n";
 
 // The event loop of the run: serves what is posted and due without waiting
 // for input (there is none), and starts a paused run (single block) again
 // at once, as an operator pressing cycle start after each block.
+// While a key script works the run, the script is the operator: a run it
+// paused or single-stepped stays paused until it starts it again.
+bool ScriptHoldsTheRun = false;
+
 void RestartPausedRun(TBaseForm *Engine)
 {
-    if (Engine && Engine->RunState() == csPaused)
+    if (Engine && !ScriptHoldsTheRun && Engine->RunState() == csPaused)
         Engine->CycleStart();
 }
 
@@ -174,7 +183,7 @@ public:
     // clock would jump on to the machine's next timer.
     void WaitForMessages() override
     {
-        if (Engine && Engine->RunState() == csPaused)
+        if (Engine && !ScriptHoldsTheRun && Engine->RunState() == csPaused)
             RestartPausedRun(Engine);
         else
             TTestEventLoop::WaitForMessages();
@@ -218,6 +227,11 @@ public:
     std::string XncFile;
     std::string GncFile;
     int ErrorsShown = 0;
+    int Shown = 0;         // every message shown, errors or not
+    // The answer a key script gave for the first message of its next key
+    // that offers that button (before those of the answers file); dropped
+    // after that key.
+    std::string ScriptAnswer;
     std::string BadAnswer; // an answer no button of its message takes
 
     int Show(const TMessageRequest &Request) override
@@ -228,8 +242,16 @@ public:
             std::fprintf(stderr, "%s\n", Request.Text.c_str());
         else
             std::fprintf(stderr, "%s: %s\n", Request.Caption.c_str(), Request.Text.c_str());
+        ++Shown;
         if (Request.Type == mtError)
             ++ErrorsShown;
+        if (!ScriptAnswer.empty()) {
+            const int scripted = AnswerResult(ScriptAnswer, Request.Buttons);
+            if (scripted != mrNone) {
+                ScriptAnswer.clear();
+                return scripted;
+            }
+        }
         if (Answers.empty())
             return DefaultAnswer(Request);
         std::string answer = Next();
@@ -393,10 +415,14 @@ void FlushRecords()
         RecordsOut->Flush();
 }
 
+// Blocks the machine has been given so far (a key script's AT waits for them).
+int BlocksGiven = 0;
+
 // One block the machine is given (steps; fields the block leaves unset are
 // left out).
 void PrintMachineBlock(const TMachineBlock &Block)
 {
+    ++BlocksGiven;
     FlushRecords();
     std::string line = "M";
     auto add = [&line](const char *Name, int32_t Value) {
@@ -424,8 +450,24 @@ public:
     bool ProcessBlock(const TMachineBlock &Block) override
     {
         PrintMachineBlock(Block);
-        return TDummyLinkMill::ProcessBlock(Block);
+        FInBlock = true;
+        const bool done = TDummyLinkMill::ProcessBlock(Block);
+        FInBlock = false;
+        return done;
     }
+    // An M code from a panel's button or menu ("MCODE 5"): the simulated
+    // machine carries it out at once, with no block.
+    void ExecuteMCode(int &MCode) override
+    {
+        if (!FInBlock) {
+            FlushRecords();
+            std::printf("MCODE %d\n", MCode);
+        }
+        TDummyLinkMill::ExecuteMCode(MCode);
+    }
+
+private:
+    bool FInBlock = false;
 };
 
 #ifdef ORV_NCRUN_LINK
@@ -577,10 +619,19 @@ public:
 #endif
     std::unique_ptr<TBasicControlPanel> CreateStandardPanel(TBaseForm &) override
     {
-        if (StandardPanel)
-            return std::make_unique<TControlPanelStd>();
-        return std::make_unique<THeadlessPanel>();
+        if (!StandardPanel)
+            return std::make_unique<THeadlessPanel>();
+        auto panel = std::make_unique<TControlPanelStd>();
+        panel->MemoFactory = [] { return std::make_unique<THeadlessMemo>(); };
+        return panel;
     }
+    // The jog keys of the key setup, from the run's settings.
+    TJogKeyTable *CreateJogKeyForm() override
+    {
+        JogKeys.Load(MainIniPath());
+        return &JogKeys;
+    }
+    TJogKeyTable JogKeys;
 #ifdef ORV_NCRUN_SIM
     // The simulation control drawn offscreen at 640 x 480.
     static std::unique_ptr<TBasicOutput> MakeSimulation()
@@ -647,6 +698,14 @@ private:
     void RunOnVR(TTestEventLoop &Loop);
     void PrintSteps(const char *When);
     bool RunFanucStation(TTestEventLoop &Loop);
+    // The tokens every key script takes (WAIT ms, AT n, MARK text, ESCAPE);
+    // false when Token is none of them. Next is the token after it, Used
+    // set when it was taken too.
+    bool ScriptToken(const std::function<void(int Ms)> &Wait, const std::string &Token,
+                     const std::string &Next, bool &Used, std::string &Error);
+    void RunPanel(TTestEventLoop &Loop);
+    bool RunPanelKeys(TTestEventLoop &Loop, TPanelScript &Script, std::string &Error);
+    int WordsSaid() const { return FMessages.Shown + FStatusTexts; }
 #ifdef ORV_NCRUN_FANUC
     // What a CYCLE START press of the key script found before it.
     struct TStartLook {
@@ -676,6 +735,7 @@ private:
     bool FFailed = false;
     bool FEStopReported = false; // the status line has said "Emergency stop"
     int FStarts = 0;             // the run went to running (a start or a resume)
+    int FStatusTexts = 0;        // texts the status bar's message panel showed
     std::string FProgram;
     std::vector<std::string> FMDILines;
 };
@@ -776,6 +836,7 @@ int TNcRun::Run()
     FHost.OnStatusText = [this](int Bar, int Panel, const std::string &Text) {
         if (Bar != 2 || Panel != 4 || Trim(Text).empty())
             return;
+        ++FStatusTexts;
         std::fprintf(stderr, "%s\n", Text.c_str());
         if (Text.rfind("Line #", 0) == 0)
             FFailed = true;
@@ -789,7 +850,7 @@ int TNcRun::Run()
     FEngine->FormCreate();
     FEngine->OnProgramEnded = [this](TObject *) { FEnded = true; };
     FEngine->OnHandOut = [](const TCNC_data &Data) { RecordsOut->Add(Data); };
-    FHost.StandardPanel = !FOptions.MdiFile.empty();
+    FHost.StandardPanel = !FOptions.MdiFile.empty() || FOptions.Panel;
     if (FOptions.Fanuc21) {
         FHost.ClickButton(TMainButton::Compiled);
         FProgram = FOptions.Program;
@@ -813,6 +874,8 @@ int TNcRun::Run()
             return 1;
     } else if (FOptions.VR)
         RunOnVR(testLoop);
+    else if (FOptions.Panel)
+        RunPanel(testLoop);
     else if (FOptions.Machine)
         RunOnMachine(testLoop);
     else
@@ -877,10 +940,31 @@ bool TNcRun::RunKeys(fanuc::TFanucScreen &Station, const std::function<void(int 
         return false;
     for (size_t t = 0; t < tokens.size(); ++t) {
         std::string keys = tokens[t];
+        bool used = false;
+        const std::string next = t + 1 < tokens.size() ? tokens[t + 1] : std::string();
+        if (ScriptToken(Wait, keys, next, used, Error)) {
+            t += used ? 1 : 0;
+            continue;
+        }
+        if (!Error.empty())
+            return false;
+        // The main window takes Escape first while a run goes: it stops it.
+        if (SameText(keys, "ESCAPE")) {
+            if (FEngine->RunState() == csRunning)
+                FHost.ClickButton(TMainButton::Stop);
+            else
+                keys = "PC27";
+        }
+        if (SameText(keys, "ESCAPE")) {
+            Wait(0);
+            continue;
+        }
         if (SameText(keys, "WAIT") && t + 1 < tokens.size())
             keys += " " + tokens[++t];
         const TStartLook before = LookBeforeStart(Station);
-        if (!fanuc::RunKeyScript(Station, keys, Wait, Error))
+        const bool worked = fanuc::RunKeyScript(Station, keys, Wait, Error);
+        FMessages.ScriptAnswer.clear();
+        if (!worked)
             return false;
         if (!IsCycleStartKey(keys))
             continue;
@@ -928,6 +1012,133 @@ std::string TNcRun::RefusedStart(const TStartLook &Before) const
     return "";
 }
 #endif
+
+// ANSWER button: the first message the next key brings up that offers the
+// button is answered with it.
+// AT n lets the clock run until the machine has been given n blocks (or
+// the run stopped, or an hour of machine time went by); MARK text prints
+// "MARK text" among the blocks, with the simulated machine's position
+// (steps), so that what came before and after a key can be told apart.
+bool TNcRun::ScriptToken(const std::function<void(int Ms)> &Wait, const std::string &Token,
+                         const std::string &Next, bool &Used, std::string &Error)
+{
+    Used = false;
+    if (SameText(Token, "ANSWER")) {
+        Used = true;
+        FMessages.ScriptAnswer = Next;
+        return true;
+    }
+    if (SameText(Token, "MARK")) {
+        Used = true;
+        std::string at;
+        if (auto *mill = dynamic_cast<TDummyLinkMill *>(FEngine->Machine()))
+            at = " X" + FormatFixed(mill->Current.X, 0) + " Y" + FormatFixed(mill->Current.Y, 0) +
+                 " Z" + FormatFixed(mill->Current.Z, 0);
+        FlushRecords();
+        std::printf("MARK %s%s\n", Next.c_str(), at.c_str());
+        return true;
+    }
+    if (!SameText(Token, "AT"))
+        return false;
+    int32_t blocks = 0;
+    if (!TryStrToInt(Next, blocks) || blocks < 0) {
+        Error = "AT needs a number of machine blocks after it, not \"" + Next + "\"";
+        return false;
+    }
+    Used = true;
+    for (int ms = 0; BlocksGiven < blocks && ms < MachineTimeLimitMs; ms += 10) {
+        if (FEngine->RunState() == csStopped && ms > 0)
+            break;
+        Wait(10);
+    }
+    return true;
+}
+
+// --panel: the program in the editor, the simulated machine and the
+// standard Control Panel; the operator homes all axes, then works the key
+// script on the panel and the main window's run buttons. The run the
+// script leaves going goes on to its end. A Start that runs nothing and
+// says nothing (no message, no status text) fails the run, as does typing
+// that the MDI memo took without a word.
+void TNcRun::RunPanel(TTestEventLoop &Loop)
+{
+    FEngine->InsertMachine(std::make_unique<TNcRunMill>(FEngine.get()));
+    FEngine->MakeStandardPanel();
+    Loop.Advance(400); // the first poll reports the e-stop state
+    auto *panel = dynamic_cast<TControlPanelStd *>(FEngine->Panel());
+    if (FMessages.ErrorsShown > 0 || !panel)
+        return;
+    panel->HomeClick(6);
+    Loop.Advance(100);
+    FEngine->OnCycleStateChanged = [this](TObject *) {
+        if (FEngine->RunState() == csRunning)
+            ++FStarts;
+    };
+    TPanelScript script(*FEngine, FHost, *panel);
+    std::string error;
+    ScriptHoldsTheRun = true;
+    const bool worked = RunPanelKeys(Loop, script, error);
+    ScriptHoldsTheRun = false;
+    if (!worked) {
+        std::fprintf(stderr, "ncrun: %s\n", error.c_str());
+        FFailed = true;
+    }
+    RunMachineUntilStopped(Loop);
+}
+
+bool TNcRun::RunPanelKeys(TTestEventLoop &Loop, TPanelScript &Script, std::string &Error)
+{
+    std::vector<std::string> tokens;
+#ifdef ORV_NCRUN_FANUC
+    if (!fanuc::ScriptTokens(FOptions.PanelKeys, tokens, Error))
+        return false;
+#endif
+    auto wait = [&Loop](int Ms) { Loop.Advance(Ms > 0 ? Ms : 20); };
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        const std::string &token = tokens[t];
+        const std::string next = t + 1 < tokens.size() ? tokens[t + 1] : std::string();
+        bool used = false;
+        int32_t ms = 0;
+        if (SameText(token, "WAIT")) {
+            if (!TryStrToInt(next, ms) || ms < 0) {
+                Error = "WAIT needs milliseconds after it, not \"" + next + "\"";
+                return false;
+            }
+            wait(ms);
+            ++t;
+            continue;
+        }
+        Script.Release();
+        if (ScriptToken(wait, token, next, used, Error)) {
+            t += used ? 1 : 0;
+            continue;
+        }
+        if (!Error.empty())
+            return false;
+        const TCycleState state = FEngine->RunState();
+        const int starts = FStarts, words = WordsSaid();
+        const bool worked = Script.Key(token, next, used, Error);
+        if (worked)
+            wait(0);
+        FMessages.ScriptAnswer.clear();
+        if (!worked)
+            return false;
+        t += used ? 1 : 0;
+        if (!Script.SilentlyRefused.empty()) {
+            std::fprintf(stderr, "ncrun: the MDI memo took no typing and said nothing: \"%s\"\n",
+                         Script.SilentlyRefused.c_str());
+            Script.SilentlyRefused.clear();
+            FFailed = true;
+        }
+        if (SameText(token, "START") && state != csRunning && FStarts == starts &&
+            WordsSaid() == words) {
+            std::fprintf(stderr, "ncrun: Start ran nothing and nothing said why\n");
+            FFailed = true;
+        }
+    }
+    Script.Release();
+    return true;
+}
 
 // Homes all axes, switches to automatic and starts the cycle from the panel,
 // as the operator would; then lets the clock run until the run stops (at
@@ -1099,7 +1310,9 @@ bool TNcRun::RunFanucStation(TTestEventLoop &Loop)
         if (FEngine->RunState() == csRunning)
             ++FStarts;
     };
+    ScriptHoldsTheRun = true;
     bool worked = RunKeys(*station, wait, error);
+    ScriptHoldsTheRun = false;
     if (!worked)
         std::fprintf(stderr, "ncrun: %s\n", error.c_str());
     for (int i = 0; i < MachineTimeLimitMs / 100 && FEngine->RunState() != csStopped; ++i)
