@@ -122,6 +122,12 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
     return true;
 }
 
+void TCycleExpand::StandAt(const TToolEnd &Where)
+{
+    FTool = Where;
+    FInitialLevel = Where.Z;
+}
+
 // A block of an active cycle that drills no hole keeps the cycle's initial
 // level: a G92 or a change of work offset in it moves the frame, and the
 // level with it (the tool stands still, so its Z changes by the shift); the

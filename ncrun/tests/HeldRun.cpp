@@ -22,8 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // MDI blocks an operator types at a hold: the coolant and spindle, and a
-// move aside in G91 (a Z move could run into the travel's top).
-const char *const MDIBlocks[] = {"M08", "M09", "M05", "S1200 M03", "G91 G00 X5.", "G91 G00 Y-5."};
+// move aside in G91 towards the inside of the travel (a Z move could run
+// into the travel's top; a -X or -Y one past its end where a run holds at
+// home, before its first move: the machine refuses it with its alarm, the
+// operator's error, not the held run's).
+const char *const MDIBlocks[] = {"M08", "M09", "M05", "S1200 M03", "G91 G00 X5.", "G91 G00 Y5."};
 const char *const PanelModes[] = {"JOG", "MDI", "HOME"};
 const char *const FanucModes[] = {"JOG", "EDIT", "MDI", "HOME"};
 const char *const JogKeys[] = {"+Z", "+X", "-X", "+Y", "-Y"};

@@ -35,13 +35,15 @@ protected:
         return it->second;
     }
 
-    // What differed, with the command that shows it again.
-    std::string Differed(const THeldRun &Run)
+    // What differed, with the command that shows it again; Refused gets the
+    // message of a way on refused with nothing moved.
+    std::string Differed(const THeldRun &Run, std::string *Refused = nullptr)
     {
         const TRunOutput &whole = Whole(Run.Program, Run.Front);
         EXPECT_EQ(whole.Status, 0) << whole.Err;
-        const std::string why =
-            Check(Run, whole, RunNcrun(ORV_NCRUN, ORV_DATA_DIR, Temp.Path(), NcrunArguments(Run)));
+        const std::string why = Check(
+            Run, whole, RunNcrun(ORV_NCRUN, ORV_DATA_DIR, Temp.Path(), NcrunArguments(Run)),
+            Refused);
         return why.empty() ? why : why + "\n  " + Reproduction(Run);
     }
 
@@ -179,6 +181,121 @@ TEST_F(HeldRunTable, EveryHeldStateGoesOnFromTheHeldPoint)
             EXPECT_EQ(Differed({"bracket.fnc", TFront::Panel, 20, hold, a.Actions, TWayOn::Start}),
                       "");
         }
+}
+
+const TFront Stations[] = {TFront::Fanuc21, TFront::Fanuc0M};
+const TFront FrontEnds[] = {TFront::Panel, TFront::Fanuc21, TFront::Fanuc0M};
+
+// A Fanuc station stopped or paused in the G41 contour, with the G83 holes
+// in G55 and the change to the centre drill read ahead: a visit to JOG,
+// EDIT, HOME or MDI and back to AUTO, and CYCLE START goes on where the run
+// was held. The blocks read ahead run once, with the tool and frame of
+// their own lines, and the outputs get every record of the program.
+TEST_F(HeldRunTable, AStationsModeVisitRunsTheBlocksReadAheadOnce)
+{
+    for (TFront station : Stations)
+        for (THold hold : {THold::Stop, THold::Pause})
+            for (const char *mode : {"JOG", "EDIT", "HOME", "MDI"}) {
+                SCOPED_TRACE(std::string(FrontName(station)) + ", " + HoldName(hold) + ", " +
+                             mode);
+                std::string refused;
+                EXPECT_EQ(Differed({"bracket.fnc", station, 20, hold, {Visit(mode)},
+                                    TWayOn::Start},
+                                   &refused),
+                          "");
+                EXPECT_EQ(refused, "") << "nothing moved the tool: the run goes on";
+            }
+}
+
+// Stopped in the contour, the operator starts an MDI move up and goes back
+// to AUTO while it runs, and presses CYCLE START: the run never sends a
+// block without end; it says why it does not go on (the tool left the
+// place where the program stopped) and ends.
+TEST_F(HeldRunTable, AnMDIMoveLeftForAutoEndsWithAWord)
+{
+    const std::string program = "'" + ProgramsFolder() + "bracket.fnc'";
+    const struct {
+        const char *Station;
+        const char *Move;
+    } stations[] = {
+        {"--fanuc21", "MDI \"G91 G00 Z10.\" EOB INSERT CYCLE/START"},
+        {"--fanuc0m", "MDI PROG \"G91\" INSERT \"G00\" INSERT \"Z10.\" INSERT EOB INSERT "
+                      "CYCLE/START"},
+    };
+    for (const auto &s : stations) {
+        SCOPED_TRACE(s.Station);
+        const TRunOutput r =
+            RunNcrun(ORV_NCRUN, ORV_DATA_DIR, Temp.Path(),
+                     std::string("--machine ") + s.Station + " 'AUTO CYCLE/START AT 20 CYCLE/STOP " +
+                         s.Move + " AUTO CYCLE/START' " + program,
+                     60);
+        ASSERT_FALSE(r.Cut) << MachineBlockCount(r.Out) << " blocks when it was cut off";
+        EXPECT_LE(MachineBlockCount(r.Out), 22);
+        EXPECT_NE(r.Err.find("The tool is no longer where the program stopped."), std::string::npos)
+            << r.Err;
+    }
+}
+
+// Stopped in the G41 contour with the G83 holes read ahead, on every front
+// end: one MDI block (the coolant, the spindle) or a mere visit of MDI mode
+// leaves the program's read-ahead whole (the cycle's Z, R and Q, the
+// compensation's window): the run goes on with every line once.
+TEST_F(HeldRunTable, AnMDIBlockOrVisitLeavesTheCyclesReadAheadWhole)
+{
+    for (TFront front : FrontEnds)
+        for (const TAction &action : {MDI("M08"), MDI("M05"), Visit("MDI")}) {
+            SCOPED_TRACE(std::string(FrontName(front)) + ", " + action.Text);
+            std::string refused;
+            EXPECT_EQ(Differed({"bracket.fnc", front, 20, THold::Stop, {action}, TWayOn::Start},
+                               &refused),
+                      "");
+            EXPECT_EQ(refused, "");
+        }
+}
+
+// Stopped in the G55 contour at S3000 with the holes' S2800 read ahead: an
+// MDI block without S and F runs at the speed and feed of the last block
+// the machine ran, on every front end, and Start then goes on unasked.
+TEST_F(HeldRunTable, AnMDIBlockRunsWithTheStateOfTheLastBlockRun)
+{
+    for (TFront front : FrontEnds)
+        for (const char *block : {"M09", "M08"}) {
+            SCOPED_TRACE(std::string(FrontName(front)) + ", " + block);
+            EXPECT_EQ(
+                Differed({"fixture_g55.fnc", front, 17, THold::Stop, {MDI(block)}, TWayOn::BoxOK}),
+                "");
+        }
+}
+
+// Every held state on both Fanuc stations: what moves the tool (a jog, the
+// homing, an MDI move) makes CYCLE START say why it does not go on, with
+// nothing moved; a spindle stopped or the coolant switched off meanwhile
+// is given back through the spindle box before the held move goes on.
+TEST_F(HeldRunTable, EveryHeldStateOnTheStationsGoesOnFromTheHeldPointOrSaysWhy)
+{
+    const struct {
+        const char *Name;
+        std::vector<TAction> Actions;
+        bool Refused;
+    } actions[] = {
+        {"nothing", {}, false},
+        {"a jog up", {Jog("+Z")}, true},
+        {"the homing", {HomeAll}, true},
+        {"an MDI move", {MDI("G91 G00 X5.")}, true},
+        {"the spindle stopped", {SpindleStop}, false},
+        {"the coolant off", {CoolantOff}, false},
+    };
+    for (TFront station : Stations)
+        for (THold hold : {THold::Pause, THold::SingleStep, THold::Stop})
+            for (const auto &a : actions) {
+                SCOPED_TRACE(std::string(FrontName(station)) + ", " + HoldName(hold) + ", " +
+                             a.Name);
+                std::string refused;
+                EXPECT_EQ(Differed({"bracket.fnc", station, 20, hold, a.Actions, TWayOn::Start},
+                                   &refused),
+                          "");
+                EXPECT_EQ(!refused.empty(), a.Refused) << refused;
+            }
 }
 
 } // namespace
