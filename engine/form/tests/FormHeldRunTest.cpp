@@ -195,6 +195,75 @@ TEST(FormHeldRun, TheMDIPageInAPauseTakesTheTypedBlock)
     EXPECT_EQ(Difference(Texts(rig.Mill->Met, before), Texts(whole, before)), "");
 }
 
+// Held in Auto by a pause or between single blocks in the contour (S3000
+// M03 M08 running), the operator stops the spindle with its button or
+// switches the coolant off: Start shows the spindle box, gives the machine
+// the codes before the held move goes on, and the program runs on as the
+// uninterrupted run.
+TEST(FormHeldRun, AHoldInAutoGivesBackTheSpindleAndCoolant)
+{
+    const std::vector<test::TMetBlock> whole = WholeRun(ContourAndHoles);
+    enum { Pause, SingleBlock };
+    const struct {
+        const char *Name;
+        int Command; // 13 the spindle stop button, 16 coolant off
+        const char *Named;
+    } actions[] = {{"the spindle stopped", 13, "S3000 M03"}, {"the coolant off", 16, "M08"}};
+    for (int hold : {Pause, SingleBlock})
+        for (const auto &a : actions) {
+            SCOPED_TRACE(std::string(hold == Pause ? "a pause, " : "single block, ") + a.Name);
+            TRig rig(ContourAndHoles);
+            size_t before = 0;
+            bool held = false;
+            // The operator's steps at the hold, then continuous again and
+            // Start; between single blocks they come from inside the run's
+            // own wait.
+            auto actAndStart = [&] {
+                held = true;
+                before = rig.Mill->Met.size();
+                rig.Folder.Messages.ClearLog();
+                rig.Engine->PanelCommand(a.Command);
+                if (hold == SingleBlock)
+                    rig.Engine->PanelCommand(26);
+                rig.Start();
+            };
+            auto inContour = [&] {
+                return !rig.Mill->Met.empty() && rig.Mill->Met.back().Line >= ContourSide;
+            };
+            if (hold == SingleBlock) {
+                rig.Folder.Loop.Hook = [&] {
+                    if (held || rig.Engine->RunState() != csPaused)
+                        return;
+                    if (inContour())
+                        actAndStart();
+                    else
+                        rig.Start(); // the next block
+                };
+                rig.Engine->PanelCommand(26);
+                rig.Start();
+                for (int i = 0; i < 20000 && !held; ++i) {
+                    rig.Folder.Loop.Advance(10);
+                    rig.Folder.Loop.Hook();
+                }
+                rig.Folder.Loop.Hook = nullptr;
+            } else {
+                rig.Start();
+                for (int i = 0; i < 20000 && !inContour(); ++i)
+                    rig.Folder.Loop.Advance(10);
+                rig.Folder.Loop.Advance(300);
+                rig.Engine->PanelCommand(23);
+                ASSERT_EQ(rig.Engine->RunState(), csPaused);
+                actAndStart();
+            }
+            ASSERT_TRUE(held);
+            rig.RunOut();
+            EXPECT_GT(rig.Ended, 0);
+            ASSERT_EQ(rig.Texts().size(), 1u) << "the spindle box";
+            EXPECT_NE(rig.Texts()[0].find(a.Named), std::string::npos) << rig.Texts()[0];
+            EXPECT_EQ(Difference(Texts(rig.Mill->Met, before), Texts(whole, before)), "");
+        }
+}
+
 } // namespace
 } // namespace held_run
 } // namespace orv
