@@ -89,6 +89,17 @@ bool ReadLineBytes(TInputFile &F, std::string &Line, bool &ZeroByte, bool &AtEnd
     }
 }
 
+// A UTF-8 mark (EF BB BF) at the start of a file is no part of its first
+// line: that line reads, and carries its label, as in a file without one.
+void SkipUtf8Mark(TInputFile &F)
+{
+    if (!F.SkipByte(0xEF))
+        return;
+    if (F.SkipByte(0xBB) && F.SkipByte(0xBF))
+        return;
+    F.SeekStart();
+}
+
 int PositionResult(int64_t Position)
 {
     return Position > INT_MAX ? INT_MAX : static_cast<int>(Position);
@@ -176,6 +187,7 @@ bool TFileInput::OpenInCurrentLevel(const std::string &FileName)
     W.File = OpenFile(FileName);
     if (!W.File)
         return false;
+    SkipUtf8Mark(*W.File);
     W.FileName = FileName;
     W.SetCaption(Tr("File Input - ") + FileName);
     W.SetMaximum(W.File->Size());
@@ -258,6 +270,7 @@ int TFileInput::FindLabel(const std::string &Text)
     std::unique_ptr<TInputFile> file = W.FileName.empty() ? nullptr : OpenFile(W.FileName);
     if (!file)
         return -1;
+    SkipUtf8Mark(*file);
     std::string line;
     bool atEnd = false;
     uint8_t last = 0;
@@ -298,8 +311,8 @@ uint8_t TFileInput::GetState()
 
 void TFileInput::ResetToStart(TFileInputForm &W)
 {
-    if (W.File)
-        W.File->SeekStart();
+    if (W.File && W.File->SeekStart())
+        SkipUtf8Mark(*W.File);
     W.LineCount = 0;
     W.AtEnd = false;
 }

@@ -2,9 +2,11 @@
 
 #include "engine/core/MacroVars.h"
 #include "engine/core/Mess.h"
+#include "engine/core/ProgramCharacter.h"
 #include "engine/core/data_types.h"
 #include "platform/NumberText.h"
 #include "platform/MessageService.h"
+#include "platform/PatternText.h"
 #include "platform/RealText.h"
 
 #include <algorithm>
@@ -44,15 +46,25 @@ constexpr bool IsNumberStart(char C)
 }
 constexpr bool IsNumberPart(char C) { return IsDigit(C) || C == '.' || C == '#'; }
 
-// Blanks, ";", "%", NUL and everything outside "!" to "~" stand between tokens.
+// Blanks, ";", "%" and the control characters stand between tokens.
 constexpr bool IsSeparator(char C)
 {
     auto code = static_cast<unsigned char>(C);
-    return C == ';' || C == '%' || code < '!' || code > '~';
+    return C == ';' || C == '%' || code < '!' || code == 0x7F;
 }
 
+// A byte of a character beyond ASCII: no part of the language outside a
+// comment or an operator message.
+constexpr bool IsForeign(char C) { return static_cast<unsigned char>(C) >= 0x80; }
+
 // The kinds above of every character, looked up once per character.
-enum : uint8_t { ccSeparator = 1, ccLetter = 2, ccNumberStart = 4, ccNumberPart = 8 };
+enum : uint8_t {
+    ccSeparator = 1,
+    ccLetter = 2,
+    ccNumberStart = 4,
+    ccNumberPart = 8,
+    ccForeign = 16
+};
 constexpr std::array<uint8_t, 256> CharClasses = [] {
     std::array<uint8_t, 256> table{};
     for (int code = 0; code < 256; ++code) {
@@ -60,7 +72,8 @@ constexpr std::array<uint8_t, 256> CharClasses = [] {
         table[code] = static_cast<uint8_t>((IsSeparator(c) ? ccSeparator : 0) |
                                            (IsLetter(c) ? ccLetter : 0) |
                                            (IsNumberStart(c) ? ccNumberStart : 0) |
-                                           (IsNumberPart(c) ? ccNumberPart : 0));
+                                           (IsNumberPart(c) ? ccNumberPart : 0) |
+                                           (IsForeign(c) ? ccForeign : 0));
     }
     return table;
 }();
@@ -138,6 +151,9 @@ int GCodeGroup(int G)
 
 // A code that starts a canned cycle (G80 ends one).
 bool IsCycleCode(int G) { return GCodeGroup(G) == gCannedCycle && G != 80; }
+
+// A text of the parser's messages in the chosen language.
+std::string Tr(const char *Text) { return Mess().Translate(Text); }
 
 std::string TwoDigits(int Code) { return (Code < 10 ? "0" : "") + std::to_string(Code); }
 
@@ -308,21 +324,32 @@ private:
         bool OperatorExpected() const { return HaveResult && !Operator && Functions.empty(); }
     };
 
+    // The value of the expression from the current token to the end of the
+    // statement: vrNone when it holds no value at all (nothing reported),
+    // vrRefused after message 52 naming the fault.
+    enum TValueRead { vrGood, vrNone, vrRefused };
+    TValueRead ReadValue(long double &Value);
     bool TakeUntil(char Mark);
     bool TakeUntilGoto();
     bool ReadExpression(TExpression &E);
     bool Operand(TExpression &E, long double Value);
-    bool ApplyFunction(int Function, long double &Value) const;
-    bool Combine(TExpression &E, long double Value) const;
+    // Empty when the function has a value there, else why it has none.
+    std::string ApplyFunction(int Function, long double &Value) const;
+    std::string Combine(TExpression &E, long double Value) const;
+    std::string NumberFault(const std::string &Token) const;
     bool Holds(int Comparison, long double Left, long double Right) const;
     bool ComparesTwoValues(size_t Left) const;
-    void Fail() { FParser.ReportMacroError(FGroups.LineNumber, FTokens); }
+    void Fail(const std::string &Reason)
+    {
+        FParser.ReportMacroError(FGroups.LineNumber, FTokens, Reason);
+    }
 
     // The usual reading of an expression, for the check against the
     // left-to-right one.
     struct TGroupedReader {
         const TMacroStatement &Statement;
         size_t At;
+        std::string Fault; // why a step has no value (a division by zero, ...)
         bool AtEnd() const;
         const std::string *Peek() const;
         bool Sum(long double &Value);
@@ -331,7 +358,7 @@ private:
         bool MoreFactors(long double &Value);
         bool Factor(long double &Value);
     };
-    bool GroupedValue(size_t Start, long double &Value) const;
+    bool GroupedValue(size_t Start, long double &Value, std::string &Fault) const;
     static bool SameValue(long double A, long double B);
     static std::string RealText(long double Value);
 
@@ -357,21 +384,27 @@ bool TMacroStatement::TakeUntilGoto()
     return false;
 }
 
-// GOTO n: the block carries P n and M99 (word flags only); the engine jumps.
+// GOTO n: the block carries P n and M99 (word flags only); the engine
+// jumps. The target is an expression as an assignment's ("GOTO [#1+5]"),
+// and it must be a block number: a whole number from 0 on.
 void TMacroStatement::RunGoto()
 {
     TakeUntilGoto();
-    while (FAt < FTokens.size()) {
-        int target = 0;
-        if (!FParser.ReadInteger(FTokens[FAt++], MaxInteger, target))
-            continue;
-        FGroups.Words[wP] = target;
-        FGroups.WordSet[wP] = true;
-        FGroups.Words[wM] = 99;
-        FGroups.WordSet[wM] = true;
+    long double value = 0;
+    const TValueRead read = ReadValue(value);
+    if (read == vrNone)
+        Fail(Tr("GOTO names no block"));
+    if (read != vrGood)
+        return;
+    const long double target = std::round(value);
+    if (!SameValue(value, target) || target < 0 || target > MaxInteger) {
+        Fail(FillIn(Tr("%s is no block number"), {RealText(value)}));
         return;
     }
-    Fail();
+    FGroups.Words[wP] = target;
+    FGroups.WordSet[wP] = true;
+    FGroups.Words[wM] = 99;
+    FGroups.WordSet[wM] = true;
 }
 
 bool TMacroStatement::RunAssignment()
@@ -382,39 +415,58 @@ bool TMacroStatement::RunAssignment()
     int number = 0;
     if (!FParser.ReadInteger(target.substr(target.find('#') + 1), MaxInteger, number))
         return false;
+    long double value = 0;
+    switch (ReadValue(value)) {
+    case vrNone:
+        Fail(Tr("the assignment gives no value; the variable is set to 0"));
+        FParser.StoreVariable(number, 0);
+        break;
+    case vrGood:
+        FParser.StoreVariable(number, value);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+TMacroStatement::TValueRead TMacroStatement::ReadValue(long double &Value)
+{
     const size_t expressionStart = FAt;
     TExpression expression;
     if (!ReadExpression(expression))
-        return true;
-    if (!expression.HaveResult) {
-        Fail(); // an assignment with no value stores 0
-        FParser.StoreVariable(number, 0);
-        return true;
+        return vrRefused;
+    if (!expression.HaveResult)
+        return vrNone;
+    if (!expression.Functions.empty()) {
+        Fail(FillIn(Tr("%s has no value after it"),
+                    {MacroFunctions[expression.Functions.back().Function]}));
+        return vrRefused;
     }
-    if (expression.Operator || !expression.Functions.empty()) {
-        Fail(); // ran out of tokens while looking for an operand
-        return true;
+    if (expression.Operator) {
+        Fail(FillIn(Tr("\"%s\" has no value after it"), {std::string(1, expression.Operator)}));
+        return vrRefused;
     }
     long double grouped = 0;
-    if (!GroupedValue(expressionStart, grouped)) {
+    std::string fault;
+    if (!GroupedValue(expressionStart, grouped, fault)) {
         // Brackets that do not pair, or an operator without its operand in
         // them: the text has no reading on a control, and the left-to-right
         // value alone is no more than a guess.
-        FParser.ReportMacroError(FGroups.LineNumber, FTokens,
-                                 "no reading with paired brackets, * and / before + and -");
-        return true;
+        Fail(!fault.empty() ? fault
+                            : Tr("no reading with paired brackets, * and / before + and -"));
+        return vrRefused;
     }
     if (!SameValue(expression.Result, grouped)) {
         // Read left to right, the text means another number than it does on
         // a control that multiplies before it adds and groups by brackets:
         // which one the author meant cannot be told, so nothing is stored.
-        FParser.ReportMacroError(FGroups.LineNumber, FTokens,
-                                 RealText(expression.Result) + " left to right, " +
-                                     RealText(grouped) + " by precedence");
-        return true;
+        Fail(FillIn(Tr("%s left to right, %s by precedence"),
+                    {RealText(expression.Result), RealText(grouped)}));
+        return vrRefused;
     }
-    FParser.StoreVariable(number, expression.Result);
-    return true;
+    Value = expression.Result;
+    return vrGood;
 }
 
 std::string TMacroStatement::RealText(long double Value) { return FloatToStr(Value); }
@@ -431,12 +483,12 @@ bool TMacroStatement::SameValue(long double A, long double B)
 // group, a function takes the operand or bracket that follows it, "*" and
 // "/" before "+" and "-". False when the text does not read that way (a
 // bracket left open or closed twice, an operand missing).
-bool TMacroStatement::GroupedValue(size_t Start, long double &Value) const
+bool TMacroStatement::GroupedValue(size_t Start, long double &Value, std::string &Fault) const
 {
-    TGroupedReader reader{*this, Start};
-    if (!reader.Sum(Value))
-        return false;
-    return reader.AtEnd();
+    TGroupedReader reader{*this, Start, {}};
+    const bool read = reader.Sum(Value) && reader.AtEnd();
+    Fault = reader.Fault;
+    return read;
 }
 
 bool TMacroStatement::TGroupedReader::AtEnd() const
@@ -495,8 +547,12 @@ bool TMacroStatement::TGroupedReader::MoreFactors(long double &Value)
         const bool divide = *token == "/";
         ++At;
         long double factor = 0;
-        if (!Factor(factor) || (divide && factor == 0))
+        if (!Factor(factor))
             return false;
+        if (divide && factor == 0) {
+            Fault = FillIn(Tr("division by zero: %s / 0"), {RealText(Value)});
+            return false;
+        }
         Value = divide ? Value / factor : Value * factor;
     }
     return true;
@@ -528,8 +584,10 @@ bool TMacroStatement::TGroupedReader::Factor(long double &Value)
         ++At;
         if (!Factor(Value))
             return false;
-        if (function != fnAtan)
-            return Statement.ApplyFunction(function, Value);
+        if (function != fnAtan) {
+            Fault = Statement.ApplyFunction(function, Value);
+            return Fault.empty();
+        }
         long double second = 0;
         if (!Factor(second))
             return false;
@@ -552,7 +610,7 @@ bool TMacroStatement::ReadExpression(TExpression &E)
             break; // a comment ends the statement
         bool isOperator = token.size() == 1 && std::string("+-*/").find(token[0]) != std::string::npos;
         if (isOperator && !E.OperatorExpected()) {
-            Fail(); // an operator with no operand before it
+            Fail(FillIn(Tr("\"%s\" has no value before it"), {token}));
             return false;
         }
         if (isOperator) {
@@ -569,14 +627,14 @@ bool TMacroStatement::ReadExpression(TExpression &E)
         if (!IsNumberStart(token[0])) {
             // A word the macro language does not have (FIX, LN, a letter
             // address): passing it over would store its argument instead.
-            FParser.ReportMacroError(FGroups.LineNumber, FTokens,
-                                     token + " is not a word of the macro language");
+            Fail(FillIn(Tr("%s is not a word of the macro language"), {token}));
             return false;
         }
         bool signAsOperator = E.OperatorExpected() && (token[0] == '+' || token[0] == '-');
+        const std::string number = signAsOperator ? token.substr(1) : token;
         long double value = 0;
-        if (!FParser.ReadReal(signAsOperator ? token.substr(1) : token, value)) {
-            Fail(); // a number that reads as no value (bad literal, no such variable)
+        if (!FParser.ReadReal(number, value)) {
+            Fail(NumberFault(number));
             return false;
         }
         if (signAsOperator)
@@ -597,42 +655,44 @@ bool TMacroStatement::Operand(TExpression &E, long double Value)
             pending.First = Value;
             return true; // ATAN waits for its second operand
         }
-        if (pending.Function == fnAtan)
+        if (pending.Function == fnAtan) {
             Value = std::atan2(pending.First, Value); // radians
-        else if (!ApplyFunction(pending.Function, Value)) {
-            Fail();
+        } else if (std::string fault = ApplyFunction(pending.Function, Value); !fault.empty()) {
+            Fail(fault);
             return false;
         }
         E.Functions.pop_back();
     }
-    if (!Combine(E, Value)) {
-        Fail();
+    if (std::string fault = Combine(E, Value); !fault.empty()) {
+        Fail(fault);
         return false;
     }
     return true;
 }
 
-bool TMacroStatement::ApplyFunction(int Function, long double &Value) const
+std::string TMacroStatement::ApplyFunction(int Function, long double &Value) const
 {
     constexpr long double DegreesToRadians = 3.14159265358979323846264338327950288L / 180;
+    const long double argument = Value;
     switch (Function) {
     case fnSin: Value = std::sin(Value * DegreesToRadians); break;
     case fnCos: Value = std::cos(Value * DegreesToRadians); break;
     case fnTan:
         if (std::fmod(std::fabs(Value - 90), 180.0L) == 0)
-            return false; // the tangent of 90 degrees is no number
+            return FillIn(Tr("the tangent of %s degrees has no value"), {RealText(argument)});
         Value = std::tan(Value * DegreesToRadians);
         break;
     case fnSqrt:
         if (Value < 0)
-            return false;
+            return FillIn(Tr("the square root of %s, a negative number, has no value"),
+                          {RealText(argument)});
         Value = std::sqrt(Value);
         break;
     case fnAbs: Value = std::fabs(Value); break;
     case fnRound: {
         float narrowed = static_cast<float>(Value);
         if (!std::isfinite(narrowed))
-            return false;
+            return FillIn(Tr("%s is too large to round"), {RealText(argument)});
         float down = std::floor(narrowed), diff = narrowed - down;
         bool up = diff > 0.5f || (diff == 0.5f && std::fmod(down, 2.0f) != 0);
         Value = up ? down + 1 : down;
@@ -640,29 +700,49 @@ bool TMacroStatement::ApplyFunction(int Function, long double &Value) const
     }
     default: break;
     }
-    return std::isfinite(Value);
+    if (!std::isfinite(Value))
+        return FillIn(Tr("%s of %s has no value"),
+                      {MacroFunctions[Function], RealText(argument)});
+    return {};
 }
 
-bool TMacroStatement::Combine(TExpression &E, long double Value) const
+std::string TMacroStatement::Combine(TExpression &E, long double Value) const
 {
     char op = E.Operator;
     E.Operator = 0;
     if (!E.HaveResult) {
         E.Result = Value;
         E.HaveResult = true;
-        return true;
+        return {};
     }
     if (!op)
-        return false; // two values with no operator between them
+        return FillIn(Tr("two values with no operator between them: %s %s"),
+                      {RealText(E.Result), RealText(Value)});
     if (op == '/' && Value == 0)
-        return false;
+        return FillIn(Tr("division by zero: %s / 0"), {RealText(E.Result)});
+    const std::string values = RealText(E.Result) + " " + op + " " + RealText(Value);
     switch (op) {
     case '+': E.Result += Value; break;
     case '-': E.Result -= Value; break;
     case '*': E.Result *= Value; break;
     default: E.Result /= Value; break;
     }
-    return std::isfinite(E.Result);
+    if (!std::isfinite(E.Result))
+        return FillIn(Tr("%s is too large a value"), {values});
+    return {};
+}
+
+// Why a number token of an expression reads as no value.
+std::string TMacroStatement::NumberFault(const std::string &Token) const
+{
+    const bool signed_ = !Token.empty() && (Token[0] == '-' || Token[0] == '+');
+    if (Token.size() > (signed_ ? 1u : 0u) && Token[signed_ ? 1 : 0] == '#')
+        return FillIn(Tr("%s names no macro variable (#1 to #33, #100 to #149, #500 to #531)"),
+                      {Token});
+    if (Token.size() > MaxLiteralLength)
+        return FillIn(Tr("%s has more than %s characters"),
+                      {Token, std::to_string(MaxLiteralLength)});
+    return FillIn(Tr("%s is no number"), {Token});
 }
 
 bool TMacroStatement::Holds(int Comparison, long double Left, long double Right) const
@@ -686,23 +766,28 @@ bool TMacroStatement::ComparesTwoValues(size_t Left) const
     for (size_t at : {Left, Left + 2}) {
         const std::string &operand = FTokens[at];
         if (!operand.empty() && IsLetter(operand[0])) {
-            FParser.ReportMacroError(FGroups.LineNumber, FTokens,
-                                     operand + " is not a word of the macro language");
+            FParser.ReportMacroError(
+                FGroups.LineNumber, FTokens,
+                FillIn(Tr("%s is not a word of the macro language"), {operand}));
             return false;
         }
     }
     if (Left + 3 < FTokens.size() && FTokens[Left + 3] == "]")
         return true;
     FParser.ReportMacroError(FGroups.LineNumber, FTokens,
-                             "a test holds one value on each side of its comparison");
+                             Tr("a test holds one value on each side of its comparison"));
     return false;
 }
 
 // IF [a cmp b] THEN statement: the statement is parsed into the same record.
 void TMacroStatement::RunIf()
 {
-    if (!TakeUntil('[') || FAt + 3 > FTokens.size()) {
-        Fail();
+    if (!TakeUntil('[')) {
+        Fail(Tr("the test of an IF stands in brackets: IF [#1 LT 5] THEN ..."));
+        return;
+    }
+    if (FAt + 3 > FTokens.size()) {
+        Fail(Tr("a test holds one value on each side of its comparison"));
         return;
     }
     long double left = NoValue, right = NoValue;
@@ -715,16 +800,19 @@ void TMacroStatement::RunIf()
     if (!ComparesTwoValues(FAt - 3))
         return;
     if (comparison < 0) {
-        Fail();
+        Fail(FillIn(Tr("%s is no comparison: EQ NE GT GE LT LE"), {FTokens[FAt - 2]}));
         return;
     }
     if (!Holds(comparison, left, right))
         return;
-    std::string statement;
-    for (; FAt < FTokens.size(); ++FAt)
-        if (FTokens[FAt] != "]" && FTokens[FAt] != "THEN")
-            statement += FTokens[FAt];
-    FParser.ParseLine(statement, FGroups);
+    // The statement is the rest after the test's bracket and THEN, its own
+    // brackets kept ("#5=SIN[30]"); blanks keep its tokens apart as written.
+    ++FAt;
+    if (FAt < FTokens.size() && FTokens[FAt] == "THEN")
+        ++FAt;
+    FParser.ParseLine(JoinTokens(std::vector<std::string>(FTokens.begin() + FAt, FTokens.end()),
+                                 " "),
+                      FGroups);
 }
 
 void CNCLineParser::ClearPresence(TCNC_Groups &Groups)
@@ -796,7 +884,14 @@ void CNCLineParser::SplitText(std::string &Text, TTokenViews &Tokens)
             text[i] = 'O'; // a program number written with a colon
         const size_t start = i++;
         const uint8_t kind = CharClass(text[start]);
-        if (kind & ccLetter) {
+        if (kind & ccForeign) {
+            // A character beyond ASCII is a token of its own, which the
+            // line is refused for; a no-break space is a blank.
+            const TProgramCharacter c = ProgramCharacterAt(std::string_view(text, size), start);
+            i = start + c.Length;
+            if (IsBlankCharacter(c.Code))
+                continue;
+        } else if (kind & ccLetter) {
             const size_t limit = std::min(size, start + MaxLetterRun);
             while (i < limit && (CharClass(text[i]) & ccLetter))
                 ++i;
@@ -936,6 +1031,8 @@ bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
         FTokens.assign({"(", "1"});
     else
         SplitText(FText, FTokens);
+    if (RefusesForeignCharacter(Line, Groups))
+        return false;
     const TMacroKind kind = MacroKind(FTokens);
     if (kind == mkNone) {
         if (BlockSkip && SkipsBlock(Line, Groups)) {
@@ -963,6 +1060,59 @@ bool CNCLineParser::ParseLine(const std::string &Line, TCNC_Groups &Groups)
         break;
     }
     return ParseWords(Line, FTokens, Groups);
+}
+
+namespace {
+
+// The token that starts the text of a line that is no NC words: a comment,
+// an operator's message or question, a sub-program's file name.
+bool StartsFreeText(const std::vector<std::string_view> &Tokens, size_t At)
+{
+    const std::string_view token = Tokens[At];
+    return token == "(" || token == "!" || token == "?" ||
+           (token == "SUBPROGRAM" && At > 0 && Tokens[At - 1] == "[");
+}
+
+// The blank-parted piece of Line that holds the byte at At.
+std::string_view WordAround(std::string_view Line, size_t At)
+{
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == ';'; };
+    size_t start = At, end = At;
+    while (start > 0 && !isBlank(Line[start - 1]))
+        --start;
+    while (end < Line.size() && !isBlank(Line[end]))
+        ++end;
+    return Line.substr(start, end - start);
+}
+
+} // namespace
+
+// A character beyond ASCII in the words of a line ("X4" and a fullwidth
+// zero, "X" and an en dash before "40") is no part of a number or an
+// address: passed over, the word would read as another value (X4, X+40).
+// The line is refused naming the word and the character; a comment, a
+// message and a file name keep any character.
+bool CNCLineParser::RefusesForeignCharacter(const std::string &Line, TCNC_Groups &Groups)
+{
+    for (size_t i = 0; i < FTokens.size(); ++i) {
+        const std::string_view token = FTokens[i];
+        if (StartsFreeText(FTokens, i))
+            return false;
+        if (!IsForeign(token[0]))
+            continue;
+        const size_t at = Line.find(token);
+        const TProgramCharacter c = ProgramCharacterAt(token, 0);
+        const std::string word =
+            at == std::string::npos ? std::string(token) : std::string(WordAround(Line, at));
+        ReportWordError(Groups.LineNumber, Mess().MessageText(MsgUnknownToken),
+                        FillIn(Tr("%s: the character \"%s\" (%s) is no part of the NC language; "
+                                  "a comment may hold it"),
+                               {QuoteForMessage(ShownProgramText(word), 40),
+                                ShownProgramText(token), CharacterCode(c.Code)}),
+                        MsgUnknownToken);
+        return true;
+    }
+    return false;
 }
 
 namespace {
@@ -1006,8 +1156,8 @@ bool CNCLineParser::MCodesGoTogether(const TCNC_Groups &Groups)
                 continue;
             FLastError = Mess().MessageText(MsgBadValue);
             ReportWordError(Groups.LineNumber, FLastError,
-                            "M" + TwoDigits(a) + " M" + TwoDigits(b) +
-                                ": two M codes that cannot share a block",
+                            FillIn(Tr("M%s M%s: two M codes that cannot share a block"),
+                                   {TwoDigits(a), TwoDigits(b)}),
                             MsgBadValue);
             return false;
         }
@@ -1073,8 +1223,9 @@ bool CNCLineParser::ParseWords(const std::string &Line, const TTokenViews &Token
         int index = LetterIndex(token);
         if (index < 0) {
             ReportWordError(Groups.LineNumber, Mess().MessageText(MsgUnknownToken),
-                            "\"" + QuoteForMessage(std::string(token)) + "\" in line:" +
-                                QuoteForMessage(Line),
+                            FillIn(Tr("\"%s\" in line:%s"),
+                                   {QuoteForMessage(std::string(token)),
+                                    QuoteForMessage(ShownProgramText(Line))}),
                             MsgUnknownToken);
             return false;
         }
@@ -1113,8 +1264,8 @@ bool CNCLineParser::EndCycleAtMotion(TCNC_Groups &Groups)
         return true;
     FLastError = Mess().MessageText(MsgBadValue);
     ReportWordError(Groups.LineNumber, FLastError,
-                    "G" + TwoDigits(Groups.Groups[gMotion]) + " G" + TwoDigits(cycle) +
-                        ": a move and a canned cycle in one block",
+                    FillIn(Tr("G%s G%s: a move and a canned cycle in one block"),
+                           {TwoDigits(Groups.Groups[gMotion]), TwoDigits(cycle)}),
                     MsgBadValue);
     return false;
 }
@@ -1212,8 +1363,8 @@ bool CNCLineParser::ParseGCode(std::string_view Value, TCNC_Groups &Groups)
     // block is refused naming both, the one written first kept.
     const uint32_t bit = 1u << group;
     if (FGGroups & bit) {
-        FGroupClash = "G" + TwoDigits(Groups.Groups[group]) + " G" + TwoDigits(g) +
-                      ": two G codes of one group";
+        FGroupClash = FillIn(Tr("G%s G%s: two G codes of one group"),
+                             {TwoDigits(Groups.Groups[group]), TwoDigits(g)});
         return false;
     }
     FGGroups |= bit;

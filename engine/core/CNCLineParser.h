@@ -49,16 +49,19 @@ public:
     // words or after a comment). Macro statement: true. Reports message 30
     // (tool number), 31 (bad value; a second G code of one modal group
     // with the detail "G90 G91: two G codes of one group"), 32 (unknown token,
-    // returns false at once) and 52 (macro structure, division by zero,
-    // square root of a negative, tangent of 90 degrees; a word in an
-    // expression that is no operator, bracket, number, variable or function
-    // of SIN COS TAN ATAN SQRT ABS ROUND, named in the detail; brackets that
-    // do not pair; an IF test that is not "[value cmp value]"; and an
-    // assignment whose left-to-right value is not its
-    // value with "*" and "/" before "+" and "-" and brackets grouping: its
-    // detail quotes both values; in each case nothing is stored). A line
-    // with a motion code (G00 to G03) ends an active canned cycle as G80
-    // does; one that also holds a cycle code is refused with message 31
+    // or a character beyond ASCII outside a comment or message, the word and
+    // the character named; returns false at once) and 52 (macro structure,
+    // division by zero, square root of a negative, tangent of 90 degrees; a
+    // word in an expression that is no operator, bracket, number, variable
+    // or function of SIN COS TAN ATAN SQRT ABS ROUND, named in the detail;
+    // brackets that do not pair; an IF test that is not "[value cmp value]";
+    // a GOTO target that is no whole number from 0 on; and an expression
+    // whose left-to-right value is not its value with "*" and "/" before
+    // "+" and "-" and brackets grouping: its detail quotes both values; in
+    // each case nothing is stored or jumped to, and the detail says why
+    // before it quotes the statement). Details read in the chosen language.
+    // A line with a motion code (G00 to G03) ends an active canned cycle as
+    // G80 does; one that also holds a cycle code is refused with message 31
     // naming both ("G00 G81").
     bool ParseLine(const std::string &Line, TCNC_Groups &Groups);
 
@@ -103,6 +106,9 @@ private:
     struct TPlainWord;
     bool ReadPlainWord(std::string_view Number, TPlainWord &Word) const;
 
+    // True (message 32 naming the word and the character) when a word of
+    // the line holds a character beyond ASCII.
+    bool RefusesForeignCharacter(const std::string &Line, TCNC_Groups &Groups);
     bool ParseWords(const std::string &Line, const TTokenViews &Tokens, TCNC_Groups &Groups);
     // False (message 31 naming them) for two M codes a line cannot hold
     // together: two spindle codes, or two that end, stop, call or return.

@@ -190,7 +190,11 @@ std::string QuoteForMessage(const std::string &Text, size_t Max)
 {
     if (Text.size() <= Max)
         return Text;
-    return Text.substr(0, Max) + "... (" + std::to_string(Text.size()) + " characters)";
+    // Cut where a character starts, never inside one written in UTF-8.
+    size_t cut = Max;
+    while (cut > 0 && (static_cast<unsigned char>(Text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return Text.substr(0, cut) + "... (" + std::to_string(Text.size()) + " characters)";
 }
 
 } // namespace orv

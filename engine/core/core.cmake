@@ -10,6 +10,7 @@ orv_core_library(orv_engine_core SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Base_cnc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MacroVars.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TypedNumber.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramCharacter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CNCLineParser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordLine.cpp
     DEPS orv_platform orv_localise)

@@ -1,6 +1,7 @@
 #include "engine/expand/Cutter_comp.h"
 
 #include "engine/core/Mess.h"
+#include "platform/PatternText.h"
 #include "engine/chain/StageBlocks.h"
 #include "engine/chain/Vectors.h"
 #include "platform/NumberText.h"
@@ -709,9 +710,9 @@ bool TCutter_comp::ArcTooSmall(const TCNC_Groups &Block)
     const TArcShape Arc = ArcShape(Block);
     if (Arc.OffsetRadius > MinimumOffsetRadius)
         return false;
-    ReportInterference(Block, "the tool radius " + FormatMillimetres(FRadius) +
-                                  " is not smaller than the arc radius " +
-                                  FormatMillimetres(Arc.Radius));
+    ReportInterference(Block, FillIn(Mess().Translate("Interference: the tool radius %s is not "
+                                                      "smaller than the arc radius %s"),
+                                     {FormatMillimetres(FRadius), FormatMillimetres(Arc.Radius)}));
     return true;
 }
 
@@ -726,16 +727,16 @@ bool TCutter_comp::RunsBackwards(const TCNC_Groups &Block, const TPoint2D &End,
                             FCompensated[AxisIndex(FPlane.Second)]};
     if (Dot(End - Start, Along) >= -BackwardsTolerance)
         return false;
-    ReportInterference(Block, "the offset move runs against the programmed direction (the tool "
-                              "radius " + FormatMillimetres(FRadius) +
-                                  " does not fit the shape)");
+    ReportInterference(Block, FillIn(Mess().Translate("Interference: the offset move runs against "
+                                                      "the programmed direction (the tool radius "
+                                                      "%s does not fit the shape)"),
+                                     {FormatMillimetres(FRadius)}));
     return true;
 }
 
 void TCutter_comp::ReportInterference(const TCNC_Groups &Block, const std::string &Text)
 {
-    ReportError(Block.LineNumber, Mess().MessageText(msgCompensationError),
-                "Interference: " + Text);
+    ReportError(Block.LineNumber, Mess().MessageText(msgCompensationError), Text);
 }
 
 void TCutter_comp::ReportComp(const TCNC_Groups &Block, int Message)

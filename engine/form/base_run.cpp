@@ -1474,12 +1474,17 @@ bool MayHoldSeveralMCodes(const std::string &Line)
 }
 
 // Axis words, or a dwell, reference return or set position (group 0): the
-// block gives the machine something to do besides its M code.
+// block gives the machine something to do besides its M code. A circle
+// written with its centre alone ("G02 I5") ends where it starts: it names
+// no axis, and it is a move all the same.
 bool ProgramsAMove(const TCNC_Groups &Block)
 {
     for (int word : {wX, wY, wZ, wU, wV, wW, wA, wB, wC})
         if (Block.WordSet[word])
             return true;
+    const bool arc = Block.Groups[gMotion] == 2 || Block.Groups[gMotion] == 3;
+    if (arc && (Block.WordSet[wI] || Block.WordSet[wJ] || Block.WordSet[wK]))
+        return true;
     return Block.GroupSet[gNonModal];
 }
 

@@ -362,7 +362,7 @@ void TBaseForm::FM_ParserErrorEvent(TObject *, int Error_pos, const std::string 
 {
     // The detail quotes program text: capped, so a runaway line stays readable.
     FHost.SetStatusText(2, 4,
-                        "Line #" + IntToStr(Error_pos) + " : " +
+                        Translate("Line #") + IntToStr(Error_pos) + " : " +
                             QuoteForMessage(error_string, 400) + " : " + error_message,
                         true);
     CycleStop();

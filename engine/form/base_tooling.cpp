@@ -369,8 +369,8 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
         if (MessageDlg("", text, mtInformation, mbYesNo) != mrYes) {
             // The operator reads why the run stopped where it stands.
             FHost.SetStatusText(2, 4,
-                                "Line #" + IntToStr(Data.LineNumber) + " : M06 T" +
-                                    IntToStr(Data.Tool) + " : " +
+                                Mess().Translate("Line #") + IntToStr(Data.LineNumber) +
+                                    " : M06 T" + IntToStr(Data.Tool) + " : " +
                                     Mess().MessageText(MessageNoValidTool) + IntToStr(Data.Tool) +
                                     Mess().Translate("; the block is not run"),
                                 true);

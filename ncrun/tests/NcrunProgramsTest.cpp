@@ -578,6 +578,24 @@ TEST_F(NcrunProgramsTest, EveryMCodeActsBeforeOrAfterTheMoveWhateverItsCompany)
         {"spindle on, coolant on and off, and the end in one safety line",
          "G0 Z15 M05 M09\nT2 M06\nS1500 M04 M08 G0 X5 Y5\nG0 Z20 M05 M09 M30\n",
          {"B0", "M5", "M9", "M6 T2", "M4", "M8", "B0", "B0", "M5", "M9", "M30"}},
+        // A full circle written with its centre alone names no axis and is
+        // a move all the same: its stops and ends come after it.
+        {"a spindle stop on a full circle by its centre", "G02 I5 M05\nG0 Z15\nM30\n",
+         {"B2", "M5", "B0", "M30"}},
+        {"a coolant stop on a full circle by J", "M08\nG03 J5 M09\nM30\n",
+         {"M8", "B3", "M9", "M30"}},
+        {"a spindle stop on a full circle in the XZ plane", "G18 G02 K-3 M05\nG17 G0 Z15\nM30\n",
+         {"B3", "M5", "B0", "M30"}},
+        {"a spindle stop on an incremental full circle", "G91 G02 I5 M05\nG90 G0 Z15\nM30\n",
+         {"B2", "M5", "B0", "M30"}},
+        {"a spindle stop on a circle of the modal G02", "G02 X0 Y0 I5\nJ5 M05\nM30\n",
+         {"B2", "B2", "M5", "M30"}},
+        {"a program stop on a full circle", "G02 I5 M00\nG0 Z15\nM30\n",
+         {"B2", "M0", "B0", "M30"}},
+        {"an optional stop on a full circle", "G02 I5 M01\nG0 Z15\nM30\n",
+         {"B2", "M1", "B0", "M30"}},
+        {"the end on a full circle", "G02 I5 M30\n", {"B2", "M30"}},
+        {"M02 on a full circle", "G03 I-5 M02\n", {"B3", "M2"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -592,6 +610,25 @@ TEST_F(NcrunProgramsTest, EveryMCodeActsBeforeOrAfterTheMoveWhateverItsCompany)
         test::TNcrunResult replay = test::RunNcrun(Temp, "--compiled --machine '" + xnc + "'");
         ASSERT_EQ(replay.Status, 0) << replay.Err;
         EXPECT_EQ(MachineOrder(replay.Out), machine) << replay.Out;
+    }
+}
+
+// The same on every reader of programs: a spindle stop on a full circle
+// written with its centre alone acts once the circle is cut, from the
+// editor, the file source, both Fanuc stations and the MDI page.
+TEST_F(NcrunProgramsTest, AStopOnAFullCircleActsAfterItOnEveryReader)
+{
+    const std::string program = "G21 G90 G54\nT1 M6\nG0 X0 Y0 Z5 S1000 M3\nG1 Z-1 F100\n"
+                                "G02 I5 M05\nG0 Z15\nM30\n";
+    for (const char *reader : {"--machine", "--machine --file-input",
+                               "--machine --fanuc21 'AUTO CYCLE/START'",
+                               "--machine --fanuc0m 'AUTO CYCLE/START'", "--machine --mdi"}) {
+        SCOPED_TRACE(reader);
+        test::TNcrunResult r = Run(program, reader);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(MachineOrder(r.Out), (std::vector<std::string>{"M6 T1", "M3", "B0", "B1", "B2",
+                                                                 "M5", "B0", "M30"}))
+            << r.Out;
     }
 }
 

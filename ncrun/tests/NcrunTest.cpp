@@ -111,7 +111,9 @@ TEST_F(NcrunTest, BlockSkipLeavesTheSlashBlocksOutOfTheGnc)
 // it must produce.
 TEST_F(NcrunTest, BadProgramsStopWithTheirMessage)
 {
-    for (const char *name : {"bad_jump.fnc", "bad_word.fnc", "bad_sub.fnc", "bad_arc.fnc"}) {
+    for (const char *name : {"bad_jump.fnc", "bad_word.fnc", "bad_sub.fnc", "bad_arc.fnc",
+                             "bad_dash.fnc", "bad_goto_word.fnc", "bad_divide.fnc",
+                             "bad_literal.fnc"}) {
         SCOPED_TRACE(name);
         std::string first;
         std::getline(std::ifstream(Fixtures + name), first);

@@ -7,6 +7,7 @@
 #include "engine/form/EditorInput.h"
 #include "engine/form/tests/FormEngine.h"
 #include "machine/Machine_Tooling.h"
+#include "platform/tests/EncodedText.h"
 #include "shell/tests/EditorTestSupport.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -333,6 +335,51 @@ TEST(EditorRun, GeneratedBlocksShowInTheStripUnderTheText)
     for (const std::string &text : shown)
         EXPECT_EQ(text.find("G81"), std::string::npos) << text << ": a generated block";
     EXPECT_FALSE(strip->isVisible()) << "hidden after the stop";
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// A character that is no part of the language in a word of the editor's
+// text (an en dash or a minus sign before 40, a fullwidth zero after 4):
+// passed over, the line cut to X+40 or X4. The run stops at its line,
+// naming the word and the character, from an 8-bit file and from marked
+// UTF-8 and UTF-16 files alike; nothing after it runs.
+TEST(EditorRun, ACharacterThatIsNoPartOfTheLanguageStopsTheRunNamingIt)
+{
+    const std::string utf16Dash =
+        test::Utf16File(u"G21 G90 G54\nG00 X1 Y1 Z5\nG01 X\u221240 F100\nG00 X2\nM30\n");
+    struct TCase {
+        const char *Name;
+        std::string Bytes;
+        const char *Named; // the word and the character as the status bar shows them
+    } cases[] = {
+        {"8-bit en dash", "G21 G90 G54\nG00 X1 Y1 Z5\nG01 X\x96" "40 F100\nG00 X2\nM30\n",
+         "X\u201340: the character \"\u2013\" (U+2013)"},
+        {"UTF-8 en dash", "\xEF\xBB\xBFG21 G90 G54\nG00 X1 Y1 Z5\nG01 X\u201340 F100\nG00 X2\nM30\n",
+         "X\u201340: the character \"\u2013\" (U+2013)"},
+        {"UTF-8 fullwidth zero",
+         "\xEF\xBB\xBFG21 G90 G54\nG00 X1 Y1 Z5\nG01 X4\uFF10 F100\nG00 X2\nM30\n",
+         "X4\uFF10: the character \"\uFF10\" (U+FF10)"},
+        {"UTF-16 minus sign", utf16Dash, "X\u221240: the character \"\u2212\" (U+2212)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditorRun run;
+        run.Load("dash.fnc", c.Bytes);
+        run.Start();
+        EXPECT_EQ(run.Engine->RunState(), csStopped);
+        EXPECT_EQ(run.Ended, 0);
+        const std::vector<double> xs = run.Xs();
+        EXPECT_TRUE(std::all_of(xs.begin(), xs.end(), [](double x) { return x == 1; }))
+            << "nothing past the first move";
+        const std::string status = run.Host.StatusText(2, 4);
+        EXPECT_EQ(status.rfind("Line #3 : ", 0), 0u) << status;
+        EXPECT_NE(status.find(c.Named), std::string::npos) << status;
+    }
 }
 
 } // namespace

@@ -119,6 +119,10 @@ TEST(ChainFileSource, LinesAndTheEnd)
         {"empty file", "", {{"", 0, -1}}},
         {"tab and control characters dropped", "G1\tX1\x07;\n", {{"G1X1;", 1, 8}, {"", 1, -1}}},
         {"empty lines are lines", "\n\nX\n", {{"", 1, 1}, {"", 2, 2}, {"X", 3, 4}, {"", 3, -1}}},
+        {"a UTF-8 mark is no part of the first line", "\xEF\xBB\xBFN10 X1\nM30\n",
+         {{"N10 X1", 1, 10}, {"M30", 2, 14}, {"", 2, -1}}},
+        {"bytes that only begin like a mark stay", "\xEF\xBBX1\n",
+         {{"\xEF\xBBX1", 1, 5}, {"", 1, -1}}},
     };
     for (const TFileCase &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -170,6 +174,27 @@ TEST(ChainFileSource, LabelsAndJumps)
     line = 0;
     Input.GotoLine(line);
     EXPECT_EQ(ReadAll(Input).front().Line, "G0 X1");
+}
+
+// A marked UTF-8 file carries the label of its first line as any file
+// does: a jump back to it finds it, and the run goes on there, after a
+// rewind too, without the mark.
+TEST(ChainFileSource, TheFirstLineOfAMarkedFileCarriesItsLabel)
+{
+    TTempDir Dir;
+    TFileInput Input;
+    std::string Name = Dir.Write("MARK.FNC", "\xEF\xBB\xBFN10 #1=#1+1\nG0 X#1\nGOTO 10\n");
+    ASSERT_TRUE(Input.LoadFile(Name));
+    EXPECT_EQ(Input.FindLabel("N10"), 0);
+    EXPECT_EQ(ReadAll(Input).front().Line, "N10 #1=#1+1");
+    Input.Rewind();
+    EXPECT_EQ(ReadAll(Input).front().Line, "N10 #1=#1+1");
+    Input.RewindLevel(0);
+    const std::vector<TRead> again = ReadAll(Input);
+    ASSERT_EQ(again.size(), 4u);
+    EXPECT_EQ(again[0].Line, "N10 #1=#1+1");
+    EXPECT_EQ(again[0].Number, 1);
+    EXPECT_EQ(again[2].Line, "GOTO 10");
 }
 
 // A zero byte is no part of a program: the line that holds one is refused

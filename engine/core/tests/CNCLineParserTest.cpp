@@ -2,6 +2,7 @@
 
 #include "engine/core/MacroVars.h"
 #include "engine/core/Mess.h"
+#include "engine/core/ProgramCharacter.h"
 #include "engine/core/data_types.h"
 #include "platform/MessageService.h"
 #include "platform/tests/TempDir.h"
@@ -107,7 +108,13 @@ TEST(ParserTokens, SplittingLines)
         {":1000", {"O", "1000"}},
         {"X5 (A COMMENT X6", {"X", "5", "(", "1"}},
         {"[Billet X1]", {"[", "BILLET", "X", "1", "]"}},
-        {"% \t\x01X1\x7f\xe9Y2", {"X", "1", "Y", "2"}},
+        {"% \t\x01X1\x7fY2", {"X", "1", "Y", "2"}},
+        // A character beyond ASCII is a token of its own, which the line is
+        // refused for; the no-break space and a stray mark are blanks.
+        {"X1\xe9Y2", {"X", "1", "\xe9", "Y", "2"}},
+        {"X4\xef\xbc\x90", {"X", "4", "\xef\xbc\x90"}},
+        {"X\x96" "40", {"X", "\x96", "40"}},
+        {"\xef\xbb\xbfG1\xc2\xa0X1\xa0Y2", {"G", "1", "X", "1", "Y", "2"}},
         {"X1\xd8\xd8 Y\xc3\x98.5", {"X", "100", "Y", "0.5"}},
         {"X1-2-3", {"X", "1", "-2", "-3"}},
         {"!?/=", {"!", "?", "/", "="}},
@@ -497,6 +504,177 @@ TEST_F(ParserTest, WordErrorsWithTheirTextsAndDetails)
     }
 }
 
+// A character that is no part of the language in a word: passed over, "X4"
+// and a fullwidth zero cut to X4, an en dash or a minus sign before 40 to
+// X+40. The line is refused naming the word and the character, whether the
+// line came as UTF-8 (a marked file) or in the 8-bit code page, and
+// nothing of it is written into the block.
+TEST_F(ParserTest, ACharacterBeyondTheLanguageInAWordRefusesTheLine)
+{
+    FVars.SetVar(1, 3);
+    struct Row {
+        const char *Name;
+        std::string Line;
+        const char *Word; // as shown, UTF-8
+        const char *Character;
+        const char *Code;
+    } rows[] = {
+        {"fullwidth zero", "G01 X4\xef\xbc\x90 F100", "X4\xef\xbc\x90", "\xef\xbc\x90", "U+FF10"},
+        {"en dash", "G01 X\xe2\x80\x93" "40", "X\xe2\x80\x93" "40", "\xe2\x80\x93", "U+2013"},
+        {"minus sign", "G01 X\xe2\x88\x92" "40", "X\xe2\x88\x92" "40", "\xe2\x88\x92", "U+2212"},
+        {"8-bit en dash", "G01 X\x96" "40", "X\xe2\x80\x93" "40", "\xe2\x80\x93", "U+2013"},
+        {"8-bit en dash after a blank", "G01 X \x96" "40", "\xe2\x80\x93" "40", "\xe2\x80\x93",
+         "U+2013"},
+        {"8-bit degree sign", "G01 Z-1\xb0", "Z-1\xc2\xb0", "\xc2\xb0", "U+00B0"},
+        {"in a block number", "N1\xef\xbc\x90 G00 X1", "N1\xef\xbc\x90", "\xef\xbc\x90", "U+FF10"},
+        {"before a comment", "G00 X\xe2\x80\x93" "5 (\xe2\x80\x93 OK HERE)", "X\xe2\x80\x93" "5",
+         "\xe2\x80\x93", "U+2013"},
+        {"in an assignment", "#1=\xe2\x80\x93" "5", "#1=\xe2\x80\x93" "5", "\xe2\x80\x93", "U+2013"},
+        {"in a GOTO", "GOTO 1\xef\xbc\x90", "1\xef\xbc\x90", "\xef\xbc\x90", "U+FF10"},
+        {"in an IF statement", "IF [#1 LT 5] THEN G01 X\x96" "4", "X\xe2\x80\x93" "4",
+         "\xe2\x80\x93", "U+2013"},
+        {"between words", "G01 X5 \xc3\xa9 Y6", "\xc3\xa9", "\xc3\xa9", "U+00E9"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        FBlock.Clear(NoValue);
+        FBlock.LineNumber = 7;
+        FVars.SetVar(1, 3);
+        EXPECT_FALSE(Parse(row.Line));
+        ASSERT_EQ(Reported(), std::vector<int>{32});
+        EXPECT_EQ(FReports[0].Detail, std::string(row.Word) + ": the character \"" +
+                                          row.Character + "\" (" + row.Code +
+                                          ") is no part of the NC language; a comment may hold it");
+        EXPECT_EQ(FReports[0].Line, 7);
+        EXPECT_TRUE(WordsSet().empty());
+        EXPECT_FALSE(FBlock.GroupSet[gMotion]);
+        EXPECT_EQ(FVars.VarText(1), "3");
+    }
+}
+
+// Comments, operator messages and a sub-program's file name keep any
+// character; a no-break space and a mark left at a line's start part words
+// as a blank does; a slashed zero is a zero.
+TEST_F(ParserTest, TextThatIsNoWordsKeepsAnyCharacter)
+{
+    struct Row {
+        const char *Name;
+        std::string Line;
+        int Word;     // a word that must be read
+        long double Value;
+        const char *Rest; // the operator's text, "" for none
+    } rows[] = {
+        {"comment", "G01 X5 (\xe4\xb8\xad\xe6\x96\x87 \x96 \xe2\x80\x93 \xef\xbc\x90)", wX, 5, ""},
+        {"comment line", "(T1 \xe5\x88\x80\xe5\x85\xb7 \xe2\x82\xac \xf0\x9f\x98\x80)", wG, -1000, ""},
+        {"copyright notice", "COPYRIGHT \xa9 2024 X\x96" "5", wG, -1000, ""},
+        {"message", "G00 X2 ! CHECK \xe2\x80\x93 T\xc3\xb6\xef\xbc\x90", wMessage, 0,
+         "CHECK \xe2\x80\x93 T\xc3\xb6\xef\xbc\x90"},
+        {"question", "? Werkst\xfcck gespannt", wQuestion, 0, "Werkst\xfcck gespannt"},
+        {"sub-program file", "[SUBPROGRAM 1234 TEIL\xc3\x84.FNC]", wBracket, 0,
+         "1234 TEIL\xc3\x84.FNC]"},
+        {"no-break space", "G01\xc2\xa0X5\xa0Y6", wY, 6, ""},
+        {"mark at the start", "\xef\xbb\xbfN10 G00 X7", wX, 7, ""},
+        {"slashed zero", "G00 X1\xd8 Y\xc3\x98.5", wX, 10, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        FBlock.Clear(NoValue);
+        EXPECT_TRUE(Parse(row.Line));
+        EXPECT_TRUE(FReports.empty()) << FReports[0].Detail;
+        EXPECT_TRUE(FBlock.WordSet[row.Word] || row.Word == wG);
+        if (row.Value != 0)
+            EXPECT_EQ(FBlock.Words[row.Word], row.Value);
+        EXPECT_EQ(FBlock.RestOfLine, row.Rest);
+    }
+}
+
+// In a German window every refusal of a line reads German: the message and
+// the detail that says why, with the values and the words it quotes.
+TEST_F(ParserTest, RefusalsReadInTheChosenLanguage)
+{
+    TMess mess;
+    std::string error;
+    ASSERT_TRUE(mess.OpenDictionary(ORV_DATA_DIR "/language.txt", ORV_DATA_DIR "/translat.txt", 1,
+                                    error))
+        << error;
+    ASSERT_EQ(&Mess(), &mess);
+    std::vector<std::pair<std::string, std::string>> said;
+    FParser.OnErrorEvent = [&said](TObject *, int, const std::string &Detail,
+                                   const std::string &Message) {
+        said.emplace_back(Detail, Message);
+    };
+    FVars.SetVar(1, 10);
+    FVars.SetVar(2, 5);
+    const std::string badValue = "Fehler im Programm: ung\xc3\xbcltiger Wert";
+    const std::string badToken = "Fehler im Programm: Wort nicht erkannt";
+    const std::string macro = "Die Makro-Programmstruktur ist ung\xc3\xbcltig";
+    struct Row {
+        const char *Line;
+        std::string Detail;
+        std::string Message;
+    } rows[] = {
+        {"G00 G81 X5 Z-1 R1", "G00 G81: eine Bewegung und ein Bohrzyklus in einem Satz", badValue},
+        {"#3=FIX[10/3]", "FIX ist kein Wort der Makrosprache: #3 = FIX [ 10 / 3 ]", macro},
+        {"#4=[#1+#2", "keine Lesart mit paarigen Klammern, * und / vor + und -: #4 = [ #1 +#2",
+         macro},
+        {"IF [#1 LT #1+1] THEN #2=1",
+         "ein Test hat auf jeder Seite seines Vergleichs einen Wert: "
+         "IF [ #1 LT #1 +1 ] THEN #2 = 1",
+         macro},
+        {"G90 G91 X1", "G90 G91: zwei G-Codes einer Gruppe", badValue},
+        {"S500 M3 M5", "M03 M05: zwei M-Codes, die nicht in einem Satz stehen k\xc3\xb6nnen",
+         badValue},
+        {"#5=2+3*4", "20 von links nach rechts, 14 nach Vorrang: #5 = 2 +3 * 4", macro},
+        {"E5", "\"E\" in Zeile:E5", badToken},
+        {"G01 X\x96" "40",
+         "X\xe2\x80\x93" "40: das Zeichen \"\xe2\x80\x93\" (U+2013) geh\xc3\xb6rt nicht zur "
+         "NC-Sprache; ein Kommentar darf es enthalten",
+         badToken},
+        {"#1=5/0", "Division durch null: 5 / 0: #1 = 5 / 0", macro},
+        {"#1=1.23456789", "1.23456789 hat mehr als 9 Zeichen: #1 = 1.23456789", macro},
+        {"GOTO [#1/4]", "2.5 ist keine Satznummer: GOTO [ #1 / 4 ]", macro},
+        {"IF [#1 XX 5] THEN #2=1",
+         "XX ist kein Vergleich: EQ NE GT GE LT LE: IF [ #1 XX 5 ] THEN #2 = 1", macro},
+        {"G95", "G95: kein Vorschub pro Umdrehung auf dieser Fr\xc3\xa4se; F ist ein Vorschub pro "
+                "Minute (G94)",
+         badValue},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
+        said.clear();
+        Parse(row.Line);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].first, row.Detail);
+        EXPECT_EQ(said[0].second, row.Message);
+    }
+}
+
+// A long line quoted in a refusal is cut between two characters, so that a
+// comment of Chinese or a line of 8-bit text reads as text in the window.
+TEST_F(ParserTest, AQuotedLineIsCutBetweenCharacters)
+{
+    struct Row {
+        const char *Name;
+        std::string Line;
+    } rows[] = {
+        {"UTF-8 comment", "G00 E5 (" + [] {
+             std::string text;
+             for (int i = 0; i < 40; ++i)
+                 text += "\xe4\xb8\xad";
+             return text;
+         }() + ")"},
+        {"8-bit comment", "G00 E5 (" + std::string(90, '\x96') + ")"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_FALSE(Parse(row.Line));
+        ASSERT_EQ(Reported(), std::vector<int>{32});
+        const std::string &detail = FReports[0].Detail;
+        EXPECT_EQ(ShownProgramText(detail), detail) << "the detail is whole UTF-8 text";
+        EXPECT_NE(detail.find("... ("), std::string::npos) << detail;
+    }
+}
+
 TEST_F(ParserTest, ErrorBoxesWhenAskedShowTheValueMessage)
 {
     FParser.ShowErrorDialogueBox = true;
@@ -708,24 +886,52 @@ TEST_F(ParserTest, AssignmentsToNoVariableAreIgnoredQuietly)
     EXPECT_TRUE(FBoxes.Log().empty());
 }
 
-TEST_F(ParserTest, MacroFaultsReportMessage52AndStoreNothing)
+// Each refusal says why before it quotes the statement: the operator sees
+// the division by zero or the literal too long, not only that the
+// structure is invalid.
+TEST_F(ParserTest, MacroFaultsReportMessage52WithTheirReasonAndStoreNothing)
 {
     FVars.SetVar(2, 0);
-    const char *lines[] = {"#1=5/0",      "#1=5/#2",   "#1=SQRT -4", "#1=TAN 90",
-                           "#1=TAN -90",  "#1=TAN 270", "#1=2+",     "#1=5+SIN",
-                           "#1=2 3",      "#1=* 5",    "#1=5+#600",  "#1=12345678901",
-                           "#1=ROUND 1E39"};
-    for (const char *line : lines) {
-        SCOPED_TRACE(line);
+    FVars.SetVar(3, 1E30);
+    struct Row {
+        const char *Line;
+        const char *Detail;
+    } rows[] = {
+        {"#1 = 5/0", "division by zero: 5 / 0: #1 = 5 / 0"},
+        {"#1=5/#2", "division by zero: 5 / 0: #1 = 5 / #2"},
+        {"#1=4/[2-2]", "division by zero: 4 / 0: #1 = 4 / [ 2 -2 ]"},
+        {"#1=SQRT -4", "the square root of -4, a negative number, has no value: #1 = SQRT -4"},
+        {"#1=SQRT[1-2]",
+         "the square root of -1, a negative number, has no value: #1 = SQRT [ 1 -2 ]"},
+        {"#1=TAN 90", "the tangent of 90 degrees has no value: #1 = TAN 90"},
+        {"#1=TAN -90", "the tangent of -90 degrees has no value: #1 = TAN -90"},
+        {"#1=TAN 270", "the tangent of 270 degrees has no value: #1 = TAN 270"},
+        {"#1=2+", "\"+\" has no value after it: #1 = 2 +"},
+        {"#1=5+SIN", "SIN has no value after it: #1 = 5 + SIN"},
+        {"#1=2 3", "two values with no operator between them: 2 3: #1 = 2 3"},
+        {"#1=* 5", "\"*\" has no value before it: #1 = * 5"},
+        {"#1=5+#600",
+         "#600 names no macro variable (#1 to #33, #100 to #149, #500 to #531): #1 = 5 +#600"},
+        {"#1=12345678901", "12345678901 has more than 9 characters: #1 = 12345678901"},
+        {"#1=1.23456789", "1.23456789 has more than 9 characters: #1 = 1.23456789"},
+        {"#1=1.2.3", "1.2.3 is no number: #1 = 1.2.3"},
+        {"#1=ROUND 1E39", "E is not a word of the macro language: #1 = ROUND 1 E 39"},
+        {"#1=ROUND[#3*#3]", "1E+60 is too large to round: #1 = ROUND [ #3 * #3 ]"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
         FVars.SetVar(1, 99);
-        EXPECT_TRUE(Parse(line));
+        EXPECT_TRUE(Parse(row.Line));
         EXPECT_EQ(Reported(), std::vector<int>{52});
         EXPECT_EQ(FReports[0].Line, FBlock.LineNumber);
+        EXPECT_EQ(FReports[0].Detail, row.Detail);
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Macro programming structure is invalid"});
         EXPECT_EQ(FVars.VarText(1), "99");
     }
-    EXPECT_TRUE(Parse("#1 = 5/0"));
-    EXPECT_EQ(FReports[0].Detail, "#1 = 5 / 0");
+    // The exact limit of a literal still reads.
+    EXPECT_TRUE(Parse("#1=1.2345678"));
+    EXPECT_TRUE(FReports.empty());
+    EXPECT_EQ(FVars.VarText(1), "1.2345678");
 }
 
 // A word the macro language does not have stops the run naming it: passed
@@ -807,28 +1013,57 @@ TEST_F(ParserTest, AnUnreadableVariableNumberFallsBackToAnOrdinaryParse)
     EXPECT_EQ(Reported(), std::vector<int>{32});
 }
 
+// The target of a GOTO is the value of what follows it, read as an
+// assignment reads its expression: "GOTO [#1+5]" jumped to N5, the first
+// value read, and "GOTO FIX[#1]" to the block of #1.
 TEST_F(ParserTest, GotoCarriesItsTargetAsPWithM99)
 {
+    FVars.SetVar(1, 5);
     FVars.SetVar(5, 30);
+    FVars.SetVar(6, 29.9999999999999);
     struct Row {
         const char *Line;
         int Target;
-    } rows[] = {{"GOTO 20", 20}, {"N10 GOTO 20", 20}, {"goto #5", 30}, {"GOTO X 40", 40}};
+    } rows[] = {{"GOTO 20", 20},          {"N10 GOTO 20", 20},      {"goto #5", 30},
+                {"GOTO [#1+5]", 10},      {"GOTO #1+5", 10},        {"GOTO [#1+5] (LOOP)", 10},
+                {"GOTO [#5/3]*2", 20},    {"GOTO #6", 30},          {"GOTO ROUND #6", 30},
+                {"GOTO 0", 0},            {"N5GOTO10", 10}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Line);
         FBlock.Clear(NoValue);
         EXPECT_TRUE(Parse(row.Line));
-        EXPECT_TRUE(FReports.empty());
+        EXPECT_TRUE(FReports.empty()) << FReports[0].Detail;
         EXPECT_EQ(FBlock.Words[wP], row.Target);
         EXPECT_EQ(FBlock.Words[wM], 99);
         EXPECT_EQ(WordsSet(), (std::vector<int>{wP, wM}));
         EXPECT_TRUE(GroupsSet().empty());
     }
-    for (const char *line : {"GOTO", "GOTO X", "GOTO #600", "GOTO -5"}) {
-        SCOPED_TRACE(line);
+    // No target, a word the language lacks, or a value that is no block
+    // number: message 52 naming it, and no jump.
+    struct Refusal {
+        const char *Line;
+        const char *Detail;
+    } refusals[] = {
+        {"GOTO", "GOTO names no block: GOTO"},
+        {"GOTO X", "X is not a word of the macro language: GOTO X"},
+        {"GOTO X 40", "X is not a word of the macro language: GOTO X 40"},
+        {"GOTO FIX[#1]", "FIX is not a word of the macro language: GOTO FIX [ #1 ]"},
+        {"GOTO #600",
+         "#600 names no macro variable (#1 to #33, #100 to #149, #500 to #531): GOTO #600"},
+        {"GOTO -5", "-5 is no block number: GOTO -5"},
+        {"GOTO [#1/2]", "2.5 is no block number: GOTO [ #1 / 2 ]"},
+        {"GOTO 10.5", "10.5 is no block number: GOTO 10.5"},
+        {"GOTO [300000*10000]", "3000000000 is no block number: GOTO [ 300000 * 10000 ]"},
+        {"GOTO #1+5*2", "20 left to right, 15 by precedence: GOTO #1 +5 * 2"},
+        {"GOTO [#1+5", "no reading with paired brackets, * and / before + and -: GOTO [ #1 +5"},
+    };
+    for (const auto &row : refusals) {
+        SCOPED_TRACE(row.Line);
         FBlock.Clear(NoValue);
-        EXPECT_TRUE(Parse(line));
+        EXPECT_TRUE(Parse(row.Line));
         EXPECT_EQ(Reported(), std::vector<int>{52});
+        ASSERT_FALSE(FReports.empty());
+        EXPECT_EQ(FReports[0].Detail, row.Detail);
         EXPECT_TRUE(WordsSet().empty());
     }
 }
@@ -854,6 +1089,42 @@ TEST_F(ParserTest, IfRunsItsStatementWhenTheComparisonHolds)
     }
 }
 
+// The statement after THEN keeps its own brackets: every assignment with
+// a bracket was refused, its closing bracket dropped with the test's.
+TEST_F(ParserTest, AnIfStatementKeepsItsBrackets)
+{
+    FVars.SetVar(1, 2);
+    struct Row {
+        const char *Line;
+        int Var;
+        const char *Text;
+    } rows[] = {
+        {"IF [#1 LT 3] THEN #5=SIN[30]", 5, "0.5"},
+        {"IF [#1 LT 3] THEN #5=[#1+2]*3", 5, "12"},
+        {"N40 IF [#1 EQ 2] THEN #5=[#1*3]+1", 5, "7"},
+        {"IF [#1 LT 3] #5=ABS[-7]", 5, "7"},
+        {"IF [#1 GT 3] THEN #5=SIN[30]", 5, "99"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
+        FVars.SetVar(row.Var, 99);
+        EXPECT_TRUE(Parse(row.Line));
+        EXPECT_TRUE(FReports.empty()) << FReports[0].Detail;
+        EXPECT_EQ(FVars.VarText(row.Var), row.Text);
+    }
+    FBlock.Clear(NoValue);
+    EXPECT_TRUE(Parse("IF [#1 LT 3] THEN GOTO [#1+10]"));
+    EXPECT_EQ(FBlock.Words[wP], 12);
+    EXPECT_TRUE(FBlock.WordSet[wM]);
+    // Its brackets still pair, as an assignment's on a line of its own.
+    FVars.SetVar(5, 99);
+    EXPECT_TRUE(Parse("IF [#1 LT 3] THEN #5=SIN[30"));
+    ASSERT_EQ(Reported(), std::vector<int>{52});
+    EXPECT_EQ(FReports[0].Detail,
+              "no reading with paired brackets, * and / before + and -: #5 = SIN [ 30");
+    EXPECT_EQ(FVars.VarText(5), "99");
+}
+
 TEST_F(ParserTest, IfStatementsMayMoveJumpOrFail)
 {
     EXPECT_TRUE(Parse("N5 IF [1 LT 2] THEN G1 X5"));
@@ -865,11 +1136,23 @@ TEST_F(ParserTest, IfStatementsMayMoveJumpOrFail)
     EXPECT_TRUE(Parse("IF [#600 EQ 9000000000] THEN #3=1")); // no variable reads as 9e9
     EXPECT_EQ(FVars.GetVarValue(3), 1);
 
-    for (const char *line : {"IF #1 EQ 5", "IF [#1 XX 5] THEN #2=1", "IF [#1 EQ", "IF"}) {
-        SCOPED_TRACE(line);
+    struct Row {
+        const char *Line;
+        const char *Detail;
+    } rows[] = {
+        {"IF #1 EQ 5", "the test of an IF stands in brackets: IF [#1 LT 5] THEN ...: IF #1 EQ 5"},
+        {"IF [#1 XX 5] THEN #2=1",
+         "XX is no comparison: EQ NE GT GE LT LE: IF [ #1 XX 5 ] THEN #2 = 1"},
+        {"IF [#1 EQ", "a test holds one value on each side of its comparison: IF [ #1 EQ"},
+        {"IF", "the test of an IF stands in brackets: IF [#1 LT 5] THEN ...: IF"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Line);
         FVars.SetVar(2, 0);
-        EXPECT_TRUE(Parse(line));
+        EXPECT_TRUE(Parse(row.Line));
         EXPECT_EQ(Reported(), std::vector<int>{52});
+        ASSERT_FALSE(FReports.empty());
+        EXPECT_EQ(FReports[0].Detail, row.Detail);
         EXPECT_EQ(FVars.GetVarValue(2), 0);
     }
 }

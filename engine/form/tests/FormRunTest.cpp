@@ -7,6 +7,7 @@
 #include "engine/core/CNCLineParser.h"
 #include "engine/core/DIniFile.h"
 #include "engine/core/DUtils.h"
+#include "engine/core/Mess.h"
 #include "engine/chain/tests/FailingFile.h"
 #include "engine/form/tests/FormEngine.h"
 
@@ -363,6 +364,46 @@ TEST(FormRun, ParseErrorStopsTheRunWithTheLineInTheStatusBar)
     EXPECT_EQ(run.Ended, 0);
     EXPECT_EQ(run.Host.StatusText(2, 4).rfind("Line #3 : ", 0), 0u) << run.Host.StatusText(2, 4);
     EXPECT_TRUE(run.Host.StatusOwnerDrawn(2, 4));
+}
+
+// In a German window the status bar reads German from "Line #" to the
+// message, whatever refused the line.
+TEST(FormRun, AParseErrorReadsInTheChosenLanguage)
+{
+    TMess mess;
+    std::string error;
+    ASSERT_TRUE(mess.OpenDictionary(ORV_DATA_DIR "/language.txt", ORV_DATA_DIR "/translat.txt", 1,
+                                    error))
+        << error;
+    struct TCase {
+        const char *Program;
+        const char *Status;
+    } cases[] = {
+        {"G00 X1\nG00 X2\nG00 Q\nG00 X4\n",
+         "Zeile #3 : Q : Fehler im Programm: ung\xc3\xbcltiger Wert"},
+        {"G00 X1\nG00 E5\nG00 X4\n",
+         "Zeile #2 : \"E\" in Zeile:G00 E5 : Fehler im Programm: Wort nicht erkannt"},
+        {"G00 X1\nG01 X\x96" "40 F100\nM30\n",
+         "Zeile #2 : X\xe2\x80\x93" "40: das Zeichen \"\xe2\x80\x93\" (U+2013) geh\xc3\xb6rt nicht "
+         "zur NC-Sprache; ein Kommentar darf es enthalten : Fehler im Programm: Wort nicht erkannt"},
+        {"G00 X1\n#1=5/0\nM30\n",
+         "Zeile #2 : Division durch null: 5 / 0: #1 = 5 / 0 : Die Makro-Programmstruktur ist "
+         "ung\xc3\xbcltig"},
+        // Tool 1 is 10 mm across: a 2 mm fillet cut from inside.
+        {"G21 G90 G0 X0 Y-10 Z5\nG41 G1 X0 Y0 F100\nG1 X10\nG03 X14 Y0 R2\nG1 X20\n"
+         "G40 G0 X20 Y-10\nM30\n",
+         "Zeile #4 : Fehler in der Radiuskorrektur : Kollision: der Werkzeugradius 5.000 ist nicht "
+         "kleiner als der Bogenradius 2.000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Program);
+        TEngineRun run;
+        run.Load("bad.fnc", c.Program);
+        run.CompiledInto("bad.xnc");
+        run.Start();
+        EXPECT_EQ(run.Engine->RunState(), csStopped);
+        EXPECT_EQ(run.Host.StatusText(2, 4), c.Status);
+    }
 }
 
 TEST(FormRun, StartWithNoOutputAsksForOne)
