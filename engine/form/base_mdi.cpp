@@ -86,9 +86,13 @@ void TBaseForm::EndMDIVisit() {
         return;
     }
     // The Auto page's strip shows the program's modal state as it showed it
-    // at the stop, not the last MDI block's (its G91, G00, M30).
+    // at the stop, not the last MDI block's (its G91, G00, M30); where it
+    // showed none (hidden then), the state of the last block the machine
+    // ran, not of the lines read ahead.
     if (program.ShownValid)
         ShowModalGroups(program.Shown.data());
+    else if (program.Ran.Known)
+        ShowModalGroups(program.Ran.Groups.data());
     else
         ShowModalData(program.Groups);
 }

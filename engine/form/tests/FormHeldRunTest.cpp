@@ -124,6 +124,22 @@ TEST(FormHeldRun, AnMDIBlockRunsAtTheSpeedAndFeedOfTheLastBlockRun)
     EXPECT_EQ(rig.Host.ModalLabel(24), "S3000");
 }
 
+// The modal strip hidden at the stop and shown during the MDI visit: back on
+// the Auto page it shows the state of the last block the machine ran (G54,
+// S3000), not of the lines read ahead (G55, S1800).
+TEST(FormHeldRun, TheStripShownAfterAnMDIVisitShowsTheLastBlockRun)
+{
+    TRig rig(ContourAndHoles);
+    rig.Host.ModalVisible = false;
+    ASSERT_NO_FATAL_FAILURE(rig.StopIn(ContourSide));
+    ASSERT_NO_FATAL_FAILURE(rig.RunMDI("M09"));
+    rig.Host.ModalVisible = true;
+    rig.Engine->PanelCommand(3);
+    EXPECT_EQ(rig.Host.ModalLabel(14), " G54");
+    EXPECT_EQ(rig.Host.ModalLabel(24), "S3000");
+    EXPECT_EQ(rig.Host.ModalLabel(1), " G01");
+}
+
 // MDI blocks that leave the spindle and coolant as the program has them
 // (a move away and back): Start goes on without the spindle box.
 TEST(FormHeldRun, MDIBlocksThatChangeNothingBringNoSpindleBox)
