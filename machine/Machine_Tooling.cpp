@@ -79,6 +79,14 @@ void TMachine_Tooling::SetDataFile(const std::string &Name)
     SetCurrentTool(TIniFile(FDataFile).ReadInteger(GlobalSection, CurrentToolKey, 1));
 }
 
+bool TMachine_Tooling::SpindleToolOfFile(int &Tool) const
+{
+    if (FDataFile.empty() || !FileExists(FDataFile))
+        return false;
+    Tool = TIniFile(FDataFile).ReadInteger(GlobalSection, CurrentToolKey, 1);
+    return true;
+}
+
 std::string TMachine_Tooling::PositionName(int Position) const
 {
     if (!IsChangerPosition(Position) || FDataFile.empty())
@@ -211,6 +219,8 @@ void TMachine_Tooling::CommitToolChange()
 
 void TMachine_Tooling::EmptySpindle()
 {
+    if (FCurrentTool > 0)
+        FToolPutAway = FCurrentTool;
     FPendingTool = 0;
     FCurrentTool = 0;
     ClearCachedTool();

@@ -123,6 +123,10 @@ public:
     // A name with "\", "/" or ":" is a path, any other lives in the program
     // folder; reads "Global"/"Current Tool" (default 1) into CurrentTool.
     void SetDataFile(const std::string &Name);
+    // The tool the changer file says is in the spindle ("Global"/"Current
+    // Tool", default 1; 0: the spindle is empty); false when there is no
+    // changer file.
+    bool SpindleToolOfFile(int &Tool) const;
 
     bool WarnBeforeToolChange = false;   // ask message 9 before every request
     bool ConfirmationToolChange = false; // requests wait for CommitToolChange
@@ -181,6 +185,9 @@ public:
     // the length offset and diameter 0 (Tool_Z_offsetChanged fires), and
     // the changer file and window show no tool in the spindle.
     void EmptySpindle();
+    // The tool the last EmptySpindle took out of the spindle (0: none since
+    // start-up): the one a run that would cut with the spindle empty asks for.
+    int ToolPutAway() const { return FToolPutAway; }
     int PendingTool() const { return FPendingTool; }
 
     // "Set Offset" prompt for the tool at Position, starting at Value (mm).
@@ -263,6 +270,7 @@ private:
     int FToolCapacity = MaxPositions;
     int FMachineToolCount = 0;
     int FCurrentTool = 0;
+    int FToolPutAway = 0;
     int FPendingTool = 0;
     TCircularDirection FDirection = ClockWise;
     std::string FDataFile;

@@ -409,7 +409,7 @@ TEST(RichEditFacade, LinesReadAfterEachKindOfEdit) {
     for (int n = 0; n < 9000; ++n)
         program += "N" + std::to_string(n) + " G01 X" + std::to_string(n % 97) + "\n";
     // A comment with a tab and an accented letter, and a blank line.
-    program += "(\tD\xC9BUT)\n\nM30";
+    program += "(\tD\xC9" "BUT)\n\nM30";
     auto cursorAt = [](TRichEditW &E, int Line, int Column) {
         QTextCursor c(E.document()->findBlockByNumber(Line));
         c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, Column);
@@ -449,7 +449,7 @@ TEST(RichEditFacade, LinesReadAfterEachKindOfEdit) {
         edit.SetText(program);
         for (int i = 0; i < edit.LineCount(); ++i)
             ASSERT_EQ(edit.Line(i).empty(), i == edit.LineCount() - 2) << "line " << i;
-        ASSERT_EQ(edit.Line(edit.LineCount() - 3), "(\tD\xC9BUT)");
+        ASSERT_EQ(edit.Line(edit.LineCount() - 3), "(\tD\xC9" "BUT)");
         c.Edit(edit);
         const QTextDocument &doc = *edit.document();
         ASSERT_EQ(edit.LineCount(), doc.blockCount());

@@ -145,6 +145,7 @@ bool TCNC_ABS::MakeAbsolute(TCNC_Groups &Groups)
     if (Groups.GroupSet[gKeyword]) {
         FCarriedStale = true;
         Groups.ToolEnd = EndOf(FPosition);
+        Groups.StartAxes = 0;
         return false;
     }
     RestoreUnexchangedMotion(Groups);
@@ -158,6 +159,8 @@ bool TCNC_ABS::MakeAbsolute(TCNC_Groups &Groups)
     if (!Skipped)
         ChangeWorkOffset(Groups);
     RestoreCarriedAxes(Groups);
+    const uint8_t Before = FFromStart;
+    Groups.StartAxes = WordsFromStart(Groups, Before);
     // A dwell's time is never made absolute, nor a polar radius, nor the
     // coordinates G92 gives the position.
     if (!IsDwell(Groups) && !SetsPosition(Groups)) {
@@ -177,6 +180,7 @@ bool TCNC_ABS::MakeAbsolute(TCNC_Groups &Groups)
         Groups.ToolEnd = EndOf(FPosition);
         return true;
     }
+    FollowStart(Groups, Groups.StartAxes, Before);
     if (ProgramsGroup(Groups, gScaling, 51))
         RememberScaling(Groups);
     if (IsCycleBlock(Groups)) {
@@ -220,6 +224,7 @@ bool TCNC_ABS::MakeAbsolute(TCNC_Groups &Groups)
 void TCNC_ABS::Rewind()
 {
     FPosition = {};
+    FFromStart = 7;
     FPolarRadius = 0;
     FPolarAngle = 0;
     FPlane = 17;
@@ -236,12 +241,70 @@ void TCNC_ABS::StandAt(const TToolEnd &Where, const TToolEnd &Shift)
     FPosition.Y = Where.Y;
     FPosition.Z = Where.Z;
     FInitialLevel = Where.Z;
+    FFromStart = 7;
     FPositionShift.X = Shift.X;
     FPositionShift.Y = Shift.Y;
     FPositionShift.Z = Shift.Z;
     // The last block's words need not be where the tool is (a jog, another
     // program since): the axes the next block leaves out start from here.
     FCarriedStale = true;
+}
+
+// Which of the block's words count from the run's start, as they leave
+// this stage: an incremental word (G91, or U, V, W) counts from where its
+// axis stood (Before); an absolute one from the program's zero. G92's words
+// are the coordinates the tool takes, and the place it stood goes on in I,
+// J, K; an arc's centre lies off its start. A canned cycle's Z is the depth
+// below its own levels.
+uint8_t TCNC_ABS::WordsFromStart(const TCNC_Groups &G, uint8_t Before) const
+{
+    if (IsDwell(G))
+        return 0;
+    if (SetsPosition(G))
+        return static_cast<uint8_t>(Before << 3);
+    const bool Incremental = IsIncremental(G);
+    const int Axes[] = {wX, wY, wZ};
+    const int Distances[] = {wU, wV, wW};
+    uint8_t Words = 0;
+    for (int Axis = 0; Axis < 3; ++Axis) {
+        const uint8_t Bit = static_cast<uint8_t>(1 << Axis);
+        bool FromStart = false;
+        if (G.WordSet[Axes[Axis]])
+            FromStart = Incremental && (Before & Bit) && !(Axis == 2 && IsCycleBlock(G));
+        if (G.WordSet[Distances[Axis]] && !G.WordSet[Axes[Axis]])
+            FromStart = Before & Bit;
+        if (FromStart)
+            Words |= Bit;
+    }
+    if (IsArcMotion(G) && ProgramsArcWord(G))
+        Words |= static_cast<uint8_t>(Before << 3);
+    return Words;
+}
+
+// The axes a block sets: an absolute word, the reference point of a G28,
+// the coordinates of a G92 end their count from the run's start; a hole's
+// return level is the initial level (G98) or the R level (G99).
+void TCNC_ABS::FollowStart(const TCNC_Groups &G, uint8_t Words, uint8_t Before)
+{
+    if (IsDwell(G) || ProgramsGroup(G, gRotation, 68) || ProgramsGroup(G, gScaling, 51) ||
+        IsSkippedBlock(G, BlockSkip))
+        return;
+    const int Axes[] = {wX, wY, wZ};
+    const bool SetsAxes = ProgramsGroup(G, gNonModal, 28) || SetsPosition(G);
+    for (int Axis = 0; Axis < 3; ++Axis) {
+        const uint8_t Bit = static_cast<uint8_t>(1 << Axis);
+        const bool Named = G.WordSet[Axes[Axis]] || G.WordSet[wU + Axis];
+        if (!Named)
+            continue;
+        if (SetsAxes || !(Words & Bit))
+            FFromStart &= static_cast<uint8_t>(~Bit);
+        else
+            FFromStart |= Bit;
+    }
+    if (IsCycleBlock(G) && DrillsAHole(G)) {
+        const bool Initial = G.Groups[gReturnLevel] == 98 || IsIncremental(G);
+        FFromStart = static_cast<uint8_t>((FFromStart & 3) | (Initial ? (Before & 4) : 0));
+    }
 }
 
 void TCNC_ABS::RaiseTool(double Rise)

@@ -31,7 +31,10 @@ public:
 
     // Makes Groups absolute (see above). A block with a bracket keyword is
     // left unchanged and gives false; every other block gives true.
-    // Every block leaves with its ToolEnd: where the tool stands after it.
+    // Every block leaves with its ToolEnd: where the tool stands after it,
+    // and its StartAxes: the words that count from where the tool stood as
+    // the run began (StandAt, or the program's zero after a Rewind), which a
+    // compiled file replays from where the tool stands then.
     // After a canned-cycle block that is the last hole's X, Y at the return
     // level; after G92 the programmed values; after G28 the reference point
     // (for the axes it names) seen from the block's work offset and G92
@@ -100,6 +103,8 @@ private:
     void Remember(const TCNC_Groups &G);
     void RememberCycleEnd(const TCNC_Groups &G);
     void ChangeWorkOffset(const TCNC_Groups &G);
+    uint8_t WordsFromStart(const TCNC_Groups &G, uint8_t Before) const;
+    void FollowStart(const TCNC_Groups &G, uint8_t Words, uint8_t Before);
     void ResolveArc(TCNC_Groups &G);
     bool EndsWhereItStarts() const;
     void StraightInstead(TCNC_Groups &G);
@@ -112,6 +117,9 @@ private:
     bool ScalesArcUnevenly(TCNC_Groups &G);
 
     TAxisPosition FPosition;
+    // Axes whose position still counts from where the tool stood as the run
+    // began (bits 1 X, 2 Y, 4 Z): no absolute word, G28 or G92 has set them.
+    uint8_t FFromStart = 7;
     int FPlane = 17;
     double FPolarRadius = 0;
     double FPolarAngle = 0;

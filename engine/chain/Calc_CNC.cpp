@@ -330,6 +330,8 @@ void TCalc_CNC::FillModal(TCNC_data &Rec, TCNC_Groups &G) const
     Rec.BlockDelete = G.Groups[gBlockDelete] == 1;
     Rec.WorkOffset = G.Groups[gWorkOffset];
     Rec.P = static_cast<double>(G.Words[wP]);
+    if (G.StartAxes != 0)
+        Rec.Spare = G.StartAxes;
 }
 
 // M70 mirrors X, M71 mirrors Y, about the program zero; a mirrored arc

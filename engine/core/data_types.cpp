@@ -33,6 +33,7 @@ void TCNC_Groups::Clear(Extended Value)
     }
     LookAheadMark = false;
     GeneratedMark = false;
+    StartAxes = 0;
     GeneratedText.clear();
     RestOfLine.clear();
     LineNumber = -1;

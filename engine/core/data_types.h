@@ -142,6 +142,7 @@ public:
         ZeroRecordBytes(Groups, ValueBytes());
         LookAheadMark = false;
         GeneratedMark = false;
+        StartAxes = 0;
         GeneratedText.clear();
         RestOfLine.clear();
         LineNumber = 0;
@@ -163,6 +164,11 @@ public:
     bool WordSet[WordCount];
     bool LookAheadMark = false;
     bool GeneratedMark = false;
+    // The block's words that count from where the tool stood as the run
+    // began (an incremental move before the first absolute position of its
+    // axis): bits 1, 2, 4 its X, Y, Z; 8, 16, 32 its I, J, K (an arc's
+    // centre, the place a G92 found the tool). Set by the absolute stage.
+    uint8_t StartAxes = 0;
     std::string GeneratedText;
     std::string RestOfLine;
     int32_t LineNumber = 0;
@@ -190,6 +196,7 @@ private:
         CopyRecordBytes(Groups, Other.Groups, ValueBytes());
         LookAheadMark = Other.LookAheadMark;
         GeneratedMark = Other.GeneratedMark;
+        StartAxes = Other.StartAxes;
         LineNumber = Other.LineNumber;
         InputPosition = Other.InputPosition;
         Level = Other.Level;
@@ -221,6 +228,9 @@ public:
     double Y = NoValue;
     double Z = NoValue;
     double FourthAxis = NoValue;
+    // The record's StartAxes (see TCNC_Groups) as a number from 1 to 63;
+    // NoValue when none. It travels in the compiled file's spare field,
+    // which readers before it pass over.
     double Spare = NoValue;
     double I = NoValue;
     double J = NoValue;

@@ -82,6 +82,12 @@ void TCycleExpand::SetRunState(const TRunState &State)
     FTool = State.Tool;
 }
 
+void TCycleExpand::StandAt(const TToolEnd &Where)
+{
+    FTool = Where;
+    FInitialLevel = Where.Z;
+}
+
 bool TCycleExpand::Expand(TCNC_Groups &Working)
 {
     if (IsEndOfProgram(Working))
@@ -120,12 +126,6 @@ bool TCycleExpand::Expand(TCNC_Groups &Working)
     }
     PassOn(Working);
     return true;
-}
-
-void TCycleExpand::StandAt(const TToolEnd &Where)
-{
-    FTool = Where;
-    FInitialLevel = Where.Z;
 }
 
 // A block of an active cycle that drills no hole keeps the cycle's initial

@@ -42,9 +42,10 @@ public:
     void GetNext(TCNC_Groups &Data);
     // Empties the buffer (run reset); missing cycles are reported again.
     void ClearPending();
-    // The tool stands at Where (mm, in the absolute stage's frame) before
-    // the next block, as the machine reports it (the MDI blocks): a G98
-    // cycle's initial level and the first hole's approach start from there.
+    // The tool stands at Where (mm, absolute, the program's frame) before
+    // the next block, as the machine reports it (a run's first block, the
+    // MDI blocks): a G98 cycle's initial level and the first hole's approach
+    // start from there.
     void StandAt(const TToolEnd &Where);
     int PendingCount() const { return static_cast<int>(FBuffer.size()); }
     // What a run has in the expansion (blocks made and not yet handed on,

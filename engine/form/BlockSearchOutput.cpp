@@ -5,6 +5,8 @@
 #include "engine/core/data_types.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
+
 namespace orv {
 
 TBlockSearchOutput::TBlockSearchOutput(std::unique_ptr<TBlockSearchView> View)
@@ -40,8 +42,10 @@ void TBlockSearchOutput::Reset()
         FStart[axis] = FWhere[axis] = 0;
     }
     FWhereLength = FStartLength = FStartFeed = 0;
-    FLowest = FStartLowest = 0;
-    FLowestKnown = FStartLowestKnown = false;
+    FWhereShiftKnown = false;
+    FLowest.clear();
+    FStartLowest = 0;
+    FStartLowestKnown = false;
     FMCodes.clear();
     FReached = false;
 }
@@ -112,8 +116,9 @@ void TBlockSearchOutput::FollowTool(const TCNC_data &Data)
     }
     FStartLength = FWhereLength;
     FStartFeed = FF;
-    FStartLowest = FLowest;
-    FStartLowestKnown = FLowestKnown;
+    const TFrameLowest *before = LowestInFrame(FWhereShiftKnown ? FWhereShift : FShift);
+    FStartLowestKnown = before != nullptr;
+    FStartLowest = before ? before->Z : 0;
     const bool moves = Data.Motion >= 0 && Data.Motion <= 3;
     const bool homes = Data.Motion == 28;
     if (!moves && !homes)
@@ -124,14 +129,29 @@ void TBlockSearchOutput::FollowTool(const TCNC_data &Data)
             continue;
         FWhere[axis] = values[axis] + FShift[axis];
         FKnown[axis] = moves;
+        std::copy(FShift, FShift + 3, FWhereShift);
+        FWhereShiftKnown = true;
     }
     if (values[2] == NoValue)
         return;
     FWhereLength = FToolLength;
-    if (Data.Motion == 0 && (!FLowestKnown || FWhere[2] < FLowest)) {
-        FLowest = FWhere[2];
-        FLowestKnown = true;
-    }
+    if (Data.Motion != 0)
+        return;
+    TFrameLowest *lowest = LowestInFrame(FShift);
+    if (!lowest)
+        FLowest.push_back({{FShift[0], FShift[1], FShift[2]}, FWhere[2]});
+    else
+        lowest->Z = std::min(lowest->Z, FWhere[2]);
+}
+
+// The lowest rapid so far in the frame of Shift, or null.
+TBlockSearchOutput::TFrameLowest *TBlockSearchOutput::LowestInFrame(const double Shift[3])
+{
+    for (TFrameLowest &entry : FLowest)
+        if (entry.Shift[0] == Shift[0] && entry.Shift[1] == Shift[1] &&
+            entry.Shift[2] == Shift[2])
+            return &entry;
+    return nullptr;
 }
 
 void TBlockSearchOutput::Collect(const TCNC_data &Data)

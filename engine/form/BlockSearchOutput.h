@@ -65,7 +65,10 @@ public:
     // Z: the spindle stays at that height through a tool change.
     double StartToolLength() const { return FStartLength; }
     // The lowest height (program mm plus work shift, as StartPoint) a rapid
-    // move before the target took the tool tip to; false when none named Z.
+    // move before the target took the tool tip to in the frame (work offset
+    // and G92 shift) of the move that took the tool to the start point: a
+    // rapid over another fixture says nothing of what is clear above this
+    // one. False when no rapid in that frame named Z.
     bool LowestRapid(double &Z) const;
     // The feed (mm/min) in force before the target's first record; 0 when
     // none was programmed.
@@ -92,8 +95,15 @@ private:
     double FWhere[3] = {0, 0, 0};
     bool FKnown[3] = {false, false, false};
     double FWhereLength = 0;
-    double FLowest = 0;
-    bool FLowestKnown = false;
+    // The lowest rapid height so far in each frame the rapids were made in.
+    struct TFrameLowest {
+        double Shift[3];
+        double Z;
+    };
+    std::vector<TFrameLowest> FLowest;
+    TFrameLowest *LowestInFrame(const double Shift[3]);
+    double FWhereShift[3] = {0, 0, 0}; // the frame FWhere was reached in
+    bool FWhereShiftKnown = false;
     double FStart[3] = {0, 0, 0};
     bool FStartKnown[3] = {false, false, false};
     double FStartLength = 0;

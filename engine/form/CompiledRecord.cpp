@@ -176,6 +176,20 @@ void CopyCompiledRecord(const TCompiledRecord &Rec, TCNC_data &Data)
         Data.WorkOffset = Data.Motion;
 }
 
+void MoveStartAxes(TCompiledRecord &Rec, const double By[3])
+{
+    const double mask = RecordReal(Rec, xnc::Spare);
+    if (!(mask >= 1 && mask <= 63) || mask != std::floor(mask))
+        return;
+    const int bits = static_cast<int>(mask);
+    const int fields[6] = {xnc::X, xnc::Y, xnc::Z, xnc::I, xnc::J, xnc::K};
+    for (int word = 0; word < 6; ++word) {
+        const double value = RecordReal(Rec, fields[word]);
+        if ((bits & (1 << word)) && value != NoValue)
+            PutReal(Rec, fields[word], value + By[word % 3]);
+    }
+}
+
 std::string CompiledRecordFault(const TCompiledRecord &Rec)
 {
     int32_t motion = RecordInt(Rec, xnc::Motion);

@@ -51,6 +51,13 @@ void PackCompiledRecord(const TCNC_data &Data, TCompiledRecord &Rec);
 // keep the value Data had.
 void CopyCompiledRecord(const TCompiledRecord &Rec, TCNC_data &Data);
 
+// The words a record counts from where the tool stood as its run began
+// (its spare field, a number from 1 to 63: bits 1, 2, 4 X, Y, Z; 8, 16, 32
+// I, J, K; anything else: none), each moved by By (mm) on its axis; unset
+// words (9e9) stay. The compiled output keeps them from its run's start
+// (By: minus that start), a replay puts them where its own run starts.
+void MoveStartAxes(TCompiledRecord &Rec, const double By[3]);
+
 int32_t RecordInt(const TCompiledRecord &Rec, int Offset);
 double RecordReal(const TCompiledRecord &Rec, int Offset);
 void SetRecordInt(TCompiledRecord &Rec, int Offset, int32_t Value);

@@ -81,6 +81,22 @@ void TCompilerOutput::Stop()
         WriteBatch();
 }
 
+void TCompilerOutput::StandAt(double X, double Y, double Z, int)
+{
+    if (FStartTaken)
+        return;
+    FStartTaken = true;
+    const double at[3] = {X, Y, Z};
+    for (int axis = 0; axis < 3; ++axis)
+        FRunStart[axis] = at[axis] == NoValue ? 0 : at[axis];
+}
+
+void TCompilerOutput::Rewind()
+{
+    FStartTaken = false;
+    TBasicOutput::Rewind();
+}
+
 void TCompilerOutput::Execute(TCNC_data &Data)
 {
     bool isEnd = Data.Motion == EndOfProgramCode;
@@ -90,6 +106,8 @@ void TCompilerOutput::Execute(TCNC_data &Data)
     const bool unfinishedEnd = isEnd && Stopped;
     if (FFile && !FWriteFailed && !unfinishedEnd) {
         PackCompiledRecord(Data, FRecord);
+        const double fromStart[3] = {-FRunStart[0], -FRunStart[1], -FRunStart[2]};
+        MoveStartAxes(FRecord, fromStart);
         std::memcpy(FBatch.get() + FBatchUsed, FRecord.data(), FRecord.size());
         FBatchUsed += FRecord.size();
         // A record handed out after the stop (the end record) goes to disk

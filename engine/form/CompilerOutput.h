@@ -29,6 +29,11 @@ public:
     void Start() override;
     // The run stops: the records gathered so far are written to the file.
     void Stop() override;
+    // The first call after a rewind gives where the run starts (mm, the
+    // program's frame; NoValue: the program's zero): the words a record
+    // counts from there are written as distances from it.
+    void StandAt(double X, double Y, double Z, int Tool) override;
+    void Rewind() override;
 
     // Closes the file (the engine does it at the end of the program and when
     // the output is released).
@@ -55,6 +60,8 @@ private:
     size_t FBatchUsed = 0;
     bool FWriteFailed = false;
     TCompiledRecord FRecord{};
+    double FRunStart[3] = {0, 0, 0};
+    bool FStartTaken = false;
 };
 
 } // namespace orv

@@ -155,6 +155,10 @@ struct TProgramRun {
     // now, and of the block of the record handed out last.
     TModalState Calculated;
     TModalState Ran;
+    // Where the tool stood as the replay of a compiled file began (mm, the
+    // program's frame): the words its records count from their run's start
+    // are put there.
+    double ReplayStart[3] = {0, 0, 0};
 
     // What the records handed out have set up: the shift of the program's
     // coordinates by G92 blocks (mm, X, Y, Z: the machine works with the

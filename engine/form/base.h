@@ -303,6 +303,12 @@ public:
     // out; false when it is not there (refused, cancelled, not put in): the
     // block must not run with the tool before.
     bool ChangeToolForRun(const TCNC_data &Data);
+    // A feed move (G01, G02, G03) with no tool in the spindle (a program
+    // before it put the tool away with T0 M6): the run stops at its block
+    // before it moves, as at a machine error naming the tool to put in, and
+    // the tool is asked for as at start-up; true. The next Start runs the
+    // block with the tool then in the spindle.
+    bool RefuseCutWithoutTool(const TCNC_data &Data);
     bool WaitForToolInChanger(int Tool, TCycleState StateAtAsk);
     // A tool whose library values do not read (a missing, misspelt or
     // unreadable length offset or diameter): the machine error naming the
@@ -389,6 +395,7 @@ private:
     void LoadToolFiles(TDIniFile &Settings);
     void ApplyToolCount();
     void SaveToolSettings(TDIniFile &Settings);
+    int SpindleToolOnDisk() const;
     void WireTooling();
     void ResetWorkShift();
     void ForgetPositionShift();
@@ -445,11 +452,16 @@ private:
     void ForgetProgramStop();
     // The program's end, billet, sub-program calls and read-ahead are forgotten.
     void ForgetPassState();
-    // Blocks run in MDI mode start from
-    // the machine's position in the program's frame, with the G92 shift as
-    // it stands; a run with blocks read ahead or a move to finish goes on
-    // from those instead.
-    void StandWhereTheToolIs();
+    // Blocks run in MDI mode, and a program's pass from its first block
+    // (PassBegins), start from where the tool stands in the program's
+    // frame, with the G92 shift as it stands; a run with blocks read ahead
+    // or a move to finish goes on from those instead.
+    void StandWhereTheToolIs(bool PassBegins);
+    // Where the tool stands in the program's frame (mm: work offset, G92
+    // shift and tool length taken off): the position a homed machine in the
+    // slot reports; nothing without one (the pictures alone start at the
+    // program's zero, so a preview repeats after a rewind).
+    std::optional<TToolEnd> WhereTheToolStands();
     void AttachMachineToOffsets();
     void SelectWorkOffsetByCode(const TCNC_data &Data);
     void SetPositionByCode(const TCNC_data &Data);

@@ -75,7 +75,13 @@ void TBaseForm::BlockSearchReached(TObject *Sender)
     }
     FRun->Restart.StartLength = search->StartToolLength();
     FRun->Restart.LowestRapidKnown = search->LowestRapid(FRun->Restart.LowestRapid);
-    FRun->Restart.Feed = search->StartFeed() > 0 ? search->StartFeed() : FMachineData->Home.Feed;
+    // A feed at or below the machine's least rate is the one the engine
+    // gives a program that set none: the approach then comes down at the
+    // machine's home feed, never at that crawl.
+    const double feed = search->StartFeed();
+    FRun->Restart.Feed = feed > FMachineData->Feed.MinimumRate && feed > 0
+                             ? feed
+                             : FMachineData->Home.Feed;
 }
 
 // The search passed "M06 T<Tool>": the blocks read from there on are

@@ -167,7 +167,7 @@ void TBaseForm::CycleStart()
     ClearWaiting();
     SetCycleState(csRunning);
     FRun->EndMark = 0;
-    StandWhereTheToolIs();
+    StandWhereTheToolIs(!resuming && !FRun->Restart.Armed && !MDIBlocksAreSource());
     if (machineRuns && resuming && !GiveProgramSpindle()) {
         CycleStop();
         return;
@@ -181,22 +181,49 @@ void TBaseForm::CycleStart()
     StartOutputs();
 }
 
-// A control runs each MDI block from where the tool stands (after another
-// program, a jog, a rewind, a G92 or a change of work offset), never from
-// the program's zero: in MDI mode (the panel's MDI page, a Fanuc screen's
-// MDI) the chain starts from the machine's position.
-void TBaseForm::StandWhereTheToolIs()
+// A control runs every program and every MDI block from where the tool
+// stands (after a homing, MDI blocks, a jog, another program), never from
+// the program's zero: an incremental first move (G91 G00 Z-5.) goes on from
+// there, and the intermediate point of G91 G28 Z0 is the tool's own place.
+// In MDI mode (the panel's MDI page, a Fanuc screen's MDI) every Start
+// stands there; a program only as its pass begins at its first block (a
+// start after a stop goes on from the blocks read ahead, a restart from
+// the block search's target).
+void TBaseForm::StandWhereTheToolIs(bool PassBegins)
 {
-    if (!FMachine || FMachine->Mode != modeMDI || FMachine->HasInterruptedMove() || FRun->Held.Held ||
-        FRun->Calc->QueueCount() > 0)
+    const bool mdi = FMachine && FMachine->Mode == modeMDI;
+    if ((!mdi && !PassBegins) || (FMachine && FMachine->HasInterruptedMove()) ||
+        FRun->Held.Held || FRun->Calc->QueueCount() > 0)
         return;
-    const TXYZ work = FMachine->WorkPosition();
-    const TToolEnd where{(double)work.X, (double)work.Y, (double)work.Z};
+    const std::optional<TToolEnd> where = WhereTheToolStands();
+    if (PassBegins) {
+        const TToolEnd at = where.value_or(TToolEnd{});
+        const double start[3] = {at.X, at.Y, at.Z};
+        std::copy(start, start + 3, FRun->ReplayStart);
+        std::copy(start, start + 3, FRun->ReplayPosition);
+    }
+    if (!where)
+        return; // nothing known: the program's zero, as the stages stand
     const TToolEnd shift{FRun->PositionShift[0], FRun->PositionShift[1], FRun->PositionShift[2]};
-    FRun->ABS->StandAt(where, shift);
-    FRun->Cycle->StandAt(where);
-    FRun->Calc->StandAt(where);
+    FRun->ABS->StandAt(*where, shift);
+    FRun->Calc->StandAt(*where);
+    FRun->Cycle->StandAt(*where);
     FRun->ReadToolKnown = false; // the position is the tool's in the spindle now
+    // A pass from its first block: the outputs draw its first move from
+    // there (the billet is not placed yet, so its frame is the program's).
+    if (PassBegins && !FBilletFramed) {
+        FToolOnBillet[0] = where->X;
+        FToolOnBillet[1] = where->Y;
+        FToolOnBillet[2] = where->Z;
+    }
+}
+
+std::optional<TToolEnd> TBaseForm::WhereTheToolStands()
+{
+    if (!FMachine || !FMachine->IsHomed())
+        return std::nullopt;
+    const TXYZ work = FMachine->WorkPosition();
+    return TToolEnd{(double)work.X, (double)work.Y, (double)work.Z};
 }
 
 // Starts the outputs in slot order; their first requests only mark them as
@@ -771,6 +798,8 @@ void TBaseForm::HandOut()
             CycleStop();
             return;
         }
+        if (RefuseCutWithoutTool(FRun->Data))
+            return;
         FRun->Held.ToolReady = true;
     }
     FrameHeldMove();
@@ -887,6 +916,7 @@ bool TBaseForm::TakeCompiledMove()
     // A record of M30 or M02 ends the program as it does in the text.
     if (FRun->Source && !FRun->ProgramEndRead) {
         FRun->Source->ReadRecord(FRun->CompiledRecord);
+        MoveStartAxes(FRun->CompiledRecord, FRun->ReplayStart);
     } else {
         SetRecordInt(FRun->CompiledRecord, xnc::Motion, EndOfProgramCode);
         SetRecordInt(FRun->CompiledRecord, xnc::MCode, NoMoveCode);

@@ -116,18 +116,16 @@ void TBaseForm::LoadToolFiles(TDIniFile &Settings)
 }
 
 // The changer's size from the machine data and the cutter compensation
-// reads its diameter. At start-up the tool of the last session ("Last
-// Tool", written at exit) goes back into the spindle. Applied again after
-// the machine parameters were edited, the tool in the spindle stays: the
-// setting still names the tool of the last session, and a change to it
-// would give the converter another tool's length. Only a tool the changer
-// no longer holds is changed, for the nearest one it does.
+// reads its diameter. At start-up the tool the spindle held at the end of
+// the last session goes back into it (SpindleToolOnDisk); an empty spindle
+// stays empty, and the first cut of a run asks for a tool. Applied again
+// after the machine parameters were edited, the tool in the spindle stays:
+// a change to it would give the converter another tool's length. Only a
+// tool the changer no longer holds is changed, for the nearest one it does.
 void TBaseForm::ApplyToolCount()
 {
     const bool atStartUp = !FCreated;
-    const int inSpindle = atStartUp
-                              ? TDIniFile(MainIniPath()).ReadInteger("tooling", "Last Tool", 1)
-                              : FTooling->CurrentTool();
+    const int inSpindle = atStartUp ? SpindleToolOnDisk() : FTooling->CurrentTool();
     // Without machine data (no tool count) the changer keeps all its
     // positions rather than holding no tool at all.
     int count = FMachineData->ToolChange.MaximumNumber;
@@ -135,22 +133,42 @@ void TBaseForm::ApplyToolCount()
         count = TMachine_Tooling::MaxPositions;
     FTooling->SetToolCapacity(count);
     FTooling->SetMachineToolCount(count);
+    FRun->Cutter->Tooling = FTooling.get();
+    if (inSpindle == 0) {
+        FTooling->EmptySpindle();
+        return;
+    }
     FTooling->SetCurrentTool(inSpindle);
     if (atStartUp)
         FTooling->RequestToolChange(inSpindle, true);
     else if (FTooling->CurrentTool() != inSpindle)
         FTooling->RequestToolChange(FTooling->CurrentTool(), true);
-    FRun->Cutter->Tooling = FTooling.get();
 }
 
-// At exit: the tool in the spindle, and the changer file while it exists.
+// The tool in the spindle has one place on disk: the changer file's
+// "Global"/"Current Tool", written at every change; [Tooling] "Last Tool"
+// of the settings only while there is no changer file. 0: empty.
+int TBaseForm::SpindleToolOnDisk() const
+{
+    int tool = 0;
+    if (FTooling->SpindleToolOfFile(tool))
+        return tool;
+    return TDIniFile(MainIniPath()).ReadInteger("tooling", "Last Tool", 1);
+}
+
+// At exit: the changer file while it exists (it holds the tool in the
+// spindle; the settings keep no second copy that could say otherwise), else
+// the tool in the settings.
 void TBaseForm::SaveToolSettings(TDIniFile &Settings)
 {
     if (!FTooling)
         return;
-    Settings.WriteInteger("Tooling", "last tool", FTooling->CurrentTool());
-    if (FileExists(FTooling->DataFile()))
+    if (FileExists(FTooling->DataFile())) {
+        Settings.DeleteKey("Tooling", "Last Tool");
         Settings.WriteString("Tooling", "Tool File name", FTooling->DataFile());
+        return;
+    }
+    Settings.WriteInteger("Tooling", "last tool", FTooling->CurrentTool());
 }
 
 // --- Notifications of the changer and the work offsets ---
@@ -382,6 +400,29 @@ bool TBaseForm::ChangeToolForRun(const TCNC_data &Data)
     }
     // The machine's prompt cancelled stops the run (a machine error).
     return FTooling->RequestToolChange(Data.Tool, true) && FRunState != csStopped;
+}
+
+bool TBaseForm::RefuseCutWithoutTool(const TCNC_data &Data)
+{
+    const bool cuts = Data.Motion >= 1 && Data.Motion <= 3;
+    if (!cuts || !FTooling || FTooling->CurrentTool() != 0 || (Data.BlockDelete && FBlockSkip) ||
+        FRunState == csStopped || Searching())
+        return false;
+    // The tool the spindle last held (put away by T0 M6), else the one the
+    // block preselects, else the changer's first.
+    int tool = FTooling->ToolPutAway();
+    if (tool <= 0)
+        tool = Data.Tool > 0 ? Data.Tool : 1;
+    const std::string line = Data.LineNumber > 0 ? IntToStr(Data.LineNumber) : std::string("?");
+    MachineError(this, Data.LineNumber, ToolChangeErrorCaption,
+                 Mess().Translate("The spindle is empty; the tool to put in: ") + IntToStr(tool),
+                 Mess().Translate("Line #") + line + ": G0" + IntToStr(Data.Motion) +
+                     Mess().Translate(" would cut with no tool in the spindle.") + "\n" +
+                     Mess().Translate("The run stopped before it moved; Start runs the line "
+                                      "with the tool put in."));
+    // Asked for as at start-up: the manual changer's box on the machine.
+    FTooling->RequestToolChange(tool, true);
+    return true;
 }
 
 bool TBaseForm::ReportToolProblem(int Tool, int Line)

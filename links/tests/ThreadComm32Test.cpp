@@ -60,9 +60,9 @@ TEST_F(ThreadComm32Test, OpensNewComportWhateverCommPortSays) {
     Comm->CommPort = TCommPort::Com3;
     Comm->NewComport = "COM1";
     ASSERT_TRUE(Comm->OpenPort());
-    Pty.Write(std::string("AB\xff\x00C", 5));
+    Pty.Write(std::string("AB\xff\x00" "C", 5));
     ASSERT_TRUE(test::ServeUntil([&] { return Received.size() == 5; })) << Received;
-    EXPECT_EQ(Received, std::string("AB\xff\x00C", 5));
+    EXPECT_EQ(Received, std::string("AB\xff\x00" "C", 5));
     EXPECT_EQ(Lengths, std::vector<int>(5, 1)); // one delivery per byte
 
     const uint8_t frame[] = {4, 'z', 'z', '6', 5};

@@ -238,8 +238,9 @@ protected:
             ini.WriteString("Default Settings", "Machine Offset", OperatorOffset);
             ini.WriteString("Default Settings", "Simulation Offset", OperatorOffset);
         }
+        // The changer file says which tool is in the spindle.
         if (SpindleTool != 0)
-            ini.WriteInteger("tooling", "Last Tool", SpindleTool);
+            TIniFile(settings + "/Tarnwick.MTF").WriteInteger("Global", "Current Tool", SpindleTool);
         return settings;
     }
 
@@ -433,6 +434,45 @@ TEST_F(NcrunHome, EveryPictureGoesThroughTheReferencePoint)
             << "2D list";
         EXPECT_TRUE(Temp.Read("home.bmp") == Temp.Read("home-twin.bmp")) << "Standard 3D picture";
         EXPECT_TRUE(Temp.Read("home.grid") == Temp.Read("home-twin.grid")) << "OpenGL height map";
+    }
+}
+
+// The operator's MDI move left the tool 10 mm over the part (G54 X50 Y40
+// Z10); then the program starts with G91 G28 Z0. Every picture draws the
+// program from there, as the machine runs it: each is the picture of a
+// twin that first rapids there itself, less that first rapid. The compiled
+// file of the program, replayed from the same place, draws the same.
+TEST_F(NcrunRuns, ThePicturesDrawTheFirstMovesFromWhereTheMachineStands)
+{
+    const std::string tail =
+        "G91 G28 Z0\nG90 G54 G00 X10. Y10.\nZ5.\nG01 Z-1. F100\nG00 Z20.\nM30\n";
+    const std::string program = Temp.Write("start.fnc", tail);
+    const std::string twin = Temp.Write("start-twin.fnc", "G90 G54 G00 X50. Y40. Z10.\n" + tail);
+    const std::string overThePart =
+        "--panel 'MDI \"G00 G90 G54 X50 Y40 Z10\" START WAIT 60000 AUTO START' ";
+    const std::string xnc = Temp.File("start.xnc");
+    ASSERT_EQ(Run(Settings("compile", false, "", 0), "--xnc '" + xnc + "' '" + program + "'").Status,
+              0);
+    test::TNcrunResult twinPictures =
+        Run(Settings("twin", false, "", 0), "--sim '" + Temp.File("twin.bmp") + "' --2d-list '" +
+                                                 Temp.File("twin.2d") + "' '" + twin + "'");
+    ASSERT_EQ(twinPictures.Status, 0) << twinPictures.Err;
+    const std::string twinList = WithoutLineNumbers(Temp.Read("twin.2d"));
+    ASSERT_NE(twinList.find('\n'), std::string::npos) << twinList;
+    const std::string withoutFirstRapid = twinList.substr(twinList.find('\n') + 1);
+    const struct {
+        const char *Name;
+        std::string Source;
+    } runs[] = {{"the program", "'" + program + "'"}, {"its compiled file", "--compiled '" + xnc + "'"}};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.Name);
+        test::TNcrunResult machine =
+            Run(Settings(std::string("machine-") + run.Name, false, "", 0),
+                "--machine --sim '" + Temp.File("machine.bmp") + "' --2d-list '" +
+                    Temp.File("machine.2d") + "' " + overThePart + run.Source);
+        ASSERT_EQ(machine.Status, 0) << machine.Err;
+        EXPECT_EQ(WithoutLineNumbers(Temp.Read("machine.2d")), withoutFirstRapid) << "2D list";
+        EXPECT_TRUE(Temp.Read("machine.bmp") == Temp.Read("twin.bmp")) << "Standard 3D picture";
     }
 }
 

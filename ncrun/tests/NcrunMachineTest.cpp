@@ -162,6 +162,53 @@ TEST_F(NcrunMachineTest, MissingToolAsksWhetherToEditTheTooling)
     }
 }
 
+// Two public programs in a row on one settings folder: the first puts the
+// tool away at its end (T0 M6), the second has no tool change. The changer
+// file keeps the empty spindle (and the settings no second copy of the
+// tool); the second run's first cut would go 41.2 mm lower than meant, so
+// it stops before it, naming tool 1, on the machine and in the pictures
+// alike. Its rapid over the part comes first, with the spindle's nose.
+TEST_F(NcrunMachineTest, AProgramAfterOneThatPutTheToolAwayStopsBeforeItsFirstCut)
+{
+    const std::string away = Temp.Write("away.fnc", "G21 G90 G54\nT1 M6\nG0 X0 Y0 Z5 S1000 M3\n"
+                                                    "G1 Z-1 F100\nG0 Z15 M05\nG91 G28 Z0\nT0 M6\nM30\n");
+    const std::string next = Temp.Write("next.fnc", "G21 G90 G54\nG0 X10 Y10 Z5 S1000 M3\n"
+                                                    "G1 Z-1 F100\nG1 X40\nG0 Z15\nM30\n");
+    for (const char *outputs : {"--machine", "--2d"}) {
+        SCOPED_TRACE(outputs);
+        const std::string settings = Temp.File(std::string("settings") + outputs);
+        std::filesystem::remove_all(settings);
+        std::filesystem::copy(ORV_DATA_DIR, settings, std::filesystem::copy_options::recursive);
+        const std::string folder = "--settings '" + settings + "' ";
+        TMachineRun first = test::RunNcrun(Temp, folder + "--machine '" + away + "'");
+        ASSERT_EQ(first.Status, 0) << first.Err;
+        const std::string changer = test::ReadFile(settings + "/Tarnwick.MTF");
+        EXPECT_NE(changer.find("Current Tool=0"), std::string::npos) << changer;
+        const std::string ini = test::ReadFile(settings + "/Tarnwick.ini");
+        EXPECT_EQ(ini.find("ast tool"), std::string::npos) << ini;
+        EXPECT_EQ(ini.find("ast Tool"), std::string::npos) << ini;
+
+        TMachineRun r = test::RunNcrun(Temp, folder + outputs + " '" + next + "'");
+        EXPECT_EQ(r.Status, 1) << r.Err;
+        EXPECT_NE(r.Err.find("The spindle is empty; the tool to put in: 1\n"), std::string::npos)
+            << r.Err;
+        EXPECT_NE(r.Err.find("Line #3: G01 would cut with no tool in the spindle."),
+                  std::string::npos)
+            << r.Err;
+        EXPECT_EQ(r.Out.find("\n3 1 "), std::string::npos) << "the cut reached an output: " << r.Out;
+        EXPECT_EQ(r.Out.find("M B1 "), std::string::npos) << r.Out;
+        if (std::string(outputs) == "--machine") {
+            // G54's Z-80 and no length offset: the nose 5 mm over the part.
+            EXPECT_TRUE(HasBlock(MachineBlocks(r.Out), "M B0 X64000 Y44000 Z30000 ")) << r.Out;
+            // Then the manual changer's box asks for the tool, as at start-up.
+            const size_t stop = r.Err.find("The spindle is empty");
+            EXPECT_NE(r.Err.find("Change the tool in the machine to Tool Number 1\n", stop),
+                      std::string::npos)
+                << r.Err;
+        }
+    }
+}
+
 // --mdi: homes, asks for MDI mode and runs the typed lines through the
 // panel's MDI source: every line runs (the empty third one too), the last
 // one without a line end as well, and the records and machine blocks match

@@ -96,9 +96,9 @@ TEST_F(NcrunProgramsTest, SubProgramCallAndReturnDoNotStopTheMachine)
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err.find("Program Paused"), std::string::npos) << r.Err;
     EXPECT_EQ(r.Out.find(" M0 "), std::string::npos) << "no M00 reaches the machine: " << r.Out;
-    // Called twice (X1, X2), then X50 in the G91 the sub-program left:
-    // X52 plus the G54 shift of 150 mm.
-    EXPECT_NE(r.Out.find("POS X80800 "), std::string::npos) << r.Out;
+    // From the homed machine's X0: called twice (1 mm, 2 mm on), then X50
+    // in the G91 the sub-program left: machine X52.
+    EXPECT_NE(r.Out.find("POS X20800 "), std::string::npos) << r.Out;
 }
 
 TEST_F(NcrunProgramsTest, DwellTimeIsSecondsWhateverTheModes)
@@ -303,7 +303,8 @@ TEST_F(NcrunProgramsTest, SingleBlockOnTheMachineRunsToTheEnd)
     test::TNcrunResult r = Run("G91 G01 X100 F100\nG04 X2\nG01 Y10\nM30\n",
                                "--machine --single-step");
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_NE(r.Out.find("POS X100000 Y44000 "), std::string::npos) << r.Out;
+    // 100 mm and 10 mm on from the homed machine's X0 Y0.
+    EXPECT_NE(r.Out.find("POS X40000 Y4000 "), std::string::npos) << r.Out;
 }
 
 // The file source (the main window's File Input) reads the program from

@@ -204,5 +204,67 @@ TEST_F(NcrunRestartTest, TheApproachFeedsBelowTheLowestRapidHeight)
     }
 }
 
+// A second fixture 20 mm higher than G54 (G55 Z-60): its contour came down
+// from its own rapid height, Z10, where the rapids over G54's part went to
+// Z2. A restart inside it rapids down only to that Z10 (machine -8.8 mm with
+// tool 1's 41.2) and feeds the rest, at the program's F150 (1000 steps a
+// second); the lowest rapid over G54 says nothing of what is clear here. A
+// program whose first cut after the tool change set no feed comes down at
+// the machine's home feed (600 mm/min, 4000 steps a second), never at the
+// 1 mm/min the engine gives a block that has none. The machine stands at
+// home after the search; X, Y from G55's X60 Y40, Z steps count down.
+TEST(NcrunRestartFrames, TheApproachFeedsBelowTheLowestRapidOfTheTargetsOwnFrame)
+{
+    test::TTempDir temp;
+    const struct {
+        const char *Name;
+        const char *Program;
+        int Line;
+        TLines Approach;
+    } rows[] = {
+        {"inside the G55 contour, after G54's rapids to Z2",
+         "G21 G17 G90 G40 G49 G80\nG54 G00 Z15\nG91 G28 Z0\nM06 T1\n"
+         "G90 G54 G00 X20 Y20 S3000 M03\nZ2\nG01 Z-1 F100\nX40 F300\nG00 Z30\n"
+         "G55 G00 X10 Y10\nZ10\nG01 Z-1.5 F150\nX40\nY40\nX10\nY10\nG00 Z15\nM30\n",
+         14,
+         {"B0 X40000 Y20000 Z0", "B0 X40000 Y20000 Z3520", "B1 X40000 Y20000 Z8120 F1000"}},
+        {"the first cut after the tool change, with no feed set",
+         "G21 G17 G90\nG91 G28 Z0\nM06 T1\nG90 G55 G00 X10 Y10 Z10 S3000 M03\nG01 Z5\n"
+         "G00 X40\nM30\n",
+         6,
+         {"B0 X28000 Y20000 Z0", "B0 X28000 Y20000 Z3520", "B1 X28000 Y20000 Z5520 F4000"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string settings = temp.File("data");
+        fs::remove_all(settings);
+        fs::copy(ORV_DATA_DIR, settings, fs::copy_options::recursive);
+        temp.Write("data/Tarnwick.MOL", "[G54]\nX=150\nY=100\nZ=-80\nType=Machine\n"
+                                        "[G55]\nX=60\nY=40\nZ=-60\nType=Machine\n");
+        const std::string program = temp.Write("frames.fnc", row.Program);
+        const test::TNcrunResult r =
+            test::RunNcrun(temp, "--settings '" + settings + "' --machine --search " +
+                                     std::to_string(row.Line) + " '" + program + "'");
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const TLines out = Lines(r.Out);
+        const auto searched = std::find_if(out.begin(), out.end(), [](const std::string &L) {
+            return L.rfind("SEARCHED ", 0) == 0;
+        });
+        TLines moves;
+        for (const std::string &block : MachineBlocks(searched, out.end())) {
+            const std::string type = Word(block, 'B');
+            if (type != "0" && type != "1")
+                continue;
+            std::string move = "B" + type + " " + Position(block);
+            if (type == "1")
+                move += " F" + Word(block, 'F');
+            moves.push_back(move);
+        }
+        ASSERT_GE(moves.size(), row.Approach.size()) << r.Out;
+        moves.resize(row.Approach.size());
+        EXPECT_EQ(Joined(moves), Joined(row.Approach)) << r.Out;
+    }
+}
+
 } // namespace
 } // namespace orv

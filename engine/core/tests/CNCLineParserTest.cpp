@@ -569,7 +569,7 @@ TEST_F(ParserTest, TextThatIsNoWordsKeepsAnyCharacter)
         {"copyright notice", "COPYRIGHT \xa9 2024 X\x96" "5", wG, -1000, ""},
         {"message", "G00 X2 ! CHECK \xe2\x80\x93 T\xc3\xb6\xef\xbc\x90", wMessage, 0,
          "CHECK \xe2\x80\x93 T\xc3\xb6\xef\xbc\x90"},
-        {"question", "? Werkst\xfcck gespannt", wQuestion, 0, "Werkst\xfcck gespannt"},
+        {"question", "? Werkst\xfc" "ck gespannt", wQuestion, 0, "Werkst\xfc" "ck gespannt"},
         {"sub-program file", "[SUBPROGRAM 1234 TEIL\xc3\x84.FNC]", wBracket, 0,
          "1234 TEIL\xc3\x84.FNC]"},
         {"no-break space", "G01\xc2\xa0X5\xa0Y6", wY, 6, ""},

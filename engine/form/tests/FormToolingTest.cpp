@@ -173,11 +173,13 @@ TEST_F(FormTooling, ToolChangeReachesTheOutputWithThatToolsDiameter)
     EXPECT_DOUBLE_EQ(Engine->Tooling()->CurrentDiameter, 6.0);
     EXPECT_DOUBLE_EQ(draw->ToolDiameter, 6.0);
     EXPECT_DOUBLE_EQ(Engine->Convertor()->ToolLength, 31.25) << "tool 2's length offset";
-    // At exit the settings keep the tool in the spindle and the changer file.
+    // At exit the settings keep the changer file, and the changer file the
+    // tool in the spindle: the settings hold no second copy of it.
     Engine->FormDestroy();
     TDIniFile settings(MainIniPath());
-    EXPECT_EQ(settings.ReadInteger("Tooling", "Last Tool", 0), 2);
+    EXPECT_FALSE(settings.ValueExists("Tooling", "Last Tool"));
     EXPECT_EQ(settings.ReadString("Tooling", "Tool File Name", ""), Folder.File("Tools.MTF"));
+    EXPECT_EQ(TDIniFile(Folder.File("Tools.MTF")).ReadInteger("Global", "Current Tool", 0), 2);
 }
 
 // "Setup Machine Parameters" applied again: the tool in the spindle (and
@@ -274,6 +276,80 @@ TEST_F(FormTooling, CancelledManualToolChangeKeepsTheToolInTheSpindle)
     EXPECT_EQ(Engine->Tooling()->CurrentTool(), 2);
     EXPECT_DOUBLE_EQ(Engine->Convertor()->ToolLength, 31.25);
     EXPECT_EQ(Host.ModalLabel(25), "T2");
+}
+
+// A program puts the tool away at its end (T0 M6); the next one, run in
+// the same session, has no tool change. Its first cut would be made with
+// the spindle empty, 25.5 mm lower than its author meant: the run stops at
+// that line before the cut reaches the 2D output, names tool 1 (the one
+// put away) and asks for it; with it in, Start runs the cut with tool 1.
+TEST_F(FormTooling, ACutWithTheSpindleEmptyStopsBeforeItAndAsksForTheTool)
+{
+    Load("away.fnc", "G21 G90 G17\nT1 M06\nG00 X0 Y0 Z5\nG01 Z-1 F100\nG00 Z15\nT0 M06\nM30\n");
+    Host.ClickButton(TMainButton::Output2D);
+    Host.ClickButton(TMainButton::Start);
+    ASSERT_EQ(Engine->Tooling()->CurrentTool(), 0) << "the first program put the tool away";
+    auto *draw = dynamic_cast<TDraw_2D *>(Engine->Output(slot2D));
+    ASSERT_NE(draw, nullptr);
+
+    Load("next.fnc", "G21 G90 G17\nG00 X10 Y10 Z5\nG01 Z-1 F100\nG01 X40\nM30\n");
+    Folder.Messages.ClearLog();
+    Lines.clear();
+    Host.ClickButton(TMainButton::Start);
+    EXPECT_EQ(Engine->RunState(), csStopped);
+    std::string said;
+    for (const TRecordedMessage &m : Folder.Messages.Log())
+        said += m.Caption + ": " + m.Text + "\n";
+    EXPECT_NE(said.find("The spindle is empty; the tool to put in: 1"), std::string::npos) << said;
+    EXPECT_NE(said.find("Line #3: G01 would cut with no tool in the spindle."), std::string::npos)
+        << said;
+    for (const std::string &line : Lines)
+        EXPECT_NE(line.rfind("3 ", 0), 0u) << "the cut reached the outputs: " << line;
+    for (const TDD_Type &e : draw->Window()->Elements())
+        EXPECT_NE(e.LineNumber, 3) << "the cut was drawn";
+    ASSERT_EQ(Engine->Tooling()->CurrentTool(), 1) << "asked for as at start-up";
+    EXPECT_DOUBLE_EQ(Engine->Convertor()->ToolLength, 25.5);
+
+    Host.ClickButton(TMainButton::Start);
+    EXPECT_EQ(Engine->RunState(), csStopped);
+    const TElementList &elements = draw->Window()->Elements();
+    const auto cut = std::find_if(elements.begin(), elements.end(),
+                                  [](const TDD_Type &e) { return e.LineNumber == 3; });
+    ASSERT_NE(cut, elements.end()) << "the cut ran with the tool put in";
+    EXPECT_DOUBLE_EQ((*cut).CutterRadius, 5.0) << "tool 1, 10 mm across";
+}
+
+// The changer file is where the tool in the spindle is kept: an empty
+// spindle stays empty at the next start-up (no tool is asked for), and an
+// older settings file's "Last Tool", which says otherwise, is not read and
+// is gone at exit, so the two files never disagree.
+TEST(FormToolingStartUp, TheChangerFileAloneSaysWhichToolIsInTheSpindle)
+{
+    const struct {
+        const char *Name;
+        const char *InFile;
+        int Spindle;
+    } rows[] = {{"empty", "0", 0}, {"tool 2", "2", 2}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        test::TFormFolder folder;
+        test::WriteToolFiles(folder);
+        TIniFile(folder.File("Tools.MTF")).WriteString("Global", "Current Tool", row.InFile);
+        TIniFile(MainIniPath()).WriteInteger("Tooling", "Last Tool", 1);
+        test::TDraw2DHost host;
+        {
+            TBaseForm engine(host);
+            host.SetEngine(&engine);
+            engine.FormCreate();
+            EXPECT_EQ(engine.Tooling()->CurrentTool(), row.Spindle);
+            for (const TRecordedMessage &m : folder.Messages.Log())
+                EXPECT_EQ(m.Text.find("Change the tool"), std::string::npos) << m.Text;
+            engine.FormDestroy();
+        }
+        EXPECT_FALSE(TIniFile(MainIniPath()).ValueExists("Tooling", "Last Tool"));
+        EXPECT_EQ(TIniFile(folder.File("Tools.MTF")).ReadInteger("Global", "Current Tool", -1),
+                  row.Spindle);
+    }
 }
 
 // A work offset file beside the settings: [G54], [g55] written in lower

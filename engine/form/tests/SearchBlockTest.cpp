@@ -235,6 +235,7 @@ TEST_F(SearchBlockTest, KeepsTheStartInTheFrameOfTheMoveThatReachedIt)
         return OnLine(D, Line);
     };
     const double g54[3] = {150, 100, -80}, g55[3] = {60, 40, -85.5};
+    const double higher[3] = {60, 40, -60}; // a fixture 20 mm higher than G54's
     struct TStep {
         TCNC_data Record;
         const double *Shift;
@@ -269,6 +270,22 @@ TEST_F(SearchBlockTest, KeepsTheStartInTheFrameOfTheMoveThatReachedIt)
          true,
          -75,
          250},
+        // The lowest rapid over G54's part (table Z -75) says nothing of what
+        // is clear over the higher fixture: the contour there came down from
+        // its own rapid height, Z10 (table -50).
+        {"inside a contour of a fixture 20 mm higher",
+         {{line(Move(0, 20, 20, 5), 1), g54, 41.2},
+          {line(Move(1, NoValue, NoValue, -1), 2, 100), g54, 41.2},
+          {line(Move(0, NoValue, NoValue, 30), 3, 100), g54, 41.2},
+          {line(Move(55), 4, 100), higher, 41.2},
+          {line(Move(0, 10, 10, 10), 5, 100), higher, 41.2},
+          {line(Move(1, NoValue, NoValue, -1.5), 6, 150), higher, 41.2},
+          {line(Move(1, 40), 9, 150), higher, 41.2}},
+         {60 + 10, 40 + 10, -60 - 1.5},
+         41.2,
+         true,
+         -60 + 10,
+         150},
         {"no rapid named Z",
          {{line(Move(1, 20, 20), 1, 300), g54, 41.2}, {line(Move(1, 30), 9, 300), g54, 41.2}},
          {170, 120, 0},
