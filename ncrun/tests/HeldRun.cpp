@@ -469,6 +469,12 @@ std::string Check(const THeldRun &Run, const TRunOutput &Whole, const TRunOutput
             moved = moved || held[i].Kind == TLine::Block || held[i].Kind == TLine::MCode;
         const std::string box = BoxText(Held.Err);
         if (!moved && !box.empty()) {
+            // Only a tool taken from the held point, or the spindle box's
+            // Cancel, keeps the run where it is.
+            if (MarkPoint(held[heldAt].Text) == MarkPoint(held[onAt].Text) &&
+                Run.WayOn != TWayOn::BoxCancel)
+                return "the way on was refused with the tool where the run was held (" +
+                       PointText(MarkPoint(held[onAt].Text)) + "): " + box;
             if (Refused)
                 *Refused = box;
             return "";
