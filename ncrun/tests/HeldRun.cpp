@@ -469,9 +469,13 @@ std::string Check(const THeldRun &Run, const TRunOutput &Whole, const TRunOutput
             moved = moved || held[i].Kind == TLine::Block || held[i].Kind == TLine::MCode;
         const std::string box = BoxText(Held.Err);
         if (!moved && !box.empty()) {
-            // Only a tool taken from the held point, or the spindle box's
-            // Cancel, keeps the run where it is.
-            if (MarkPoint(held[heldAt].Text) == MarkPoint(held[onAt].Text) &&
+            // Only a tool taken from the held point, a homing (the axes
+            // were measured afresh, wherever they ended) or the spindle
+            // box's Cancel keeps the run where it is.
+            const bool homed =
+                std::any_of(Run.Actions.begin(), Run.Actions.end(),
+                            [](const TAction &A) { return A.Kind == TActionKind::HomeAll; });
+            if (MarkPoint(held[heldAt].Text) == MarkPoint(held[onAt].Text) && !homed &&
                 Run.WayOn != TWayOn::BoxCancel)
                 return "the way on was refused with the tool where the run was held (" +
                        PointText(MarkPoint(held[onAt].Text)) + "): " + box;
