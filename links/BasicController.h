@@ -102,6 +102,12 @@ public:
         X = Y = Z = 0;
         return false;
     }
+    // Where the axes stand (steps), for what starts from there (a run, an
+    // incremental jog): true once the controller's reads agree that they
+    // are at rest; false while they move or no such reading is in.
+    virtual bool GetRestPosition(int32_t &X, int32_t &Y, int32_t &Z) {
+        return GetPosition(X, Y, Z);
+    }
     virtual void MoveLinear(int32_t X, int32_t Y, int32_t Z, bool LookAhead) {}
     virtual void SetTurboMode(bool On) {}
     virtual void MoveAxisAbsolute(int Axis, int32_t Position) {}

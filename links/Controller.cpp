@@ -207,6 +207,10 @@ bool TController::GetPosition(int32_t &X, int32_t &Y, int32_t &Z) {
     return X != MissingFeed && Y != MissingFeed && Z != MissingFeed;
 }
 
+bool TController::GetRestPosition(int32_t &X, int32_t &Y, int32_t &Z) {
+    return FWorker->RestAxes(X, Y, Z);
+}
+
 void TController::MoveLinear(int32_t X, int32_t Y, int32_t Z, bool LookAhead) {
     Move(ChannelGeneral, Xyz(X, Y, Z), "VA");
 }

@@ -42,6 +42,9 @@ public:
     bool IsSafe() override;
     void Home(int Axis, int Direction) override;
     bool GetPosition(int32_t &X, int32_t &Y, int32_t &Z) override;
+    // The position two status reads in a row agreed on, while the idle
+    // latch holds.
+    bool GetRestPosition(int32_t &X, int32_t &Y, int32_t &Z) override;
     void MoveLinear(int32_t X, int32_t Y, int32_t Z, bool LookAhead) override;
     void SetTurboMode(bool On) override;
     void MoveAxisAbsolute(int Axis, int32_t Position) override;

@@ -104,6 +104,7 @@ bool TControllerQuorel::Open(int Port, int Baud, int StopBits, bool HardwareHand
     FY = 50000;
     FZ = 15000;
     FPositionKnown = false;
+    FRestReads = 0;
     FPolling = FGuardOpen = FEStop = false;
     FIdle = true;
     FBuffer.clear();
@@ -187,6 +188,8 @@ void TControllerQuorel::Tick() {
 
 void TControllerQuorel::StartLine() {
     FLine = FQueue.front();
+    if (FLine != quorel::StatusLine)
+        FRestReads = 0;
     if (FDebug)
         FDebug->AddSent(FLine);
     FLastLine = FLine;
@@ -305,6 +308,15 @@ void TControllerQuorel::Status(const std::string &Answer) {
     FY = s.Y;
     FZ = s.Z;
     FPositionKnown = true;
+    const int32_t at[3] = {s.X, s.Y, s.Z};
+    if (FMoving || s.Tail.find('G') != std::string::npos) {
+        FRestReads = 0;
+    } else if (FRestReads > 0 && std::equal(at, at + 3, FRestAt)) {
+        FRestReads = 2;
+    } else {
+        FRestReads = 1;
+        std::copy(at, at + 3, FRestAt);
+    }
     FGuardOpen = s.Tail.find("go") != std::string::npos;
     if (FGuardOpen)
         FMode = 0; // the box went to manual itself
@@ -370,6 +382,20 @@ bool TControllerQuorel::GetPosition(int32_t &X, int32_t &Y, int32_t &Z) {
     if (FPolling && FQueue.size() < 2)
         QueueLine(quorel::StatusLine);
     return FPositionKnown;
+}
+
+bool TControllerQuorel::GetRestPosition(int32_t &X, int32_t &Y, int32_t &Z) {
+    int32_t x, y, z;
+    GetPosition(x, y, z); // asks for a status as the poll does
+    const bool waiting = std::any_of(FQueue.begin(), FQueue.end(), [](const std::string &L) {
+        return L != quorel::StatusLine;
+    });
+    if (FMoving || waiting || FRestReads < 2)
+        return false;
+    X = FRestAt[0];
+    Y = FRestAt[1];
+    Z = FRestAt[2];
+    return true;
 }
 
 void TControllerQuorel::MoveTo(int32_t X, int32_t Y, int32_t Z, bool LookAhead) {

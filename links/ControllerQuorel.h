@@ -62,6 +62,11 @@ public:
     void Home(int Axis, int Direction) override;
     // False until the box has answered a status request.
     bool GetPosition(int32_t &X, int32_t &Y, int32_t &Z) override;
+    // The place two status answers in a row found the axes still at, both
+    // asked after the last line that may move them (a park, a move) and
+    // with no such line waiting: a status read before a park ended still
+    // shows the axis where it stood.
+    bool GetRestPosition(int32_t &X, int32_t &Y, int32_t &Z) override;
     void MoveLinear(int32_t X, int32_t Y, int32_t Z, bool LookAhead) override;
     void SetTurboMode(bool On) override { Turbo = On; }
     // Jogs need a reported position: refused (nothing sent) before one.
@@ -112,6 +117,10 @@ private:
     bool FResetPending = false, FPolling = false, FParkDone = false;
     bool FClosing = false, FLost = false;
     bool FOverlong = false; // noise was cut from the answer being collected
+    // Status answers in a row (at most 2) that found the axes still at
+    // FRestAt since the last line other than a status request began.
+    int FRestReads = 0;
+    int32_t FRestAt[3] = {0, 0, 0};
     TStage FStage = stIdle;
     std::string FLine, FLastLine, FBuffer, FLastAnswer;
     size_t FChar = 0;

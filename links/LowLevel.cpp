@@ -237,6 +237,7 @@ bool TLowLevel::Connect(const std::string &ProgramFile, bool UnderInspection) {
     FVersionDamaged = false;
     FArrival = TArrival{};
     FRest = TAxesSeen{};
+    FIdleSeen = TAxesSeen{};
     FDisagreements = 0;
     FUnconfirmed.reset();
     bool ok = VersionQuery();
@@ -514,6 +515,17 @@ bool TLowLevel::IdleLatch() const {
 void TLowLevel::ClearIdleLatch() {
     std::unique_lock lock(FLock);
     FIdleLatch = false;
+    ++FLatchClears;
+}
+
+bool TLowLevel::RestAxes(int32_t &X, int32_t &Y, int32_t &Z) const {
+    std::shared_lock lock(FLock);
+    if (!FIdleLatch || !FLatchedAt.Valid)
+        return false;
+    X = FLatchedAt.At[0];
+    Y = FLatchedAt.At[1];
+    Z = FLatchedAt.At[2];
+    return true;
 }
 
 bool TLowLevel::Ready() const {
@@ -639,6 +651,10 @@ void TLowLevel::IdleWork(int &IdleTurns) {
     if (FLineFailed || !FPollIdle)
         return;           // a dead line, or one not yet connected, is not polled
     RepairDoubtedWrite(); // a refusal that came after the write was closed
+    // The read that must agree with an idle one goes at once: a move's
+    // end waits for it.
+    if (FIdleSeen.Valid && !IdleLatch())
+        IdleTurns = std::max(IdleTurns, PollingDelay.load());
     if (StatusPollDue(IdleTurns, PollingDelay))
         Exchange({rkRead, 6, "ZZ", "", 0, false});
     // The announcement is taken before the reads: one that comes while
@@ -1151,11 +1167,13 @@ void TLowLevel::Accepted(const TWrite &W) {
     if (c == "ST") {
         FArrival = TArrival{};
         FRest.Valid = false;
+        FIdleSeen = TAxesSeen{};
         FDisagreements = 0;
         return;
     }
     if (!resend::IsMotion(c))
         return;
+    FIdleSeen = TAxesSeen{};
     FArrival = TArrival{true, W.Frame, c, {}};
     resend::MoveEnd(W.Sent(), FArrival.End);
     FDisagreements = 0;
@@ -1173,8 +1191,10 @@ void TLowLevel::FreshStatus(const std::string &Body) {
     a.Fresh = true;
     if (FUnconfirmed && !ConfirmMove(a))
         return;
-    if (!a.Idle)
+    if (!a.Idle) {
+        FIdleSeen = TAxesSeen{};
         return;
+    }
     std::string why;
     if (Stopped()) {
         FArrival = TArrival{};
@@ -1187,15 +1207,32 @@ void TLowLevel::FreshStatus(const std::string &Body) {
               " where no move went: they stood at " + resend::StepsText(FRest.At);
     }
     if (!why.empty()) {
+        FIdleSeen = TAxesSeen{};
         if (++FDisagreements >= 3)
             FailRun(FArrival.Set ? FArrival.Frame : frames::ReadFrame("ZZ", 6, ""),
                     FArrival.Set ? FArrival.Command : std::string("ZZ"), why);
         return;
     }
+    if (!SecondIdleRead(a))
+        return;
     FDisagreements = 0;
     FArrival = TArrival{};
     FRest = a;
-    LatchIdle();
+    LatchIdle(a);
+}
+
+// A status list carries no frame number: a reply held back on the line
+// answers a later read with where the axes stood before a move or a homing
+// began. One list that shows them idle ends no wait; the next read (asked
+// at once) must find them idle at the same place, with no motion frame
+// and no clear of the latch (a homing's start) in between.
+bool TLowLevel::SecondIdleRead(const TAxesSeen &A) {
+    const int clears = FLatchClears.load();
+    const bool agreed = FIdleSeen.Valid && FIdleSeenClears == clears &&
+                        std::equal(A.At, A.At + 3, FIdleSeen.At);
+    FIdleSeen = A;
+    FIdleSeenClears = clears;
+    return agreed;
 }
 
 // The status after a move acknowledged maybe by a duplicate: from rest,
@@ -1231,8 +1268,9 @@ void TLowLevel::ConfirmBeforeWrite(const TRequest &R) {
             "show it carried out went unanswered");
 }
 
-void TLowLevel::LatchIdle() {
+void TLowLevel::LatchIdle(const TAxesSeen &At) {
     std::unique_lock lock(FLock);
+    FLatchedAt = At;
     if (!FIdleLatch)
         FStatusChanged = FIdleLatch = true;
 }
@@ -1616,12 +1654,20 @@ void TLowLevel::HandleReply(const std::string &Text) {
     std::string letters = Text.substr(0, 2);
     std::string body = Text.size() > 2 ? Text.substr(2) : std::string();
     if (letters == "zz") {
-        // The idle latch follows only a status asked for after the last
-        // motion frame was accepted (FreshStatus): a status from before
-        // shows the axes idle where the move has not yet started.
+        // A status list that comes with no status read waiting for it is
+        // the late reply of an earlier read: where the axes stood then,
+        // not where they stand. The idle latch follows only a status asked
+        // for after the last motion frame was accepted (FreshStatus): a
+        // status from before shows the axes idle where the move has not
+        // yet started.
         std::unique_lock lock(FLock);
+        if (FReplyState != 2 || FOutstandingCommand != "ZZ") {
+            lock.unlock();
+            Note("reply " + Text + " out of turn, with no status read waiting");
+            return;
+        }
         FStatusList = body;
-        FStatusFresh = FReplyState == 2 && FOutstandingCommand == "ZZ" && FStatusCounts;
+        FStatusFresh = FStatusCounts;
     } else if (letters == "mb") {
         // An entry's value that comes with no read of an entry waiting for
         // it is the late reply of an earlier one: it names no entry.

@@ -122,7 +122,13 @@ public:
     Extended Comms(int Index) const;
     void SetComms(int Index, Extended Value);
     bool IdleLatch() const;
+    // A homing (or a stop) begins: the axes count as moving until two
+    // status reads after it agree that they stand.
     void ClearIdleLatch();
+    // Where the axes stand (steps) while the idle latch holds: the position
+    // two status reads in a row agreed on. False while the axes move or the
+    // reads have not agreed yet.
+    bool RestAxes(int32_t &X, int32_t &Y, int32_t &Z) const;
     bool Stopped() const { return FStopped.load(); }
     // On (the connection is made and set up): once a status byte has
     // reported an emergency stop, a frame other than a stop, the clearing
@@ -312,7 +318,10 @@ private:
     bool ConfirmEntry(int Index, double &Value);
     void Unanswered();
     TAxesSeen StatusAxes() const;
-    void LatchIdle();
+    void LatchIdle(const TAxesSeen &At);
+    // The fresh idle status A agrees with the one read before it (the same
+    // place, no move or latch clear between): the axes stand.
+    bool SecondIdleRead(const TAxesSeen &A);
     TOpen SaveOpen() const;
     void RestoreOpen(const TOpen &Open);
     int LineRate() const;
@@ -374,6 +383,7 @@ private:
     bool FGivenUp = false;
     bool FNoResend = false;
     bool FIdleLatch = false, FStatusChanged = false, FChangePending = false;
+    TAxesSeen FLatchedAt; // L: where the status reads that set the latch agreed
     bool FReady = true, FWentNotReady = false, FBackReady = false;
     bool FTurbo = false;
     std::string FStatusList, FVersionReply;
@@ -402,6 +412,11 @@ private:
     TArrival FArrival;
     TAxesSeen FRest;
     int FDisagreements = 0;
+    // Worker only: a fresh status that found the axes idle, waiting for the
+    // next read to agree, and the latch clears counted when it was taken.
+    TAxesSeen FIdleSeen;
+    int FIdleSeenClears = 0;
+    std::atomic<int> FLatchClears{0};
     std::atomic<int> FAnnouncements{0};
     // The write open, the last write closed, and one an answer out of turn
     // made doubtful (worker only).

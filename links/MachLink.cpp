@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orv {
 
@@ -391,17 +392,63 @@ void TMachLink::ArcMove(int32_t X, int32_t Y, int32_t Z, int32_t I, int32_t J, i
     BlockDone();
 }
 
+// A G28 reaches the link as two blocks: its intermediate point (steps, as
+// any rapid) and its return leg (no coordinates), which takes the axes the
+// G28 named to the reference point and leaves the others where they stand.
+// A G91 G28 Z0 lifts Z straight up; only a G28 without axis words homes
+// all three. Each leg is one absolute rapid of the three axes, the frame
+// every controller takes.
 void TMachLink::ReferenceMove(int32_t X, int32_t Y, int32_t Z) {
     if (IsEStopped())
         return;
-    if (X != NoSteps || Y != NoSteps || Z != NoSteps) {
-        BlockDone(); // a reference return with coordinates does not move
+    if (X == NoSteps && Y == NoSteps && Z == NoSteps) {
+        ReturnToReference();
         return;
     }
-    double sx = StepsPerMm(0), sy = StepsPerMm(1), sz = StepsPerMm(2);
-    LastPosition = {sx ? HomeOffsetX / sx : 0, sy ? HomeOffsetY / sy : 0,
-                    sz ? HomeOffsetZ / sz : 0};
-    RapidMove(HomeOffsetX, HomeOffsetY, HomeOffsetZ);
+    FReferenceFrom.Set = true;
+    FReferenceFrom.Steps[0] = X;
+    FReferenceFrom.Steps[1] = Y;
+    FReferenceFrom.Steps[2] = Z;
+    FReferenceFrom.Mm = LastPosition;
+    RapidMove(X, Y, Z);
+}
+
+// The reference point is the home offsets (steps; 0 but for Control Type
+// 2). An axis the G28 does not name keeps the intermediate point's
+// coordinate, or where the controller finds it standing when no
+// intermediate point went before (a return leg resumed on its own).
+void TMachLink::ReturnToReference() {
+    const int axes = TakeReferenceAxes();
+    const int32_t home[3] = {HomeOffsetX, HomeOffsetY, HomeOffsetZ};
+    int32_t at[3] = {0, 0, 0};
+    TXYZ mm{NoSteps, NoSteps, NoSteps};
+    if (FReferenceFrom.Set) {
+        std::copy(FReferenceFrom.Steps, FReferenceFrom.Steps + 3, at);
+        mm = FReferenceFrom.Mm;
+    } else if (axes != (1 | 2 | 4)) {
+        TMachinePosition p;
+        int timeOut = MachineData ? MachineData->MCodeTimeOut(-1) : DefaultMCodeTimeOut;
+        if (WaitRestPosition(p, timeOut) != TWaitResult::Done)
+            return;
+        at[0] = int32_t(p.X);
+        at[1] = int32_t(p.Y);
+        at[2] = int32_t(p.Z);
+        if (Convertor) {
+            Convertor->FromMachine(p);
+            mm = {p.X, p.Y, p.Z};
+        }
+    }
+    FReferenceFrom = TReferenceFrom{};
+    Extended *mmAxis[3] = {&mm.X, &mm.Y, &mm.Z};
+    for (int a = 0; a < 3; ++a) {
+        if (!(axes & (1 << a)))
+            continue;
+        at[a] = home[a];
+        const double steps = StepsPerMm(a);
+        *mmAxis[a] = steps ? home[a] / steps : 0;
+    }
+    LastPosition = mm;
+    RapidMove(at[0], at[1], at[2]);
 }
 
 void TMachLink::Dwell() {
@@ -490,13 +537,20 @@ void TMachLink::GetPosition(TMachinePosition &P) {
         P.Stopped = Controller->IsStopped();
 }
 
-// The run starts from where the controller says the axes are; without a
-// valid read the position stays unknown until the first block sets it.
+// The run starts from where the controller says the axes stand, taken once
+// its reads agree: a late status reply would put them where they stood
+// before the last homing or jog, and the first move would take the axes it
+// does not program back there.
 void TMachLink::CycleStart() {
     if (IsEStopped())
         return;
+    if (std::exchange(FStandingFailed, false))
+        return; // reported: the run does not start
     TMachinePosition p;
-    GetPosition(p);
+    int timeOut = MachineData ? MachineData->MCodeTimeOut(-1) : DefaultMCodeTimeOut;
+    TWaitResult read = WaitRestPosition(p, timeOut);
+    if (read == TWaitResult::TimedOut || read == TWaitResult::Escaped)
+        return; // reported: the run does not start
     if (p.Valid && Convertor) {
         Convertor->FromMachine(p);
         LastPosition = {p.X, p.Y, p.Z};
@@ -512,6 +566,7 @@ void TMachLink::CycleStart() {
 // the move that a start may send next.
 void TMachLink::Stop() {
     MovePending = false;
+    FStandingFailed = false;
     if (Controller) {
         Controller->Stop();
         Controller->WriteComms(comms::Handshake, 0);
@@ -702,21 +757,9 @@ bool TMachLink::JogContinuous(int Axis, int Feed, bool Positive) {
 void TMachLink::JogIncrement(int Axis, int Feed, double Distance) {
     if (Axis < 0 || Axis > 2 || !MayCommand() || !MachineData)
         return;
-    int timeOut = MachineData->MCodeTimeOut(-1);
     TMachinePosition p;
-    TWaitResult result = WaitFor(
-        [this, &p] {
-            GetPosition(p);
-            return p.Valid;
-        },
-        timeOut);
-    if (result != TWaitResult::Done) {
-        if (result == TWaitResult::TimedOut)
-            MachineError(-1, "Machine Error", Mess().Translate("No position from the controller"),
-                         "The controller gave no valid position within " +
-                             IntToStr(timeOut / 1000) + " s");
+    if (WaitRestPosition(p, MachineData->MCodeTimeOut(-1)) != TWaitResult::Done)
         return;
-    }
     double scale = StepsPerMm(Axis) * MotorDirection(Axis);
     if (scale == 0)
         return;
@@ -725,6 +768,33 @@ void TMachLink::JogIncrement(int Axis, int Feed, double Distance) {
         std::clamp(current + Distance, TravelLimit(Axis, false), TravelLimit(Axis, true));
     Controller->SetFeedRate(FeedSteps(Feed));
     Controller->MoveAxisRelative(Axis, Round((target - current) * scale, 0));
+}
+
+// The position a controller's reads agree on; the axes may still be
+// coming to rest (the end of a homing or of a jog).
+TWaitResult TMachLink::WaitRestPosition(TMachinePosition &P, int TimeOutMs) {
+    P = TMachinePosition{};
+    int32_t x = 0, y = 0, z = 0;
+    TWaitResult result = WaitFor(
+        [this, &x, &y, &z] { return Controller && Controller->GetRestPosition(x, y, z); },
+        TimeOutMs);
+    if (result == TWaitResult::Done) {
+        P.X = x;
+        P.Y = y;
+        P.Z = z;
+        P.Valid = true;
+        P.LookAhead = LookAhead;
+        P.Stopped = Controller->IsStopped();
+        return result;
+    }
+    if (result == TWaitResult::TimedOut)
+        MachineError(-1, "Machine Error", Mess().Translate("No position from the controller"),
+                     "The controller gave no position that two reads agreed on within " +
+                         IntToStr(TimeOutMs / 1000) + " s");
+    else if (result == TWaitResult::Escaped)
+        MachineError(-1, "Machine Error", Mess().Translate("No position from the controller"),
+                     "User pressed escape");
+    return result;
 }
 
 // ---------------------------------------------------------------- polls
@@ -769,6 +839,18 @@ void TMachLink::GetMachinePosition(TXYZ &P) {
         return;
     }
     P = {NoSteps, NoSteps, NoSteps};
+}
+
+void TMachLink::GetStandingPosition(TXYZ &P) {
+    P = {NoSteps, NoSteps, NoSteps};
+    if (!Controller || !Connected() || IsEStopped())
+        return;
+    TMachinePosition p;
+    const int timeOut = MachineData ? MachineData->MCodeTimeOut(-1) : DefaultMCodeTimeOut;
+    const TWaitResult read = WaitRestPosition(p, timeOut);
+    FStandingFailed = read == TWaitResult::TimedOut || read == TWaitResult::Escaped;
+    if (read == TWaitResult::Done)
+        P = {Extended(p.X), Extended(p.Y), Extended(p.Z)};
 }
 
 } // namespace orv

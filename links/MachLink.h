@@ -79,6 +79,10 @@ public:
     void InPositionChanged(TObject *Sender, bool InPos) override;
     void ShowVersion() override;
     void GetMachinePosition(TXYZ &P) override;
+    // The place two status reads in a row agreed on, waited for: the last
+    // status list alone may be a reply held back on the line, or the axes
+    // still coming to rest after a jog.
+    void GetStandingPosition(TXYZ &P) override;
 
     // Makes the controller for ControlType; null for a type whose
     // controller this program does not have.
@@ -107,6 +111,17 @@ private:
     void ControllerStopped(TObject *Sender);
     void FillController();
     bool WaitIdle(const std::string &What, int TimeOutMs);
+    // Waits for where the axes stand, taken once the controller's reads
+    // agree (P in steps, Valid set when Done); a machine error reports the
+    // time-out and Escape.
+    TWaitResult WaitRestPosition(TMachinePosition &P, int TimeOutMs);
+    // The wait for where the axes stand timed out or was escaped (and was
+    // reported) as the run starting now asked for it: that start waits
+    // for no second report.
+    bool FStandingFailed = false;
+    // The return leg of a G28: the axes it names to the home offsets, the
+    // others where the intermediate point left them.
+    void ReturnToReference();
     TWaitResult WaitHandshake(int TimeOutMs);
     // The command handshake (entry 1) read 0 twice in a row.
     bool HandshakeCleared();
@@ -119,6 +134,14 @@ private:
     bool AskManual(const std::string &Prompt, int Value, const std::string &Caption,
                    const std::string &Details);
     std::string MotionTimeOutText(int TimeOutMs) const;
+
+    // The intermediate point of the G28 under way, in steps and in mm (as
+    // LastPosition): where its return leg leaves the axes it does not name.
+    struct TReferenceFrom {
+        bool Set = false;
+        int32_t Steps[3] = {0, 0, 0};
+        TXYZ Mm{NoSteps, NoSteps, NoSteps};
+    } FReferenceFrom;
 };
 
 } // namespace orv

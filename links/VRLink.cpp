@@ -313,10 +313,29 @@ void TVRLink::MoveHome()
            Nearest(MachineData->Home.Z * StepsOf(2)));
 }
 
+// A G28's intermediate point (coordinates in steps) is a move at the home
+// feed; its return leg (none) takes the axes the G28 named, all three for
+// a G28 without axis words, to [Home]; the others stay where they stand.
 void TVRLink::ReferenceMove(int32_t X, int32_t Y, int32_t Z)
 {
-    MoveHome();
-    if (!FAborted)
+    if (!MachineData)
+        return;
+    SetFeedrate(Nearest(MachineData->Home.Feed));
+    const bool returnLeg = X == NoSteps && Y == NoSteps && Z == NoSteps;
+    if (returnLeg) {
+        const int axes = TakeReferenceAxes();
+        TMachinePosition p;
+        GetPosition(p);
+        const double home[3] = {MachineData->Home.X, MachineData->Home.Y, MachineData->Home.Z};
+        const double at[3] = {p.X, p.Y, p.Z};
+        int32_t target[3];
+        for (int a = 0; a < 3; ++a)
+            target[a] = axes & (1 << a) ? Nearest(home[a] * StepsOf(a)) : Nearest(at[a]);
+        X = target[0];
+        Y = target[1];
+        Z = target[2];
+    }
+    if (MoveTo(X, Y, Z))
         BlockDone();
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orv {
 
@@ -381,8 +382,12 @@ void TBasicMachine::ProcessCNCData(const TCNC_data &Data) {
     if (Data.Motion == 4)
         DwellTime = Round(Data.X, 0);
     const bool returnLeg = IsReturnLeg(Data);
+    // The return leg follows its intermediate point at once; any other
+    // move between (a G28 whose return leg never came) ends the record.
     if (Data.Motion == 28 && !returnLeg)
         ReferenceAxes = NamedAxes(Data);
+    else if (Data.Motion >= 0 && Data.Motion != 28)
+        ReferenceAxes = 0;
     // The intermediate point of a G28 is a rapid in program coordinates like
     // any other; only the return leg goes to the machine's own reference.
     if (returnLeg || !Convertor)
@@ -521,6 +526,11 @@ bool TBasicMachine::RemainingArc(TMachineBlock &Arc) {
     }
     Arc.Sweep = turn < 0 ? left : -left;
     return true;
+}
+
+int TBasicMachine::TakeReferenceAxes() {
+    const int axes = std::exchange(ReferenceAxes, 0);
+    return axes != 0 ? axes : 1 | 2 | 4;
 }
 
 void TBasicMachine::FillMissingCoordinates() {
@@ -827,17 +837,23 @@ void TBasicMachine::PollStates() {
     }
 }
 
-TXYZ TBasicMachine::MachineUnitsPosition() {
-    TXYZ p;
-    GetMachinePosition(p);
-    TXYZ m = p.X != NoSteps ? p : Target;
+TXYZ TBasicMachine::UnitsOf(TXYZ Steps) const {
+    TXYZ m = Steps.X != NoSteps ? Steps : Target;
     if (Convertor)
         Convertor->PositionFromSteps(m);
     return m;
 }
 
+TXYZ TBasicMachine::MachineUnitsPosition() {
+    TXYZ p;
+    GetMachinePosition(p);
+    return UnitsOf(p);
+}
+
 TXYZ TBasicMachine::WorkPosition() {
-    TXYZ work = MachineUnitsPosition();
+    TXYZ p;
+    GetStandingPosition(p);
+    TXYZ work = UnitsOf(p);
     if (Convertor)
         Convertor->RemoveOffsets(work);
     return work;

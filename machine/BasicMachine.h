@@ -127,6 +127,10 @@ public:
     virtual void ShowVersion();
     // Position in steps; X = NoSteps means not available.
     virtual void GetMachinePosition(TXYZ &P);
+    // Where the axes stand (steps), for what goes on from there (a run's
+    // first block, a restart's approach): a real link waits until its
+    // status reads agree; X = NoSteps when no such place is known.
+    virtual void GetStandingPosition(TXYZ &P) { GetMachinePosition(P); }
 
     // Axis 0 X, 1 Y, 2 Z; Increment in mm for modeIncJog.
     void Jog(int Axis, bool Positive, Extended Increment);
@@ -199,8 +203,12 @@ public:
     bool ToolChangeActive = false;
     TXYZ LastPosition{NoSteps, NoSteps, NoSteps}; // mm; NoSteps: no position yet
     // Axes the last G28 named (bits 1 X, 2 Y, 4 Z): the ones its return leg
-    // takes to the reference point.
+    // takes to the reference point. 0: none named (a G28 without axis
+    // words, which reaches the machine as its return leg alone).
     int ReferenceAxes = 0;
+    // The axes the return leg now starting takes home (a G28 without axis
+    // words: all three); the record of the G28 is used up.
+    int TakeReferenceAxes();
     TChangeData Event;
     TMachineEvent OnMachineEvent;
     TPositionChangedEvent OnPositionChanged;
@@ -271,6 +279,8 @@ private:
     void PollPosition();
     // The machine position, mm (machine coordinates).
     TXYZ MachineUnitsPosition();
+    // Steps as mm (machine coordinates); NoSteps: the last commanded end.
+    TXYZ UnitsOf(TXYZ Steps) const;
     void SetHomedMark(int Code);
     void OpenBlock();
     void ResumeInterruptedMove();

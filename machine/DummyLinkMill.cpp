@@ -73,7 +73,8 @@ void TDummyLinkMill::RapidMove(int32_t X, int32_t Y, int32_t Z) {
 }
 
 // The intermediate point comes with coordinates; the return leg (none)
-// takes the axes the G28 named to the [Home] position (machine mm).
+// takes the axes the G28 named (all three for a G28 without axis words)
+// to the [Home] position (machine mm).
 void TDummyLinkMill::ReferenceMove(int32_t X, int32_t Y, int32_t Z) {
     SetFeedrate(SlowerRapidRate());
     ReportPending = true;
@@ -84,12 +85,12 @@ void TDummyLinkMill::ReferenceMove(int32_t X, int32_t Y, int32_t Z) {
     }
     const THomeData &h = MachineData->Home;
     const double home[3] = {h.X, h.Y, h.Z};
+    const int axes = TakeReferenceAxes();
     double target[3] = {NoSteps, NoSteps, NoSteps};
     for (int a = 0; a < 3; ++a) {
-        if (ReferenceAxes & (1 << a))
+        if (axes & (1 << a))
             target[a] = Convertor->AxisToSteps(a, home[a]);
     }
-    ReferenceAxes = 0;
     MoveTo(target[0], target[1], target[2]);
 }
 

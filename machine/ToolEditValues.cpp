@@ -1,10 +1,13 @@
 #include "machine/ToolEditValues.h"
 
 #include "engine/core/DUtils.h"
+#include "engine/core/TypedNumber.h"
 #include "machine/ToolingMessages.h"
 #include "machine/Tooling_lib.h"
 #include "platform/NumberText.h"
 #include "platform/IniFile.h"
+
+#include <limits>
 
 namespace orv {
 
@@ -54,34 +57,64 @@ bool TToolEditValues::IsRequired(int Number) { return Number == 1 || Number == 3
 
 bool TToolEditValues::IsLengthEdit(int Number) { return Number >= 1 && Number <= 4; }
 
-bool TToolEditValues::IsAcceptable(int Number, const std::string &Text)
+namespace {
+
+// Text read as edit Number's value by the one number rule; Why names the
+// edit when it is none.
+bool ReadEdit(int Number, const std::string &Text, double &Value, std::string &Why)
 {
-    if (IsLengthEdit(Number)) {
-        double value = 0;
-        return TryStrToFloat(Text, value);
+    if (Number < 1 || Number > TToolEditValues::EditCount) {
+        Why = "";
+        return false;
     }
-    int32_t value = 0;
-    return Number >= 5 && Number <= EditCount && TryStrToInt(Text, value);
+    TNumberField field{TToolEditValues::Captions[Number - 1]};
+    if (!TToolEditValues::IsLengthEdit(Number)) {
+        field.Whole = true;
+        field.High = std::numeric_limits<int32_t>::max(); // the counts are read as integers
+    }
+    return ReadTypedNumber(field, Text, Value, Why);
 }
 
+} // namespace
+
+bool TToolEditValues::IsAcceptable(int Number, const std::string &Text)
+{
+    double value = 0;
+    std::string why;
+    return ReadEdit(Number, Text, value, why);
+}
+
+// The same values the tool changer refuses at a tool change: a diameter of
+// 0 cuts nothing the path says, and the cutter compensation has no radius.
 std::string TToolEditValues::Problem(int Number, const std::string &Text)
 {
     if (Number < 1 || Number > EditCount)
         return "";
-    const std::string problem = TTooling_Library::ValueProblem(EditKeys[Number - 1], Trim(Text));
-    return problem.empty() ? problem : Tr(Captions[Number - 1]) + ": " + problem;
+    double value = 0;
+    std::string why;
+    if (!ReadEdit(Number, Text, value, why))
+        return why;
+    const std::string named = Tr(Captions[Number - 1]) + ": \"" + Trim(Text) + "\"";
+    if (value < 0 && EditKeys[Number - 1] != std::string(TTooling_Library::KeyOffset))
+        return named + Tr(": a tool cannot have a value below 0");
+    if (!(value > 0) && Number == 1)
+        return named + Tr(": a tool's diameter must be above 0");
+    return "";
 }
 
 bool TToolEditValues::Store(const std::string &FileName, const std::string &ToolName,
                             TUnits Units) const
 {
-    for (int i = 0; i < EditCount; ++i)
-        if (!IsAcceptable(i + 1, Texts[i]) || !Problem(i + 1, Texts[i]).empty())
+    std::array<double, EditCount> values{};
+    for (int i = 0; i < EditCount; ++i) {
+        std::string why;
+        if (!ReadEdit(i + 1, Texts[i], values[i], why) || !Problem(i + 1, Texts[i]).empty())
             return false;
+    }
     TIniFile ini(FileName);
     for (int i = 0; i < EditCount; ++i) {
-        std::string value = IsLengthEdit(i + 1) ? FloatToStr(UnitsTextToMM(Texts[i], Units))
-                                                : Trim(Texts[i]);
+        const std::string value = IsLengthEdit(i + 1) ? FloatToStr(UnitsToMM(Units, values[i]))
+                                                      : IntToStr((long long)values[i]);
         ini.WriteString(ToolName, EditKeys[i], value);
     }
     return ini.LastWriteOk();

@@ -26,11 +26,14 @@ public:
     static bool IsRequired(int Number);
     // Edits 1 to 4 hold lengths (reals); 5 to 7 whole numbers.
     static bool IsLengthEdit(int Number);
-    // True when Text converts for edit Number (1 to 4 reals, 5 to 7 integers).
+    // True when Text reads for edit Number by the number rule every window
+    // keeps (TypedNumber.h: 1 to 4 reals, 5 to 7 whole numbers; a comma is
+    // the decimal point; no exponent).
     static bool IsAcceptable(int Number, const std::string &Text);
     // Why no tool can have Text (in the edit's units) in edit Number: not a
-    // number, or below 0 for any but the length offset (3). The edit's
-    // caption comes first. Empty when it can.
+    // number (or not a whole one), below 0 for any but the length offset
+    // (3), or a diameter that is not above 0. The edit's caption comes
+    // first. Empty when it can.
     static std::string Problem(int Number, const std::string &Text);
     // Writes the lengths in mm as float text and the integers as typed.
     // "OffSET Set" is not touched. False (nothing written) when a text has

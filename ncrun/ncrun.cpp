@@ -18,12 +18,15 @@
 // as for a program.
 // --machine --link: the run goes to the machine link (the machine file's
 // "Control Type", its "Com Port" mapped by [Serial Ports] of the settings)
-// on the real clock, printing the same lines; a link that cannot connect
-// ends the run with status 1.
+// on the real clock, printing the same lines (with --mdi, the MDI page's
+// run); a link that cannot connect ends the run with status 1.
 // --fanuc21 KEYS (--fanuc0m KEYS): the Fanuc 21 (0M) station is the source (PROGRAM, when named,
 // is loaded into its memory); after homing, the key script is worked on its
 // keypad, soft keys and buttons, and the run it starts goes to its end;
 // --screen FILE writes the station's screen model there at the end.
+// A run the script started that stops on its own before the end of its
+// program (a box refused a block, an error) ends ncrun with status 1; a
+// key of the script (RESET, a mode key) may stop it.
 // There is no machine-tooling window: an answer that asks for it (a missing
 // tool, "Edit Tooling Now") stops the run.
 
@@ -690,6 +693,7 @@ private:
     void FinishSearch();
     int ExitStatus() const;
     void RunOnMachine(TTestEventLoop &Loop);
+    void SelectRunMode();
     bool RunMachineUntilStopped(TTestEventLoop &Loop);
     void RestartAfterSearch(TTestEventLoop &Loop);
     bool SearchReached() const;
@@ -718,6 +722,8 @@ private:
                  std::string &Error);
     TStartLook LookBeforeStart(const fanuc::TFanucScreen &Station) const;
     std::string RefusedStart(const TStartLook &Before) const;
+    void FollowStationRun();
+    void JudgeStationStop();
 #endif
     bool RunOnLink(TEventLoop &Loop);
     void PrintPosition();
@@ -736,6 +742,12 @@ private:
     bool FEStopReported = false; // the status line has said "Emergency stop"
     int FStarts = 0;             // the run went to running (a start or a resume)
     int FStatusTexts = 0;        // texts the status bar's message panel showed
+    // A station's run that stopped, and whether a key of the script stopped
+    // it (RESET, a mode key): judged once its end of program had its say.
+    bool FStopToJudge = false;
+    bool FStoppedByKey = false;
+    bool FKeyMayStop = false; // a key that is neither CYCLE START nor WAIT is being pressed
+    TCycleState FLastState = csStopped;
     std::string FProgram;
     std::vector<std::string> FMDILines;
 };
@@ -950,10 +962,14 @@ bool TNcRun::RunKeys(fanuc::TFanucScreen &Station, const std::function<void(int 
             return false;
         // The main window takes Escape first while a run goes: it stops it.
         if (SameText(keys, "ESCAPE")) {
-            if (FEngine->RunState() == csRunning)
+            JudgeStationStop();
+            if (FEngine->RunState() == csRunning) {
+                FKeyMayStop = true;
                 FHost.ClickButton(TMainButton::Stop);
-            else
+                FKeyMayStop = false;
+            } else {
                 keys = "PC27";
+            }
         }
         if (SameText(keys, "ESCAPE")) {
             Wait(0);
@@ -961,8 +977,11 @@ bool TNcRun::RunKeys(fanuc::TFanucScreen &Station, const std::function<void(int 
         }
         if (SameText(keys, "WAIT") && t + 1 < tokens.size())
             keys += " " + tokens[++t];
+        JudgeStationStop();
         const TStartLook before = LookBeforeStart(Station);
+        FKeyMayStop = !IsCycleStartKey(keys) && !SameText(tokens[t], "WAIT");
         const bool worked = fanuc::RunKeyScript(Station, keys, Wait, Error);
+        FKeyMayStop = false;
         FMessages.ScriptAnswer.clear();
         if (!worked)
             return false;
@@ -1010,6 +1029,35 @@ std::string TNcRun::RefusedStart(const TStartLook &Before) const
     if (Before.State == csStopped && Before.Empty)
         return Before.MDI ? "there is no MDI block to run" : "there is no program in memory";
     return "";
+}
+
+// Each change of the station's run state: a start from the stopped state
+// begins a run that must reach the end of its program; a stop is judged
+// once the end of the program, when there is one, has been told.
+void TNcRun::FollowStationRun()
+{
+    const TCycleState state = FEngine->RunState();
+    if (state == csRunning) {
+        ++FStarts;
+        if (FLastState == csStopped)
+            FEnded = false;
+    }
+    if (state == csStopped && FLastState != csStopped) {
+        FStopToJudge = true;
+        FStoppedByKey = FKeyMayStop;
+    }
+    FLastState = state;
+}
+
+// A run the station started that stopped on its own before the end of its
+// program (a box that refused a block, an error) fails the script: only a
+// key of the script (RESET, a mode key) may stop a run short of its end.
+void TNcRun::JudgeStationStop()
+{
+    if (!std::exchange(FStopToJudge, false) || FEnded || FStoppedByKey)
+        return;
+    std::fprintf(stderr, "ncrun: the run stopped before the end of its program\n");
+    FFailed = true;
 }
 #endif
 
@@ -1153,16 +1201,22 @@ void TNcRun::RunOnMachine(TTestEventLoop &Loop)
     if (FMessages.ErrorsShown > 0)
         return;
     FEngine->PanelCommand(19);
+    SelectRunMode();
+    FEngine->PanelCommand(21);
+    if (!RunMachineUntilStopped(Loop))
+        return;
+    RestartAfterSearch(Loop);
+}
+
+// --mdi: the MDI page takes the file's lines; else automatic mode.
+void TNcRun::SelectRunMode()
+{
     if (auto *panel = dynamic_cast<TControlPanelStd *>(FEngine->Panel())) {
         panel->MDILines = FMDILines;
         FEngine->PanelCommand(0);
     } else {
         FEngine->PanelCommand(3);
     }
-    FEngine->PanelCommand(21);
-    if (!RunMachineUntilStopped(Loop))
-        return;
-    RestartAfterSearch(Loop);
 }
 
 // The machine's clock runs until the run stops (or a block search reaches
@@ -1306,10 +1360,7 @@ bool TNcRun::RunFanucStation(TTestEventLoop &Loop)
     FEngine->OnProgramEnded = [this](TObject *) { FEnded = true; };
     std::string error;
     auto wait = [&Loop](int Ms) { Loop.Advance(Ms > 0 ? Ms : 20); };
-    FEngine->OnCycleStateChanged = [this](TObject *) {
-        if (FEngine->RunState() == csRunning)
-            ++FStarts;
-    };
+    FEngine->OnCycleStateChanged = [this](TObject *) { FollowStationRun(); };
     ScriptHoldsTheRun = true;
     bool worked = RunKeys(*station, wait, error);
     ScriptHoldsTheRun = false;
@@ -1318,6 +1369,7 @@ bool TNcRun::RunFanucStation(TTestEventLoop &Loop)
     for (int i = 0; i < MachineTimeLimitMs / 100 && FEngine->RunState() != csStopped; ++i)
         AdvanceRun(Loop, FEngine.get(), 100);
     Loop.Advance(1000);
+    JudgeStationStop();
     if (!FOptions.ScreenFile.empty()) {
         std::ofstream screen(FOptions.ScreenFile, std::ios::binary);
         screen << station->Dump();
@@ -1397,7 +1449,7 @@ bool TNcRun::RunOnLink(TEventLoop &Loop)
         FFailed = true;
         return true;
     }
-    FEngine->PanelCommand(3);
+    SelectRunMode();
     FEngine->PanelCommand(21);
     const int64_t end = Loop.NowMs() + 600000;
     ServeLinkUntilStopped(Loop, end);

@@ -3,6 +3,7 @@
 #include "platform/NumberText.h"
 
 #include <cctype>
+#include <cmath>
 
 namespace orv {
 
@@ -163,44 +164,96 @@ std::vector<TTokenExtent> LetterExtents(const std::string &Line, char Letter,
 
 // --- Alter values ---
 
+int AlterDecimals(char Letter, bool Inch)
+{
+    if (std::toupper(static_cast<unsigned char>(Letter)) == 'S')
+        return 0; // whole revolutions per minute
+    return Inch ? 4 : 3;
+}
+
+namespace {
+
+int64_t Scale(int Decimals)
+{
+    int64_t scale = 1;
+    for (int i = 0; i < Decimals; ++i)
+        scale *= 10;
+    return scale;
+}
+
+// Value in steps of the resolution; false when it is beyond what a
+// program can hold.
+bool ToSteps(long double Value, int Decimals, int64_t &Steps)
+{
+    const long double scaled = Value * Scale(Decimals);
+    if (!(std::fabs(scaled) < 1e17L))
+        return false;
+    Steps = Round64(scaled);
+    return true;
+}
+
+} // namespace
+
+std::string ProgramNumberText(int64_t Steps, int Decimals, const std::string &Old)
+{
+    const size_t point = Old.find('.');
+    const bool closingPoint = point != std::string::npos && point + 1 == Old.size();
+    // A number written with a fixed count of decimals ("10.000", "2.50")
+    // keeps that count; any other is written as short as its value allows.
+    const int oldDecimals =
+        point != std::string::npos && !closingPoint && Old.back() == '0'
+            ? (int)(Old.size() - point - 1)
+            : 0;
+    const uint64_t magnitude = Steps < 0 ? uint64_t(0) - uint64_t(Steps) : uint64_t(Steps);
+    const uint64_t scale = uint64_t(Scale(Decimals));
+    std::string fraction = std::to_string(magnitude % scale + scale).substr(1);
+    if (Decimals == 0)
+        fraction.clear();
+    // The digits the value needs, but no fewer than the old number showed.
+    size_t shown = fraction.size();
+    while (shown > 0 && fraction[shown - 1] == '0' && (int)shown > oldDecimals)
+        --shown;
+    fraction.resize(shown);
+    std::string text = (Steps < 0 ? "-" : "") + std::to_string(magnitude / scale);
+    if (!fraction.empty())
+        text += "." + fraction;
+    else if (closingPoint)
+        text += ".";
+    return text;
+}
+
 bool TValueAlterer::Run(TLines &Lines, const TAlterValues &Values, const std::string &Padding)
 {
     FValues = Values;
     FPadding = Padding;
     FConfirm = Values.Confirm;
+    const bool shifts = Values.Shift != 0 && (Values.Above || Values.Below || Values.At);
     for (int i = 0; i < (int)Lines.size(); ++i) {
-        if (Values.Percentage != 100 && !AlterLine(Lines[i], i, TCondition::Percent))
+        if (Values.Percentage != 100 && !AlterLine(Lines[i], i, TPass::Percent))
             return false;
-        if (Values.Shift == 0)
-            continue;
-        const std::pair<bool, TCondition> shifts[] = {{Values.Above, TCondition::Above},
-                                                      {Values.Below, TCondition::Below},
-                                                      {Values.At, TCondition::At}};
-        for (const auto &[ticked, condition] : shifts)
-            if (ticked && !AlterLine(Lines[i], i, condition))
-                return false;
+        if (shifts && !AlterLine(Lines[i], i, TPass::Shift))
+            return false;
     }
     return true;
 }
 
-bool TValueAlterer::Applies(TCondition Condition, long double Value) const
+// Below, at and above as their names say, at the program's resolution: a
+// value written Z-1.2 is at ß = -1.2, never below it by the last bit of a
+// binary fraction.
+bool TValueAlterer::ShiftApplies(int64_t Steps) const
 {
-    switch (Condition) {
-    case TCondition::Above:
-        return Value > FValues.Beta;
-    case TCondition::Below:
-        return Value < FValues.Beta;
-    case TCondition::At:
-        return Value == (long double)FValues.Beta;
-    default:
-        return true;
-    }
+    int64_t beta = 0;
+    if (!ToSteps(FValues.Beta, FValues.Decimals, beta))
+        return false;
+    return (FValues.Above && Steps > beta) || (FValues.Below && Steps < beta) ||
+           (FValues.At && Steps == beta);
 }
 
 // One pass over a line's words; false when the operator cancelled. Words
 // are found again after each rewrite, as a new value may be longer or
-// shorter than the old one.
-bool TValueAlterer::AlterLine(std::string &Line, int Index, TCondition Condition)
+// shorter than the old one. The sums are made in steps of the resolution,
+// so a shift of -10.1 from X10.1 is X0, not 3.55E-16.
+bool TValueAlterer::AlterLine(std::string &Line, int Index, TPass Pass)
 {
     size_t word = 0;
     for (;;) {
@@ -208,11 +261,22 @@ bool TValueAlterer::AlterLine(std::string &Line, int Index, TCondition Condition
         if (word >= words.size())
             return true;
         const TTokenExtent extent = words[word++];
+        std::string number = Line.substr(extent.Start + 1, extent.Length - 1);
+        if (FPadding.size() == 1 && !number.empty() && number[0] == FPadding[0])
+            number.erase(0, 1);
         long double value = 0;
-        if (!TryStrToFloat(Line.substr(extent.Start + 1, extent.Length - 1), value))
+        int64_t steps = 0;
+        if (!TryStrToFloat(number, value) || !ToSteps(value, FValues.Decimals, steps))
             continue; // no number to alter (X#1, a letter of a remark)
-        if (!Applies(Condition, value))
+        if (Pass == TPass::Shift && !ShiftApplies(steps))
             continue;
+        int64_t altered = 0;
+        if (Pass == TPass::Percent
+                ? !ToSteps(value * FValues.Percentage / 100, FValues.Decimals, altered)
+                : !ToSteps(FValues.Shift, FValues.Decimals, altered))
+            continue;
+        if (Pass == TPass::Shift)
+            altered += steps;
         if (FConfirm && Ask) {
             const TAlterAnswer answer = Ask(Index, extent);
             if (answer == TAlterAnswer::Cancel)
@@ -222,11 +286,8 @@ bool TValueAlterer::AlterLine(std::string &Line, int Index, TCondition Condition
             if (answer == TAlterAnswer::All)
                 FConfirm = false;
         }
-        const long double altered = Condition == TCondition::Percent
-                                        ? value * FValues.Percentage / 100
-                                        : value + FValues.Shift;
-        const std::string text =
-            std::string(1, (char)std::toupper((unsigned char)FValues.Letter)) + FloatToStr(altered);
+        const std::string text = std::string(1, (char)std::toupper((unsigned char)FValues.Letter)) +
+                                 ProgramNumberText(altered, FValues.Decimals, Trim(number));
         Line.replace(extent.Start, extent.Length, text);
         if (Changed)
             Changed(Index, extent, text);

@@ -5,6 +5,7 @@
 // and Z values. The editor window takes the lines out of its text, runs a
 // command and puts the result back; nothing here touches a window.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,7 +68,9 @@ std::vector<TTokenExtent> LetterExtents(const std::string &Line, char Letter,
                                         const std::string &Padding);
 
 // Alter values: the letter's values changed by a percentage and shifted by
-// an amount where they lie above, below or at ß.
+// an amount where they lie above, below or at ß. Values are compared with ß,
+// and written, at the program's resolution: Decimals digits after the point
+// (3 for mm, 4 for inches, 0 for spindle speeds in rpm).
 struct TAlterValues {
     char Letter = 'X';
     int Percentage = 100; // 1 to 1000
@@ -77,7 +80,17 @@ struct TAlterValues {
     bool Below = false;
     bool At = false;
     bool Confirm = false;
+    int Decimals = 3;
 };
+// The resolution of a letter's values in the program's units.
+int AlterDecimals(char Letter, bool Inch);
+
+// A value counted in steps of the resolution (Decimals digits after the
+// point) written as the program writes its numbers: fixed point, no
+// exponent, no "-0", as short as the value allows, unless Old (the number
+// it replaces) was written with a fixed count of decimals ("10.000" shifted
+// by 1 is "11.000") or with a closing point ("10." is "11.").
+std::string ProgramNumberText(int64_t Steps, int Decimals, const std::string &Old);
 enum class TAlterAnswer { Yes, No, All, Cancel };
 
 // Runs over Lines in place. Ask (when confirming) is asked with the word's
@@ -93,9 +106,11 @@ public:
     bool Run(TLines &Lines, const TAlterValues &Values, const std::string &Padding);
 
 private:
-    enum class TCondition { Percent, Above, Below, At };
-    bool AlterLine(std::string &Line, int Index, TCondition Condition);
-    bool Applies(TCondition Condition, long double Value) const;
+    // One pass of the percentage, or one of the shift: a word is shifted
+    // once when it lies where any ticked box says.
+    enum class TPass { Percent, Shift };
+    bool AlterLine(std::string &Line, int Index, TPass Pass);
+    bool ShiftApplies(int64_t Steps) const;
 
     TAlterValues FValues;
     std::string FPadding;

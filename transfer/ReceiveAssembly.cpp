@@ -14,10 +14,12 @@ void TReceiveAssembly::AppendReceived(const std::string &Chunk) {
 void TReceiveAssembly::AppendReceived(const uint8_t *Data, int Size) {
     std::string piece;
     for (int i = 0; i < Size; ++i) {
-        uint8_t c = Data[i];
+        const uint8_t c = Data[i];
+        const bool restOfBreak = c == '\n' && FAfterCR;
+        FAfterCR = c == '\r';
         if (c > 13) {
             piece += char(c);
-        } else if (c == '\r') {
+        } else if ((c == '\r' || c == '\n') && !restOfBreak) {
             std::string line = FPending + piece;
             FTimer.SetEnabled(false);
             FPending.clear();
@@ -44,6 +46,7 @@ void TReceiveAssembly::Flush() {
 void TReceiveAssembly::Reset() {
     FTimer.SetEnabled(false);
     FPending.clear();
+    FAfterCR = false;
 }
 
 void TReceiveAssembly::Emit(const std::string &Line, bool WithoutCR) {

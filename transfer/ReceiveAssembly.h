@@ -1,9 +1,10 @@
 #pragma once
-// Assembles received bytes into lines: CR ends a line, every other code
-// from 0 to 13 is dropped (NUL, LF and TAB included) and the rest of the
-// chunk kept; codes other than TAB and LF count as dropped garbage. A line
-// still without its CR is handed on 3 s after the first chunk that left it
-// pending (the far side stopped mid-line).
+// Assembles received bytes into lines: CR, LF and CR LF each end a line,
+// whichever a sender writes (a CR LF split between two chunks too); every
+// other code from 0 to 13 is dropped (NUL and TAB included) and the rest of
+// the chunk kept; codes other than TAB count as dropped garbage. A line
+// still without its end is handed on 3 s after the first chunk that left
+// it pending (the far side stopped mid-line).
 
 #include "platform/EventLoop.h"
 
@@ -26,7 +27,7 @@ public:
 
     const std::string &Pending() const { return FPending; }
     bool TimerRunning() const { return FTimer.Enabled(); }
-    // Dropped control codes other than TAB and LF since construction.
+    // Dropped control codes other than TAB since construction.
     int Dropped() const { return FDropped; }
 
     // A complete line; WithoutCR when the flush ended it.
@@ -37,6 +38,8 @@ public:
 private:
     void Emit(const std::string &Line, bool WithoutCR);
     std::string FPending;
+    // The last byte received was a CR: an LF next is the rest of its break.
+    bool FAfterCR = false;
     int FDropped = 0;
     TTimer FTimer;
 };

@@ -796,6 +796,13 @@ int TRichEditW::LineStart(int Index) const
     return block.isValid() ? block.position() : TextLength();
 }
 
+int TRichEditW::LineLength(int Index) const
+{
+    CompleteTextTo(Index);
+    const QTextBlock block = document()->findBlockByNumber(Index);
+    return block.isValid() ? block.length() - 1 : 0;
+}
+
 int TRichEditW::LineOfChar(int Position) const
 {
     if (TextPending() && Position >= document()->lastBlock().position())
@@ -1125,9 +1132,11 @@ QMimeData *TRichEditW::createMimeDataFromSelection() const
 }
 
 // Pasted text arrives as plain text in the control's current format.
+// A paste (the menu's, the control's own) is refused while the text is
+// read-only, as a key typed is.
 void TRichEditW::insertFromMimeData(const QMimeData *Source)
 {
-    if (Source->hasText())
+    if (Source->hasText() && !isReadOnly())
         textCursor().insertText(Source->text());
 }
 

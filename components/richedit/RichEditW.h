@@ -209,8 +209,14 @@ public:
     // The lines the window holds so far; the whole text's once complete.
     int LinesIn() const;
     std::string Text() const;
-    // Character position where a line starts; the line of a position.
+    // Character position where a line starts; the line of a position; the
+    // characters of a line (without its break; 0 for no such line), which
+    // its 8-bit text may outnumber in bytes (UTF-8, a double-byte code page).
     int LineStart(int Index) const;
+    int LineLength(int Index) const;
+    // The characters of 8-bit text of the line and text calls (bytes of a
+    // line from its start to a word: where the word stands in the line).
+    int CharsOf(const std::string &Text) const { return (int)Widen(Text).size(); }
     int LineOfChar(int Position) const;
     int TextLength() const;
     // The same length, the lines still to come counted without putting

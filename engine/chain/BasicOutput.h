@@ -36,6 +36,25 @@ struct TMoveOnBillet {
 TMoveOnBillet MoveOnBillet(const TCNC_data &Data, const TFrameShift &Shift,
                            const TReferenceEnd &Reference = {});
 
+// What the run has in force where an output starts or joins it, set by
+// the engine before StandAt: the spindle's speed (rpm) and direction (3
+// clockwise, 4 counter-clockwise, 5 it stands), and whether the output
+// begins in the middle of the program (Midway: the run handed out records
+// before, or starts from a line below the first). A file that begins there
+// names them before its first move. RunStart is where the tool stood as
+// the run's pass began (mm, the program's frame), and FromStart the axes
+// (bits 1, 2, 4: X, Y, Z) whose place still counts from there, as no
+// absolute word has named them since: a compiled file keeps those as
+// distances from RunStart.
+struct TInForce {
+    int32_t Spindle = 0;
+    int32_t Direction = 5;
+    bool Midway = false;
+    double RunStart[3] = {0, 0, 0};
+    uint8_t FromStart = 0;
+    bool Turning() const { return Direction == 3 || Direction == 4; }
+};
+
 // Largest billet the machine takes ("Maximum X", "Maximum Y", "Maximum Z"
 // of the machine data's section "Material"), mm.
 struct TMaterialMaximum {
@@ -93,10 +112,13 @@ public:
     // emptied for a new one): the next run starts as after a rewind, and
     // an output that shows the run forgets what it showed of the old one.
     virtual void ProgramChanged() { Rewind(); }
-    // The output joins a run under way: the tool stands at X, Y, Z on the
-    // billet (mm; NoValue: no move has named the axis yet) and Tool (0: none)
-    // is in the spindle. An output that draws the path goes on from there
-    // with that tool.
+    // The output starts or joins a run: the tool stands at X, Y, Z on the
+    // billet (mm; NoValue: no move has named the axis yet) and Tool (0: no
+    // change) is in the spindle. An output that draws the path goes on from
+    // there with that tool; a file that begins here states them (and what
+    // InForce holds) before its first move. Also called when the billet is
+    // placed again (where the tool stands in its frame), and when a restart
+    // changes the tool before anything moves.
     virtual void StandAt(double X, double Y, double Z, int Tool) {}
     // Billet position and sizes, mm.
     virtual void SetBillet(double XPos, double YPos, double XSize, double YSize, double ZSize);
@@ -124,6 +146,7 @@ public:
     // with it, where a G28's return leg ends.
     TFrameShift FrameShift;
     TReferenceEnd ReferenceEnd;
+    TInForce InForce;
     int Plane = 17;
     TRead_Machinedata_file *MachineData = nullptr;
     // Copied by the owner from the machine data when it sets MachineData.

@@ -364,19 +364,21 @@ void TCNC_ABS::RestoreCarriedAxes(TCNC_Groups &G)
     }
 }
 
-// G28: the axes it names end at the machine's reference point, seen from
-// the frame of this block (its work offset and the G92 shift), whatever
-// offsets the machine works with while the block is read ahead.
+// G28: the axes it names (all three when it names none) end at the
+// machine's reference point, seen from the frame of this block (its work
+// offset and the G92 shift), whatever offsets the machine works with while
+// the block is read ahead.
 void TCNC_ABS::RememberReferencePoint(const TCNC_Groups &G)
 {
     TAxisPosition Offset;
     if (!WorkOffsetOf || !WorkOffsetOf(FWorkOffset, Offset))
         Offset = {};
-    if (G.WordSet[wX])
+    const bool all = ReturnsAllAxes(G);
+    if (all || G.WordSet[wX])
         FPosition.X = ReferencePoint.X - Offset.X - FPositionShift.X;
-    if (G.WordSet[wY])
+    if (all || G.WordSet[wY])
         FPosition.Y = ReferencePoint.Y - Offset.Y - FPositionShift.Y;
-    if (G.WordSet[wZ])
+    if (all || G.WordSet[wZ])
         FPosition.Z = ReferencePoint.Z - Offset.Z - FPositionShift.Z;
 }
 

@@ -2,7 +2,9 @@
 
 #include "engine/chain/EngineHost.h"
 #include "engine/core/Mess.h"
+#include "engine/core/ProgramCharacter.h"
 #include "platform/NumberText.h"
+#include "platform/PatternText.h"
 #include "platform/Paths.h"
 
 #include <climits>
@@ -13,8 +15,9 @@ namespace orv {
 
 namespace {
 
-constexpr uint8_t LF = 10;
-constexpr uint8_t CR = 13;
+constexpr char32_t LF = 10;
+constexpr char32_t CR = 13;
+constexpr char32_t ReplacementCharacter = 0xFFFD;
 
 // A disk file read through the C library's buffer.
 class TDiskFile : public TInputFile {
@@ -31,14 +34,21 @@ public:
         ++FPosition;
         return TRead::Byte;
     }
-    bool SkipByte(uint8_t Byte) override
+    bool SkipBytes(std::string_view Bytes) override
     {
-        const int C = std::getc(FFile);
-        if (C == Byte) {
-            ++FPosition;
+        size_t taken = 0;
+        int C = EOF;
+        while (taken < Bytes.size() &&
+               (C = std::getc(FFile)) == static_cast<uint8_t>(Bytes[taken]))
+            ++taken;
+        if (taken == Bytes.size()) {
+            FPosition += static_cast<int64_t>(taken);
             return true;
         }
-        if (C != EOF)
+        // Not there: the bytes looked at are read again.
+        if (taken > 0)
+            std::fseek(FFile, static_cast<long>(FPosition), SEEK_SET);
+        else if (C != EOF)
             std::ungetc(C, FFile);
         return false;
     }
@@ -62,42 +72,101 @@ std::string Tr(const char *Text)
     return Mess().Translate(Text);
 }
 
-// One line of F: bytes of 32 and above are kept, CR, TAB and the other
-// control characters dropped; a zero byte sets ZeroByte and drops the rest.
-// The line ends at LF, CR, CR LF or the end of the file (AtEnd set when a
-// read found the file shorter than it was); Last is the byte read last.
-// False when a read fails.
-bool ReadLineBytes(TInputFile &F, std::string &Line, bool &ZeroByte, bool &AtEnd,
-                   uint8_t &Last)
-{
-    for (;;) {
-        uint8_t Byte = LF;
-        const TInputFile::TRead Read = F.ReadByte(Byte);
-        if (Read == TInputFile::TRead::Failed)
-            return false;
-        if (Read == TInputFile::TRead::End)
-            AtEnd = true; // shorter than it was when opened
-        Last = Byte;
-        if (Byte == 0)
-            ZeroByte = true;
-        if (Byte >= 32 && !ZeroByte)
-            Line += static_cast<char>(Byte);
-        if (Byte == CR && !AtEnd)
-            F.SkipByte(LF); // CR LF ends one line
-        if (Byte == LF || Byte == CR || AtEnd || F.Position() >= F.Size())
-            return true;
-    }
-}
+bool IsUtf16(TFileText Text) { return Text != TFileText::Bytes; }
+bool IsHighSurrogate(char32_t C) { return C >= 0xD800 && C <= 0xDBFF; }
+bool IsLowSurrogate(char32_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
+bool IsSurrogate(char32_t C) { return C >= 0xD800 && C <= 0xDFFF; }
 
-// A UTF-8 mark (EF BB BF) at the start of a file is no part of its first
-// line: that line reads, and carries its label, as in a file without one.
-void SkipUtf8Mark(TInputFile &F)
+// The characters of a file one at a time: an 8-bit or UTF-8 file's bytes
+// each as it is, a UTF-16 file's characters from its units, a surrogate
+// pair as one character. Half of a pair comes as that unit alone; the unit
+// read after it comes next. One reader serves one line: it never holds a
+// unit when the line ends.
+class TCharacterReader {
+public:
+    enum TResult { Character, End, Failed, HalfUnit };
+
+    TCharacterReader(TInputFile &F, TFileText Text, uint8_t &Last)
+        : FFile(F), FText(Text), FLast(Last)
+    {
+    }
+
+    TResult Next(char32_t &Code)
+    {
+        if (FHolds) {
+            FHolds = false;
+            Code = FHeld;
+            return FHeldResult;
+        }
+        const TResult read = Unit(Code);
+        if (read != Character || !IsHighSurrogate(Code))
+            return read;
+        char32_t low = 0;
+        const TResult next = Unit(low);
+        if (next == Character && IsLowSurrogate(low)) {
+            Code = 0x10000 + ((Code - 0xD800) << 10) + (low - 0xDC00);
+            return Character;
+        }
+        if (next == Failed)
+            return Failed;
+        FHolds = true;
+        FHeld = low;
+        FHeldResult = next;
+        return Character;
+    }
+    // Takes the LF that follows a CR.
+    void SkipLineFeed()
+    {
+        switch (FText) {
+        case TFileText::Bytes: FFile.SkipBytes("\n"); break;
+        case TFileText::Utf16Little: FFile.SkipBytes(std::string_view("\n\0", 2)); break;
+        case TFileText::Utf16Big: FFile.SkipBytes(std::string_view("\0\n", 2)); break;
+        }
+    }
+    bool HoldsUnit() const { return FHolds; }
+
+private:
+    // One byte, or one UTF-16 unit of two; a file that ends after the
+    // first byte of a unit ends inside it.
+    TResult Unit(char32_t &Code)
+    {
+        uint8_t first = 0;
+        TInputFile::TRead read = FFile.ReadByte(first);
+        if (read != TInputFile::TRead::Byte)
+            return read == TInputFile::TRead::Failed ? Failed : End;
+        FLast = first;
+        if (!IsUtf16(FText)) {
+            Code = first;
+            return Character;
+        }
+        uint8_t second = 0;
+        read = FFile.ReadByte(second);
+        if (read == TInputFile::TRead::Failed)
+            return Failed;
+        if (read == TInputFile::TRead::End)
+            return HalfUnit;
+        FLast = second;
+        Code = FText == TFileText::Utf16Little ? char32_t(first | second << 8)
+                                               : char32_t(first << 8 | second);
+        return Character;
+    }
+
+    TInputFile &FFile;
+    TFileText FText;
+    uint8_t &FLast;
+    bool FHolds = false;
+    char32_t FHeld = 0;
+    TResult FHeldResult = Character;
+};
+
+// A comment runs from "(" to the end of the line: the line read so far
+// holds its bracket.
+bool InComment(const std::string &Line) { return Line.find('(') != std::string::npos; }
+
+// A UTF-16 file whose last unit is half there.
+bool IsCut(const TFileInputForm &W)
 {
-    if (!F.SkipByte(0xEF))
-        return;
-    if (F.SkipByte(0xBB) && F.SkipByte(0xBF))
-        return;
-    F.SeekStart();
+    return W.File && IsUtf16(W.Text) && W.File->Size() % 2 != 0;
 }
 
 int PositionResult(int64_t Position)
@@ -106,6 +175,93 @@ int PositionResult(int64_t Position)
 }
 
 } // namespace
+
+TInputFile::TRead TMemoryFile::ReadByte(uint8_t &Byte)
+{
+    if (FPosition >= FBytes.size())
+        return TRead::End;
+    Byte = static_cast<uint8_t>(FBytes[FPosition++]);
+    return TRead::Byte;
+}
+
+bool TMemoryFile::SkipBytes(std::string_view Bytes)
+{
+    if (FBytes.substr(FPosition, Bytes.size()) != Bytes)
+        return false;
+    FPosition += Bytes.size();
+    return true;
+}
+
+bool TMemoryFile::SeekStart()
+{
+    FPosition = 0;
+    return true;
+}
+
+TFileText TakeMark(TInputFile &F)
+{
+    if (F.SkipBytes("\xEF\xBB\xBF"))
+        return TFileText::Bytes;
+    if (F.SkipBytes("\xFF\xFE"))
+        return TFileText::Utf16Little;
+    if (F.SkipBytes("\xFE\xFF"))
+        return TFileText::Utf16Big;
+    return TFileText::Bytes;
+}
+
+bool ReadFileLine(TInputFile &F, TFileText Text, std::string &Line, TLineFaults &Faults,
+                  bool &AtEnd, uint8_t &Last)
+{
+    TCharacterReader reader(F, Text, Last);
+    for (;;) {
+        char32_t c = LF;
+        const TCharacterReader::TResult read = reader.Next(c);
+        if (read == TCharacterReader::Failed)
+            return false;
+        if (read == TCharacterReader::End || read == TCharacterReader::HalfUnit) {
+            AtEnd = true; // shorter than it was when opened, or cut inside a unit
+            Faults.HalfUnit = Faults.HalfUnit || read == TCharacterReader::HalfUnit;
+            c = LF;
+        }
+        if (c == 0)
+            Faults.ZeroByte = true;
+        if (IsSurrogate(c) && InComment(Line))
+            c = ReplacementCharacter;
+        if (IsSurrogate(c) && Faults.LoneSurrogate == 0)
+            Faults.LoneSurrogate = c;
+        if (c >= 32 && !Faults.ZeroByte && !IsSurrogate(c)) {
+            if (IsUtf16(Text))
+                AppendUtf8(Line, c);
+            else
+                Line += static_cast<char>(c);
+        }
+        if (c == CR && !AtEnd)
+            reader.SkipLineFeed(); // CR LF ends one line
+        const bool ends = c == LF || c == CR || AtEnd || F.Position() >= F.Size();
+        if (ends && !reader.HoldsUnit())
+            return true;
+    }
+}
+
+std::string LineRefusal(const TLineFaults &Faults, int Line, const std::string &FileName)
+{
+    if (Faults.HalfUnit)
+        return CutFileRefusal(Line, FileName);
+    if (Faults.ZeroByte)
+        return Tr("Line ") + IntToStr(Line) + Tr(" holds a zero byte and is not run: ") + FileName;
+    if (Faults.LoneSurrogate != 0)
+        return FillIn(Tr("Line %s holds half of a UTF-16 character pair (%s) outside a comment "
+                         "and is not run: %s"),
+                      {IntToStr(Line), CharacterCode(Faults.LoneSurrogate), FileName});
+    return {};
+}
+
+std::string CutFileRefusal(int Line, const std::string &FileName)
+{
+    return FillIn(Tr("Line %s ends in half a UTF-16 character (the file has an odd number of "
+                     "bytes) and the program is not run: %s"),
+                  {IntToStr(Line), FileName});
+}
 
 TFileInputForm::TFileInputForm(std::unique_ptr<TProgressView> View) : FView(std::move(View)) {}
 
@@ -187,7 +343,7 @@ bool TFileInput::OpenInCurrentLevel(const std::string &FileName)
     W.File = OpenFile(FileName);
     if (!W.File)
         return false;
-    SkipUtf8Mark(*W.File);
+    W.Text = TakeMark(*W.File);
     W.FileName = FileName;
     W.SetCaption(Tr("File Input - ") + FileName);
     W.SetMaximum(W.File->Size());
@@ -218,8 +374,10 @@ int TFileInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
         ShowDone(W);
         return EndResult();
     }
-    bool ZeroByte = false;
-    if (!ReadLineBytes(*W.File, Line, ZeroByte, W.AtEnd, LastChar)) {
+    if (IsCut(W))
+        return RefuseCutFile(W, LineNumber);
+    TLineFaults faults;
+    if (!ReadFileLine(*W.File, W.Text, Line, faults, W.AtEnd, LastChar)) {
         W.AtEnd = true;
         FLastError = Tr("Error reading file ") + W.FileName;
         W.SetPanel(1, FLastError);
@@ -233,11 +391,11 @@ int TFileInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     // The last line is an ordinary line; the next call reports the end.
     if (W.File->Position() >= W.File->Size())
         W.AtEnd = true;
-    // A zero byte is no part of an NC program: the line that holds one is
-    // refused whole; the next call goes on after it.
-    if (ZeroByte) {
-        FLastError = Tr("Line ") + IntToStr(W.LineCount) +
-                     Tr(" holds a zero byte and is not run: ") + W.FileName;
+    // A zero byte is no part of an NC program, nor is half of a character
+    // outside a comment: the line that holds one is refused whole; the next
+    // call goes on after it.
+    if (faults.Any()) {
+        FLastError = LineRefusal(faults, W.LineCount, W.FileName);
         Line.clear();
         return ReadLineFailed;
     }
@@ -253,9 +411,9 @@ void TFileInput::GotoLine(int &Line)
         return;
     std::string text;
     while (W.LineCount < Line && !W.AtEnd && W.File->Position() < W.File->Size()) {
-        bool zeroByte = false;
+        TLineFaults faults;
         text.clear();
-        if (!ReadLineBytes(*W.File, text, zeroByte, W.AtEnd, LastChar))
+        if (!ReadFileLine(*W.File, W.Text, text, faults, W.AtEnd, LastChar))
             break;
         ++W.LineCount;
     }
@@ -270,16 +428,16 @@ int TFileInput::FindLabel(const std::string &Text)
     std::unique_ptr<TInputFile> file = W.FileName.empty() ? nullptr : OpenFile(W.FileName);
     if (!file)
         return -1;
-    SkipUtf8Mark(*file);
+    const TFileText text = TakeMark(*file);
     std::string line;
     bool atEnd = false;
     uint8_t last = 0;
     for (int index = 0; !atEnd && file->Position() < file->Size(); ++index) {
-        bool zeroByte = false;
+        TLineFaults faults;
         line.clear();
-        if (!ReadLineBytes(*file, line, zeroByte, atEnd, last))
+        if (!ReadFileLine(*file, text, line, faults, atEnd, last))
             return -1;
-        if (!zeroByte && LineCarriesLabel(line, Text))
+        if (!faults.Any() && LineCarriesLabel(line, Text))
             return index;
     }
     return -1;
@@ -288,6 +446,28 @@ int TFileInput::FindLabel(const std::string &Text)
 int TFileInput::EndResult() const
 {
     return FLevelIndex > 0 ? EndOfLevel : EndOfMainProgram;
+}
+
+// A UTF-16 file of an odd number of bytes was cut short (a copy or a
+// transfer that broke off): its last character is half there, and the
+// lines before it may be cut too, so none of it runs. The refusal names
+// the line that holds the cut character.
+int TFileInput::RefuseCutFile(TFileInputForm &W, int &LineNumber)
+{
+    ResetToStart(W);
+    std::string text;
+    while (!W.AtEnd && W.File->Position() < W.File->Size()) {
+        TLineFaults faults;
+        text.clear();
+        if (!ReadFileLine(*W.File, W.Text, text, faults, W.AtEnd, LastChar))
+            break;
+        ++W.LineCount;
+    }
+    W.AtEnd = true;
+    LineNumber = W.LineCount;
+    FLastError = CutFileRefusal(LineNumber, W.FileName);
+    W.SetPanel(1, FLastError);
+    return ReadLineFailed;
 }
 
 void TFileInput::ShowDone(TFileInputForm &W)
@@ -312,7 +492,7 @@ uint8_t TFileInput::GetState()
 void TFileInput::ResetToStart(TFileInputForm &W)
 {
     if (W.File && W.File->SeekStart())
-        SkipUtf8Mark(*W.File);
+        W.Text = TakeMark(*W.File);
     W.LineCount = 0;
     W.AtEnd = false;
 }

@@ -29,6 +29,13 @@ inline bool ProgramsXYZ(const TCNC_Groups &Block)
     return ProgramsXY(Block) || Block.WordSet[wZ];
 }
 
+// A G28 that names no axis takes X, Y and Z home; one that names only a
+// rotary axis takes none of them (the reference return moves X, Y and Z).
+inline bool ReturnsAllAxes(const TCNC_Groups &Block)
+{
+    return !ProgramsXYZ(Block) && !Block.WordSet[wA] && !Block.WordSet[wB] && !Block.WordSet[wC];
+}
+
 // Motion group 1: G00 rapid, G01 feed, G02 clockwise, G03 counter-clockwise.
 inline bool IsStraightMotion(const TCNC_Groups &Block)
 {

@@ -57,19 +57,6 @@ char32_t EightBitCharacter(uint8_t Byte)
     return Byte >= 0x80 && Byte < 0xA0 ? High[Byte - 0x80] : Byte;
 }
 
-void AppendUtf8(std::string &Out, char32_t C)
-{
-    if (C < 0x80) {
-        Out += static_cast<char>(C);
-        return;
-    }
-    const int continuations = C < 0x800 ? 1 : C < 0x10000 ? 2 : 3;
-    static const uint8_t leads[] = {0, 0xC0, 0xE0, 0xF0};
-    Out += static_cast<char>(leads[continuations] | (C >> (6 * continuations)));
-    for (int i = continuations - 1; i >= 0; --i)
-        Out += static_cast<char>(0x80 | ((C >> (6 * i)) & 0x3F));
-}
-
 } // namespace
 
 TProgramCharacter ProgramCharacterAt(std::string_view Text, size_t At)
@@ -100,6 +87,19 @@ std::string ShownProgramText(std::string_view Text)
         at += c.Length;
     }
     return shown;
+}
+
+void AppendUtf8(std::string &Out, char32_t C)
+{
+    if (C < 0x80) {
+        Out += static_cast<char>(C);
+        return;
+    }
+    const int continuations = C < 0x800 ? 1 : C < 0x10000 ? 2 : 3;
+    static const uint8_t leads[] = {0, 0xC0, 0xE0, 0xF0};
+    Out += static_cast<char>(leads[continuations] | (C >> (6 * continuations)));
+    for (int i = continuations - 1; i >= 0; --i)
+        Out += static_cast<char>(0x80 | ((C >> (6 * i)) & 0x3F));
 }
 
 std::string CharacterCode(char32_t Code)

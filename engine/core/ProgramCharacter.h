@@ -29,4 +29,8 @@ std::string ShownProgramText(std::string_view Text);
 // "U+2013" for the en dash.
 std::string CharacterCode(char32_t Code);
 
+// Code (a character up to U+10FFFF that is no surrogate) as UTF-8 at the
+// end of Out: a source hands the parser a character beyond its code page so.
+void AppendUtf8(std::string &Out, char32_t Code);
+
 } // namespace orv

@@ -146,7 +146,10 @@ void TCycleExpand::PassOn(TCNC_Groups &Block)
 }
 
 // G28: a rapid to the intermediate point when one is given, then the
-// reference return itself.
+// reference return itself, which takes the axes the intermediate point
+// names home. A G28 without axis words is the return of all three: its
+// return leg is a move record all the same. One that names only a rotary
+// axis moves nothing; its other words (M, S, T) still go.
 void TCycleExpand::ReferenceReturn(const TCNC_Groups &Block)
 {
     TCNC_Groups Move = Block;
@@ -155,6 +158,15 @@ void TCycleExpand::ReferenceReturn(const TCNC_Groups &Block)
         Move.GeneratedText = FormatMoveText(0, IsMetricBlock(Block), WordValue(Block, wX),
                                             WordValue(Block, wY), WordValue(Block, wZ), NoValue);
         FBuffer.push_back(Move);
+    } else if (ReturnsAllAxes(Block)) {
+        Move.WordSet[wX] = Move.WordSet[wY] = Move.WordSet[wZ] = true;
+    } else {
+        Move.Groups[gNonModal] = 0;
+        Move.GroupSet[gNonModal] = false;
+        Move.WordSet[wA] = Move.WordSet[wB] = Move.WordSet[wC] = false;
+        PassOn(Move);
+        FBuffer.push_back(Move);
+        return;
     }
     Move.Words[wX] = NoValue;
     Move.Words[wY] = NoValue;

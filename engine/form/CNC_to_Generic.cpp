@@ -19,6 +19,8 @@ bool Differs(double Value, double Last) { return IsSet(Value) && Value != Last; 
 
 bool StartsSpindle(int32_t MCode) { return MCode == 3 || MCode == 4; }
 
+bool Moves(int32_t Motion) { return (Motion >= 0 && Motion <= 4) || Motion == 28; }
+
 // M05, and the program ends M02 and M30, stop the spindle.
 bool StopsSpindle(int32_t MCode) { return MCode == 5 || MCode == 2 || MCode == 30; }
 
@@ -146,20 +148,36 @@ TFrameShift TCNC_to_Generic::ShiftAtMove()
     return shift;
 }
 
-// An arc or a dwell names no end point, so a file whose first move is one
-// of them says first where the tool stands: its reader, at 0, 0, 0, starts
-// the arc there. A line's own end point names every axis (ToFileFrame).
+// A file's reader starts at 0, 0, 0, not where the tool stands: a file
+// whose first move is a feed, an arc or a dwell first takes its reader to
+// where the tool stands by a rapid, so no reader starts the cut elsewhere
+// (a first rapid names every axis itself, ToFileFrame).
 void TCNC_to_Generic::NameWhereToolStands()
 {
     if (FFrameTaken)
         return;
     ShiftAtMove();
+    StandRapid();
+}
+
+// Where the tool stands (FToolAt, on the billet), in the file's frame, as
+// a rapid of its own: the values named alone would go into the next move.
+void TCNC_to_Generic::StandRapid()
+{
     double at[3] = {NoValue, NoValue, NoValue};
     const double frame[3] = {FFrameShift.X, FFrameShift.Y, FFrameShift.Z};
-    for (int axis = 0; axis < 3; ++axis)
-        if (IsSet(FToolAt[axis]))
-            at[axis] = FToolAt[axis] - frame[axis];
+    const double last[3] = {FLastX, FLastY, FLastZ};
+    bool moves = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!IsSet(FToolAt[axis]))
+            continue;
+        at[axis] = FToolAt[axis] - frame[axis];
+        moves = moves || Differs(at[axis], last[axis]);
+    }
+    if (!moves)
+        return;
     WriteCoordinates(at[0], at[1], at[2]);
+    WriteLine("FAST_TRAV");
     Remember(IsSet(at[0]) ? at[0] : FLastX, IsSet(at[1]) ? at[1] : FLastY,
              IsSet(at[2]) ? at[2] : FLastZ);
 }
@@ -186,24 +204,30 @@ void TCNC_to_Generic::ToFileFrame(double &X, double &Y, double &Z, double &Centr
     CentreY = Shifted(CentreY, shift.Y - FFrameShift.Y);
 }
 
-// No path goes with it: the values alone tell the reader where the tool
-// stands now, as before an arc.
-void TCNC_to_Generic::StandAt(double X, double Y, double Z, int)
+// Before a file's first move: where its head will take the reader, the
+// tool it names and whether the spindle turns. Once the file has moves (the
+// billet placed again, the tool changed by a restart): the reader goes
+// there by a rapid, which cuts nothing, and the tool is changed.
+void TCNC_to_Generic::StandAt(double X, double Y, double Z, int Tool)
 {
-    if (!FFile || !FFrameTaken)
-        return;
+    const bool begun = FFile && FFrameTaken;
+    if (!begun)
+        FSpindleRunning = InForce.Turning();
     const double where[3] = {X, Y, Z};
-    const double frame[3] = {FFrameShift.X, FFrameShift.Y, FFrameShift.Z};
-    double at[3] = {NoValue, NoValue, NoValue};
+    bool moved = false;
     for (int axis = 0; axis < 3; ++axis) {
         if (!IsSet(where[axis]))
             continue;
+        moved = moved || where[axis] != FToolAt[axis];
         FToolAt[axis] = where[axis];
-        at[axis] = where[axis] - frame[axis];
     }
-    WriteCoordinates(at[0], at[1], at[2]);
-    Remember(IsSet(at[0]) ? at[0] : FLastX, IsSet(at[1]) ? at[1] : FLastY,
-             IsSet(at[2]) ? at[2] : FLastZ);
+    if (Tool > 0) {
+        FToolInSpindle = Tool;
+        if (FFile && FToolNamed)
+            WriteToolInSpindle();
+    }
+    if (begun && moved)
+        StandRapid();
 }
 
 // A file started after a tool change in an earlier one (a run stopped with
@@ -228,6 +252,7 @@ void TCNC_to_Generic::RapidMove(double X, double Y, double Z)
 
 void TCNC_to_Generic::LinearMove(double X, double Y, double Z)
 {
+    NameWhereToolStands();
     double noCentre = NoValue;
     ToFileFrame(X, Y, Z, noCentre, noCentre);
     WriteCoordinates(X, Y, Z);
@@ -304,6 +329,13 @@ bool TCNC_to_Generic::SpindleCarriedOver(const TCNC_data &Data)
     return false;
 }
 
+// The record writes a spindle, a feed or a move: the lines a reader cuts with.
+bool TCNC_to_Generic::WritesACut(const TCNC_data &Data) const
+{
+    const bool feed = Data.Feed < NoValue && Data.Feed != FLastFeed;
+    return Moves(Data.Motion) || feed || Data.Spindle != FLastSpindle;
+}
+
 void TCNC_to_Generic::SpindleChange(TCNC_data &Data)
 {
     const bool carried = SpindleCarriedOver(Data);
@@ -319,14 +351,17 @@ void TCNC_to_Generic::SpindleChange(TCNC_data &Data)
     FLastSpindle = Data.Spindle;
 }
 
-// A file's head follows the program's order, tool before spindle and
-// feed: the tool an earlier file changed to is named at the file's first
-// record, unless that record changes the tool itself.
+// A file's head follows the program's order, tool before spindle, feed
+// and moves: the tool in the spindle is named before the file's first
+// spindle, feed or move, unless the program changes the tool first.
 void TCNC_to_Generic::ToolChange(TCNC_data &Data)
 {
     const bool changes = Data.MCode == 6 && Data.Tool != NoMoveCode;
-    if (!std::exchange(FToolNamed, true) && !changes)
-        WriteToolInSpindle();
+    if (!FToolNamed && (changes || WritesACut(Data))) {
+        FToolNamed = true;
+        if (!changes)
+            WriteToolInSpindle();
+    }
     if (!changes)
         return;
     FToolInSpindle = Data.Tool;

@@ -5,8 +5,13 @@
 // group of lines per event, and the trailer ("EPILOGUE", "until last_pass")
 // when the end record of a run that reached the program's end arrives.
 // Each file reads alone, as its readers read it (from 0, 0, 0, no feed, no
-// tool): every move lies in one frame, the billet's frame as the file's
-// first move finds it, with later G92 shifts and work-offset changes added in.
+// tool): whenever it begins (a first Start, in a pause, after a stop, a
+// block search or a click on a line) it names the tool in the spindle, the
+// spindle that turns and the feed, and takes its reader by a rapid to where
+// the tool stands before its first cut. Every move lies in the billet's
+// frame as the file's first move finds it, with later G92 shifts and
+// work-offset changes added in; where the billet is placed again the reader
+// is taken to the tool by a rapid, never by the next cut.
 
 #include "engine/chain/BasicOutput.h"
 
@@ -53,9 +58,9 @@ public:
     std::function<void(TObject *Sender)> OnSaveCancelled;
     // The file could not be made or written; Text says which and why.
     std::function<void(TObject *Sender, const std::string &Text)> OnFileError;
-    // The billet was placed where the program first cuts, after moves that
-    // went out in the frame of the run's first move: the tool stands at X,
-    // Y, Z of the placed frame, and an open file says so before its next move.
+    // Where the tool stands on the billet (mm) and the tool in the spindle
+    // (0: no change) as the file begins, or (once it has moves) where the
+    // billet was placed again or a restart changed the tool: see above.
     void StandAt(double X, double Y, double Z, int Tool) override;
 
 private:
@@ -71,7 +76,9 @@ private:
     // A move's end (and an arc's centre) in the file's frame.
     void ToFileFrame(double &X, double &Y, double &Z, double &CentreX, double &CentreY);
     void NameWhereToolStands();
+    void StandRapid();
     void WriteToolInSpindle();
+    bool WritesACut(const TCNC_data &Data) const;
     bool SpindleCarriedOver(const TCNC_data &Data);
 
     std::FILE *FFile = nullptr;

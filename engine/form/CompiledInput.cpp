@@ -4,6 +4,7 @@
 #include "engine/core/Mess.h"
 #include "engine/core/data_types.h"
 #include "platform/NumberText.h"
+#include "platform/PatternText.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 
@@ -67,6 +68,7 @@ bool TCompiledInput::OpenFile(const std::string &FileName)
     FFileName = FileName;
     FPosition = 0;
     FRecordCount = 0;
+    FEndRead = false;
     if (FProgress) {
         FProgress->SetMaximum(FSize);
         FProgress->SetCaption(Mess().Translate("Compiled Input - ") + FileName);
@@ -81,6 +83,7 @@ void TCompiledInput::Rewind()
         std::fseek(FFile, 0, SEEK_SET);
     FPosition = 0;
     FRecordCount = 0;
+    FEndRead = false;
     if (!FProgress)
         return;
     FProgress->SetPosition(0);
@@ -120,10 +123,14 @@ bool TCompiledInput::ReadRecord(TCompiledRecord &Rec)
         return false;
     }
     if (got == 0) {
-        // The file ended after a whole record: a run that was stopped wrote
-        // no end record, so the end comes here, after its last record ran.
+        // The file ended after a whole record. A run that reached the end
+        // of its program wrote the end record last; a run that was stopped
+        // wrote none: its last record has run, and the replay stops here
+        // saying so, never as a program that ran to its end.
         EndRecord(Rec);
         ShowPosition();
+        if (!FEndRead)
+            ReportUnfinished();
         return false;
     }
     ++FRecordCount;
@@ -140,7 +147,22 @@ bool TCompiledInput::ReadRecord(TCompiledRecord &Rec)
         EndRecord(Rec);
         return false;
     }
+    FEndRead = RecordInt(Rec, xnc::Motion) == EndOfProgramCode;
     return true;
+}
+
+void TCompiledInput::ReportUnfinished()
+{
+    if (!OnErrorEvent)
+        return;
+    const std::string detail =
+        FRecordCount == 0
+            ? FillIn(Mess().Translate("%s is unfinished: it holds no record"), {FFileName})
+            : FillIn(Mess().Translate("%s is unfinished: no end of its program follows its "
+                                      "record %s"),
+                     {FFileName, IntToStr(FRecordCount)});
+    OnErrorEvent(this, FRecordCount, detail,
+                 Mess().Translate("The run that wrote it stopped before its end"));
 }
 
 uint8_t TCompiledInput::GetState()

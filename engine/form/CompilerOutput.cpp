@@ -69,7 +69,101 @@ void TCompilerOutput::Start()
     Stopped = false;
     if (!OpenFile(chosen))
         return;
+    FBegun = FHeadDone = false;
     TBasicOutput::Start();
+}
+
+void TCompilerOutput::StandAt(double X, double Y, double Z, int Tool)
+{
+    const double where[3] = {X, Y, Z};
+    for (int axis = 0; axis < 3; ++axis)
+        if (where[axis] != NoValue)
+            FStandAt[axis] = where[axis];
+    if (Tool <= 0 || Tool == FToolInSpindle)
+        return;
+    FToolInSpindle = Tool;
+    if (!FFile || FWriteFailed || !FBegun)
+        return;
+    TCNC_data change;
+    change.MCode = 6;
+    change.Tool = Tool;
+    Append(change);
+}
+
+namespace {
+
+bool Moves(int32_t Motion) { return (Motion >= 0 && Motion <= 4) || Motion == 28; }
+
+} // namespace
+
+// The replay starts wherever the machine stands, with whatever tool and
+// spindle it has: a file that begins in the middle of the program begins
+// with the tool its moves are cut with and the spindle they turn at (the
+// tool first, as a control changes it), unless its first record changes
+// them itself, and its first move is preceded by a rapid to where the tool
+// stands, in the program's frame of that move. A file from the program's
+// first block replays as the program runs.
+void TCompilerOutput::WriteToolAndSpindle(const TCNC_data &First)
+{
+    const bool skipped = First.BlockDelete && BlockSkip;
+    TCNC_data state = StateOf(First);
+    if (FToolInSpindle > 0 && (skipped || !(First.MCode == 6 && First.Tool != NoMoveCode))) {
+        TCNC_data change = state;
+        change.MCode = 6;
+        change.Tool = FToolInSpindle;
+        Append(change);
+    }
+    if (InForce.Turning() && (skipped || !(First.MCode == 3 || First.MCode == 4))) {
+        TCNC_data spindle = state;
+        spindle.MCode = InForce.Direction;
+        spindle.Spindle = InForce.Spindle;
+        Append(spindle);
+    }
+}
+
+TCNC_data TCompilerOutput::StateOf(const TCNC_data &First)
+{
+    TCNC_data state;
+    state.Spindle = First.Spindle;
+    state.Feed = First.Feed;
+    state.Plane = First.Plane;
+    state.LookAhead = First.LookAhead;
+    return state;
+}
+
+void TCompilerOutput::WriteStand(const TCNC_data &First)
+{
+    const double shift[3] = {FrameShift.X, FrameShift.Y, FrameShift.Z};
+    TCNC_data stand = StateOf(First);
+    stand.Motion = 0;
+    double *const axes[3] = {&stand.X, &stand.Y, &stand.Z};
+    bool known = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (FStandAt[axis] == NoValue)
+            continue;
+        *axes[axis] = FStandAt[axis] - shift[axis];
+        known = true;
+    }
+    // The axes whose place the run still counts from its start stand there
+    // by their distance from it, as the moves after them do.
+    if (InForce.FromStart != 0)
+        stand.Spare = InForce.FromStart;
+    if (known)
+        Append(stand);
+}
+
+void TCompilerOutput::Append(const TCNC_data &Data)
+{
+    PackCompiledRecord(Data, FRecord);
+    const double fromStart[3] = {-InForce.RunStart[0], -InForce.RunStart[1],
+                                 -InForce.RunStart[2]};
+    MoveStartAxes(FRecord, fromStart);
+    std::memcpy(FBatch.get() + FBatchUsed, FRecord.data(), FRecord.size());
+    FBatchUsed += FRecord.size();
+    // A record handed out after the stop (the end record) goes to disk
+    // at once, as the records before it did at the stop.
+    if (FBatchUsed == BatchSize || Stopped)
+        WriteBatch();
 }
 
 // A stopped run's file is whole on disk at the stop, not only at the next
@@ -81,22 +175,6 @@ void TCompilerOutput::Stop()
         WriteBatch();
 }
 
-void TCompilerOutput::StandAt(double X, double Y, double Z, int)
-{
-    if (FStartTaken)
-        return;
-    FStartTaken = true;
-    const double at[3] = {X, Y, Z};
-    for (int axis = 0; axis < 3; ++axis)
-        FRunStart[axis] = at[axis] == NoValue ? 0 : at[axis];
-}
-
-void TCompilerOutput::Rewind()
-{
-    FStartTaken = false;
-    TBasicOutput::Rewind();
-}
-
 void TCompilerOutput::Execute(TCNC_data &Data)
 {
     bool isEnd = Data.Motion == EndOfProgramCode;
@@ -105,15 +183,17 @@ void TCompilerOutput::Execute(TCNC_data &Data)
     // it never reads as the whole program.
     const bool unfinishedEnd = isEnd && Stopped;
     if (FFile && !FWriteFailed && !unfinishedEnd) {
-        PackCompiledRecord(Data, FRecord);
-        const double fromStart[3] = {-FRunStart[0], -FRunStart[1], -FRunStart[2]};
-        MoveStartAxes(FRecord, fromStart);
-        std::memcpy(FBatch.get() + FBatchUsed, FRecord.data(), FRecord.size());
-        FBatchUsed += FRecord.size();
-        // A record handed out after the stop (the end record) goes to disk
-        // at once, as the records before it did at the stop.
-        if (FBatchUsed == BatchSize || Stopped)
-            WriteBatch();
+        if (!FBegun && InForce.Midway)
+            WriteToolAndSpindle(Data);
+        FBegun = true;
+        if (!FHeadDone && Moves(Data.Motion) && !(Data.BlockDelete && BlockSkip)) {
+            FHeadDone = true;
+            if (InForce.Midway)
+                WriteStand(Data);
+        }
+        Append(Data);
+        if (Data.MCode == 6 && Data.Tool >= 0 && !(Data.BlockDelete && BlockSkip))
+            FToolInSpindle = Data.Tool;
     }
     // The end record is the file's last: closing it here reports a write
     // the disk refused while the run can still say so.

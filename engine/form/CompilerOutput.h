@@ -1,7 +1,11 @@
 #pragma once
 // The compiled output (slot 2): appends one 120-byte record per move record
 // to an ".XNC" file chosen when the run starts, so that the run can be
-// replayed later without parsing (TCompiledInput).
+// replayed later without parsing (TCompiledInput). A file that begins with
+// the tool, the spindle or the tool's place set by blocks before it (a
+// pause, a stop, a restart, a click on a line) states them in records of
+// its own before its first move: the tool change, the spindle's start and
+// a rapid to where the tool stands.
 
 #include "engine/chain/BasicOutput.h"
 #include "engine/form/CompiledRecord.h"
@@ -29,11 +33,12 @@ public:
     void Start() override;
     // The run stops: the records gathered so far are written to the file.
     void Stop() override;
-    // The first call after a rewind gives where the run starts (mm, the
-    // program's frame; NoValue: the program's zero): the words a record
-    // counts from there are written as distances from it.
+    // Where the tool stands on the billet (mm) and the tool in the spindle
+    // (0: no change) as the file begins; a tool a restart changes to once
+    // the file has moves is written as a tool change. The words a record
+    // counts from the run's start (InForce.RunStart) are written as
+    // distances from it, so a replay puts them where its own run starts.
     void StandAt(double X, double Y, double Z, int Tool) override;
-    void Rewind() override;
 
     // Closes the file (the engine does it at the end of the program and when
     // the output is released).
@@ -51,6 +56,10 @@ private:
 
     // Writes the records gathered so far; false (reported) when refused.
     bool WriteBatch();
+    void Append(const TCNC_data &Data);
+    static TCNC_data StateOf(const TCNC_data &First);
+    void WriteToolAndSpindle(const TCNC_data &First);
+    void WriteStand(const TCNC_data &First);
 
     std::FILE *FFile = nullptr;
     // Records go to the file a batch of 64 KB at a time, through a FILE
@@ -60,8 +69,13 @@ private:
     size_t FBatchUsed = 0;
     bool FWriteFailed = false;
     TCompiledRecord FRecord{};
-    double FRunStart[3] = {0, 0, 0};
-    bool FStartTaken = false;
+    // The file's head: whether its first record and its first move have
+    // come, and where the tool stands (on the billet, mm) with the tool in
+    // the spindle.
+    bool FBegun = false;
+    bool FHeadDone = false;
+    double FStandAt[3] = {NoValue, NoValue, NoValue};
+    int FToolInSpindle = 0;
 };
 
 } // namespace orv

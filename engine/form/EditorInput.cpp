@@ -113,7 +113,8 @@ bool HasLineAt(const TEditorWindow &Window, int Position)
 // lines passed over count as read, for where the run's lines stand depends
 // on them. A line before the end of what was read (a loop that goes round
 // again) adds nothing.
-void TEditorInput::NoteRead(TEditorWindow &Window, int Start, const std::string &Text, bool Whole)
+void TEditorInput::NoteRead(TEditorWindow &Window, int Start, const std::string &Text, int Length,
+                            bool Whole)
 {
     TEditorWindow::TReadText &read = Window.ReadText;
     if (!read.Known || Start < read.End)
@@ -127,7 +128,7 @@ void TEditorInput::NoteRead(TEditorWindow &Window, int Start, const std::string 
         for (int line = Window.LineOfChar(read.End); read.End < Start && line < lines; ++line) {
             const std::string passed = Window.LineText(line);
             read.Hash = HashLine(read.Hash, passed);
-            read.End += (int)passed.size() + 1;
+            read.End += Window.LineLength(line) + 1;
         }
         if (read.End != Start) {
             read.Known = false;
@@ -135,7 +136,7 @@ void TEditorInput::NoteRead(TEditorWindow &Window, int Start, const std::string 
         }
     }
     read.Hash = HashLine(read.Hash, Text);
-    read.End += (int)Text.size() + 1;
+    read.End += Length + 1;
 }
 
 void TEditorInput::NoteNextLine(TEditorWindow &Window)
@@ -156,9 +157,8 @@ bool TEditorInput::ReadTextDiffers(const TEditorWindow &Window)
     for (int line = 0; position < read.End; ++line) {
         if (line >= lines)
             return true;
-        const std::string text = Window.LineText(line);
-        hash = HashLine(hash, text);
-        position += (int)text.size() + 1;
+        hash = HashLine(hash, Window.LineText(line));
+        position += Window.LineLength(line) + 1;
     }
     if (position != read.End || hash != read.Hash)
         return true;
@@ -253,9 +253,9 @@ int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     TEditorWindow &editor = CurrentEditor();
     const bool nested = FLevelIndex > 0;
     Level = FLevelIndex;
-    const int length = RunTextLength(editor);
+    const int textLength = RunTextLength(editor);
     // An empty main program has no line at all, so its first read ends it.
-    if (editor.RunCharPos < 0 || editor.RunCharPos > length || (!nested && length == 0)) {
+    if (editor.RunCharPos < 0 || editor.RunCharPos > textLength || (!nested && textLength == 0)) {
         editor.RunCharPos = -1;
         LineNumber = editor.RunLine;
         Line.clear();
@@ -279,9 +279,13 @@ int TEditorInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     const bool whole = lineStart && !(Line.size() == 1 && Line[0] == '\0');
     if (!whole)
         Line.clear();
-    NoteRead(editor, start, Line, whole);
-    editor.RunCharPos = start + (int)Line.size() + 1;
-    if (nested && editor.RunCharPos > length)
+    // Positions count the window's characters, whatever bytes the line's
+    // text takes (a CJK comment of a marked file is UTF-8): the next line
+    // starts after this one's characters and its break.
+    const int length = lineStart ? editor.LineLength(line) : 0;
+    NoteRead(editor, start, Line, length, whole);
+    editor.RunCharPos = start + length + 1;
+    if (nested && editor.RunCharPos > textLength)
         editor.RunCharPos = -1;
     const bool remember = whole && CycleState() == csRunning;
     editor.RunLineAt = remember ? editor.RunCharPos : -1;
@@ -359,9 +363,7 @@ uint8_t TEditorInput::GetState()
 
 void TEditorInput::SelectLine(TEditorWindow &Window, int Line)
 {
-    const int start = Window.LineStart(Line);
-    const int length = std::max(1, (int)Window.LineText(Line).size());
-    Window.Select(start, length);
+    Window.Select(Window.LineStart(Line), std::max(1, Window.LineLength(Line)));
 }
 
 void TEditorInput::HiliteLine(int Position, int Level)
@@ -375,7 +377,7 @@ void TEditorInput::HiliteLine(int Position, int Level)
         editor.ReleaseTextFocus();
     const int line = editor.LineOfChar(Position);
     const int start = editor.LineStart(line);
-    editor.ShowRunLine(start, std::max(1, (int)editor.LineText(line).size()));
+    editor.ShowRunLine(start, std::max(1, editor.LineLength(line)));
     FCurrent = std::min(FLevelIndex, (int)FEditors.size() - 1);
 }
 

@@ -119,9 +119,10 @@ private:
     // The windows' texts changed while the run was held (set by their change
     // events, cleared as the run goes on).
     bool FEditedWhileHeld = false;
-    // A line read at Start (its text Text, whole: it started a line) added
-    // to what the window's run has read.
-    static void NoteRead(TEditorWindow &Window, int Start, const std::string &Text, bool Whole);
+    // A line read at Start (its text Text, Length characters; whole: it
+    // started a line) added to what the window's run has read.
+    static void NoteRead(TEditorWindow &Window, int Start, const std::string &Text, int Length,
+                         bool Whole);
     static void NoteNextLine(TEditorWindow &Window);
     static bool ReadTextDiffers(const TEditorWindow &Window);
     TUnits FUnits = Metric;

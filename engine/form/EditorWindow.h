@@ -26,13 +26,18 @@ public:
     virtual ~TEditorWindow() = default;
 
     // Text: lines from 0, positions in characters. A line's text is in the
-    // program's 8-bit code page, without its break.
+    // program's 8-bit code page (UTF-8 for a marked file holding characters
+    // that code page lacks), without its break.
     virtual int TextLength() const = 0;
     virtual int LineCount() const = 0;
     virtual int LineStart(int Line) const = 0;
     // The line that holds character Position (the last line past the end).
     virtual int LineOfChar(int Position) const = 0;
     virtual std::string LineText(int Line) const = 0;
+    // The characters of a line as positions count them, without its break:
+    // the measure of RunCharPos. A line's text may take more bytes (UTF-8
+    // of a marked file) than it has characters.
+    virtual int LineLength(int Line) const = 0;
 
     // Caret and selection.
     virtual int SelStart() const = 0;

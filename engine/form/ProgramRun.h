@@ -27,6 +27,7 @@
 
 namespace orv {
 
+class TBasicOutput;
 class TCNC_ABS;
 class TCalc_CNC;
 class TCutter_comp;
@@ -71,8 +72,13 @@ struct THeldRecord {
     bool ToolReady = false;   // its tool is in the spindle
     bool Framed = false;      // its frame on the billet is worked out
     TFrameShift Shift;        // how the outputs shift it onto the billet
+    // Where the tool stood on the billet before it (mm; NoValue: not named
+    // yet), once framed: an output still owed it starts there.
+    double ToolBefore[3] = {NoValue, NoValue, NoValue};
     TReferenceEnd Reference;  // where it ends, a G28's return leg
     std::array<bool, SlotCount> Outputs{};
+    // The output each slot held when it was given the record.
+    std::array<const TBasicOutput *, SlotCount> Had{};
     bool Machine = false;
     const TBasicInput *Source = nullptr;
     TModalState Modal; // of the block the record comes from
@@ -159,6 +165,10 @@ struct TProgramRun {
     // program's frame): the words its records count from their run's start
     // are put there.
     double ReplayStart[3] = {0, 0, 0};
+    // The axes (bits 1, 2, 4: X, Y, Z) whose place the moves handed out
+    // still count from where the pass began: no absolute word has named
+    // them since.
+    uint8_t FromStart = 7;
 
     // What the records handed out have set up: the shift of the program's
     // coordinates by G92 blocks (mm, X, Y, Z: the machine works with the

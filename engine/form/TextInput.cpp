@@ -1,7 +1,7 @@
 #include "engine/form/TextInput.h"
 
+#include "engine/chain/FileInput.h"
 #include "engine/core/Mess.h"
-#include "platform/CodePage.h"
 #include "platform/MessageService.h"
 #include "platform/NumberText.h"
 #include "platform/PatternText.h"
@@ -147,21 +147,39 @@ template <typename TVisit> bool ScanLines(const std::string &FileName, TVisit Vi
 }
 
 // The text of a UTF-16 file (its mark FF FE little-endian, FE FF big-endian)
-// as UTF-8; false when it cannot be read.
-bool Utf16FileText(std::ifstream &In, long long Size, std::string &Text)
+// as UTF-8, its lines read as the file source reads them, each ended by LF.
+// A line that is not run stays empty, Refusals saying why by its number;
+// a file of an odd number of bytes gets Refused and the line of the cut in
+// RefusedLine. False when the file cannot be read.
+bool ReadUtf16File(std::ifstream &In, long long Size, std::string &Text,
+                   std::map<int, std::string> &Refusals, std::string &Refused, int &RefusedLine,
+                   const std::string &FileName)
 {
     std::string bytes((size_t)std::max(0LL, Size), '\0');
     In.seekg(0);
     if (!In.read(bytes.data(), (std::streamsize)bytes.size()))
         return false;
+    TMemoryFile file(bytes);
+    const TFileText kind = TakeMark(file);
     Text.clear();
-    if (bytes.size() <= 2)
-        return true; // the mark alone: an empty program
-    const bool little = bytes.compare(0, 2, "\xFF\xFE") == 0;
-    std::u16string wide;
-    if (!DecodeCodePage(little ? 1200 : 1201, std::string_view(bytes).substr(2), wide))
-        return false;
-    return EncodeCodePage(65001, wide, Text) || wide.empty();
+    bool atEnd = false;
+    uint8_t last = 0;
+    std::string line;
+    for (int number = 1; !atEnd && file.Position() < file.Size(); ++number) {
+        TLineFaults faults;
+        line.clear();
+        ReadFileLine(file, kind, line, faults, atEnd, last);
+        if (faults.HalfUnit) {
+            Refused = CutFileRefusal(number, FileName);
+            RefusedLine = number;
+        } else if (faults.Any()) {
+            Refusals[number] = LineRefusal(faults, number, FileName);
+            line.clear();
+        }
+        Text += line;
+        Text += '\n';
+    }
+    return true;
 }
 
 } // namespace
@@ -183,6 +201,9 @@ bool TTextInput::LoadFile(std::string &FileName)
     level.LineCount = 0;
     level.Failed = level.ReportedFailure = level.Wide = false;
     level.Converted.str(std::string());
+    level.Refusals.clear();
+    level.Refused.clear();
+    level.RefusedLine = 0;
     if (!level.Stream || !IsRegularFile(FileName)) {
         level.Stream.close();
         return false;
@@ -194,7 +215,8 @@ bool TTextInput::LoadFile(std::string &FileName)
     level.Start = level.Position = TextStart(level.Stream, &wide);
     if (wide) {
         std::string text;
-        if (!Utf16FileText(level.Stream, level.Size, text)) {
+        if (!ReadUtf16File(level.Stream, level.Size, text, level.Refusals, level.Refused,
+                           level.RefusedLine, FileName)) {
             level.Stream.close();
             return false;
         }
@@ -271,6 +293,13 @@ int TTextInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
 {
     TLevel &level = Current();
     Level = FLevelIndex;
+    // A cut file: none of it runs; the next read gives the end.
+    if (!level.Refused.empty() && level.Position < level.Size) {
+        SeekLevel(level, level.Size, level.RefusedLine);
+        FLastError = level.Refused;
+        LineNumber = level.RefusedLine;
+        return ReadLineFailed;
+    }
     long long start = level.Position;
     bool zeroByte = false;
     bool read = ReadRawLine(level, Line, &zeroByte);
@@ -289,9 +318,14 @@ int TTextInput::ReadLine(std::string &Line, int &LineNumber, int &Level)
     // A zero byte is no part of an NC program: the line that holds one is
     // refused whole, so that neither its beginning nor its rest runs.
     if (zeroByte) {
-        FLastError = Mess().Translate("Line ") + IntToStr(LineNumber) +
-                     Mess().Translate(" holds a zero byte and is not run: ") + level.FileName;
+        TLineFaults faults;
+        faults.ZeroByte = true;
+        FLastError = LineRefusal(faults, LineNumber, level.FileName);
         Line.clear();
+        return ReadLineFailed;
+    }
+    if (const auto refused = level.Refusals.find(LineNumber); refused != level.Refusals.end()) {
+        FLastError = refused->second;
         return ReadLineFailed;
     }
     return (int)start;

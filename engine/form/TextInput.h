@@ -8,6 +8,7 @@
 #include "engine/chain/BasicInput.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -33,7 +34,10 @@ public:
     // names it), then the end; the same for a line that holds a zero byte,
     // which is refused whole (the next read goes on after it). Control
     // characters are dropped; a line ends at LF, CR or CR LF, here and in
-    // label lookup alike.
+    // label lookup alike. A UTF-16 file reads as the file source reads it:
+    // its lines as UTF-8, a line with half of a surrogate pair outside a
+    // comment refused as a zero byte is, a file of an odd number of bytes
+    // refused at every read.
     int ReadLine(std::string &Line, int &LineNumber, int &Level) override;
     // Continues at the line of index Line (from 0) of the current level.
     void GotoLine(int &Line) override;
@@ -57,9 +61,14 @@ private:
         std::string FileName;
         std::ifstream Stream;
         // A UTF-16 file is read whole and run from its text as UTF-8 (its
-        // words are ASCII; its comments keep every character).
+        // words are ASCII; its comments keep every character), one line of
+        // it for each of the file; why a line of it is not run, by its
+        // number; why none of it runs.
         std::stringbuf Converted;
         bool Wide = false;
+        std::map<int, std::string> Refusals;
+        std::string Refused;
+        int RefusedLine = 0;
         long long Size = 0;
         long long Position = 0;
         int LineCount = 0; // lines read

@@ -559,18 +559,18 @@ bool TBaseForm::TakeBackReleased(int Slot)
 void TBaseForm::JoinRun(int Slot)
 {
     TBasicOutput &output = *FOutputs[Slot];
+    // In a pause a move the run holds that no one has had yet (single
+    // block) is its first.
+    if (FRunState != csStopped && FRun->Held.Held && !FRun->Held.Announced)
+        FRun->Held.Outputs[Slot] = true;
     // It stands where the tool is, with the tool in the spindle, from the
     // moment it opens: at rest, after a stop (the next Start goes on from
-    // there) and in a pause, where a move the run holds that no one has had
-    // yet (single block) is its first.
-    output.StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2],
-                   FTooling ? FTooling->CurrentTool() : 0);
+    // there) and in a pause.
+    StandOutput(Slot, FTooling ? FTooling->CurrentTool() : 0);
     if (FRunState == csStopped)
         return;
     output.FileName = FProgramFile;
     output.SetCycleState(FRunState);
-    if (FRun->Held.Held && !FRun->Held.Announced)
-        FRun->Held.Outputs[Slot] = true;
     const bool pulling = std::exchange(FPulling, true);
     output.Start();
     FPulling = pulling;

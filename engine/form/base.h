@@ -467,6 +467,7 @@ private:
     void SetPositionByCode(const TCNC_data &Data);
     TFrameShift MachineShift() const;
     TFrameShift FrameShiftOnBillet(const TCNC_data &Data);
+    bool CutsTheBillet(const TCNC_data &Data, const TFrameShift &Shift) const;
     void PlaceBillet(const TFrameShift &Frame);
     TReferenceEnd ReferenceEndOf(const TCNC_data &Data);
     void FrameHeldMove();
@@ -539,6 +540,8 @@ private:
     void AfterHandOut(int EndMark);
     void CloseCompiledOutput();
     void StartOutputs();
+    void StandOutput(int Slot, int Tool);
+    bool WritesFiles() const;
 
     // A run feeds the screen once per frame: a block's running line and
     // modal labels wait for the frame, which shows the last block's.
@@ -624,13 +627,15 @@ private:
     bool FModalPending = false;
     int32_t FPendingGroups[26] = {};
     // Where the billet stands on the table: the shift the machine worked
-    // with (work offset and G92, mm) at the program's first cut, or at the
-    // work offset it selects before that (placed). Until then the run's
-    // first move holds the frame (framed). The outputs draw each move
-    // shifted by the frame changes since then, as the machine cuts it; a
-    // rewind places the billet again.
+    // with (work offset and G92, mm) at the program's first feed, or at the
+    // work offset it selects before that (placed); each offset the program
+    // selects before its first cut (a feed that touches the billet) places
+    // it again (cut). Until then the run's first move holds the frame
+    // (framed). The outputs draw each move shifted by the frame changes
+    // since then, as the machine cuts it; a rewind places the billet again.
     bool FBilletFramed = false;
     bool FBilletPlaced = false;
+    bool FBilletCut = false;
     TFrameShift FBilletFrame;
     // The axes the G28 handed out last names (bits 1 X, 2 Y, 4 Z): its
     // return leg takes them to the reference point.

@@ -148,6 +148,10 @@ bool TBaseForm::RestartOnMachine()
         }
         FRun->Restart.Tool = 0;
         FRun->ReadToolKnown = false; // the blocks read on follow the new tool's length
+        // Every output draws and writes the rest with the tool put in.
+        for (int slot = 0; slot < SlotCount; ++slot)
+            if (FOutputs[slot])
+                StandOutput(slot, change.Tool);
     }
     // The spindle and coolant come on with the right tool in, before the
     // tool moves towards the work.

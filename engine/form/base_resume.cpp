@@ -104,21 +104,32 @@ void TBaseForm::HandStateRecords(std::vector<TCNC_data> Records) {
 }
 
 // Asked at the first Start after a rewind (or a program opened) when the
-// run would begin at the caret's line below the first; No starts nothing.
+// run would begin at the caret's line below the first, on the machine or
+// into a file (compiled or post output); No starts nothing.
 bool TBaseForm::RefuseStartBelowTop() {
     auto *editor = dynamic_cast<TEditorInput *>(FRun->Source);
+    const bool machine = MachineInRunMode();
     if (!editor || MDIBlocksAreSource() || FRun->Underway || FRun->Restart.Armed || Searching() ||
-        !MachineInRunMode())
+        !(machine || WritesFiles()))
         return false;
     const int line = editor->CaretStartLine();
     if (line <= 1)
         return false;
-    const std::string text =
-        Translate("Start at line") + " " + IntToStr(line) + "? " +
-        Translate("The blocks above it are not run: their tool change, work offset and "
-                  "spindle are not given to the machine.") +
-        "\n" + Translate("Block Search restarts the program there with its state.");
+    const std::string notRun =
+        machine ? Translate("The blocks above it are not run: their tool change, work offset and "
+                            "spindle are not given to the machine.")
+                : Translate("The blocks above it are not run: the file begins at that line "
+                            "without their tool change, work offset and spindle.");
+    const std::string text = Translate("Start at line") + " " + IntToStr(line) + "? " + notRun +
+                             "\n" +
+                             Translate("Block Search restarts the program there with its state.");
     return MessageDlg("", text, mtConfirmation, mbYesNo) != mrYes;
+}
+
+// The compiled or the post output is on: the run writes a file.
+bool TBaseForm::WritesFiles() const {
+    return (FOutputs[slotCompiled] && FHost.ButtonDown(TMainButton::Compiled)) ||
+           (FOutputs[slotPost] && FHost.ButtonDown(TMainButton::PostOutput));
 }
 
 } // namespace orv

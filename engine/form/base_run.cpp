@@ -14,6 +14,7 @@
 #include "engine/chain/BasicOutput.h"
 #include "engine/form/BlockSearchOutput.h"
 #include "engine/form/CompiledInput.h"
+#include "engine/form/EditorInput.h"
 #include "engine/form/EngineRequests.h"
 #include "engine/form/FanucScreen.h"
 #include "engine/core/CNCLineParser.h"
@@ -201,6 +202,7 @@ void TBaseForm::StandWhereTheToolIs(bool PassBegins)
         const double start[3] = {at.X, at.Y, at.Z};
         std::copy(start, start + 3, FRun->ReplayStart);
         std::copy(start, start + 3, FRun->ReplayPosition);
+        FRun->FromStart = 7;
     }
     if (!where)
         return; // nothing known: the program's zero, as the stages stand
@@ -233,6 +235,15 @@ std::optional<TToolEnd> TBaseForm::WhereTheToolStands()
 void TBaseForm::StartOutputs()
 {
     FPulling = true;
+    // A restart runs the target on the machine: a file begun there starts
+    // with it, and a picture that did not draw it in the search draws it.
+    if (FRun->Restart.Armed && FRun->Held.Held && FRun->Held.Machine)
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            const bool file = slot == slotCompiled || slot == slotPost;
+            const TBasicOutput *output = FOutputs[slot].get();
+            if (output && slot != slotBlockSearch && (file || FRun->Held.Had[slot] != output))
+                FRun->Held.Outputs[slot] = true;
+        }
     // The machine cuts with the tool in the spindle until a block changes
     // it: every output draws with that tool, its shape and its size.
     const int tool = FTooling ? FTooling->CurrentTool() : 0;
@@ -241,12 +252,31 @@ void TBaseForm::StartOutputs()
         if (!output)
             continue;
         output->FileName = FProgramFile;
-        output->StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2], tool);
+        StandOutput(slot, tool);
         output->Start();
     }
     FPulling = false;
     PostContinuation();
     DriveRun();
+}
+
+// Where the output in Slot starts or joins the run, with Tool in the
+// spindle: where the tool stands on the billet and the spindle the
+// program has there. An output still owed the record the run holds starts
+// from before that record, where the others started it.
+void TBaseForm::StandOutput(int Slot, int Tool)
+{
+    TBasicOutput &output = *FOutputs[Slot];
+    const bool owed = FRun->Held.Held && FRun->Held.Outputs[Slot];
+    const double *at = owed && FRun->Held.Framed ? FRun->Held.ToolBefore : FToolOnBillet;
+    const TSpindleState &spindle = owed ? FRun->SpindleBeforeTaken : FRun->Spindle;
+    output.InForce.Spindle = spindle.Speed;
+    output.InForce.Direction = spindle.Direction;
+    const auto *editor = dynamic_cast<const TEditorInput *>(FRun->Source);
+    output.InForce.Midway = FRun->CurrentLine >= 0 || (editor && editor->CaretStartLine() > 1);
+    std::copy(FRun->ReplayStart, FRun->ReplayStart + 3, output.InForce.RunStart);
+    output.InForce.FromStart = FRun->FromStart;
+    output.StandAt(at[0], at[1], at[2], Tool);
 }
 
 bool TBaseForm::CheckOutputs()
@@ -470,6 +500,7 @@ void TBaseForm::ForgetPassState()
     for (double &axis : FRun->ReplayPosition)
         axis = 0;
     FRun->ReadToolKnown = false;
+    FRun->FromStart = 7;
     FRun->Restart = TRestart();
     ForgetSearchedTool();
     ForgetReadAhead();
@@ -482,6 +513,7 @@ void TBaseForm::ForgetRunState()
 {
     FBilletFramed = false;
     FBilletPlaced = false;
+    FBilletCut = false;
     FReferenceAxes = 0;
     for (double &axis : FToolOnBillet)
         axis = NoValue;
@@ -915,7 +947,11 @@ bool TBaseForm::TakeCompiledMove()
     // record itself when it has no more (or a bad one, which it reports).
     // A record of M30 or M02 ends the program as it does in the text.
     if (FRun->Source && !FRun->ProgramEndRead) {
-        FRun->Source->ReadRecord(FRun->CompiledRecord);
+        // A file it could not read on (a faulty record, a file that ends
+        // without its end record) stopped the run as an error in a program
+        // does: no end of the program is handed out.
+        if (!FRun->Source->ReadRecord(FRun->CompiledRecord) && FRunState == csStopped)
+            return false;
         MoveStartAxes(FRun->CompiledRecord, FRun->ReplayStart);
     } else {
         SetRecordInt(FRun->CompiledRecord, xnc::Motion, EndOfProgramCode);
@@ -1059,6 +1095,7 @@ void TBaseForm::HandToOutputs(bool IsEnd)
         FRun->Held.Announced = true;
         output->FrameShift = FRun->Held.Shift;
         output->ReferenceEnd = FRun->Held.Reference;
+        FRun->Held.Had[slot] = output;
         output->Execute(FRun->Data);
     }
 }
@@ -1073,14 +1110,16 @@ TFrameShift TBaseForm::MachineShift() const
 
 namespace {
 
-// The record where the program first cuts (a feed move: line or arc), or
-// where it selects its work offset (G54 to G59) before that.
-bool PlacesTheBillet(const TCNC_data &Data)
-{
-    const bool feeds = Data.Motion >= 1 && Data.Motion <= 3;
-    const bool selectsOffset = Data.Motion >= 54 && Data.Motion <= 59;
-    return feeds || selectsOffset;
-}
+bool Feeds(const TCNC_data &Data) { return Data.Motion >= 1 && Data.Motion <= 3; }
+
+bool SelectsWorkOffset(const TCNC_data &Data) { return Data.Motion >= 54 && Data.Motion <= 59; }
+
+// The record where the program first feeds (a line or an arc), or where it
+// selects its work offset (G54 to G59) before that.
+bool PlacesTheBillet(const TCNC_data &Data) { return Feeds(Data) || SelectsWorkOffset(Data); }
+
+// Heights closer to the billet's top than this touch it (mm).
+constexpr double OnTheTop = 1e-6;
 
 bool MovesTheTool(const TCNC_data &Data)
 {
@@ -1089,12 +1128,15 @@ bool MovesTheTool(const TCNC_data &Data)
 
 } // namespace
 
-// The billet lies where the program first cuts: in the frame of its first
-// feed move, or of the first work offset the program selects before it. A
-// retract, a tool change or a G28 before that cuts nothing: the frame the
-// run found (the operator's offset, or the one a run before left) does not
-// place the billet, so every run of the program draws the same part. A move
-// lies on the billet shifted by what changed since it was placed.
+// The billet lies in the frame in which the program first cuts it: the
+// work offset of its first cut, as the last G54 to G59 before that cut
+// selected it, else the frame of its first feed move. A retract, a tool
+// change, a G28, a feed in the air or a G54 on a safe-start line before the
+// fixture's own offset cuts nothing: the billet goes with each offset the
+// program selects until it cuts, so every run of the program, and a twin
+// without those blocks, draws the same part. A G92 shift before the cut
+// moves the frame on the billet, not the billet. A move lies on the billet
+// shifted by what changed since it was placed.
 TFrameShift TBaseForm::FrameShiftOnBillet(const TCNC_data &Data)
 {
     if (!FConvertor)
@@ -1105,13 +1147,30 @@ TFrameShift TBaseForm::FrameShiftOnBillet(const TCNC_data &Data)
         FBilletFramed = true;
         FBilletFrame = now;
     }
-    if (!FBilletPlaced && !skipped && PlacesTheBillet(Data)) {
+    const bool places = SelectsWorkOffset(Data) || (!FBilletPlaced && Feeds(Data));
+    if (!FBilletCut && !skipped && places) {
         FBilletPlaced = true;
         PlaceBillet(now);
     }
     if (!FBilletFramed)
         return {};
-    return {now.X - FBilletFrame.X, now.Y - FBilletFrame.Y, now.Z - FBilletFrame.Z};
+    const TFrameShift shift{now.X - FBilletFrame.X, now.Y - FBilletFrame.Y,
+                            now.Z - FBilletFrame.Z};
+    if (!FBilletCut && !skipped && Feeds(Data) && CutsTheBillet(Data, shift))
+        FBilletCut = true;
+    return shift;
+}
+
+// A feed move cuts the billet when it touches it: at its start or its end
+// it runs at or below the billet's top (Z 0 of the frame the billet lies
+// in). A feed whose height no move has named yet counts as a cut.
+bool TBaseForm::CutsTheBillet(const TCNC_data &Data, const TFrameShift &Shift) const
+{
+    const double start = FToolOnBillet[2];
+    const double end = Data.Z == NoValue ? start : Data.Z + Shift.Z;
+    if (start == NoValue && end == NoValue)
+        return true;
+    return (start != NoValue && start <= OnTheTop) || (end != NoValue && end <= OnTheTop);
 }
 
 // The moves before the billet was placed went out in the frame of the run's
@@ -1132,10 +1191,10 @@ void TBaseForm::PlaceBillet(const TFrameShift &Frame)
             output->StandAt(FToolOnBillet[0], FToolOnBillet[1], FToolOnBillet[2], 0);
 }
 
-// A G28's intermediate point names the axes it takes home; its return leg
-// takes them to the machine's reference point ([Home], machine mm), where
-// the tool's tip stands the tool's length below, seen from the frame the
-// machine works in.
+// A G28's intermediate point names the axes it takes home (a G28 without
+// axis words has none and takes all three); its return leg takes them to
+// the machine's reference point ([Home], machine mm), where the tool's tip
+// stands the tool's length below, seen from the frame the machine works in.
 TReferenceEnd TBaseForm::ReferenceEndOf(const TCNC_data &Data)
 {
     if (Data.Motion != 28)
@@ -1145,7 +1204,8 @@ TReferenceEnd TBaseForm::ReferenceEndOf(const TCNC_data &Data)
                          (Data.Z != NoValue ? 4 : 0);
         return {};
     }
-    const int axes = std::exchange(FReferenceAxes, 0);
+    const int named = std::exchange(FReferenceAxes, 0);
+    const int axes = named != 0 ? named : 1 | 2 | 4;
     if (!FMachineData || !FConvertor)
         return {};
     const THomeData &home = FMachineData->Home;
@@ -1167,6 +1227,7 @@ void TBaseForm::FrameHeldMove()
     if (FRun->Held.Framed)
         return;
     FRun->Held.Framed = true;
+    std::copy(FToolOnBillet, FToolOnBillet + 3, FRun->Held.ToolBefore);
     FRun->Held.Shift = FrameShiftOnBillet(FRun->Data);
     if (!MovesTheTool(FRun->Data) || (FRun->Data.BlockDelete && FBlockSkip))
         return;
@@ -1176,6 +1237,14 @@ void TBaseForm::FrameHeldMove()
     for (int axis = 0; axis < 3; ++axis)
         if (end[axis] != NoValue)
             FToolOnBillet[axis] = end[axis];
+    // An axis word the record does not count from the run's start (an
+    // absolute word, a G28's return) ends the count on its axis.
+    const double words[3] = {FRun->Data.X, FRun->Data.Y, FRun->Data.Z};
+    const double spare = FRun->Data.Spare;
+    const int fromStart = spare >= 1 && spare <= 63 ? static_cast<int>(spare) : 0;
+    for (int axis = 0; axis < 3; ++axis)
+        if (words[axis] != NoValue && !(fromStart & (1 << axis)))
+            FRun->FromStart = static_cast<uint8_t>(FRun->FromStart & ~(1 << axis));
 }
 
 void TBaseForm::HandToMachine(bool IsEnd)

@@ -48,6 +48,7 @@ orv_test(engine_form_tests
         ${ORV_FORM_DIR}/tests/FormToolPositionTest.cpp
         ${ORV_FORM_DIR}/tests/PostFileAloneTest.cpp
         ${ORV_FORM_DIR}/tests/StoppedRunFilesTest.cpp
+        ${ORV_FORM_DIR}/tests/OutputStartsTest.cpp
         ${ORV_FORM_DIR}/tests/SpindleStateTest.cpp
     DEPS orv_engine_form)
 if(TARGET engine_form_tests)

@@ -15,42 +15,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
-
-// The fuzzer's bytes as the file the source reads.
-class TMemoryFile : public orv::TInputFile {
-public:
-    TMemoryFile(const uint8_t *Data, size_t Size) : FData(Data), FSize(Size) {}
-    TRead ReadByte(uint8_t &Byte) override
-    {
-        if (FPosition >= FSize)
-            return TRead::End;
-        Byte = FData[FPosition++];
-        return TRead::Byte;
-    }
-    int64_t Position() const override { return static_cast<int64_t>(FPosition); }
-    int64_t Size() const override { return static_cast<int64_t>(FSize); }
-    bool SeekStart() override
-    {
-        FPosition = 0;
-        return true;
-    }
-
-private:
-    const uint8_t *FData;
-    size_t FSize;
-    size_t FPosition = 0;
-};
 
 class TMemoryInput : public orv::TFileInput {
 public:
     TMemoryInput(const uint8_t *Data, size_t Size) : FData(Data), FSize(Size) {}
 
 protected:
+    // The fuzzer's bytes as the file the source reads.
     std::unique_ptr<orv::TInputFile> OpenFile(const std::string &) override
     {
-        return std::make_unique<TMemoryFile>(FData, FSize);
+        return std::make_unique<orv::TMemoryFile>(
+            std::string_view(reinterpret_cast<const char *>(FData), FSize));
     }
 
 private:

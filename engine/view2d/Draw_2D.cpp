@@ -422,7 +422,9 @@ void TDraw_2D::ChangeTool(int Tool)
             return;
     }
     if (Tooling->HasTool(Tool)) {
-        if (Tooling->CurrentTool() != Tool)
+        // An owner that changes the tools (the engine, which also reads a
+        // block search's tool changes without making them) is not asked.
+        if (Tooling->CurrentTool() != Tool && !OwnerChangesTools)
             Tooling->RequestToolChange(Tool, false);
         Tooling->GetToolData(Tool, *FToolData);
         ToolDiameter = FToolData->Diameter;

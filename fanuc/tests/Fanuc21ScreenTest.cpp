@@ -698,6 +698,49 @@ TEST(FanucNcrun, ARefusedCycleStartFailsTheRunWithItsReason)
     }
 }
 
+// A run that a CYCLE START began and that stopped on its own before the
+// end of its program (a box refused its M98: nothing ran) fails the run,
+// with and without the machine; the same program without the call runs to
+// its end, and a run the script itself stops (CYCLE STOP) is no failure.
+TEST(FanucNcrun, ARunStoppedByABoxBeforeItsEndFailsTheScript)
+{
+    const orv::test::TTempDir folder;
+    const std::string call = folder.Write("call.fnc", "O0001\nG21 G90\nG00 X10. Y5.\nM98 P1234\n"
+                                                      "G00 X20.\nM30\n");
+    const std::string plain =
+        folder.Write("plain.fnc", "O0001\nG21 G90\nG00 X10. Y5.\nG01 Z-1. F100\nG00 X20.\nM30\n");
+    const std::string stopped = "ncrun: the run stopped before the end of its program";
+    const struct {
+        const char *Name, *Options, *Keys;
+        std::string Program;
+        int Status;
+        const char *Says;
+    } rows[] = {
+        {"21, M98 refused", "--fanuc21", "AUTO CYCLE/START", call, 1,
+         "Sub-programming is not supported with the Fanuc 21i Editor"},
+        {"21 on the machine, M98 refused", "--machine --fanuc21", "AUTO CYCLE/START", call, 1,
+         "Sub-programming is not supported with the Fanuc 21i Editor"},
+        {"0M, M98 refused", "--fanuc0m", "AUTO CYCLE/START", call, 1,
+         "Sub-programming is not supported with the Fanuc 0M Editor"},
+        {"0M on the machine, M98 refused", "--machine --fanuc0m", "AUTO CYCLE/START", call, 1,
+         "Sub-programming is not supported with the Fanuc 0M Editor"},
+        {"21 without the call", "--machine --fanuc21", "AUTO CYCLE/START", plain, 0, ""},
+        {"0M without the call", "--machine --fanuc0m", "AUTO CYCLE/START", plain, 0, ""},
+        {"21 stopped by the script", "--machine --fanuc21", "AUTO CYCLE/START WAIT 200 CYCLE/STOP",
+         plain, 0, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        int status = 0;
+        const std::string out = RunNcrun(std::string(row.Options) + " '" + row.Keys + "' '" +
+                                             row.Program + "'",
+                                         status, "2>&1");
+        EXPECT_EQ(status, row.Status) << out;
+        EXPECT_NE(out.find(row.Says), std::string::npos) << out;
+        EXPECT_EQ(out.find(stopped) != std::string::npos, row.Status != 0) << out;
+    }
+}
+
 TEST(FanucNcrun, UnknownKeyIsAClearError)
 {
     int status = 0;

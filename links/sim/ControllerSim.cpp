@@ -500,10 +500,25 @@ void TControllerSim::ReadRequest(const std::string &Command, int Channel,
         Position(x, y, z, now);
         bool idle = !Moving(now);
         std::string i = idle ? "1" : "0";
-        SendReply("zz" + IntToStr(std::llround(x)) + "," + IntToStr(std::llround(y)) + "," +
-                  IntToStr(std::llround(z)) + "," + i + "," + i + "," + i + ",0,0,0," +
-                  InputField(0) + ",0,0,0," + InputField(1) + "," + InputField(2) + "," +
-                  InputField(3));
+        std::string status = "zz" + IntToStr(std::llround(x)) + "," + IntToStr(std::llround(y)) +
+                             "," + IntToStr(std::llround(z)) + "," + i + "," + i + "," + i +
+                             ",0,0,0," + InputField(0) + ",0,0,0," + InputField(1) + "," +
+                             InputField(2) + "," + InputField(3);
+        TSimFault late;
+        const bool rated = std::any_of(FCurrent.begin(), FCurrent.end(), [](const TSimFault &F) {
+            return F.Kind == TSimFault::LateReply;
+        });
+        if (!idle && !FRestReply.empty() &&
+            (rated || TakeFault(TSimFault::LateReply, FLastPrintable, &late))) {
+            FInjected += rated ? 0 : 1;
+            // A reply held back on the line comes out once.
+            Send(frames::Reply(FRestReply), "late");
+            FRestReply.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(late.DelayMs, 1)));
+        }
+        if (idle)
+            FRestReply = status;
+        SendReply(status);
     } else if (Command == "MB") {
         int32_t index = -1;
         if (!TryStrToInt(Payload, index) || index < 0 || index > 99) {

@@ -66,6 +66,12 @@ struct TSimFault {
         StaleReply,        // the reply sent before comes again just ahead of
                            // the read's own, in one burst, as one held back
                            // on the line does
+        LateReply,         // a status read while the axes move: the last
+                           // status list sent with the axes at rest, held
+                           // back on the line, comes first and on its own
+                           // (DelayMs before the read's own reply), once;
+                           // the fault waits for a read that finds them
+                           // moving
     };
     TKind Kind = NoAck;
     std::string Match; // printable text the frame contains ("" any frame)
@@ -188,6 +194,7 @@ private:
     std::string FHeldAck; // a duplicate acknowledgement for the next frame
     std::string FPrefix;  // goes out before the next answer, in one write
     std::string FLastReply; // the text of the last reply sent
+    std::string FRestReply; // the last status list sent with the axes at rest
     bool FFrozen = false;
     // Motion: start time, duration, per-axis from/to (steps).
     TAxisMotion FAxis[3];

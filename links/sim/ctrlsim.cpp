@@ -18,7 +18,10 @@
 // the frame arrives, as by a loaded machine, then answers as usual),
 // garble-read (the last payload character of a read frame arrives changed:
 // the controller answers another entry), stale-reply (the reply before comes
-// again just ahead of the read's own, in one burst). AFTER: the fault waits
+// again just ahead of the read's own, in one burst), late-reply (a status
+// read that finds the axes moving is answered first, on its own, by the
+// last status list sent with them at rest, held back on the line; the
+// read's own reply follows 5 ms later). AFTER: the fault waits
 // for a frame holding that text and applies from the next frame on; SKIP:
 // that many frames it matches pass unchanged first. The log names each
 // command the handshake carried out ("= command M3").
@@ -120,7 +123,8 @@ bool FaultKind(const std::string &Name, orv::TSimFault::TKind &Kind) {
         {"refuse-moving", K::RefuseMoving},
         {"held-up", K::HeldUp},
         {"garble-read", K::GarbleRead},
-        {"stale-reply", K::StaleReply}};
+        {"stale-reply", K::StaleReply},
+        {"late-reply", K::LateReply}};
     auto it = kinds.find(Name);
     if (it == kinds.end())
         return false;

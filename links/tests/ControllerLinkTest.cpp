@@ -918,6 +918,36 @@ TEST_F(ControllerLinkTest, AReplyHeldBackAnswersNoRead) {
     EXPECT_TRUE(Controller.Connected());
 }
 
+// A status list carries no frame number either: one from when the axes
+// stood, held back on the line, comes on its own ahead of the own reply to
+// a read made while they home. A homing has no end the link can check it
+// against: that list ended the homing's wait where it began. Now the idle
+// latch and the rest position wait for two reads in a row that find the
+// axes idle at the same place, at home.
+TEST_F(ControllerLinkTest, AStatusHeldBackOnTheLineEndsNoHoming) {
+    ASSERT_TRUE(Open());
+    Controller.MoveAxisAbsolute(2, -4000);
+    ASSERT_TRUE(IdleAt(0, 0, -4000));
+    int32_t x = 0, y = 0, z = 0;
+    ASSERT_TRUE(Until([&] { return Controller.GetRestPosition(x, y, z) && z == -4000; }));
+    Fault(TSimFault::LateReply, "ZZ6");
+    const int faults = Rig.Sim.FaultsInjected();
+    Controller.HomeFeed = 2000; // the homing takes 2 s
+    Controller.Home(2, 0);
+    bool idleElsewhere = false, restElsewhere = false;
+    ASSERT_TRUE(Until([&] {
+        int32_t rx = 0, ry = 0, rz = 0;
+        const bool rest = Controller.GetRestPosition(rx, ry, rz);
+        restElsewhere |= rest && rz != 0;
+        idleElsewhere |= Controller.IsIdle() && Controller.GetPosition(x, y, z) && z != 0;
+        return rest && rz == 0;
+    }));
+    EXPECT_EQ(Rig.Sim.FaultsInjected(), faults + 1) << "the held-back list came";
+    EXPECT_FALSE(idleElsewhere);
+    EXPECT_FALSE(restElsewhere);
+    EXPECT_TRUE(Controller.IsIdle());
+}
+
 // The guard's entry (19) announced as changed is read again when it reads
 // otherwise than the copy, until two reads agree: a read changed on the way
 // asks for entry 18 and is answered 0, which is no open guard; a guard that

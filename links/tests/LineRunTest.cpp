@@ -238,7 +238,12 @@ TEST_F(RouterRunTest, AnEmergencyStopAndItsRecovery) {
     std::vector<std::string> lines = Received(runs[1], "line", "xz?");
     const std::vector<std::string> startUp = {"mode0", "lathe", "o", "S200"};
     ASSERT_TRUE(std::equal(startUp.begin(), startUp.end(), lines.begin()));
-    auto second = std::search(lines.begin() + 1, lines.end(), startUp.begin(), startUp.end());
+    // The second connection opens with the box's mode line too; where its
+    // first poll sees the e-stop (before or after the rest of the start-up
+    // lines went out) depends on how loaded the machine is.
+    auto second = std::find(lines.begin() + 1, lines.end(), startUp.front());
+    while (second != lines.end() && (second + 1 == lines.end() || second[1] != startUp[1]))
+        second = std::find(second + 1, lines.end(), startUp.front());
     ASSERT_NE(second, lines.end());
     // The first run: the arc is the last move; the link's stop "q", a
     // "reset" and the mode ("man": the machine drops to its home mode when
@@ -265,7 +270,12 @@ TEST_F(RouterRunTest, AnEmergencyStopAndItsRecovery) {
         Lines(ReadFile(std::string(ORV_SOURCE_DIR) + "/links/tests/data/router_run.lines"));
     auto homing = std::find(plain.begin(), plain.end(), "park+z");
     ASSERT_NE(homing, plain.end());
+    // Restored, the box gets the start-up lines the e-stop kept back, if
+    // any, before the homing.
     std::vector<std::string> want = {"mode0", "lathe"};
+    for (size_t i = 2; i < startUp.size(); ++i)
+        if (std::find(rerun.begin(), restored, startUp[i]) == restored)
+            want.push_back(startUp[i]);
     want.insert(want.end(), homing, plain.end());
     EXPECT_EQ(after, want);
 }

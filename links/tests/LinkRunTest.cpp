@@ -775,5 +775,111 @@ TEST_F(LinkRunTest, AControllerInEmergencyStopFromTheStartGetsOnlyAStop) {
         EXPECT_TRUE(StopOrMode(*f)) << *f;
 }
 
+// The X, Y, Z steps of a "zz" status list, and whether it shows the axes
+// idle; false when Text holds none.
+bool ParseStatus(const std::string &Text, int32_t (&At)[3], bool &Idle) {
+    static const std::regex status("zz(-?\\d+),(-?\\d+),(-?\\d+),(\\d),(\\d),(\\d)");
+    std::smatch m;
+    if (!std::regex_search(Text, m, status))
+        return false;
+    for (int a = 0; a < 3; ++a)
+        At[a] = std::stoi(m[a + 1]);
+    Idle = m[4] == "1" && m[5] == "1" && m[6] == "1";
+    return true;
+}
+
+// Each move the program sends after the homing (all name Z alone) must go
+// out with the axes at rest and with X and Y where they stand: the last
+// status list the simulator sent before it (its own reply to a read; a
+// reply held back on the line is the fault) shows them idle there. A move
+// sent again because its answer was lost is the same move, judged once.
+// Returns the Z (steps) of the moves the simulator carried out after the
+// homing, a move to where the axes stand (which may be carried out twice)
+// counted once.
+std::vector<int32_t> ExpectMovesFromRest(const TRun &R) {
+    static const std::regex move("^<EOT>(?:MA|VA)6(-?\\d+),(-?\\d+),(-?\\d+)<ETX>");
+    int32_t at[3] = {0, 0, 0};
+    bool known = false, idle = false, homed = false;
+    std::string last;
+    std::vector<int32_t> done;
+    for (const std::string &line : R.Log) {
+        std::istringstream in(line);
+        std::string time, dir, kind, bytes;
+        in >> time >> dir >> kind;
+        std::getline(in, bytes);
+        const std::string frame = bytes.empty() ? bytes : bytes.substr(1);
+        std::smatch m;
+        const bool isMove = std::regex_search(frame, m, move);
+        if (dir == ">" && kind == "reply") {
+            // A burst ends with the read's own reply.
+            size_t own = frame.rfind("<STX>zz");
+            if (own != std::string::npos)
+                known = ParseStatus(frame.substr(own), at, idle);
+        } else if (dir == "<" && kind == "write" && frame.rfind("<EOT>HM", 0) == 0) {
+            homed = true;
+            done.clear();
+        } else if (dir == "=" && kind == "done" && homed && isMove) {
+            const int32_t z = std::stoi(m[3]);
+            if (done.empty() || done.back() != z)
+                done.push_back(z);
+        } else if (dir == "<" && kind == "write" && homed && isMove && frame != last) {
+            last = frame;
+            SCOPED_TRACE(frame + " at " + time);
+            EXPECT_TRUE(known) << "no status before the move";
+            EXPECT_TRUE(idle) << "the move went out while the axes moved, at " << at[0] << ", "
+                              << at[1] << ", " << at[2];
+            EXPECT_EQ(std::stoi(m[1]), at[0]);
+            EXPECT_EQ(std::stoi(m[2]), at[1]);
+        }
+    }
+    return done;
+}
+
+// A status list carries no frame number. While X and Y home, a status read
+// that finds them moving is answered first, on its own, by a list from
+// before their homing (the axes idle where the tool change left them),
+// held back on the line; the read's own reply follows. That lone reply
+// ended the homing wait while X and Y still moved, and the program's first
+// move, which names Z alone, went out with X and Y from a status taken
+// mid-way. Now a reply with no read waiting is dropped and the wait ends
+// once two reads in a row find the axes idle at the same place: every move
+// goes out at rest with X and Y where the axes stand.
+TEST_F(LinkRunTest, ALateStatusReplyEndsNoHomingAndMovesNoAxisBack) {
+    Program = Temp.Write("z_only.fnc", "G0 Z10\nG91 G28 Z0\nM30\n");
+    // Homing slowly (a tenth of the usual speed), so reads find X and Y
+    // moving long after the homing's start.
+    TRun r = Run({"--speed", "5", "--fault", "late-reply:ZZ6:1:HM12:1"}, 0,
+                 "ORV_LINE_RESEND_MS=30000 ");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(std::count_if(r.Log.begin(), r.Log.end(),
+                            [](const std::string &L) { return L.find(" > late ") != std::string::npos; }),
+              1)
+        << "the held-back reply came";
+    // G0 Z10 and G28's intermediate point there, then Z home.
+    EXPECT_EQ(ExpectMovesFromRest(r), (std::vector<int32_t>{11520, 0}));
+}
+
+// Late and stale status replies among lost, refused and delayed answers at
+// random, over the homing and a program of Z moves: every move goes out at
+// rest with X and Y where the axes stand, or the run stops naming the
+// frame whose fate could not be told.
+class LinkStatusSeedTest : public LinkRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LinkStatusSeedTest, MovesGoOutFromWhereTheAxesStand) {
+    Program = Temp.Write("z_only.fnc", "G0 Z10\nG91 G28 Z0\nG0 Z-2\nG91 G28 Z0\nM30\n");
+    TRun r = Run({"--speed", "5", "--fault-rate", "12", "--seed", std::to_string(GetParam()),
+                  "--rate-kinds", "late-reply,stale-reply,delay,nak"});
+    if (r.Status != 0) {
+        EXPECT_EQ(r.Status, 1) << r.Err;
+        EXPECT_NE(r.Err.find("LowLevel Link Fault"), std::string::npos) << r.Err;
+    }
+    const std::vector<int32_t> moves = ExpectMovesFromRest(r);
+    // Z10, home, 2 mm down from there (G91), home.
+    if (r.Status == 0)
+        EXPECT_EQ(moves, (std::vector<int32_t>{11520, 0, 800, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LinkStatusSeedTest, ::testing::Range(1, 9));
+
 } // namespace
 } // namespace orv

@@ -75,6 +75,18 @@ public:
         Z = PZ;
         return PositionValid;
     }
+    // Where two status reads agreed the axes stand, when that differs from
+    // the last status list (P); Agreed false: the reads have not agreed.
+    bool OwnRest = false, Agreed = true;
+    int32_t RX = 0, RY = 0, RZ = 0;
+    bool GetRestPosition(int32_t &X, int32_t &Y, int32_t &Z) override {
+        if (!OwnRest)
+            return GetPosition(X, Y, Z);
+        X = RX;
+        Y = RY;
+        Z = RZ;
+        return Agreed;
+    }
     void MoveLinear(int32_t X, int32_t Y, int32_t Z, bool) override {
         Calls.push_back("VA" + IntToStr(X) + "," + IntToStr(Y) + "," + IntToStr(Z));
     }
@@ -205,15 +217,60 @@ TEST_F(MachLinkTest, ArcsBySweepAndPlane) {
                                  "(G17); dieser Bogen liegt in der YZ-Ebene (G19)");
 }
 
-TEST_F(MachLinkTest, ReferenceReturnWithoutCoordinatesRapidsHome) {
+// A G28 reaches the link as the chain hands it out: a record of its
+// intermediate point (the axes it names, absolute) and its return leg (no
+// coordinates). The tool stands at X50 Y40 Z-10 (steps 5000, 4000, 1000:
+// Z's motor turns the other way); the reference point is 0 steps. Only
+// the axes the G28 names go home; the others stay where they stand, and
+// a G28 without axis words takes all three home.
+TEST_F(MachLinkTest, AReferenceReturnTakesHomeTheAxesItNames) {
+    struct TCase {
+        const char *Name;
+        std::vector<TCNC_data> Records;
+        std::vector<std::string> Moves;
+        TXYZ End; // mm, where the link takes the tool to stand after
+    } cases[] = {
+        {"G91 G28 Z0",
+         {Move(28, NoValue, NoValue, -10), Move(28, NoValue, NoValue, NoValue)},
+         {"MA5000,4000,1000", "MA5000,4000,0"},
+         {50, 40, 0}},
+        {"G91 G28 X0 Y0 Z0",
+         {Move(28, 50, 40, -10), Move(28, NoValue, NoValue, NoValue)},
+         {"MA5000,4000,1000", "MA0,0,0"},
+         {0, 0, 0}},
+        {"G90 G28 Z-2: up to Z-2, then home",
+         {Move(28, NoValue, NoValue, -2), Move(28, NoValue, NoValue, NoValue)},
+         {"MA5000,4000,200", "MA5000,4000,0"},
+         {50, 40, 0}},
+        {"G90 G28 X20 Y30: across, then X and Y home",
+         {Move(28, 20, 30, NoValue), Move(28, NoValue, NoValue, NoValue)},
+         {"MA2000,3000,1000", "MA0,0,1000"},
+         {0, 0, -10}},
+        {"G28 alone", {Move(28, NoValue, NoValue, NoValue)}, {"MA0,0,0"}, {0, 0, 0}},
+    };
     ASSERT_TRUE(Connect());
-    Link.ReferenceMove(NoSteps, NoSteps, NoSteps);
-    EXPECT_EQ(Calls, std::vector<std::string>{"MA0,0,0"});
-    EXPECT_EQ(Done, 0);
-    Calls.clear();
-    Link.ReferenceMove(100, NoSteps, NoSteps);
-    EXPECT_TRUE(Calls.empty());
-    EXPECT_EQ(Done, 1);
+    Link.MarkAllHomed();
+    Link.SetMachineMode(modeAuto);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Link.SetCycleState(csRunning);
+        Link.ProcessCNCData(Move(0, 50, 40, -10));
+        Link.InPositionChanged(nullptr, true);
+        Calls.clear();
+        for (const TCNC_data &r : c.Records) {
+            Link.ProcessCNCData(r);
+            Link.InPositionChanged(nullptr, true);
+        }
+        std::vector<std::string> moves;
+        for (const std::string &call : Calls)
+            if (call.rfind("MA", 0) == 0)
+                moves.push_back(call);
+        EXPECT_EQ(moves, c.Moves);
+        EXPECT_TRUE(Errors.empty()) << Errors[0].Details;
+        EXPECT_EQ(Link.LastPosition.X, c.End.X);
+        EXPECT_EQ(Link.LastPosition.Y, c.End.Y);
+        EXPECT_EQ(Link.LastPosition.Z, c.End.Z);
+    }
 }
 
 TEST_F(MachLinkTest, FeedsOfRapidsAndRepeatedFeeds) {
@@ -597,6 +654,46 @@ TEST_F(MachLinkTest, CycleStartWithoutAValidPositionLeavesItUnknown) {
     Fake->PX = 1000;
     Link.CycleStart();
     EXPECT_DOUBLE_EQ(double(Link.LastPosition.X), 10.0);
+}
+
+// A run starts from where the axes stand, and the last status list may be
+// a reply held back on the line (the axes where they stood before a jog):
+// the run's first place and the link's own start are the place two status
+// reads agreed on (X50 Y40 Z-10: steps 5000, 4000, 1000). While the reads
+// do not agree the wait ends at its deadline with one report, and the
+// start that asked sends nothing and waits no second time.
+TEST_F(MachLinkTest, ARunStartsWhereTheStatusReadsAgreedTheAxesStand) {
+    ASSERT_TRUE(Connect());
+    Fake->OwnRest = true;
+    Fake->RX = 5000;
+    Fake->RY = 4000;
+    Fake->RZ = 1000;
+    const TXYZ work = Link.WorkPosition();
+    EXPECT_DOUBLE_EQ(double(work.X), 50.0);
+    EXPECT_DOUBLE_EQ(double(work.Y), 40.0);
+    EXPECT_DOUBLE_EQ(double(work.Z), -10.0);
+    Link.CycleStart();
+    EXPECT_DOUBLE_EQ(double(Link.LastPosition.X), 50.0);
+    EXPECT_DOUBLE_EQ(double(Link.LastPosition.Y), 40.0);
+    EXPECT_DOUBLE_EQ(double(Link.LastPosition.Z), -10.0);
+    EXPECT_TRUE(Errors.empty());
+
+    Fake->Agreed = false;
+    Link.LastPosition = {NoSteps, NoSteps, NoSteps};
+    Link.WorkPosition();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0].Message, "No position from the controller");
+    const int64_t before = Loop.NowMs();
+    Calls.clear();
+    Link.CycleStart();
+    EXPECT_EQ(Loop.NowMs(), before) << "a second wait";
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_EQ(Link.LastPosition.X, NoSteps);
+    // The next start waits afresh.
+    Fake->Agreed = true;
+    Link.CycleStart();
+    EXPECT_DOUBLE_EQ(double(Link.LastPosition.X), 50.0);
 }
 
 TEST_F(MachLinkTest, MoveCompletionByNotification) {

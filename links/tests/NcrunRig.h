@@ -79,7 +79,8 @@ protected:
         std::string out = Temp.File("out.txt"), err = Temp.File("err.txt");
         std::string command = Env + "timeout -k 5 " + std::to_string(NcrunLimitS) + " '" +
                               ORV_NCRUN + "' --settings '" + Settings + "' --machine --link " +
-                              Options + " '" + program + "' >'" + out + "' 2>'" + err + "'";
+                              Options + (program.empty() ? "" : " '" + program + "'") + " >'" +
+                              out + "' 2>'" + err + "'";
         int raw = std::system(command.c_str());
         r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         EXPECT_NE(r.Status, 124) << "ncrun had not ended after " << NcrunLimitS << " s";
@@ -156,7 +157,7 @@ protected:
     static constexpr int NcrunLimitS = 120;
     // More of ncrun's options (shell words, such as "--search 3").
     std::string Options;
-    // The NC program ncrun runs.
+    // The NC program ncrun runs (none: an --mdi run).
     std::string Program = std::string(ORV_SOURCE_DIR) + "/links/tests/data/link_run.fnc";
     TTempDir Temp;
     std::string Settings;

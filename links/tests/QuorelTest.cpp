@@ -196,6 +196,33 @@ TEST_F(QuorelSimTest, HomingSendsTheParkLineAndOffsetAndWaitsForTheParkAnswer) {
               (std::vector<std::string>{"man", "park-y", "ydY125"}));
 }
 
+// A park ends with its answer, not with a status: the last status answer
+// still shows the axis where it stood before it (a run started from there
+// went to Y300 first). Where the axes stand is taken from two status
+// answers in a row, both asked after the park, that agree.
+TEST_F(QuorelSimTest, TheAxesStandWhereTwoStatusAnswersAfterTheParkAgree) {
+    Start();
+    ASSERT_TRUE(C.Open(1, 9600, 1, false));
+    ASSERT_TRUE(test::ServeUntil([&] { return Poll(); }));
+    C.SetFeedRate(2000);
+    C.MoveAxisRelative(1, 300);
+    int32_t x, y, z;
+    EXPECT_FALSE(C.GetRestPosition(x, y, z)) << "a move waits in the queue";
+    ASSERT_TRUE(test::ServeUntil([&] {
+        Poll();
+        return Done == 1;
+    }));
+    ASSERT_TRUE(test::ServeUntil([&] { return C.GetRestPosition(x, y, z); }));
+    EXPECT_EQ(y, 300);
+    C.Home(1, 2);
+    ASSERT_TRUE(C.GetPosition(x, y, z));
+    EXPECT_EQ(y, 300) << "the last status answer is from before the park";
+    EXPECT_FALSE(C.GetRestPosition(x, y, z));
+    ASSERT_TRUE(test::ServeUntil([&] { return C.GetRestPosition(x, y, z); }));
+    EXPECT_EQ(y, 0);
+    EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(QuorelSimTest, MCodesGoInAutomaticMode) {
     Start();
     ASSERT_TRUE(C.Open(1, 9600, 1, false));

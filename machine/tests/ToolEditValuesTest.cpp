@@ -84,7 +84,8 @@ namespace orv {
 namespace {
 
 // Values no tool can have are named with the edit's caption: no number, or
-// below 0 for every value but the length offset; the exact limit 0 is one.
+// below 0 for every value but the length offset (the exact limit 0 is one),
+// and a diameter that is not above 0.
 TEST_F(ToolEditValues, NamesValuesNoToolCanHave)
 {
     const struct {
@@ -93,14 +94,17 @@ TEST_F(ToolEditValues, NamesValuesNoToolCanHave)
         const char *Text, *Problem;
     } rows[] = {
         {"negative diameter", 1, "-5", "Tool Diameter: \"-5\": a tool cannot have a value below 0"},
-        {"diameter 0", 1, "0", ""},
+        {"diameter 0", 1, "0", "Tool Diameter: \"0\": a tool's diameter must be above 0"},
+        {"smallest diameter", 1, "0.001", ""},
+        {"diameter with an exponent", 1, "1e300", "Tool Diameter: \"1e300\" is not a number"},
         {"length just below 0", 2, "-0.001", "Tool Length: \"-0.001\": a tool cannot have a value below 0"},
         {"negative length offset", 3, "-2.5", ""},
         {"letters", 4, "abc", "Flute Length: \"abc\" is not a number"},
-        {"comma", 2, "1,5", "Tool Length: \"1,5\" is not a number"},
+        {"comma is the decimal point", 2, "1,5", ""},
+        {"two commas", 2, "1,5,0", "Tool Length: \"1,5,0\" is not a number"},
         {"empty", 1, "", "Tool Diameter: \"\" is not a number"},
         {"negative count", 5, "-1", "Flute Count: \"-1\": a tool cannot have a value below 0"},
-        {"real life", 6, "4.5", "Maximum Tool Life: \"4.5\" is not a number"},
+        {"real life", 6, "4.5", "Maximum Tool Life: \"4.5\" is not a whole number"},
         {"life 0", 7, "0", ""},
     };
     for (const auto &row : rows) {

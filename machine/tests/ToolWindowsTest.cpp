@@ -84,16 +84,26 @@ TEST_F(ToolWindows, ContextMenuOfAToolAndOfTheRoot)
     EXPECT_EQ(Window().BuildContextMenu(root)->actions().size(), 1);
 }
 
-TEST_F(ToolWindows, ToolDataDialogKeepsTheLastGoodTextAndWritesOnOk)
+// What the operator types stays as typed (a key dropped would make another
+// number of it); OK names a text that is no value and writes nothing, and
+// writes once it is put right.
+TEST_F(ToolWindows, ToolDataDialogKeepsWhatIsTypedAndWritesOnOk)
 {
     TToolEditForm dialog(nullptr, Metric, 3, "End 6", Lib.DataFile());
     EXPECT_EQ(dialog.Edit(3)->text(), "42.500");
+    const std::string before = Dir.Read("lib.MTD");
     dialog.Edit(5)->setText("4");
     emit dialog.Edit(5)->textEdited("4");
     dialog.Edit(5)->setText("4x");
     emit dialog.Edit(5)->textEdited("4x");
-    EXPECT_EQ(dialog.Edit(5)->text(), "4");
+    EXPECT_EQ(dialog.Edit(5)->text(), "4x");
     dialog.Edit(1)->setText("6.5");
+    dialog.findChild<QPushButton *>()->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown().back(), "Flute Count: \"4x\" is not a number");
+    EXPECT_EQ(Dir.Read("lib.MTD"), before);
+    dialog.Edit(5)->setText("4");
     dialog.findChild<QPushButton *>()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     TIniFile ini(Lib.DataFile());
@@ -120,10 +130,12 @@ TEST_F(ToolWindows, ToolDataDialogRefusesAValueNoToolCanHave)
     EXPECT_EQ(TIniFile(Lib.DataFile()).ReadString("End 6", "Diameter", ""), "8");
 }
 
-// Typed as the operator types, a comma in a length is its decimal point:
-// never dropped ("63,8" as 638 mm would feed 574 mm too deep). A count has
-// no fraction: the comma stays as typed and OK names the value.
-TEST_F(ToolWindows, ToolDataDialogReadsATypedCommaAsTheDecimalPoint)
+// Typed as the operator types, a value reads by the number rule every
+// window keeps: a comma in a length is its decimal point, never dropped
+// ("63,8" as 638 mm would feed 574 mm too deep); a count has no fraction;
+// an exponent is no length ("1e300" once stood as 1300 mm); a diameter of 0
+// is no tool. OK names what it refuses and the file keeps the tool.
+TEST_F(ToolWindows, ToolDataDialogReadsWhatIsTypedByTheNumberRule)
 {
     const struct {
         const char *Name;
@@ -137,7 +149,18 @@ TEST_F(ToolWindows, ToolDataDialogReadsATypedCommaAsTheDecimalPoint)
         {"diameter", 1, "6,0", "Diameter", "6", nullptr},
         {"length with a point", 2, "86.5", "length", "86.5", nullptr},
         {"flute count", 5, "2,5", "Flute Count", nullptr,
-         "Flute Count: \"2,5\" is not a number"},
+         "Flute Count: \"2,5\" is not a whole number"},
+        {"diameter with an exponent", 1, "1e300", "Diameter", nullptr,
+         "Tool Diameter: \"1e300\" is not a number"},
+        {"length with an exponent", 2, "5E1", "length", nullptr,
+         "Tool Length: \"5E1\" is not a number"},
+        {"diameter 0", 1, "0", "Diameter", nullptr,
+         "Tool Diameter: \"0\": a tool's diameter must be above 0"},
+        {"diameter 0.000", 1, "0.000", "Diameter", nullptr,
+         "Tool Diameter: \"0.000\": a tool's diameter must be above 0"},
+        {"smallest diameter", 1, "0.001", "Diameter", "0.001", nullptr},
+        {"count with a letter", 5, "4x", "Flute Count", nullptr,
+         "Flute Count: \"4x\" is not a number"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);

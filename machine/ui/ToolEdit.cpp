@@ -41,7 +41,6 @@ void TToolEditForm::FormCreate(int FocusNumber)
         auto *edit = new QLineEdit(Q(FValues.Texts[n - 1]), this);
         edit->setProperty("Tag", n);
         FEdits[n - 1] = edit;
-        FLastGood[n - 1] = FValues.Texts[n - 1];
         form->addRow(TToolEditValues::Captions[n - 1], edit);
         connect(edit, &QLineEdit::textEdited, this, [this, n] { EditChanged(n); });
     }
@@ -59,28 +58,21 @@ void TToolEditForm::FormCreate(int FocusNumber)
 }
 
 // A comma typed in a length is its decimal point ("63,8" is 63.8 mm): going
-// back over it would leave "638". A count takes no fraction: a comma or a
-// point stays as typed, and OK names the value.
+// back over it would leave "638". Every other key stays as typed: a key
+// dropped while typing would make another number of what was typed
+// ("1e300" standing as 1300). OK names a text that is no value of the edit,
+// as every window's OK does.
 void TToolEditForm::EditChanged(int Number)
 {
     QLineEdit *edit = FEdits[Number - 1];
-    std::string text = edit->text().toStdString();
+    const std::string text = edit->text().toStdString();
     const std::string pointed =
         TToolEditValues::IsLengthEdit(Number) ? WithDecimalPoint(text) : text;
     if (pointed != text) {
         const int cursor = edit->cursorPosition();
-        text = pointed;
-        edit->setText(Q(text));
+        edit->setText(Q(pointed));
         edit->setCursorPosition(cursor);
     }
-    if (TToolEditValues::IsAcceptable(Number, text)) {
-        FLastGood[Number - 1] = text;
-        return;
-    }
-    const bool fraction = text.find_first_of(",.") != std::string::npos;
-    // An empty edit is let be while typing; anything else goes back.
-    if (!text.empty() && text != "-" && !fraction)
-        edit->setText(Q(FLastGood[Number - 1]));
 }
 
 // A value no tool can have (a negative diameter or length, no number) is

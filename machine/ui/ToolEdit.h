@@ -1,7 +1,8 @@
 #pragma once
 // The "Tool Data" dialog: the seven values of one tool of the library, the
-// lengths in the operator's units. A text that does not convert is put back
-// to the last good value; OK writes the tool's section.
+// lengths in the operator's units. OK writes the tool's section, or names
+// the first value no tool can have (by the number rule every window keeps)
+// and writes nothing.
 
 #include "engine/core/data_types.h"
 #include "machine/ToolEditValues.h"
@@ -36,7 +37,6 @@ private:
     std::string FToolName, FLibraryFile;
     TToolEditValues FValues;
     std::array<QLineEdit *, TToolEditValues::EditCount> FEdits{};
-    std::array<std::string, TToolEditValues::EditCount> FLastGood;
 };
 
 } // namespace orv

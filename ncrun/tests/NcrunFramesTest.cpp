@@ -1,5 +1,6 @@
 // Shop-shaped programs that change the frame the machine works in (a G54
-// repeated at each tool, G54 then G55, a safe-start line with G55, G92
+// repeated at each tool, G54 then G55, a safe-start line with G55 or with
+// a G54 before the fixture's G55, a feed in the air before it, G92
 // shifts, tool changes before and after offset lines, a dwell with axis
 // words, single block in draw mode 0, a retract and a tool change before
 // the first offset line, an operator's offset other than the program's,
@@ -46,7 +47,8 @@ constexpr TOffset G55{180, 110, -80};
 constexpr double StepsPerMm = 400;
 
 // The moves the machine was given ("M B<type> X.. Y.. Z.." in steps), each
-// in mm on the billet: less the offset the billet stands at. Every other
+// in mm on the billet: less the offset the billet stands at, the arc
+// centre's I, J, K too. Every other
 // field of the block stays as printed.
 std::vector<std::string> MachineCutsOnBillet(const std::string &Out, const TOffset &Billet)
 {
@@ -60,10 +62,13 @@ std::vector<std::string> MachineCutsOnBillet(const std::string &Out, const TOffs
         for (std::string word; words >> word;) {
             const char axis = word[0];
             char mm[40];
-            if (axis == 'X' || axis == 'Y' || axis == 'Z') {
+            // An arc's centre (I, J, K) is a place on the table as its end is.
+            const std::string axes = "XYZIJK";
+            if (axes.find(axis) != std::string::npos) {
                 const double steps = std::stod(word.substr(1));
-                const double value = axis == 'X'   ? steps / StepsPerMm - Billet.X
-                                     : axis == 'Y' ? steps / StepsPerMm - Billet.Y
+                const char like = axes[axes.find(axis) % 3];
+                const double value = like == 'X'   ? steps / StepsPerMm - Billet.X
+                                     : like == 'Y' ? steps / StepsPerMm - Billet.Y
                                                    : -steps / StepsPerMm - Billet.Z;
                 std::snprintf(mm, sizeof mm, "%c%.3f", axis, value);
                 word = mm;
@@ -75,12 +80,14 @@ std::vector<std::string> MachineCutsOnBillet(const std::string &Out, const TOffs
     return cuts;
 }
 
-// The blocks from the first cut (a feed move) on.
-std::vector<std::string> FromFirstCut(std::vector<std::string> Blocks)
+// The blocks from the first cut (a feed move) on; the first AirFeeds feed
+// moves cut nothing and go too.
+std::vector<std::string> FromFirstCut(std::vector<std::string> Blocks, int AirFeeds)
 {
-    const auto cut = std::find_if(Blocks.begin(), Blocks.end(), [](const std::string &Block) {
-        return Block.rfind("M B1", 0) == 0 || Block.rfind("M B2 ", 0) == 0 ||
-               Block.rfind("M B3", 0) == 0;
+    const auto cut = std::find_if(Blocks.begin(), Blocks.end(), [&](const std::string &Block) {
+        const bool feeds = Block.rfind("M B1", 0) == 0 || Block.rfind("M B2 ", 0) == 0 ||
+                           Block.rfind("M B3", 0) == 0;
+        return feeds && AirFeeds-- == 0;
     });
     Blocks.erase(Blocks.begin(), cut);
     return Blocks;
@@ -129,6 +136,7 @@ struct TFrameCase {
     // those moves go from where the machine stood, which a twin at another
     // offset cannot repeat, so the machine's blocks count from the first cut.
     bool FromFirstCut = false;
+    int AirFeeds = 0; // feed moves before the first cut that stay above the billet
 };
 
 void PrintTo(const TFrameCase &Case, std::ostream *Out) { *Out << Case.Name; }
@@ -183,6 +191,21 @@ const TFrameCase FrameCases[] = {
      "G21 G17 G90\nG00 Z15\nT2 M06\nG00 X10 Y10\nG01 Z-2 F300\nG01 X40\nG01 Y30\n"
      "G01 X10\nG01 Y10\nG00 Z15\nM30\n",
      G55, "", "", false, "", 0, true},
+    // A G54 on the safe-start line, or a first feed in the air, before the
+    // fixture's own G55 cuts nothing: the billet lies at G55, where the
+    // program first cuts it.
+    {"G54OnTheSafeStartLineBeforeTheFixturesG55",
+     "G21 G90\nG17 G49 G54 G80\nG00 Z15\nT2 M06\nG55 G00 X10 Y10\nG01 Z-2 F300\nG01 X40\n"
+     "G01 Y30\nG01 X10\nG01 Y10\nG00 Z15\nM30\n",
+     "G21 G90\nG17 G49 G80\nG00 Z15\nT2 M06\nG00 X10 Y10\nG01 Z-2 F300\nG01 X40\n"
+     "G01 Y30\nG01 X10\nG01 Y10\nG00 Z15\nM30\n",
+     G55, "", "", false, "", 0, true},
+    {"FirstFeedInTheAirBeforeTheFixturesG55",
+     "G21 G17 G90\nG54 G00 Z30\nG01 Z20 F1000\nT2 M06\nG55 G00 X10 Y10\nG01 Z-2 F300\n"
+     "G01 X40\nG01 Y30\nG02 X30 Y40 I-10 J0\nG00 Z20\nM30\n",
+     "G21 G17 G90\nG00 Z30\nG01 Z20 F1000\nT2 M06\nG00 X10 Y10\nG01 Z-2 F300\n"
+     "G01 X40\nG01 Y30\nG02 X30 Y40 I-10 J0\nG00 Z20\nM30\n",
+     G55, "", "", false, "", 0, true, 1},
     {"OperatorsOffsetDiffersFromTheProgramsFirst",
      "G21 G17 G90\nG00 Z30\nG54\nG00 X10 Y10\nG01 Z-2 F300\nG01 X50\nG01 Y40\nG00 Z30\n"
      "M30\n",
@@ -271,7 +294,7 @@ TEST_P(NcrunFrames, EveryOutputShowsTheCutsTheMachineMakes)
     ASSERT_EQ(twinMachine.Status, 0) << twinMachine.Err;
     auto blocks = [&c](const std::string &Out, const TOffset &Billet) {
         const std::vector<std::string> all = MachineCutsOnBillet(Out, Billet);
-        return Joined(c.FromFirstCut ? FromFirstCut(all) : all);
+        return Joined(c.FromFirstCut ? FromFirstCut(all, c.AirFeeds) : all);
     };
     const std::string cuts = blocks(twinMachine.Out, G54);
     ASSERT_TRUE(refused || !cuts.empty()) << twinMachine.Out;
@@ -337,7 +360,9 @@ INSTANTIATE_TEST_SUITE_P(ShopPrograms, NcrunFrames, ::testing::ValuesIn(FrameCas
 TEST_F(NcrunRuns, PostFileLiesOnTheBilletOfTheFirstCut)
 {
     for (const char *name : {"RetractAndToolChangeBeforeTheFirstOffset", "G54ThenG55",
-                             "OperatorsOffsetDiffersFromTheProgramsFirst"}) {
+                             "OperatorsOffsetDiffersFromTheProgramsFirst",
+                             "G54OnTheSafeStartLineBeforeTheFixturesG55",
+                             "FirstFeedInTheAirBeforeTheFixturesG55"}) {
         SCOPED_TRACE(name);
         const auto c = std::find_if(std::begin(FrameCases), std::end(FrameCases),
                                     [name](const TFrameCase &Case) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -302,6 +303,46 @@ TEST_F(NcrunMachineTest, MdiIncrementalBlocksStartWhereTheToolStands)
     TMachineRun r = test::RunNcrun(Temp, "--machine --mdi '" + mdi + "'");
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_TRUE(HasBlock(MachineBlocks(r.Out), "M B0 X2000 Y0 Z0 ")) << r.Out;
+}
+
+// G28 on the simulated machine, from a program and from the MDI page, with
+// the tool over the part (G54 X50 Y40 Z2: steps 80000, 56000, 14720): the
+// machine goes through the intermediate point (the motion-28 block with
+// coordinates), then takes the axes the G28 names to its reference point
+// ([Home] X0 Y0 Z0), the others staying; only a G28 without axis words
+// takes all three home (it used to move nothing at all).
+TEST_F(NcrunMachineTest, AReferenceReturnTakesHomeTheAxesItNames)
+{
+    const struct {
+        const char *Block;
+        const char *Intermediate; // the motion-28 block with coordinates, if any
+        const char *End;
+    } cases[] = {
+        {"G91 G28 Z0", "M B28 X80000 Y56000 Z14720 ", "POS X80000 Y56000 Z0 "},
+        {"G91 G28 X0 Y0 Z0", "M B28 X80000 Y56000 Z14720 ", "POS X0 Y0 Z0 "},
+        {"G28", nullptr, "POS X0 Y0 Z0 "},
+        {"G90 G28 Z10", "M B28 X80000 Y56000 Z11520 ", "POS X80000 Y56000 Z0 "},
+        {"G90 G28 X20 Y30", "M B28 X68000 Y52000 Z14720 ", "POS X0 Y0 Z14720 "},
+    };
+    for (const auto &c : cases) {
+        const std::string lines = std::string("G21 G90 G00 G54 X50 Y40 Z2\n") + c.Block + "\n";
+        for (bool mdi : {false, true}) {
+            SCOPED_TRACE(std::string(c.Block) + (mdi ? " from the MDI page" : " in a program"));
+            TMachineRun r = mdi ? test::RunNcrun(Temp, "--machine --mdi '" +
+                                                           Temp.Write("g28.mdi", lines) + "'")
+                                : Run(lines + "M30\n");
+            EXPECT_EQ(r.Status, 0) << r.Err;
+            std::vector<std::string> blocks = MachineBlocks(r.Out);
+            const long named = std::count_if(blocks.begin(), blocks.end(), [](const std::string &B) {
+                return B.rfind("M B28 X", 0) == 0;
+            });
+            EXPECT_EQ(named, c.Intermediate ? 1 : 0) << r.Out;
+            if (c.Intermediate)
+                EXPECT_TRUE(HasBlock(blocks, c.Intermediate)) << r.Out;
+            EXPECT_TRUE(HasBlock(blocks, "M B28 F")) << "the return leg\n" << r.Out;
+            EXPECT_NE(r.Out.find(c.End), std::string::npos) << r.Out;
+        }
+    }
 }
 
 TEST_F(NcrunMachineTest, MdiWithoutTheMachineOrWithAProgramIsRefused)

@@ -1,5 +1,5 @@
 // Program starts as Fanuc-style posts write them (G91 G28 Z0, G91 G28 X0
-// Y0 Z0, G91 G00 Z-5., G28 through a point given incrementally) run on the
+// Y0 Z0, G28 alone, G91 G00 Z-5., G28 through a point given incrementally) run on the
 // simulated machine through ncrun, with the machine standing where the
 // operator left it: at home after Home All, over the part after an MDI
 // move, after a jog, after the program's own run. Each goes in from every
@@ -117,6 +117,7 @@ const TStart Starts[] = {
     {"G91 G28 X0 Y0 Z0: every axis home through where it stands",
      {"G91 G28 X0 Y0 Z0"},
      [](const TPlace &S) { return ThenTail({Block(28, S), ReturnLeg}, 0); }},
+    {"G28 alone: every axis home", {"G28"}, [](const TPlace &) { return ThenTail({ReturnLeg}, 0); }},
     {"G91 G00 Z-5.: 5 mm down from where it stands",
      {"G91 G00 Z-5."},
      [](const TPlace &S) { return ThenTail({Block(0, {S.X, S.Y, S.Z - 5})}, S.Z - 5); }},

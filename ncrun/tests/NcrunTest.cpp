@@ -150,19 +150,26 @@ TEST_F(NcrunTest, BrokenCompiledFilesStopCleanly)
     }
 }
 
-TEST_F(NcrunTest, XncOfAStoppedRunEndsAfterItsLastRecord)
+// The file of a run that was stopped has no end record: it replays to its
+// last record and then stops, naming the file as unfinished, never as a
+// program that ran to its end.
+TEST_F(NcrunTest, XncOfAStoppedRunStopsAfterItsLastRecordAsUnfinished)
 {
     std::string contour = ReadFile(Fixtures + "contour.xnc");
     std::string path = Temp.Write("stopped.xnc", contour.substr(0, 7 * 120));
     TNcrunResult r = Run("--compiled '" + path + "'");
-    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_NE(r.Err.find("Line #7 : " + path +
+                         " is unfinished: no end of its program follows its record 7 : The run "
+                         "that wrote it stopped before its end"),
+              std::string::npos)
+        << r.Err;
     std::istringstream lines(r.Out);
     std::vector<std::string> all;
     for (std::string l; std::getline(lines, l);)
         all.push_back(l);
-    ASSERT_EQ(all.size(), 8u) << "seven records and the end";
+    ASSERT_EQ(all.size(), 7u) << "seven records and no end of the program";
     EXPECT_EQ(all[6].substr(0, 4), "0 0 ") << "the last record runs: a rapid";
-    EXPECT_EQ(all[7].substr(0, 7), "0 -101 ");
 }
 
 TEST_F(NcrunTest, UnreadableProgramsAreReported)

@@ -1,5 +1,5 @@
-// ncrun with the 2D output: its options, and a run of the demo program
-// that writes the drawing list and the picture.
+// ncrun with the 2D output: its options, a run of the demo program that
+// writes the drawing list and the picture, and the moves drawn for G28.
 
 #include "ncrun/NcRunOptions.h"
 
@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,62 @@ TEST(View2dNcrun, CompensatedContoursAreDrawnInTheirPlane)
             " 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 0.0000 1.5000 0.0000";
         for (int Index = 0; Index < 4; ++Index)
             EXPECT_EQ(List[Index + 2], C.Moves[Index] + Tail);
+    }
+}
+
+// The start and end of a drawn move ("x y z -> x y z", as the list has
+// them) from its element line.
+std::string Ends(const std::string &Element)
+{
+    std::istringstream In(Element);
+    std::string Word, Result;
+    for (int Field = 0; Field < 9 && In >> Word; ++Field)
+        if (Field >= 3)
+            Result += (Field == 6 ? " -> " : Field > 3 ? " " : "") + Word;
+    return Result;
+}
+
+// A G28 drawn as the machine makes it, from a program and from the MDI
+// page: to its intermediate point, then the axes it names to the
+// reference point, the others staying; only a G28 without axis words
+// takes all three there (it was drawn going nowhere). The tool stands at
+// G54 X10 Y10 Z5 first (on the default billet at G54's zero: view X10
+// Y90 Z5); the reference point, machine X0 Y0 Z0, is G54 X-150 Y-100 and,
+// with tool 1's 41.2 mm, Z38.8: view X-150 Y200 Z38.8.
+TEST(View2dNcrun, AReferenceReturnIsDrawnToWhereTheMachineTakesTheTool)
+{
+    const std::string At = "10.0000 90.0000 5.0000";
+    const std::string Home = "-150.0000 200.0000 38.8000";
+    const struct {
+        const char *Block;
+        std::vector<std::string> Moves; // the drawn moves after the one to X10 Y10 Z5
+    } Cases[] = {
+        {"G91 G28 Z0", {At + " -> " + At, At + " -> 10.0000 90.0000 38.8000"}},
+        {"G91 G28 X0 Y0 Z0", {At + " -> " + At, At + " -> " + Home}},
+        {"G28", {At + " -> " + Home}},
+        {"G90 G28 X20 Y30",
+         {At + " -> 20.0000 70.0000 5.0000",
+          "20.0000 70.0000 5.0000 -> -150.0000 200.0000 5.0000"}},
+    };
+    for (const auto &C : Cases) {
+        for (bool Mdi : {false, true}) {
+            SCOPED_TRACE(std::string(C.Block) + (Mdi ? " from the MDI page" : " in a program"));
+            test::TTempDir Dir;
+            const std::string Text = std::string("G21 G90 G54 G00 X10 Y10 Z5\n") + C.Block + "\n";
+            const std::string Source =
+                Mdi ? "--machine --mdi " + Dir.Write("g28.mdi", Text)
+                    : Dir.Write("g28.fnc", Text + "M30\n");
+            const std::string Command = std::string(ORV_NCRUN) + " --2d-list " +
+                                        Dir.File("list.txt") + " " + Source + " > " +
+                                        Dir.File("out.txt") + " 2>&1";
+            ASSERT_EQ(std::system(Command.c_str()), 0) << Dir.Read("out.txt");
+            const std::vector<std::string> List = Lines(Dir.File("list.txt"));
+            ASSERT_FALSE(List.empty());
+            std::vector<std::string> Moves;
+            for (size_t Index = 1; Index < List.size(); ++Index)
+                Moves.push_back(Ends(List[Index]));
+            EXPECT_EQ(Moves, C.Moves) << Dir.Read("list.txt");
+        }
     }
 }
 

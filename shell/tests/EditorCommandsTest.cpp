@@ -127,6 +127,22 @@ TAlterValues Shift(char Letter, double Amount, double Beta, bool Above, bool Bel
     return v;
 }
 
+// The lines a case alters with a blank as padding, the operator answering
+// its questions in order (Yes once they run out).
+void ExpectAltered(const TAlterCase &c)
+{
+    SCOPED_TRACE(c.Name);
+    TLines lines = c.In;
+    size_t asked = 0;
+    TValueAlterer alterer;
+    alterer.Ask = [&](int, const TTokenExtent &) {
+        return asked < c.Answers.size() ? c.Answers[asked++] : TAlterAnswer::Yes;
+    };
+    EXPECT_EQ(alterer.Run(lines, c.Values, " "), c.Completed);
+    EXPECT_EQ(lines, c.Out);
+    EXPECT_EQ((int)asked, c.Questions);
+}
+
 TEST(EditorCommands, AlterValues)
 {
     using A = TAlterAnswer;
@@ -151,17 +167,50 @@ TEST(EditorCommands, AlterValues)
         {"padding after the letter is dropped", Percent('X', 200), {"X 10"}, {}, {"X20"}, true,
          0},
     };
-    for (const TAlterCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TLines lines = c.In;
-        size_t asked = 0;
-        TValueAlterer alterer;
-        alterer.Ask = [&](int, const TTokenExtent &) {
-            return asked < c.Answers.size() ? c.Answers[asked++] : TAlterAnswer::Yes;
-        };
-        EXPECT_EQ(alterer.Run(lines, c.Values, " "), c.Completed);
-        EXPECT_EQ(lines, c.Out);
-        EXPECT_EQ((int)asked, c.Questions);
+    for (const TAlterCase &c : cases)
+        ExpectAltered(c);
+}
+
+TAlterValues AtResolution(TAlterValues Values, int Decimals)
+{
+    Values.Decimals = Decimals;
+    return Values;
+}
+
+// Below, at and above compare as their names say at the program's
+// resolution; each value is shifted once, whichever boxes are ticked; the
+// sums are made at that resolution and written as the program writes its
+// numbers: fixed point, no exponent, the decimals and closing point the old
+// number showed, spindle speeds whole.
+TEST(EditorCommands, AlterValuesCompareAndWriteAtTheProgramsResolution)
+{
+    const TAlterCase cases[] = {
+        {"below -1.2 leaves -1.2", Shift('Z', -0.3, -1.2, false, true, false),
+         {"Z-1.2 Z-1.5 Z-1.1"}, {}, {"Z-1.2 Z-1.8 Z-1.1"}, true, 0},
+        {"at -1.2", Shift('Z', 0.5, -1.2, false, false, true), {"Z-1.2 Z-1.5", "Z-1.200"}, {},
+         {"Z-0.7 Z-1.5", "Z-0.700"}, true, 0},
+        {"above -1.2 leaves -1.2", Shift('Z', 1, -1.2, true, false, false), {"Z-1.2 Z-1.1"}, {},
+         {"Z-1.2 Z-0.1"}, true, 0},
+        {"a shift of -10.1 to zero", Shift('X', -10.1, 0, true, false, false),
+         {"X10.1 Y5", "X10 Y5", "X20.2"}, {}, {"X0 Y5", "X-0.1 Y5", "X10.1"}, true, 0},
+        {"above and below shift each value once", Shift('X', -10, 5, true, true, false),
+         {"X6 X4 X5"}, {}, {"X-4 X-6 X5"}, true, 0},
+        {"all three boxes shift each value once", Shift('X', 1, 5, true, true, true), {"X6 X4 X5"},
+         {}, {"X7 X5 X6"}, true, 0},
+        {"the number's own form", Shift('X', 1, 0, true, false, false),
+         {"X10. X10.000 X10.5 X2.50"}, {}, {"X11. X11.000 X11.5 X3.50"}, true, 0},
+        {"a tiny value is no exponent", Percent('X', 1), {"X0.001 X0.3"}, {}, {"X0 X0.003"}, true,
+         0},
+        {"inch resolution", AtResolution(Shift('X', 0.0001, 0, true, false, false), 4), {"X1.2345"},
+         {}, {"X1.2346"}, true, 0},
+        {"spindle speeds are whole", AtResolution(Percent('S', 50), 0), {"S1235 M03", "S1000"}, {},
+         {"S618 M03", "S500"}, true, 0},
+        {"one question a value", AtResolution(Shift('X', -10, 5, true, true, false), 3),
+         {"X6 X4 X5"}, {TAlterAnswer::No, TAlterAnswer::Yes}, {"X6 X-6 X5"}, true, 2},
+    };
+    for (TAlterCase c : cases) {
+        c.Values.Confirm = c.Questions > 0;
+        ExpectAltered(c);
     }
 }
 

@@ -84,6 +84,24 @@ TEST(EditorDialogs, ChangeDialogModes)
     EXPECT_TRUE(values.At);
 }
 
+// Only the mode chosen acts: a percentage typed before the shift was
+// chosen, or a shift typed before the percentage was, alters nothing.
+TEST(EditorDialogs, ChangeDialogStoresOnlyTheChosenMode)
+{
+    TGlobal_changer form(3);
+    form.Percentage->setText("150");
+    form.ShiftMode->setChecked(true);
+    form.Shift->setText("2");
+    TAlterValues values;
+    form.Store(values);
+    EXPECT_EQ(values.Percentage, 100);
+    EXPECT_EQ(values.Shift, 2);
+    form.PercentMode->setChecked(true);
+    form.Store(values);
+    EXPECT_EQ(values.Percentage, 150);
+    EXPECT_EQ(values.Shift, 0);
+}
+
 TEST(EditorDialogs, ColourPreferencesChangeACopy)
 {
     test::TFormFolder folder;

@@ -19,6 +19,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1188,6 +1189,85 @@ TEST_F(EditorFormTest, WizardWithNoRoomForANumberOffersToRenumber)
     EXPECT_NE(MessageTexts().back().find("Do you wish to renumber the whole file?"),
               std::string::npos);
     EXPECT_EQ(Text(), "N10 G00 X0 Y0 Z0\nN20 G01 X7\nN30 G00 X5");
+}
+
+// A run that starts while a command's dialog is open (a Start from the CIM
+// line or DDE) locks the text as it locks it against typing: what the
+// operator then confirms is refused with a word and the text the run reads
+// stays as it is (a line put in under the run is never cut, and the block
+// after it is cut twice). Commands without a dialog and a dropped file meet
+// the same rule.
+TEST_F(EditorFormTest, ARunningProgramsTextTakesNoCommandAsItTakesNoTyping)
+{
+    const std::string text = "N10 G00 X0 Y0 Z0\nN20 G01 X5 F100\nN30 G01 Y5\nM30";
+    const std::string other = Folder.Write("other.fnc", "G00 X99\nM30\n");
+    TEditorForm &editor = *Editor;
+    auto lock = [&editor] { editor.SetReadOnly(true); };
+    const struct {
+        const char *Name;
+        std::function<void()> Command;
+    } rows[] = {
+        {"a wizard's block",
+         [&] {
+             Dialogs.Wizards.push_back([&](TWizardModel &M) { return lock(), M.Enter(wX, 7), true; });
+             editor.WizardMenuClick(201);
+         }},
+        {"a wizard's change of a block",
+         [&] {
+             editor.RichEdit()->SetSelection(editor.RichEdit()->LineStart(1), 3);
+             Dialogs.Wizards.push_back([&](TWizardModel &M) { return lock(), M.Enter(wX, 7), true; });
+             editor.WizardMenuClick(0);
+         }},
+        {"the footer", [&] { lock(), editor.InsertHeaderFooter(true); }},
+        {"Alter X Values",
+         [&] {
+             Dialogs.Alters.push_back([&](TAlterValues &V) { return lock(), V.Percentage = 150, true; });
+             editor.AlterValues(3);
+         }},
+        {"Line Numbering",
+         [&] {
+             Dialogs.Numberings.push_back(
+                 [&](TNumbering &N) { return lock(), N = {"N", 100, 10, 0, false}, true; });
+             editor.LineNumbering();
+         }},
+        {"Add Padding Token",
+         [&] {
+             Dialogs.Requests.push_back([&](TRequestValues &V) { return lock(), V.Token = "_", true; });
+             editor.AddPadding(true, false);
+         }},
+        {"a dropped file", [&] { lock(), editor.FilesDropped({QString::fromStdString(other)}); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        editor.SetReadOnly(false);
+        editor.RichEdit()->SetText(text);
+        editor.RichEdit()->SetCaretPos(1, 0);
+        Folder.Messages.ClearLog();
+        row.Command();
+        EXPECT_EQ(Text(), text);
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
+                                      "The program is running: its text changes only once the "
+                                      "run is paused or stopped."}));
+    }
+    editor.SetReadOnly(false);
+}
+
+// Locked by a run, the text takes a paste (the menus', the control's own)
+// no more than a key typed.
+TEST_F(EditorFormTest, ARunningProgramsTextTakesNoPasteAsItTakesNoKey)
+{
+    const std::string text = "G00 X0\nG01 X5 F100\nM30";
+    Editor->RichEdit()->SetText(text);
+    Editor->RichEdit()->SetCaretPos(1, 0);
+    Editor->SetReadOnly(true);
+    QApplication::clipboard()->setText("G01 X99\n");
+    Editor->RichEdit()->paste();
+    QTest::keyClick(Editor->RichEdit(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(Editor->RichEdit(), "G01");
+    EXPECT_EQ(Text(), text);
+    Editor->SetReadOnly(false);
+    Editor->RichEdit()->paste();
+    EXPECT_EQ(Text(), "G00 X0\nG01 X99\nG01 X5 F100\nM30") << "unlocked, the paste goes in";
 }
 
 TEST_F(EditorFormTest, WizardOnAnUnsupportedCode)

@@ -4,9 +4,11 @@
 // windows and the flash of a failing line.
 
 #include "engine/chain/ui/Expanded.h"
+#include "engine/form/BlockSearchOutput.h"
 #include "engine/form/EditorInput.h"
 #include "engine/form/tests/FormEngine.h"
 #include "machine/Machine_Tooling.h"
+#include "platform/NumberText.h"
 #include "platform/tests/EncodedText.h"
 #include "shell/tests/EditorTestSupport.h"
 
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -381,6 +384,268 @@ TEST(EditorRun, ACharacterThatIsNoPartOfTheLanguageStopsTheRunNamingIt)
         EXPECT_NE(status.find(c.Named), std::string::npos) << status;
     }
 }
+
+// --- Programs holding characters beyond 8-bit text ------------------------
+
+// Characters of a shop's comments and the bytes of an 8-bit file in code
+// page 1250 or 1252 (nullptr: that code page has none of them).
+struct TShopChars {
+    const char *Name;
+    std::u16string Wide;
+    const char *Cp1250;
+    const char *Cp1252;
+};
+const TShopChars ShopChars[] = {
+    {"CJK", u"\u4E2D\u6587\u5200\u5177", nullptr, nullptr},
+    {"Polish", u"za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105",
+     "za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9", nullptr},
+    {"euro and en dash", u"\u20AC \u2013 \u00E9", "\x80 \x96 \xE9", "\x80 \x96 \xE9"},
+    {"emoji", u"\U0001F600", nullptr, nullptr},
+};
+
+enum class TShopEncoding { Utf8Marked, Utf16Le, Utf16Be, Cp1250, Cp1252 };
+struct TNamedShopEncoding {
+    const char *Name;
+    TShopEncoding Kind;
+};
+const TNamedShopEncoding ShopEncodings[] = {{"UTF-8 marked", TShopEncoding::Utf8Marked},
+                                            {"UTF-16 LE", TShopEncoding::Utf16Le},
+                                            {"UTF-16 BE", TShopEncoding::Utf16Be},
+                                            {"8-bit 1250", TShopEncoding::Cp1250},
+                                            {"8-bit 1252", TShopEncoding::Cp1252}};
+
+// Where the characters stand: the header comment on line 1, a comment in
+// the middle, the last line.
+enum class TCharPlace { FirstLine, Middle, LastLine };
+
+// A shop's program: header comment, safety line, G91 G28 Z0, a contour
+// with T1, a change to T2 and three G81 holes, the way home and M30, lines
+// ended by CR LF. "@" marks where the characters go (removed elsewhere).
+std::string ShopProgramTemplate(TCharPlace Place)
+{
+    auto at = [Place](TCharPlace Here, const std::string &Text) {
+        return Place == Here ? Text : std::string();
+    };
+    std::string p = "(T1 SLOT DRILL" + at(TCharPlace::FirstLine, " @ @ @ @ @ @ @ @") + ")\r\n";
+    p += "G21 G17 G40 G80 G90\r\nG91 G28 Z0\r\nT1 M06\r\nG90 G54 G00 X0 Y0 S2500 M03\r\n"
+         "G43 H1 Z5\r\nG01 Z-1 F150\r\n";
+    for (int i = 1; i <= 10; ++i)
+        p += "G01 X" + std::to_string(i * 5) + " Y" + std::to_string(i % 2 * 10) + " F600\r\n";
+    p += "(POCKET" + at(TCharPlace::Middle, " @") + " DONE)\r\n";
+    for (int i = 11; i <= 20; ++i)
+        p += "G01 X" + std::to_string(i * 5) + " Y" + std::to_string(i % 2 * 10) + "\r\n";
+    p += "G00 Z30\r\nM05\r\nG91 G28 Z0\r\nT2 M06\r\nG90 G00 X10 Y10 S1800 M03\r\nG43 H2 Z10\r\n"
+         "G99 G81 X10 Y10 Z-5 R2 F80\r\nX20 Y10\r\nX30 Y10\r\nG80\r\nG00 Z2\r\n"
+         "G01 Z-0.5 F150\r\n";
+    // A finishing pass around the part, long enough to lie beyond what the
+    // run has read when it pauses.
+    for (int i = 1; i <= 60; ++i)
+        p += "G01 X" + std::to_string(i % 20 * 5) + " Y" + std::to_string(i / 20 * 10) + "\r\n";
+    p += "G00 Z30\r\nM05\r\nG91 G28 Z0\r\nM30" + at(TCharPlace::LastLine, " (@)") + "\r\n";
+    return p;
+}
+
+// The line a paused run gets edited at (from 0): near the finishing pass's
+// end, far below what the run has read when it pauses.
+constexpr int EditedLine = 95;
+
+// The program's file as the encoding writes it; false when the encoding
+// cannot hold the characters.
+bool ShopProgramFile(TCharPlace Place, const TShopChars &Chars, TShopEncoding Encoding,
+                     std::string &File)
+{
+    const std::string text = ShopProgramTemplate(Place);
+    const char *eightBit = Encoding == TShopEncoding::Cp1250   ? Chars.Cp1250
+                           : Encoding == TShopEncoding::Cp1252 ? Chars.Cp1252
+                                                               : "";
+    if (!eightBit)
+        return false;
+    if (Encoding == TShopEncoding::Cp1250 || Encoding == TShopEncoding::Cp1252) {
+        File.clear();
+        for (char c : text)
+            File += c == '@' ? std::string(eightBit) : std::string(1, c);
+        return true;
+    }
+    std::u16string wide;
+    for (char c : text)
+        wide += c == '@' ? Chars.Wide : std::u16string(1, char16_t(c));
+    if (Encoding == TShopEncoding::Utf8Marked)
+        File = "\xEF\xBB\xBF" + QString::fromStdU16String(wide).toUtf8().toStdString();
+    else
+        File = test::Utf16File(wide, Encoding == TShopEncoding::Utf16Le);
+    return true;
+}
+
+// The same program in ASCII: no characters where they stood.
+std::string AsciiShopProgram(TCharPlace Place)
+{
+    std::string text = ShopProgramTemplate(Place);
+    std::string ascii;
+    for (char c : text)
+        if (c != '@')
+            ascii += c;
+    return ascii;
+}
+
+// A record as ncrun prints it, less its text: the comments differ.
+std::string RecordWithoutText(const std::string &Line)
+{
+    size_t at = 0;
+    for (int field = 0; field < 16 && at != std::string::npos; ++field)
+        at = Line.find(' ', at + 1);
+    return Line.substr(0, at);
+}
+
+enum class TShopRun { Whole, PausedAndEdited, BlockSearch };
+
+// What a run of the program shows: its records without their texts, the
+// state the search found at its target, the messages, the run's ends.
+struct TShopRunResult {
+    std::vector<std::string> Records;
+    std::string Searched;
+    std::vector<std::string> Messages;
+    int Ended = 0;
+};
+
+TShopRunResult RunShopProgram(const std::string &File, TShopRun How)
+{
+    TEditorRun run;
+    run.Folder.Write("cycles.ini", DataFile("cycles.ini"));
+    run.Load("shop.fnc", File);
+    TShopRunResult result;
+    if (How == TShopRun::PausedAndEdited) {
+        bool paused = false;
+        int turns = 0;
+        run.Folder.Loop.Hook = [&] {
+            if (!paused && run.Records.size() == 12) {
+                paused = true;
+                run.Host.ClickButton(TMainButton::Pause);
+            } else if (paused && run.Engine->RunState() == csPaused) {
+                ++turns;
+                // An edit far below what the run has read goes on with it.
+                if (turns == 3)
+                    run.Form(0).RichEdit()->SetLine(EditedLine, "G01 X35 Y25");
+                if (turns == 3 || turns == 10)
+                    run.Host.ClickButton(TMainButton::Start);
+                if (turns == 20) // Start refused twice: the run ends here
+                    run.Host.ClickButton(TMainButton::Stop);
+            }
+        };
+        run.Start();
+        test::RunOut(*run.Engine, run.Folder);
+        EXPECT_TRUE(paused);
+    } else if (How == TShopRun::BlockSearch) {
+        run.Host.ClickButton(TMainButton::Output2D);
+        run.Host.ClickButton(TMainButton::BlockSearch);
+        run.Engine->BlockSearchLineSelected(nullptr, 23); // G01 X75 Y10, after the comment
+        run.Host.ClickButton(TMainButton::Start);
+        auto *search = dynamic_cast<TBlockSearchOutput *>(run.Engine->Output(slotBlockSearch));
+        EXPECT_NE(search, nullptr);
+        if (search)
+            result.Searched = std::string(search->Reached() ? "reached" : "not reached") +
+                              " X" + FloatToStr(search->X()) + " Y" + FloatToStr(search->Y()) +
+                              " Z" + FloatToStr(search->Z());
+        run.Host.ClickButton(TMainButton::BlockSearch);
+        test::RunOut(*run.Engine, run.Folder);
+    } else {
+        run.Start();
+        test::RunOut(*run.Engine, run.Folder);
+    }
+    for (const std::string &line : run.Lines)
+        result.Records.push_back(RecordWithoutText(line));
+    result.Messages = test::ShownTexts(run.Folder);
+    result.Ended = run.Ended;
+    return result;
+}
+
+struct TShopCase {
+    const TNamedShopEncoding *Encoding;
+    const TShopChars *Chars;
+};
+void PrintTo(const TShopCase &Case, std::ostream *Out)
+{
+    *Out << Case.Encoding->Name << ", " << Case.Chars->Name;
+}
+
+std::vector<TShopCase> ShopCases()
+{
+    std::vector<TShopCase> cases;
+    for (const TNamedShopEncoding &encoding : ShopEncodings)
+        for (const TShopChars &chars : ShopChars) {
+            std::string file;
+            if (ShopProgramFile(TCharPlace::Middle, chars, encoding.Kind, file))
+                cases.push_back({&encoding, &chars});
+        }
+    return cases;
+}
+
+class MarkedProgramRun : public ::testing::TestWithParam<TShopCase> {};
+
+// A program whose comments hold characters beyond 8-bit text (a CJK tool
+// note, Polish, a euro sign and an en dash, an emoji), in each encoding the
+// shop's editors write, runs from the editor as the same program in ASCII
+// does, wherever the characters stand: whole, paused with an edit far below
+// and started again, and searched to a block after them. Each line is
+// selected whole when the run marks it.
+TEST_P(MarkedProgramRun, RunsAsTheSameProgramInAscii)
+{
+    const TShopCase &c = GetParam();
+    const struct {
+        const char *Name;
+        TCharPlace Place;
+    } places[] = {{"comment on line 1", TCharPlace::FirstLine},
+                  {"comment mid-program", TCharPlace::Middle},
+                  {"last line", TCharPlace::LastLine}};
+    const struct {
+        const char *Name;
+        TShopRun How;
+    } runs[] = {{"run", TShopRun::Whole},
+                {"pause, edit below, resume", TShopRun::PausedAndEdited},
+                {"Block Search", TShopRun::BlockSearch}};
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.Name);
+        std::string file;
+        ASSERT_TRUE(ShopProgramFile(place.Place, *c.Chars, c.Encoding->Kind, file));
+        for (const auto &how : runs) {
+            SCOPED_TRACE(how.Name);
+            const TShopRunResult ascii = RunShopProgram(AsciiShopProgram(place.Place), how.How);
+            ASSERT_TRUE(ascii.Messages.empty()) << ascii.Messages[0];
+            ASSERT_GT(ascii.Records.size(), 30u);
+            ASSERT_EQ(ascii.Ended, 1);
+            if (how.How == TShopRun::BlockSearch)
+                ASSERT_EQ(ascii.Searched.rfind("reached X75 Y10 Z-1", 0), 0u) << ascii.Searched;
+            const TShopRunResult marked = RunShopProgram(file, how.How);
+            EXPECT_EQ(marked.Records, ascii.Records);
+            EXPECT_EQ(marked.Searched, ascii.Searched);
+            EXPECT_EQ(marked.Messages, ascii.Messages);
+            EXPECT_EQ(marked.Ended, 1);
+        }
+        // The run marks each line whole, the characters counted as the
+        // window counts them.
+        TEditorRun run;
+        run.Load("shop.fnc", file);
+        TEditorForm &form = run.Form(0);
+        const QTextDocument &text = *form.RichEdit()->document();
+        for (int line = 0; line < text.blockCount() - 1; ++line) {
+            SCOPED_TRACE(line);
+            run.Input().HiliteLine(form.RichEdit()->LineStart(line), 0);
+            ASSERT_EQ(QString::fromStdU16String(form.RichEdit()->GetWideSelText()),
+                      text.findBlockByNumber(line).text());
+        }
+    }
+}
+
+std::string ShopCaseName(const ::testing::TestParamInfo<TShopCase> &Info)
+{
+    std::string name = std::string(Info.param.Encoding->Name) + "_" + Info.param.Chars->Name;
+    for (char &c : name)
+        if (!std::isalnum((unsigned char)c))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EncodingsAndCharacters, MarkedProgramRun,
+                         ::testing::ValuesIn(ShopCases()), ShopCaseName);
 
 } // namespace
 } // namespace orv

@@ -410,17 +410,38 @@ void TEditorForm::UpdateEditMenu()
     FActions["selectAll2"]->setEnabled(FRichEdit->LineCount() > 0);
 }
 
+// The items that change the text are grey while a run locks it, as the
+// text takes no key then.
 void TEditorForm::UpdatePopup()
 {
     const bool selected = FRichEdit->SelLength() > 0;
+    const bool editable = !TextLocked();
     FActions["Show2DDrawElement1"]->setEnabled((bool)OnHiliteOutput);
-    FActions["Paste1"]->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    FActions["Paste1"]->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
     FActions["Copy1"]->setEnabled(selected);
-    FActions["Cut1"]->setEnabled(selected);
+    FActions["Cut1"]->setEnabled(editable && selected);
     FActions["SelectAll1"]->setEnabled(FRichEdit->LineCount() > 0);
     FActions["UpdateFormat1"]->setEnabled(FFormat.Formatting);
     FWizardMenu->menuAction()->setVisible(!selected);
+    FWizardMenu->menuAction()->setEnabled(editable);
     FWizardAlter->setVisible(selected);
+    FWizardAlter->setEnabled(editable);
+}
+
+bool TEditorForm::TextLocked() const { return FRichEdit->isReadOnly(); }
+
+// A command whose dialog was open when the run started (a Start from the
+// CIM line or DDE): the run reads this text, and a line put in or taken out
+// under it would be cut twice or never.
+bool TEditorForm::RefusedWhileRunning()
+{
+    if (!TextLocked())
+        return false;
+    MessageDlg(Mess().Translate(TMess::DialogCaption(mtWarning)),
+               Tr("The program is running: its text changes only once the run is paused or "
+                  "stopped."),
+               mtWarning, mbOK);
+    return true;
 }
 
 bool TEditorForm::eventFilter(QObject *Watched, QEvent *Event)
@@ -453,6 +474,7 @@ int TEditorForm::LineCount() const { return std::max(1, FRichEdit->LineCount());
 int TEditorForm::LineStart(int Line) const { return FRichEdit->LineStart(Line); }
 int TEditorForm::LineOfChar(int Position) const { return FRichEdit->LineOfChar(Position); }
 std::string TEditorForm::LineText(int Line) const { return FRichEdit->Line(Line); }
+int TEditorForm::LineLength(int Line) const { return FRichEdit->LineLength(Line); }
 int TEditorForm::SelStart() const { return FRichEdit->SelStart(); }
 int TEditorForm::SelLength() const { return FRichEdit->SelLength(); }
 
@@ -847,6 +869,8 @@ void TEditorForm::closeEvent(QCloseEvent *Event)
 
 void TEditorForm::FilesDropped(const QStringList &Files)
 {
+    if (RefusedWhileRunning())
+        return;
     if (Files.size() != 1) {
         Mess().ShowMessageByIndex(MessageSingleFiles, mtError, mbOK);
         return;
@@ -924,7 +948,7 @@ void TEditorForm::GotoLineNumber()
         return;
     const int line = std::clamp(request.Number, 1, std::max(1, FRichEdit->LineCount())) - 1;
     const int start = FRichEdit->LineStart(line);
-    FRichEdit->SetSelection(start, (int)FRichEdit->Line(line).size());
+    FRichEdit->SetSelection(start, FRichEdit->LineLength(line));
 }
 
 // The window's printer: what Printer Setup chose is what Print prints on.

@@ -45,6 +45,7 @@ public:
     int LineStart(int Line) const override;
     int LineOfChar(int Position) const override;
     std::string LineText(int Line) const override;
+    int LineLength(int Line) const override;
     int SelStart() const override;
     int SelLength() const override;
     void Select(int Start, int Length) override;
@@ -194,6 +195,11 @@ private:
     // The file's bytes of the text shown; false (the refusal shown) when an
     // 8-bit file cannot hold a character of it.
     bool FileBytes(const std::string &FileName, std::string &Bytes) const;
+
+    // The text of a running program changes by no command, as it takes no
+    // typing: true (the box shown, naming what waits) while a run locks it.
+    bool RefusedWhileRunning();
+    bool TextLocked() const;
 
     // Line range and taken lines of the rewriting commands.
     struct TRange {

@@ -90,6 +90,8 @@ TLines TEditorForm::TakeLines()
 
 void TEditorForm::PutLines(const TLines &Lines)
 {
+    if (RefusedWhileRunning())
+        return;
     std::string text;
     for (size_t i = 0; i < Lines.size(); ++i)
         text += (i ? "\n" : "") + Lines[i];
@@ -102,6 +104,8 @@ void TEditorForm::PutLines(const TLines &Lines)
 
 void TEditorForm::InsertLinesAtCaret(const TLines &Lines)
 {
+    if (RefusedWhileRunning())
+        return;
     FinishBackgroundColouring();
     int line = FRichEdit->CaretLine();
     for (const std::string &text : Lines)
@@ -117,7 +121,8 @@ void TEditorForm::AlterValues(int Tag)
         return;
     TAlterValues values;
     values.Letter = Letters[Tag - 1];
-    if (!EditorDialogs().AlterValues(this, Tag, values))
+    values.Decimals = AlterDecimals(values.Letter, FUnits == Inch);
+    if (!EditorDialogs().AlterValues(this, Tag, values) || RefusedWhileRunning())
         return;
     FBulkUpdate = true;
     const int caret = FRichEdit->SelStart();
@@ -125,17 +130,26 @@ void TEditorForm::AlterValues(int Tag)
     TLines lines;
     for (int i = range.First; i <= range.Last; ++i)
         lines.push_back(FRichEdit->Line(i));
+    // A word's place in the window: the line's text before it may take
+    // more bytes than characters (a comment of a marked file in UTF-8); the
+    // word itself (letter, padding, number) takes one byte a character. A
+    // rewrite changes the line from the word on only.
+    auto wordAt = [this, &range, &lines](int Line, const TTokenExtent &Word) {
+        const int before = FRichEdit->CharsOf(lines[Line].substr(0, Word.Start));
+        return std::pair<int, int>{FRichEdit->LineStart(range.First + Line) + before, Word.Length};
+    };
     TValueAlterer alterer;
-    alterer.Ask = [this, &range](int Line, const TTokenExtent &Word) {
-        FRichEdit->SetSelection(FRichEdit->LineStart(range.First + Line) + Word.Start, Word.Length);
+    alterer.Ask = [this, &wordAt](int Line, const TTokenExtent &Word) {
+        const auto [start, length] = wordAt(Line, Word);
+        FRichEdit->SetSelection(start, length);
         return AnswerOf(Mess().ShowMessageByIndex(MessageChangeEntry, mtConfirmation,
                                                   mbYes | mbNo | mbCancel | mbAll));
     };
-    alterer.Changed = [this, &range](int Line, const TTokenExtent &Old, const std::string &Text) {
-        const int start = FRichEdit->LineStart(range.First + Line) + Old.Start;
+    alterer.Changed = [this, &wordAt](int Line, const TTokenExtent &Old, const std::string &Text) {
+        const auto [start, length] = wordAt(Line, Old);
         QTextCursor cursor(FRichEdit->document());
         cursor.setPosition(start);
-        cursor.setPosition(start + Old.Length, QTextCursor::KeepAnchor);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
         cursor.insertText(FromBytes(Text));
         FRichEdit->FormatRange(start, (int)Text.size(), HighlightFormat.Colour,
                                HighlightFormat.BackColour, HighlightFormat.Style);
@@ -161,7 +175,7 @@ void TEditorForm::AddPadding(bool FromMenu, bool Remove)
         request.Description = Tr("Enter Padding Token(s) below");
         request.Token = FFormat.Padding;
         request.HelpContext = Remove ? 2130 : 2120;
-        if (!EditorDialogs().Request(this, request))
+        if (!EditorDialogs().Request(this, request) || RefusedWhileRunning())
             return;
         padding = FFormat.Padding = FCurrentPadding = request.Token;
     } else {
@@ -193,6 +207,8 @@ void TEditorForm::AppendLineEndToken()
     request.Token = FFormat.LineEnd;
     request.HelpContext = 2140;
     const bool ok = EditorDialogs().Request(this, request);
+    if (ok && RefusedWhileRunning())
+        return;
     if (ok) {
         SetStatus(Tr("Press ESC, to stop appending line end token."));
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -211,7 +227,7 @@ void TEditorForm::RemoveLineEndToken()
     request.Description = Tr("Enter Line End Token(s) below");
     request.Token = FFormat.LineEnd;
     request.HelpContext = 2150;
-    if (EditorDialogs().Request(this, request)) {
+    if (EditorDialogs().Request(this, request) && !RefusedWhileRunning()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const TLines lines = TakeLines();
         SetStatus(Tr("Press ESC, to stop line end token removal."));
@@ -227,7 +243,7 @@ void TEditorForm::LineNumbering()
 {
     TNumbering numbering = FFormat.Numbering;
     numbering.Remove = false;
-    if (!EditorDialogs().LineNumbering(this, numbering))
+    if (!EditorDialogs().LineNumbering(this, numbering) || RefusedWhileRunning())
         return;
     const int caret = FRichEdit->SelStart();
     PutLines(Renumber(TakeLines(), numbering, FCurrentPadding));
@@ -256,7 +272,7 @@ void TEditorForm::CheckSyntax()
     check.OnError = [this, &faulty](const TSyntaxError &Error) {
         faulty = Error.Line;
         FRichEdit->SetSelection(FRichEdit->LineStart(Error.Line),
-                                (int)FRichEdit->Line(Error.Line).size());
+                                FRichEdit->LineLength(Error.Line));
         QApplication::restoreOverrideCursor();
         const int answer = MessageDlg("", SyntaxErrorText(Error), mtError, mbOK | mbCancel);
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -350,6 +366,10 @@ void TEditorForm::WizardMenuClick(int Tag)
                        mtConfirmation, mbYesNo) == mrYes)
             edit = FWizard.Build(true);
     }
+    // The block the operator built is not written into a running program,
+    // nor is a renumbering offered.
+    if (RefusedWhileRunning())
+        return;
     WriteBlockEdit(*edit);
     if (!FWizard.BlockNumberPlaced() &&
         MessageDlg(Tr("Milling Wizard"),

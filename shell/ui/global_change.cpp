@@ -110,11 +110,14 @@ void TGlobal_changer::OKClick()
     accept();
 }
 
+// Only the mode chosen acts: a percentage or a shift left in the group
+// that was switched off alters nothing.
 void TGlobal_changer::Store(TAlterValues &Values) const
 {
     Values.Confirm = Confirm->isChecked();
-    Values.Percentage = int(AlteredValue(*Percentage, PercentageField));
-    Values.Shift = AlteredValue(*Shift, ShiftField);
+    const bool percent = PercentMode->isChecked();
+    Values.Percentage = percent ? int(AlteredValue(*Percentage, PercentageField)) : 100;
+    Values.Shift = percent ? 0 : AlteredValue(*Shift, ShiftField);
     Values.Beta = AlteredValue(*Beta, BetaField);
     Values.Above = Above->isChecked();
     Values.Below = Below->isChecked();

@@ -1,8 +1,9 @@
 // Rostrel's receive side fed arbitrary bytes in chunks as the port hands
 // them on (a chunk ends after each byte 0xFF; the first two in a row are a
 // pause long enough for the pending text to be handed on): every line it
-// makes is free of control codes, and the lines, the pending text and the
-// dropped codes account for every byte received.
+// makes is free of control codes, each CR, LF and CR LF ends one, and the
+// lines, the pending text and the dropped codes account for every byte
+// received.
 #include "platform/EventLoop.h"
 #include "transfer/ReceiveAssembly.h"
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     static orv::TEventLoopScope scope(loop);
     orv::TReceiveAssembly assembly;
     std::string lines;
-    int crs = 0, flushed = 0;
+    int ends = 0, flushed = 0;
     assembly.OnLine = [&](const std::string &Line, bool WithoutCR) {
         for (char c : Line)
             if (uint8_t(c) <= 13)
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         if (WithoutCR && Line.empty())
             std::abort();
         lines += Line;
-        (WithoutCR ? flushed : crs) += 1;
+        (WithoutCR ? flushed : ends) += 1;
     };
     size_t from = 0;
     bool paused = false;
@@ -37,13 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
                 paused = true;
             }
         }
-    int controls = 0, returns = 0;
+    int controls = 0, breaks = 0;
     for (size_t i = 0; i < Size; ++i) {
-        returns += Data[i] == '\r';
+        const bool pairedLF = Data[i] == '\n' && i > 0 && Data[i - 1] == '\r';
+        breaks += Data[i] == '\r' || (Data[i] == '\n' && !pairedLF);
         controls += Data[i] <= 13 && Data[i] != '\r' && Data[i] != '\t' && Data[i] != '\n';
     }
     const std::string text(reinterpret_cast<const char *>(Data), Size);
-    if (crs != returns || assembly.Dropped() != controls ||
+    if (ends != breaks || assembly.Dropped() != controls ||
         lines + assembly.Pending() != orv::StripControlChars(text) ||
         assembly.TimerRunning() != !assembly.Pending().empty())
         std::abort();

@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1097,6 +1098,63 @@ TEST_F(RostrelFormTest, ReceiveIntoEditorsAndTheRobotReply) {
     EXPECT_EQ(Texts()[0].rfind("COM port lost: ", 0), 0u);
     EXPECT_FALSE(Form->PortOpen());
     EXPECT_EQ(rx->Editor()->LineCount(), 3);
+}
+
+} // namespace
+} // namespace orv
+
+namespace orv {
+namespace {
+
+// Whatever a sender ends its lines with (LF alone as Unix tools and many
+// controls write, CR LF, CR alone, a mix, a CR LF split between two writes),
+// each line arrives as a line of its own, whole; saved, the received program
+// has the CR LF line ends of every file Rostrel writes.
+TEST_F(RostrelFormTest, ReceivedLinesEndAtLfCrLfOrCrAndAreSavedWithCrLf) {
+    const struct {
+        const char *Name;
+        std::vector<std::string> Writes;
+    } senders[] = {
+        {"LF alone", {"%\nO0010 (LF)\nG90 G00 X1 Y2\nG01 Z-1 F100\nM30\n"}},
+        {"CR LF", {"%\r\nO0010 (LF)\r\nG90 G00 X1 Y2\r\nG01 Z-1 F100\r\nM30\r\n"}},
+        {"CR alone", {"%\rO0010 (LF)\rG90 G00 X1 Y2\rG01 Z-1 F100\rM30\r"}},
+        {"mixed", {"%\nO0010 (LF)\r\nG90 G00 X1 Y2\rG01 Z-1 F100\nM30\r\n"}},
+        {"CR LF split between writes", {"%\r\nO0010 (LF)\r", "\nG90 G00 X1 Y2\r\nG01 Z-1 F100\r",
+                                        "\nM30\r\n"}},
+    };
+    const std::vector<std::string> lines = {"%", "O0010 (LF)", "G90 G00 X1 Y2", "G01 Z-1 F100",
+                                            "M30"};
+    for (const auto &sender : senders) {
+        SCOPED_TRACE(sender.Name);
+        Form.reset();
+        Start("[COMSETTINGS]\nPORT=1\nBAUDRATE=12\n");
+        ShowFrame();
+        ClickAt(Child<QWidget>("ReceiveButt"));
+        ASSERT_EQ(Form->Editors().size(), 1u);
+        TInputWin *rx = Form->Editors()[0];
+        // Each write ends with a break: its characters are in the editor
+        // before the next write comes.
+        int shown = 0;
+        for (const std::string &write : sender.Writes) {
+            Far.WriteAll(write);
+            shown += (int)std::count_if(write.begin(), write.end(),
+                                        [](char c) { return (unsigned char)c > 13; });
+            Poll([&] { return Label("Received") == std::to_string(shown); });
+        }
+        Loop.Advance(TReceiveAssembly::FlushMs); // nothing is left waiting for its end
+        std::vector<std::string> got;
+        for (int i = 0; i < rx->Editor()->LineCount(); ++i)
+            got.push_back(rx->Editor()->Line(i));
+        EXPECT_EQ(got, lines);
+        EXPECT_EQ(rx->Status().toStdString().find("received without CR"), std::string::npos);
+        EXPECT_EQ(Label("Dropped"), "0");
+        const std::string saved = Dir.File("received.fnc");
+        Messages.Answer(saved);
+        ChooseMenu("&File", "Save &As...");
+        EXPECT_EQ(Dir.Read("received.fnc"),
+                  "%\r\nO0010 (LF)\r\nG90 G00 X1 Y2\r\nG01 Z-1 F100\r\nM30\r\n");
+        ClickAt(Child<QWidget>("StopButt"));
+    }
 }
 
 } // namespace

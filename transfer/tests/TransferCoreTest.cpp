@@ -12,6 +12,8 @@
 #include "transfer/SendCursor.h"
 #include "transfer/SendFilter.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace orv {
@@ -143,6 +145,39 @@ TEST_F(ReceiveTest, PiecesJoinAcrossChunksAndTwoCRsGiveAnEmptyLine) {
     Loop.Advance(5000);
     EXPECT_EQ(Lines.size(), 2u); // nothing pending, nothing flushed
     EXPECT_EQ(StripControlChars(std::string("a\0b\r\nc", 6)), "abc");
+}
+
+// LF alone, CR LF and CR alone each end one line, in any chunks the port
+// hands on: a CR at the end of one chunk and the LF that starts the next
+// are one break; two LFs, or LF then CR, are an empty line between.
+TEST_F(ReceiveTest, LfCrLfAndCrEachEndOneLineInAnyChunks) {
+    const struct {
+        const char *Name;
+        std::vector<std::string> Chunks;
+        std::vector<std::string> Lines;
+    } rows[] = {
+        {"LF alone", {"N10 G0\nN20 G1\n"}, {"N10 G0", "N20 G1"}},
+        {"CR LF", {"N10 G0\r\nN20 G1\r\n"}, {"N10 G0", "N20 G1"}},
+        {"CR alone", {"N10 G0\rN20 G1\r"}, {"N10 G0", "N20 G1"}},
+        {"CR LF split between chunks", {"N10 G0\r", "\nN20 G1\r", "\n"}, {"N10 G0", "N20 G1"}},
+        {"LF at a chunk's end", {"N10 G0\n", "N20 G1\n"}, {"N10 G0", "N20 G1"}},
+        {"two LFs", {"N10 G0\n\nN20 G1\n"}, {"N10 G0", "", "N20 G1"}},
+        {"LF then CR", {"N10 G0\n\rN20 G1\r"}, {"N10 G0", "", "N20 G1"}},
+        {"CR LF CR LF", {"N10 G0\r\n\r\nN20 G1\r\n"}, {"N10 G0", "", "N20 G1"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        Assembly.Reset();
+        Lines.clear();
+        Flushed.clear();
+        for (const std::string &chunk : row.Chunks)
+            Assembly.AppendReceived(chunk);
+        EXPECT_EQ(Lines, row.Lines);
+        EXPECT_EQ(Assembly.Pending(), "");
+        EXPECT_FALSE(Assembly.TimerRunning());
+        EXPECT_EQ(std::count(Flushed.begin(), Flushed.end(), true), 0);
+    }
+    EXPECT_EQ(Assembly.Dropped(), 0);
 }
 
 TEST(RostrelSettings, DefaultsAndRoundTrip) {

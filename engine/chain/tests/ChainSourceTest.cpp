@@ -6,6 +6,7 @@
 #include "engine/chain/FileInput.h"
 #include "engine/chain/tests/FailingFile.h"
 #include "platform/MessageService.h"
+#include "platform/tests/EncodedText.h"
 #include "platform/tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,10 @@ namespace orv {
 namespace {
 
 using orv::test::TTempDir;
+using orv::test::Utf16File;
+
+std::string Utf16Le(const std::u16string &Text) { return Utf16File(Text, true); }
+std::string Utf16Be(const std::u16string &Text) { return Utf16File(Text, false); }
 
 struct TRead {
     std::string Line;
@@ -37,6 +42,18 @@ std::vector<TRead> ReadAll(TBasicInput &Input)
             break;
     }
     return Out;
+}
+
+// Got read line for line as Expected: text, line number and result.
+void ExpectReads(const std::vector<TRead> &Got, const std::vector<TRead> &Expected)
+{
+    ASSERT_EQ(Got.size(), Expected.size());
+    for (size_t i = 0; i < Got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Got[i].Line, Expected[i].Line);
+        EXPECT_EQ(Got[i].Number, Expected[i].Number);
+        EXPECT_EQ(Got[i].Result, Expected[i].Result);
+    }
 }
 
 class TFakeExpanded : public TExpandedView {
@@ -123,6 +140,34 @@ TEST(ChainFileSource, LinesAndTheEnd)
          {{"N10 X1", 1, 10}, {"M30", 2, 14}, {"", 2, -1}}},
         {"bytes that only begin like a mark stay", "\xEF\xBBX1\n",
          {{"\xEF\xBBX1", 1, 5}, {"", 1, -1}}},
+        // A UTF-16 file's lines come as UTF-8; positions count its bytes.
+        {"UTF-16 little-endian", Utf16Le(u"N10 X1\r\nM30\r\n"),
+         {{"N10 X1", 1, 18}, {"M30", 2, 28}, {"", 2, -1}}},
+        {"UTF-16 big-endian", Utf16Be(u"N10 X1\r\nM30\r\n"),
+         {{"N10 X1", 1, 18}, {"M30", 2, 28}, {"", 2, -1}}},
+        {"UTF-16: a CJK comment and an emoji (a surrogate pair)",
+         Utf16Le(u"(\u5200\u5177 \U0001F527)\nG0 X1"),
+         {{"(\xE5\x88\x80\xE5\x85\xB7 \xF0\x9F\x94\xA7)", 1, 18}, {"G0 X1", 2, 28},
+          {"", 2, -1}}},
+        {"UTF-16 big-endian: the same", Utf16Be(u"(\u5200\u5177 \U0001F527)\nG0 X1"),
+         {{"(\xE5\x88\x80\xE5\x85\xB7 \xF0\x9F\x94\xA7)", 1, 18}, {"G0 X1", 2, 28},
+          {"", 2, -1}}},
+        {"UTF-16: CR alone, LF CR, no final break", Utf16Be(u"A\rB\n\rC"),
+         {{"A", 1, 6}, {"B", 2, 10}, {"", 3, 12}, {"C", 4, 14}, {"", 4, -1}}},
+        {"UTF-16: a CR before a character whose low byte is LF ends one line",
+         Utf16Le(u"A\r\u010A\r\n"), {{"A", 1, 6}, {"\xC4\x8A", 2, 12}, {"", 2, -1}}},
+        {"UTF-16 big-endian: a CR before a character whose first byte is 0 or LF",
+         Utf16Be(u"A\rB\r\x0A0A"),
+         {{"A", 1, 6}, {"B", 2, 10}, {"\xE0\xA8\x8A", 3, 12}, {"", 3, -1}}},
+        {"UTF-16: tab and control characters dropped", Utf16Le(u"G1\tX1\x07;"),
+         {{"G1X1;", 1, 16}, {"", 1, -1}}},
+        {"UTF-16: half of a pair in a comment comes as U+FFFD",
+         Utf16Le(u"(A\xD83D)\n(\xDE00\nG0 X1 (\xD83D"),
+         {{"(A\xEF\xBF\xBD)", 1, 12},
+          {"(\xEF\xBF\xBD", 2, 18},
+          {"G0 X1 (\xEF\xBF\xBD", 3, 34},
+          {"", 3, -1}}},
+        {"UTF-16: its mark alone is an empty program", "\xFF\xFE", {{"", 0, -1}}},
     };
     for (const TFileCase &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -130,14 +175,7 @@ TEST(ChainFileSource, LinesAndTheEnd)
         TFileInput Input;
         std::string Name = Dir.Write("PART.FNC", C.Content);
         ASSERT_TRUE(Input.LoadFile(Name));
-        const std::vector<TRead> Got = ReadAll(Input);
-        ASSERT_EQ(Got.size(), C.Expected.size());
-        for (size_t i = 0; i < Got.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(Got[i].Line, C.Expected[i].Line);
-            EXPECT_EQ(Got[i].Number, C.Expected[i].Number);
-            EXPECT_EQ(Got[i].Result, C.Expected[i].Result);
-        }
+        ExpectReads(ReadAll(Input), C.Expected);
     }
 }
 
@@ -176,25 +214,54 @@ TEST(ChainFileSource, LabelsAndJumps)
     EXPECT_EQ(ReadAll(Input).front().Line, "G0 X1");
 }
 
-// A marked UTF-8 file carries the label of its first line as any file
-// does: a jump back to it finds it, and the run goes on there, after a
-// rewind too, without the mark.
+// A marked file (UTF-8, UTF-16 either way round) carries the label of its
+// first line as any file does: a jump back to it finds it, and the run goes
+// on there, after a rewind too, without the mark. A label after a line of
+// characters beyond ASCII is found at its own line, and a jump to it goes
+// on at that line with the numbers the run reports.
 TEST(ChainFileSource, TheFirstLineOfAMarkedFileCarriesItsLabel)
 {
-    TTempDir Dir;
-    TFileInput Input;
-    std::string Name = Dir.Write("MARK.FNC", "\xEF\xBB\xBFN10 #1=#1+1\nG0 X#1\nGOTO 10\n");
-    ASSERT_TRUE(Input.LoadFile(Name));
-    EXPECT_EQ(Input.FindLabel("N10"), 0);
-    EXPECT_EQ(ReadAll(Input).front().Line, "N10 #1=#1+1");
-    Input.Rewind();
-    EXPECT_EQ(ReadAll(Input).front().Line, "N10 #1=#1+1");
-    Input.RewindLevel(0);
-    const std::vector<TRead> again = ReadAll(Input);
-    ASSERT_EQ(again.size(), 4u);
-    EXPECT_EQ(again[0].Line, "N10 #1=#1+1");
-    EXPECT_EQ(again[0].Number, 1);
-    EXPECT_EQ(again[2].Line, "GOTO 10");
+    const std::u16string program =
+        u"N10 #1=#1+1 (\U0001F600)\r\nG0 X#1 (\u4E2D\u6587)\r\nN20 GOTO 10\r\n";
+    const struct {
+        const char *Name;
+        std::string Bytes;
+    } rows[] = {
+        {"UTF-8", "\xEF\xBB\xBFN10 #1=#1+1 (\xF0\x9F\x98\x80)\r\nG0 X#1 "
+                  "(\xE4\xB8\xAD\xE6\x96\x87)\r\nN20 GOTO 10\r\n"},
+        {"UTF-16 little-endian", Utf16Le(program)},
+        {"UTF-16 big-endian", Utf16Be(program)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempDir Dir;
+        TFileInput Input;
+        std::string Name = Dir.Write("MARK.FNC", row.Bytes);
+        ASSERT_TRUE(Input.LoadFile(Name));
+        EXPECT_EQ(Input.Current().Maximum(), (long long)row.Bytes.size());
+        EXPECT_EQ(Input.FindLabel("N10"), 0);
+        EXPECT_EQ(Input.FindLabel("N20"), 2);
+        EXPECT_EQ(ReadAll(Input).front().Line, "N10 #1=#1+1 (\xF0\x9F\x98\x80)");
+        Input.Rewind();
+        EXPECT_EQ(ReadAll(Input).front().Line, "N10 #1=#1+1 (\xF0\x9F\x98\x80)");
+        Input.RewindLevel(0);
+        const std::vector<TRead> again = ReadAll(Input);
+        ASSERT_EQ(again.size(), 4u);
+        EXPECT_EQ(again[0].Line, "N10 #1=#1+1 (\xF0\x9F\x98\x80)");
+        EXPECT_EQ(again[0].Number, 1);
+        EXPECT_EQ(again[1].Line, "G0 X#1 (\xE4\xB8\xAD\xE6\x96\x87)");
+        EXPECT_EQ(again[2].Line, "N20 GOTO 10");
+        EXPECT_EQ(again[2].Result, (int)row.Bytes.size()) << "the last line ends at the size";
+        EXPECT_EQ(Input.Current().Position(), (long long)row.Bytes.size());
+        EXPECT_EQ(Input.Current().Panel(1), "Total Lines = 3");
+        int line = 2;
+        Input.GotoLine(line);
+        const std::vector<TRead> jumped = ReadAll(Input);
+        ASSERT_EQ(jumped.size(), 2u);
+        EXPECT_EQ(jumped[0].Line, "N20 GOTO 10");
+        EXPECT_EQ(jumped[0].Number, 3);
+        EXPECT_EQ(jumped[0].Result, again[2].Result);
+    }
 }
 
 // A zero byte is no part of a program: the line that holds one is refused
@@ -216,6 +283,93 @@ TEST(ChainFileSource, ALineWithAZeroByteIsRefusedWhole)
     EXPECT_EQ(Rest[0].Line, "Y5");
     EXPECT_EQ(Rest[0].Number, 2);
     EXPECT_EQ(Rest[1].Result, EndOfMainProgram);
+}
+
+// A UTF-16 file that is no whole text: half of a surrogate pair outside a
+// comment (anywhere before the line's "(") stops its line as a zero byte
+// does, naming the line, the unit and the file, and the next line goes on;
+// a file of an odd number of bytes was cut inside its last character and
+// is refused at every read, from the first on, naming the line that holds
+// the cut. A UTF-16 file without its mark is bytes with zeros among them.
+TEST(ChainFileSource, Utf16ThatIsNoWholeTextIsRefusedNamingTheLineAndTheFile)
+{
+    struct TRow {
+        const char *Name;
+        std::string Bytes;
+        std::vector<TRead> Expected; // up to the first refusal
+        const char *Error;           // the refusal, the file's name after it
+        std::vector<std::string> After; // the lines read after the refusal
+    } rows[] = {
+        {"half a pair in a word", Utf16Le(u"G0 X1\nG1 X\xD83D 2\nG0 X3\n"),
+         {{"G0 X1", 1, 14}, {"", 2, ReadLineFailed}},
+         "Line 2 holds half of a UTF-16 character pair (U+D83D) outside a comment and is not "
+         "run: ",
+         {"G0 X3"}},
+        {"the second half alone, big-endian", Utf16Be(u"G1 X\xDE00\nG0 X3"),
+         {{"", 1, ReadLineFailed}},
+         "Line 1 holds half of a UTF-16 character pair (U+DE00) outside a comment and is not "
+         "run: ",
+         {"G0 X3"}},
+        {"half a pair before the comment", Utf16Le(u"G1 X1 \xD83D(\U0001F600)\nM30"),
+         {{"", 1, ReadLineFailed}},
+         "Line 1 holds half of a UTF-16 character pair (U+D83D) outside a comment and is not "
+         "run: ",
+         {"M30"}},
+        {"a first half before LF at the end", Utf16Le(u"G1 X1\r\nX\xDBFF\n"),
+         {{"G1 X1", 1, 16}, {"", 2, ReadLineFailed}},
+         "Line 2 holds half of a UTF-16 character pair (U+DBFF) outside a comment and is not "
+         "run: ",
+         {}},
+        {"an odd number of bytes", Utf16Le(u"G0 X1\r\nG1 X2\r\nM30") + "\x0A",
+         {{"", 3, ReadLineFailed}},
+         "Line 3 ends in half a UTF-16 character (the file has an odd number of bytes) and the "
+         "program is not run: ",
+         {}},
+        {"an odd byte after the last break", Utf16Be(u"G0 X1\r\n") + std::string(1, '\0'),
+         {{"", 2, ReadLineFailed}},
+         "Line 2 ends in half a UTF-16 character (the file has an odd number of bytes) and the "
+         "program is not run: ",
+         {}},
+        {"a UTF-16 file without its mark", Utf16Le(u"G0 X1\nM30\n").substr(2),
+         {{"", 1, ReadLineFailed}}, "Line 1 holds a zero byte and is not run: ", {}},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempDir Dir;
+        TFileInput Input;
+        std::string Name = Dir.Write("BROKEN.FNC", row.Bytes);
+        ASSERT_TRUE(Input.LoadFile(Name));
+        ExpectReads(ReadAll(Input), row.Expected);
+        EXPECT_EQ(Input.LastError(), row.Error + Name);
+        std::vector<std::string> after;
+        for (const TRead &read : ReadAll(Input))
+            if (read.Result >= 0)
+                after.push_back(read.Line);
+        EXPECT_EQ(after, row.After);
+    }
+}
+
+// Nothing of a cut UTF-16 file runs: not after a rewind, not from a line
+// jumped to.
+TEST(ChainFileSource, ACutUtf16FileIsRefusedAtEveryStart)
+{
+    TTempDir Dir;
+    TFileInput Input;
+    std::string Name = Dir.Write("CUT.FNC", Utf16Le(u"N10 G0 X1\nN20 G1 X2\nM30\n") + "M");
+    ASSERT_TRUE(Input.LoadFile(Name));
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        if (start == 1)
+            Input.Rewind();
+        int line = 1;
+        if (start == 2)
+            Input.GotoLine(line);
+        const std::vector<TRead> got = ReadAll(Input);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].Result, ReadLineFailed);
+        EXPECT_EQ(got[0].Number, 4);
+        EXPECT_EQ(ReadAll(Input).front().Result, EndOfMainProgram);
+    }
 }
 
 TEST(ChainFileSource, StatusPanelsStateAndRewind)
@@ -306,8 +460,9 @@ TEST(ChainFileSource, TheOpenDialog)
         ASSERT_EQ(Script.Log().size(), 1u);
         EXPECT_EQ(Script.Log()[0].Kind, "file");
         EXPECT_EQ(Script.Log()[0].Caption, "Open CNC File");
-        if (!C.Answer.empty())
+        if (!C.Answer.empty()) {
             EXPECT_EQ(Name, C.Answer);
+        }
     }
 }
 

@@ -93,22 +93,34 @@ TEST_F(CompiledFilesTest, RealsComeBackBitForBit)
 }
 
 // A run that was stopped wrote no end record: its last record is still a
-// move, and the program ends on the read after it.
-TEST_F(CompiledFilesTest, FileOfAStoppedRunRunsItsLastRecordThenEnds)
+// move; it runs, and the read after it ends the replay with the file named
+// as unfinished. A replay from the start again says so again.
+TEST_F(CompiledFilesTest, FileOfAStoppedRunRunsItsLastRecordThenStopsAsUnfinished)
 {
     std::string path = Write("stopped.xnc", {Move(0, 1), Move(1, 2)});
     TCompiledInput &in = Open(path);
     EXPECT_EQ(ReadAll(in), (std::vector<int>{0, 1, EndOfProgramCode}));
     EXPECT_EQ(in.RecordCount(), 2);
-    EXPECT_TRUE(Faults.empty());
+    const std::string unfinished = "2 " + path +
+                                   " is unfinished: no end of its program follows its record 2 "
+                                   ": The run that wrote it stopped before its end";
+    EXPECT_EQ(Faults, std::vector<std::string>{unfinished});
+    in.Rewind();
+    EXPECT_EQ(ReadAll(in), (std::vector<int>{0, 1, EndOfProgramCode}));
+    EXPECT_EQ(Faults, (std::vector<std::string>{unfinished, unfinished}));
 }
 
-TEST_F(CompiledFilesTest, EmptyFileEndsAtOnce)
+// No run that reached its end leaves an empty file: it ends at once, as
+// unfinished.
+TEST_F(CompiledFilesTest, EmptyFileEndsAtOnceAsUnfinished)
 {
-    TCompiledInput &in = Open(Folder.Write("empty.xnc", ""));
+    const std::string path = Folder.Write("empty.xnc", "");
+    TCompiledInput &in = Open(path);
     EXPECT_EQ(in.GetState(), 2);
     EXPECT_EQ(ReadAll(in), (std::vector<int>{EndOfProgramCode}));
-    EXPECT_TRUE(Faults.empty());
+    EXPECT_EQ(Faults, std::vector<std::string>{"0 " + path +
+                                               " is unfinished: it holds no record : The run "
+                                               "that wrote it stopped before its end"});
 }
 
 TEST_F(CompiledFilesTest, ShortLastRecordIsReportedAndEndsTheProgram)

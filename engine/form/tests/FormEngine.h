@@ -4,6 +4,7 @@
 
 #include "engine/chain/BasicInput.h"
 #include "engine/chain/BasicOutput.h"
+#include "engine/form/BlockSearchOutput.h"
 #include "engine/form/FanucScreen.h"
 #include "engine/form/HeadlessHost.h"
 #include "engine/form/base.h"
@@ -88,6 +89,24 @@ inline void RunOut(TBaseForm &Engine, TFormFolder &Folder)
 {
     for (int i = 0; i < 20000 && Engine.RunState() != csStopped; ++i)
         Folder.Loop.Advance(10);
+}
+
+// Block Search to Line on the machine in automatic mode until the target
+// is reached, then Stop and Block Search up, as the operator does. False
+// when the search never reached the target.
+inline bool BlockSearchOnMachine(TBaseForm &Engine, THeadlessHost &Host, TFormFolder &Folder,
+                                 int Line)
+{
+    Host.ClickButton(TMainButton::BlockSearch);
+    Engine.BlockSearchLineSelected(nullptr, Line);
+    Engine.PanelCommand(21);
+    auto *search = dynamic_cast<TBlockSearchOutput *>(Engine.Output(slotBlockSearch));
+    for (int i = 0; search && i < 2000 && !search->Reached(); ++i)
+        Folder.Loop.Advance(10);
+    const bool reached = search && search->Reached();
+    Engine.PanelCommand(22);
+    Host.ClickButton(TMainButton::BlockSearch);
+    return reached;
 }
 
 // The text of every message shown, in order.

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <utility>
 
 namespace orv {
 namespace {
@@ -96,13 +99,46 @@ struct TReceived {
     int Starts = 0;
 };
 
+// .GNC files read one after the other: the named values, and where the
+// reader's tool stands (mm) once a move has taken it somewhere.
+struct TPostReading {
+    std::map<std::string, std::string> State;
+    std::set<std::string> Named; // axes named since the last move
+    double At[3] = {0, 0, 0};
+    bool Moved = false;
+};
+
+// Where the keyword Line takes the reader's tool: a line to the axes named
+// since the last move, an arc about (cx, cy) by the angle (clockwise
+// positive) in X and Y.
+void MoveReader(TPostReading &Reading, const std::string &Line)
+{
+    auto value = [&](const char *Key) { return std::atof(Reading.State[Key].c_str()); };
+    if (Line == "CIRC_TRAV") {
+        const double a = -value("angle") * 3.14159265358979323846 / 180;
+        const double cx = value("cx"), cy = value("cy");
+        const double dx = Reading.At[0] - cx, dy = Reading.At[1] - cy;
+        Reading.At[0] = cx + dx * std::cos(a) - dy * std::sin(a);
+        Reading.At[1] = cy + dx * std::sin(a) + dy * std::cos(a);
+    } else {
+        const char *axes[3] = {"x", "y", "z"};
+        for (int axis = 0; axis < 3; ++axis)
+            if (Reading.Named.count(axes[axis]))
+                Reading.At[axis] = value(axes[axis]);
+    }
+    Reading.Named.clear();
+    Reading.Moved = true;
+}
+
 // The moves of .GNC files read one after the other: each "..._TRAV" with
 // the values it moves by: a line its end and feed, an arc its centre, angle
-// and feed (it starts where the tool stands, which a file that starts with
-// an arc names before it).
-void ReadPostMoves(const std::string &Path, std::map<std::string, std::string> &State,
-                   std::vector<std::string> &Moves)
+// and feed (it starts where the tool stands). The rapid by which a file
+// begun in the middle first takes its reader to where the tool stands goes
+// nowhere after the file before it, and is left out (within 1 mm: a reader
+// that turns hundreds of arcs by angles of 3 decimals drifts).
+void ReadPostMoves(const std::string &Path, TPostReading &Reading, std::vector<std::string> &Moves)
 {
+    bool first = true;
     std::ifstream in(Path, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
@@ -110,16 +146,26 @@ void ReadPostMoves(const std::string &Path, std::map<std::string, std::string> &
             line.pop_back();
         size_t eq = line.find(" = ");
         if (eq != std::string::npos) {
-            State[line.substr(0, eq)] = line.substr(eq + 3);
+            Reading.State[line.substr(0, eq)] = line.substr(eq + 3);
+            Reading.Named.insert(line.substr(0, eq));
             continue;
         }
         if (line.size() < 5 || line.compare(line.size() - 5, 5, "_TRAV") != 0)
+            continue;
+        const double before[3] = {Reading.At[0], Reading.At[1], Reading.At[2]};
+        const bool moved = Reading.Moved;
+        MoveReader(Reading, line);
+        const bool firstOfFile = std::exchange(first, false);
+        bool nowhere = line == "FAST_TRAV" && moved && firstOfFile;
+        for (int axis = 0; axis < 3; ++axis)
+            nowhere = nowhere && std::fabs(Reading.At[axis] - before[axis]) < 1;
+        if (nowhere)
             continue;
         static const std::vector<std::string> arcKeys = {"cx", "cy", "angle", "feed"};
         static const std::vector<std::string> lineKeys = {"x", "y", "z", "feed"};
         std::string move = line;
         for (const std::string &key : line == "CIRC_TRAV" ? arcKeys : lineKeys)
-            move += " " + key + State[key];
+            move += " " + key + Reading.State[key];
         Moves.push_back(move);
     }
 }
@@ -185,12 +231,31 @@ TReceived RunThroughEveryOutput(const std::string &Program, int64_t EscapeAt,
     const int views[3] = {slot2D, slotSimulation, slotOpenGL};
     for (int v = 0; v < 3; ++v)
         got.ByView[v] = host.Logs[views[v]];
-    std::map<std::string, std::string> state;
+    TPostReading reading;
     for (int s = 1; s <= got.Starts; ++s) {
-        ReadPostMoves(folder.File("run" + std::to_string(s) + ".gnc"), state, got.PostMoves);
+        ReadPostMoves(folder.File("run" + std::to_string(s) + ".gnc"), reading, got.PostMoves);
         ReadCompiled(folder.File("run" + std::to_string(s) + ".xnc"), got.Compiled);
     }
     return got;
+}
+
+// The records of the compiled files of a stopped and started run, without
+// those by which a file begun in the middle of the run restates it (the
+// tool change to the tool in the spindle, a rapid to where the tool
+// stands): what is left must be the uninterrupted run's, record for record.
+std::vector<TCompiledRecord> WithoutRestatements(const std::vector<TCompiledRecord> &Split,
+                                                 const std::vector<TCompiledRecord> &Whole)
+{
+    std::vector<TCompiledRecord> kept;
+    for (const TCompiledRecord &record : Split) {
+        const bool next = kept.size() < Whole.size() && record == Whole[kept.size()];
+        const int32_t motion = RecordInt(record, xnc::Motion);
+        const bool restates = (motion == NoMoveCode && RecordInt(record, xnc::MCode) == 6) ||
+                              motion == 0;
+        if (next || !restates)
+            kept.push_back(record);
+    }
+    return kept;
 }
 
 // Where the first difference between two lists of what an output got lies.
@@ -241,9 +306,10 @@ TEST_P(EscapeThenStart, EveryOutputGetsEveryBlockExactlyOnce)
     EXPECT_EQ(split.PostMoves.size(), whole.PostMoves.size());
     EXPECT_TRUE(split.PostMoves == whole.PostMoves)
         << "post: " << FirstDifference(split.PostMoves, whole.PostMoves);
-    EXPECT_EQ(split.Compiled.size(), whole.Compiled.size());
-    EXPECT_TRUE(split.Compiled == whole.Compiled)
-        << "compiled: " << FirstDifference(split.Compiled, whole.Compiled);
+    const std::vector<TCompiledRecord> compiled = WithoutRestatements(split.Compiled, whole.Compiled);
+    EXPECT_EQ(compiled.size(), whole.Compiled.size());
+    EXPECT_TRUE(compiled == whole.Compiled)
+        << "compiled: " << FirstDifference(compiled, whole.Compiled);
 }
 
 INSTANTIATE_TEST_SUITE_P(

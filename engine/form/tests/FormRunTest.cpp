@@ -645,6 +645,43 @@ TEST(FormRun, CompiledReplayKeepsThePlaneOfCircles)
     }
 }
 
+// The file of a run stopped with Escape after each record in turn replays
+// its records and stops without the program's end, the status bar naming
+// the file as unfinished; the file of the run that reached its end replays
+// to its end with nothing said.
+TEST(FormRun, ACompiledFileOfAStoppedRunReplaysAsUnfinished)
+{
+    TEngineRun whole;
+    std::unique_ptr<TEngineRun> finished = Replay(Compile(whole, Square));
+    ASSERT_GT(whole.Records.size(), 4u);
+    EXPECT_GE(finished->Ended, 1);
+    EXPECT_EQ(finished->Records.size(), whole.Records.size());
+    EXPECT_EQ(finished->Host.StatusText(2, 4).find("Line #"), std::string::npos);
+    for (size_t stopAfter = 1; stopAfter + 1 < whole.Records.size(); ++stopAfter) {
+        SCOPED_TRACE("Escape after record " + std::to_string(stopAfter));
+        TEngineRun writer;
+        writer.Folder.Loop.Hook = [&] {
+            if (writer.Records.size() >= stopAfter && writer.Engine->RunState() == csRunning)
+                writer.Engine->EngineKeyDown(VK_ESCAPE);
+        };
+        const std::string path = Compile(writer, Square);
+        writer.Folder.Loop.Hook = nullptr;
+        const size_t written = writer.Records.size();
+        std::unique_ptr<TEngineRun> replay = Replay(path);
+        EXPECT_EQ(replay->Ended, 0) << "no program end";
+        ASSERT_EQ(replay->Records.size(), written) << "no end record after the last";
+        for (size_t i = 0; i < written; ++i)
+            EXPECT_EQ(replay->Lines[i].substr(replay->Lines[i].find(' ')),
+                      writer.Lines[i].substr(writer.Lines[i].find(' ')))
+                << "record " << i;
+        const std::string name = replay->Folder.File("replay.xnc");
+        EXPECT_EQ(replay->Host.StatusText(2, 4),
+                  "Line #" + std::to_string(written) + " : " + name +
+                      " is unfinished: no end of its program follows its record " +
+                      std::to_string(written) + " : The run that wrote it stopped before its end");
+    }
+}
+
 // A file written before records named their plane (byte 114 zero): an arc
 // whose points tell its plane still replays; a full circle, whose points
 // fit two planes, refuses the run with a message before anything moves,

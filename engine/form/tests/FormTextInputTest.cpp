@@ -213,6 +213,50 @@ TEST(FormTextInput, AMarkedProgramFileRunsWithoutItsMark)
     }
 }
 
+// UTF-16 that is no whole text: half of a character pair outside a comment
+// refuses its line, naming it and the file, and the next line goes on; a
+// file of an odd number of bytes refuses every read, after a rewind and a
+// jump too, naming the line that holds the cut character; half a pair in a
+// comment reads as U+FFFD. A refused line carries no label.
+TEST(FormTextInput, Utf16ThatIsNoWholeTextIsRefused)
+{
+    test::TTempDir dir;
+    std::string path = dir.Write(
+        "p.fnc", Utf16File(u"N10 G0 X1 (\xD83D)\nN20 G1 X\xDE00\nN30 M30\n", false));
+    TTextInput in;
+    ASSERT_TRUE(in.LoadFile(path));
+    EXPECT_EQ(Next(in).Line, "N10 G0 X1 (\xEF\xBF\xBD)");
+    const TRead refused = Next(in);
+    EXPECT_EQ(refused.Position, ReadLineFailed);
+    EXPECT_EQ(refused.LineNumber, 2);
+    EXPECT_EQ(in.LastError(), "Line 2 holds half of a UTF-16 character pair (U+DE00) outside a "
+                              "comment and is not run: " +
+                                  path);
+    const TRead after = Next(in);
+    EXPECT_EQ(after.Line, "N30 M30");
+    EXPECT_EQ(after.LineNumber, 3);
+    EXPECT_EQ(in.FindLabel("N20"), -1);
+    EXPECT_EQ(in.FindLabel("N30"), 2);
+
+    path = dir.Write("cut.fnc", Utf16File(u"N10 G0 X1\r\nN20 M30") + "\r");
+    ASSERT_TRUE(in.LoadFile(path));
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        if (start == 1)
+            in.Rewind();
+        int line = 1;
+        if (start == 2)
+            in.GotoLine(line);
+        const TRead cut = Next(in);
+        EXPECT_EQ(cut.Position, ReadLineFailed);
+        EXPECT_EQ(cut.LineNumber, 2);
+        EXPECT_EQ(in.LastError(), "Line 2 ends in half a UTF-16 character (the file has an odd "
+                                  "number of bytes) and the program is not run: " +
+                                      path);
+        EXPECT_EQ(Next(in).Position, -1);
+    }
+}
+
 // Long lines are scanned many characters at a time: a control character at
 // any place of a line is dropped, a line end at any place ends it, and bytes
 // of 128 and above (accented letters, DEL below them) are kept.

@@ -224,6 +224,13 @@ const std::vector<TShopCase> &ShopCases()
         {"G92 then G91 G28 X0 Y0 ends at the reference point seen from the G92 frame",
          "G21 G90 G17\nG00 X10 Y10 Z0\nG92 X0 Y0\nG91 G28 X0 Y0\nG00 X5 Y5\nM30\n",
          {"G0 X10 Y10 Z0", "G92 X0 Y0 Z0", "G28 X0 Y0 Z0", "G28 home", "G0 X-5 Y-5 Z0"}},
+        {"G28 without axis words takes all three axes home (it made no record, and the next "
+         "move started where the tool had stood)",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z0\nG55\nG28\nG91 G00 X10 Y-5 Z-10\nM30\n",
+         {"G0 X0 Y0 Z0", "G28 home", "G0 X-50 Y-45 Z50"}},
+        {"G28 that names only a rotary axis takes none of X, Y and Z home",
+         "G21 G90 G17\nG54 G00 X0 Y0 Z0\nG28 A0\nG91 G00 X10\nM30\n",
+         {"G0 X0 Y0 Z0", "G0 X10 Y0 Z0"}},
         // A block with G04, G28 or G92 while a cycle is active does its own
         // function, not a hole; the cycle drills on at the next block.
         {"G99 drilling, a G04 block dwells once (no hole), the next block drills and G98 "

@@ -54,6 +54,7 @@ public:
         size_t nl = Text.find('\n', start);
         return Text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     }
+    int LineLength(int Line) const override { return (int)LineText(Line).size(); }
     int SelStart() const override { return Start; }
     int SelLength() const override { return Length; }
     void Select(int S, int L) override { Start = S, Length = L; }

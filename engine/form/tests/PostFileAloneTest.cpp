@@ -5,6 +5,7 @@
 // offset. Every move read lies where the machine takes the tool, in the
 // work frame of the file's first move.
 
+#include "engine/form/tests/FilesReadAlone.h"
 #include "engine/form/tests/FormEngine.h"
 #include "engine/form/tests/NcrunProcess.h"
 #include "platform/EventLoop.h"
@@ -21,14 +22,7 @@
 namespace orv {
 namespace {
 
-std::string GncNum(double Value)
-{
-    std::string s = FormatFixed(std::fabs(Value) < 0.0005 ? 0.0 : Value, 3);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
-}
+using test::GncText;
 
 // The moves of one .GNC file read alone: "G0 X Y Z T S" for a rapid,
 // "G1 X Y Z F T S" for a feed, with what the file has said so far.
@@ -50,11 +44,11 @@ std::vector<std::string> MovesReadAlone(const std::string &Text)
         const bool rapid = line == "FAST_TRAV", feed = line == "LINEAR_TRAV";
         if (!rapid && !feed)
             continue;
-        std::string move = std::string(rapid ? "G0" : "G1") + " X" + GncNum(said["x"]) + " Y" +
-                           GncNum(said["y"]) + " Z" + GncNum(said["z"]);
+        std::string move = std::string(rapid ? "G0" : "G1") + " X" + GncText(said["x"]) + " Y" +
+                           GncText(said["y"]) + " Z" + GncText(said["z"]);
         if (feed)
-            move += " F" + GncNum(said["feed"]);
-        moves.push_back(move + " T" + GncNum(said["tool"]) + " S" + GncNum(said["spindle"]));
+            move += " F" + GncText(said["feed"]);
+        moves.push_back(move + " T" + GncText(said["tool"]) + " S" + GncText(said["spindle"]));
     }
     return moves;
 }
@@ -130,17 +124,17 @@ TEST(PostFileAlone, AFileStartedAfterEscapeNamesWhereTheToolStandsAndWithWhat)
         ASSERT_TRUE(escaped);
         run.Folder.Loop.Hook = nullptr;
         run.StartInto("after.gnc");
-        std::vector<std::string> moves = run.FileMoves("before.gnc");
-        const std::vector<std::string> after = run.FileMoves("after.gnc");
-        moves.insert(moves.end(), after.begin(), after.end());
-        EXPECT_EQ(moves, ToolAndSpindleMoves);
+        EXPECT_EQ(test::JoinedMoves(run.FileMoves("before.gnc"), run.FileMoves("after.gnc")),
+                  ToolAndSpindleMoves);
     }
 }
 
 // The shipped work offsets: G54 X150 Y100 Z-80, G55 X60 Y40 Z-85.5. The
 // moves read lie on the billet, in the frame where the program first cuts
 // (its first feed move, or the offset it selects before that), where the
-// machine makes them; the tool stands there after a move made before.
+// machine makes them; the file takes its reader by a rapid to where the
+// tool stands in that frame after a move made before, and never into the
+// cut. Each file names the tool in the spindle (tool 1) before its moves.
 TEST(PostFileAlone, ShiftsAndOffsetChangesAreAddedIntoTheFilesFrame)
 {
     struct {
@@ -151,22 +145,31 @@ TEST(PostFileAlone, ShiftsAndOffsetChangesAreAddedIntoTheFilesFrame)
         {"G92 twice: the first cut's frame, two slots, X0-10 and X40-50",
          "G00 X20 Y20 Z5\nG92 X0 Y0\nG01 Z-2 F100\nG01 X10\nG00 Z5\nG00 X40\nG92 X0 Y0\n"
          "G01 Z-2\nG01 X10\nM30\n",
-         {"G0 X20 Y20 Z5 T0 S0", "G1 X0 Y0 Z-2 F100 T0 S0", "G1 X10 Y0 Z-2 F100 T0 S0",
-          "G0 X10 Y0 Z5 T0 S0", "G0 X40 Y0 Z5 T0 S0", "G1 X40 Y0 Z-2 F100 T0 S0",
-          "G1 X50 Y0 Z-2 F100 T0 S0"}},
+         {"G0 X20 Y20 Z5 T1 S0", "G0 X0 Y0 Z5 T1 S0", "G1 X0 Y0 Z-2 F100 T1 S0",
+          "G1 X10 Y0 Z-2 F100 T1 S0", "G0 X10 Y0 Z5 T1 S0", "G0 X40 Y0 Z5 T1 S0",
+          "G1 X40 Y0 Z-2 F100 T1 S0", "G1 X50 Y0 Z-2 F100 T1 S0"}},
         {"G92 twice after G54: two slots, X20-30 and X60-70",
          "G54 G00 X20 Y20 Z5\nG92 X0 Y0\nG01 Z-2 F100\nG01 X10\nG00 Z5\nG00 X40\n"
          "G92 X0 Y0\nG01 Z-2\nG01 X10\nM30\n",
-         {"G0 X20 Y20 Z5 T0 S0", "G1 X20 Y20 Z-2 F100 T0 S0", "G1 X30 Y20 Z-2 F100 T0 S0",
-          "G0 X30 Y20 Z5 T0 S0", "G0 X60 Y20 Z5 T0 S0", "G1 X60 Y20 Z-2 F100 T0 S0",
-          "G1 X70 Y20 Z-2 F100 T0 S0"}},
+         {"G0 X20 Y20 Z5 T1 S0", "G1 X20 Y20 Z-2 F100 T1 S0", "G1 X30 Y20 Z-2 F100 T1 S0",
+          "G0 X30 Y20 Z5 T1 S0", "G0 X60 Y20 Z5 T1 S0", "G1 X60 Y20 Z-2 F100 T1 S0",
+          "G1 X70 Y20 Z-2 F100 T1 S0"}},
         {"G54 then G55",
          "G54 G00 X0 Y0 Z0\nG01 X10 F100\nG55\nG00 X0 Y0\nG01 X10\nG00 Z5\nM30\n",
-         {"G0 X0 Y0 Z0 T0 S0", "G1 X10 Y0 Z0 F100 T0 S0", "G0 X-90 Y-60 Z0 T0 S0",
-          "G1 X-80 Y-60 Z0 F100 T0 S0", "G0 X-80 Y-60 Z-0.5 T0 S0"}},
+         {"G0 X0 Y0 Z0 T1 S0", "G1 X10 Y0 Z0 F100 T1 S0", "G0 X-90 Y-60 Z0 T1 S0",
+          "G1 X-80 Y-60 Z0 F100 T1 S0", "G0 X-80 Y-60 Z-0.5 T1 S0"}},
         {"a file that starts in G55 is in G55's frame",
          "G55 G00 X5 Y5 Z5\nG01 Z-1 F100\nM30\n",
-         {"G0 X5 Y5 Z5 T0 S0", "G1 X5 Y5 Z-1 F100 T0 S0"}},
+         {"G0 X5 Y5 Z5 T1 S0", "G1 X5 Y5 Z-1 F100 T1 S0"}},
+        // The old style: the work offset set by G92 where the tool stands.
+        // The tool plunges straight down at X10 Y10 of the billet placed at
+        // the cut, never as a ramp from where the rapids before left it.
+        {"G92 after a tool change and a rapid",
+         "T2 M06\nG00 X30 Y20 Z10\nG92 X0 Y0 Z10\nG00 X10 Y10 Z5\nG01 Z-2 F200\n"
+         "G01 X40\nG01 Y30\nG01 X10\nG01 Y10\nG00 Z10\nM30\n",
+         {"G0 X30 Y20 Z10 T2 S0", "G0 X40 Y30 Z5 T2 S0", "G0 X10 Y10 Z5 T2 S0",
+          "G1 X10 Y10 Z-2 F200 T2 S0", "G1 X40 Y10 Z-2 F200 T2 S0", "G1 X40 Y30 Z-2 F200 T2 S0",
+          "G1 X10 Y30 Z-2 F200 T2 S0", "G1 X10 Y10 Z-2 F200 T2 S0", "G0 X10 Y10 Z10 T2 S0"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -126,8 +126,9 @@ TEST_F(PostOutputTest, BlockSkipDropsDeletedMovesOnlyWhenSwitchedOn)
 }
 
 // A reader of the second file starts from nothing: the coordinates the
-// first run ended at are written again, and a move naming one axis names
-// the others where the tool stands.
+// first run ended at are written again. A file whose first move is a feed
+// first takes its reader to where the tool stands by a rapid of its own,
+// and the feed names only what it changes.
 TEST_F(PostOutputTest, SecondRunStartsFromNothing)
 {
     StartInto("first.gnc");
@@ -139,9 +140,10 @@ TEST_F(PostOutputTest, SecondRunStartsFromNothing)
                                   "EPILOGUE\r\nuntil last_pass\r\n");
     StartInto("third.gnc");
     Run({Move(1, 15), EndRecord()});
-    EXPECT_NE(Body("third.gnc").find("x =   15.000\r\ny =   20.000\r\nz =    6.000\r\n"
-                                     "LINEAR_TRAV"),
-              std::string::npos);
+    EXPECT_NE(Body("third.gnc").find("x =   10.000\r\ny =   20.000\r\nz =    6.000\r\n"
+                                     "FAST_TRAV\r\nx =   15.000\r\nLINEAR_TRAV"),
+              std::string::npos)
+        << Body("third.gnc");
 }
 
 // The shift the machine works with moves every later point, arc centres
@@ -165,21 +167,71 @@ TEST_F(PostOutputTest, AShiftChangeIsAddedIntoTheFilesFrame)
 
 // A retract went out before the program selected the offset it first cuts
 // at: where the billet is placed, the tool stands by the offsets'
-// difference, and the file says so (no move) before the next move.
+// difference, and the file takes its reader there by a rapid of its own
+// (the named values alone would go into the next move, a cut).
 TEST_F(PostOutputTest, TheToolStandsOnTheBilletPlacedAfterARetract)
 {
     StartInto("placed.gnc");
     Run({Move(0, NoValue, NoValue, 15)});
-    Post.StandAt(NoValue, NoValue, 15, 2);
+    Post.StandAt(NoValue, NoValue, 15, 0);
     Run({Move(0, 5, 5)});
-    Post.StandAt(-25, -5, 15, 2);
-    Run({Move(0, 10, 10), EndRecord()});
+    Post.StandAt(-25, -5, 15, 0);
+    Run({Move(1, 10, 10), EndRecord()});
     EXPECT_EQ(Body("placed.gnc"), "spindle = 0\r\nCHANGE_SPINDLE\r\n"
                                   "z =   15.000\r\nFAST_TRAV\r\n"
                                   "x =    5.000\r\ny =    5.000\r\nFAST_TRAV\r\n"
-                                  "x =  -25.000\r\ny =   -5.000\r\nz =   15.000\r\n"
-                                  "x =   10.000\r\ny =   10.000\r\nFAST_TRAV\r\n"
+                                  "x =  -25.000\r\ny =   -5.000\r\nz =   15.000\r\nFAST_TRAV\r\n"
+                                  "x =   10.000\r\ny =   10.000\r\nLINEAR_TRAV\r\n"
                                   "EPILOGUE\r\nuntil last_pass\r\n");
+}
+
+// The tool in the spindle and where the tool stands, given as a file
+// begins in the middle of a run: named before the first spindle, feed or
+// move line, and a first feed, arc or dwell is preceded by a rapid to the
+// tool; a first rapid names every axis. A tool changed once the file has
+// moves (a restart) is a tool change of the file.
+TEST_F(PostOutputTest, AFileBegunInTheMiddleNamesTheToolAndWhereItStands)
+{
+    TCNC_data arc = Move(2, 30, 20, NoValue);
+    arc.I = 25;
+    arc.J = 20;
+    arc.Sweep = 180;
+    TCNC_data dwell = Move(4, 500);
+    const struct {
+        const char *Name;
+        TCNC_data First;
+        const char *Body;
+    } rows[] = {
+        {"a feed", WithFeed(Move(1, 30), 200),
+         "tool = 3\r\nCHANGE_TOOL\r\nspindle = 0\r\nCHANGE_SPINDLE\r\nfeed =  200.000\r\n"
+         "x =   20.000\r\ny =   20.000\r\nz =   -1.000\r\nFAST_TRAV\r\n"
+         "x =   30.000\r\nLINEAR_TRAV\r\n"},
+        {"an arc", arc,
+         "tool = 3\r\nCHANGE_TOOL\r\nspindle = 0\r\nCHANGE_SPINDLE\r\n"
+         "x =   20.000\r\ny =   20.000\r\nz =   -1.000\r\nFAST_TRAV\r\n"
+         "cx =   25.000\r\ncy =   20.000\r\nangle =  180.000\r\nCIRC_TRAV\r\n"},
+        {"a dwell", dwell,
+         "tool = 3\r\nCHANGE_TOOL\r\nspindle = 0\r\nCHANGE_SPINDLE\r\n"
+         "x =   20.000\r\ny =   20.000\r\nz =   -1.000\r\nFAST_TRAV\r\n"
+         "dwelltime =  500.000\r\nDWELL\r\n"},
+        {"a rapid", Move(0, NoValue, NoValue, 5),
+         "tool = 3\r\nCHANGE_TOOL\r\nspindle = 0\r\nCHANGE_SPINDLE\r\n"
+         "x =   20.000\r\ny =   20.000\r\nz =    5.000\r\nFAST_TRAV\r\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        TCNC_to_Generic post;
+        post.Clock = [] { return FixedDate; };
+        post.StandAt(20, 20, -1, 3);
+        const std::string name = std::string(row.Name) + ".gnc";
+        Folder.Messages.Answer(Folder.File(name));
+        post.Start();
+        TCNC_data first = row.First;
+        post.Execute(first);
+        post.StandAt(NoValue, NoValue, NoValue, 4);
+        post.CloseFile();
+        EXPECT_EQ(Body(name), std::string(row.Body) + "tool = 4\r\nCHANGE_TOOL\r\n");
+    }
 }
 
 // The trailer says the program is whole: it follows the end record of a run

@@ -6,6 +6,7 @@
 // stop lands in turn at every record: lines, arcs, a drilling cycle, a dwell.
 
 #include "engine/form/CompiledRecord.h"
+#include "engine/form/tests/FilesReadAlone.h"
 #include "engine/form/tests/FormEngine.h"
 #include "platform/NumberText.h"
 
@@ -27,111 +28,15 @@
 namespace orv {
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-
-std::string GncText(double Value)
-{
-    std::string s = FormatFixed(std::fabs(Value) < 0.0005 ? 0.0 : Value, 3);
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
-}
+using test::GncText;
+using test::TGncReader;
+using test::XncRecords;
 
 std::string Bytes(const std::string &Path)
 {
     std::ifstream in(Path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// A .XNC file as its reader takes it: 120-byte little-endian records, one
-// line each with the fields a replay takes over; a short tail is a line of
-// its own.
-std::vector<std::string> XncRecords(const std::string &Bytes)
-{
-    auto int32 = [&](size_t At) {
-        int32_t v;
-        std::memcpy(&v, Bytes.data() + At, 4);
-        return std::to_string(v);
-    };
-    auto real = [&](size_t At) {
-        double v;
-        std::memcpy(&v, Bytes.data() + At, 8);
-        return v == NoValue ? std::string("-") : GncText(v);
-    };
-    std::vector<std::string> records;
-    size_t at = 0;
-    for (; at + CompiledRecordSize <= Bytes.size(); at += CompiledRecordSize)
-        records.push_back("S" + int32(at) + " M" + int32(at + 4) + " T" + int32(at + 8) + " G" +
-                          int32(at + 12) + " F" + real(at + 24) + " X" + real(at + 32) + " Y" +
-                          real(at + 40) + " Z" + real(at + 48) + " I" + real(at + 56) + " J" +
-                          real(at + 64) + " K" + real(at + 72));
-    if (at != Bytes.size())
-        records.push_back("short record of " + std::to_string(Bytes.size() - at) + " bytes");
-    return records;
-}
-
-// A .GNC file as its reader takes it. The named values are the state: "x = "
-// says where the tool stands; a keyword acts on the state. An arc starts where
-// the tool stands and turns it about (cx, cy) by the angle, clockwise positive.
-class TGncReader {
-public:
-    explicit TGncReader(const std::string &Text)
-    {
-        std::istringstream in(Text);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            Read(line);
-        }
-    }
-    // One line per event, with the tool, spindle and feed the file has said.
-    std::vector<std::string> Moves;
-    // The axes, tool, spindle and feed the file names before its first move.
-    std::vector<std::string> Head;
-
-private:
-    void Read(const std::string &Line)
-    {
-        const size_t eq = Line.find(" = ");
-        if (eq != std::string::npos) {
-            const std::string name = Line.substr(0, eq);
-            FSaid[name] = std::atof(Line.c_str() + eq + 3);
-            if (Moves.empty())
-                Head.push_back(name);
-            return;
-        }
-        if (Line == "FAST_TRAV" || Line == "LINEAR_TRAV")
-            Add(std::string(Line == "FAST_TRAV" ? "G0" : "G1") + At());
-        else if (Line == "CIRC_TRAV")
-            Arc();
-        else if (Line == "DWELL")
-            Add("G4 P" + GncText(FSaid["dwelltime"]) + At());
-        else if (Line == "TRAV_HOME")
-            Add("G28");
-    }
-    void Arc()
-    {
-        const std::string from = At();
-        const double a = -FSaid["angle"] * Pi / 180, cx = FSaid["cx"], cy = FSaid["cy"];
-        const double dx = FSaid["x"] - cx, dy = FSaid["y"] - cy;
-        FSaid["x"] = cx + dx * std::cos(a) - dy * std::sin(a);
-        FSaid["y"] = cy + dx * std::sin(a) + dy * std::cos(a);
-        Add("ARC" + from + " to" + At() + " about X" + GncText(cx) + " Y" + GncText(cy));
-    }
-    std::string At()
-    {
-        return " X" + GncText(FSaid["x"]) + " Y" + GncText(FSaid["y"]) + " Z" + GncText(FSaid["z"]);
-    }
-    void Add(const std::string &Move)
-    {
-        Moves.push_back(Move + " F" + GncText(FSaid["feed"]) + " T" + GncText(FSaid["tool"]) +
-                        " S" + GncText(FSaid["spindle"]));
-    }
-    std::map<std::string, double> FSaid = {{"x", 0},    {"y", 0},    {"z", 0},
-                                           {"feed", 0}, {"tool", 0}, {"spindle", 0}};
-};
 
 // A shop's program: tool change, spindle, a pocket of arcs, a dwell at the
 // bottom, a drilling cycle at two holes, the spindle stopped on its own line.
@@ -230,6 +135,16 @@ void ExpectHeadInProgramOrder(const TGncReader &File, bool NamesEveryAxis)
             << "the first move's file names no " << axis;
 }
 
+// A record a compiled file begun in the middle of the run starts with: the
+// tool change to the tool in the spindle, the spindle's start, or the
+// rapid to where the tool stands.
+bool RestatesTheRun(const std::string &Record)
+{
+    return Record.find(" M6 T1 G-1000 ") != std::string::npos ||
+           Record.find("S8000 M3 T-1000 G-1000 ") != std::string::npos ||
+           Record.find(" G0 ") != std::string::npos;
+}
+
 // What the operator does to stop the run.
 enum class TStopBy { Escape, StopButton };
 
@@ -274,12 +189,18 @@ TEST(StoppedRunFiles, StoppedAtEveryRecordTheFilesAreWholeAtTheStopAndJoinIntoTh
             const TGncReader after = run.Gnc("after");
             ExpectHeadInProgramOrder(before, false);
             ExpectHeadInProgramOrder(after, true);
-            std::vector<std::string> moves = before.Moves;
-            moves.insert(moves.end(), after.Moves.begin(), after.Moves.end());
-            EXPECT_EQ(moves, whole.Moves);
+            EXPECT_EQ(test::JoinedMoves(before.Moves, after.Moves), whole.Moves);
+            // The second file holds the rest of the run, record for record,
+            // and the records by which it begins in the middle of the run.
             std::vector<std::string> records = XncRecords(onDisk);
-            const std::vector<std::string> more = XncRecords(run.Xnc("after"));
-            records.insert(records.end(), more.begin(), more.end());
+            for (const std::string &record : XncRecords(run.Xnc("after"))) {
+                const bool next = records.size() < whole.Xnc.size() &&
+                                  record == whole.Xnc[records.size()];
+                if (next)
+                    records.push_back(record);
+                else
+                    EXPECT_TRUE(RestatesTheRun(record)) << record;
+            }
             EXPECT_EQ(records, whole.Xnc);
         }
     }

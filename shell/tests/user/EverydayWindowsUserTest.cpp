@@ -382,7 +382,8 @@ TEST_F(EverydayWindows, InchShowsInTheUnitsIconThe2DStatusAndTheToolLibrary)
 
 // A tool added in the Tool Library (right click on TOOLS, "Add Tool", its
 // name typed) opens at once to its rows; its diameter row opens "Tool
-// Data", which refuses a negative diameter with a message and takes 8; the
+// Data", which refuses a negative diameter, a diameter of 0 and "1e300"
+// with a message each and takes 8; the
 // window opened anew lists the tool with its diameter.
 TEST_F(EverydayWindows, AToolAddedInTheToolLibraryIsGivenItsValuesThroughToolData)
 {
@@ -415,14 +416,18 @@ TEST_F(EverydayWindows, AToolAddedInTheToolLibraryIsGivenItsValuesThroughToolDat
         EXPECT_TRUE(Dialog.windowTitle().startsWith("Tool Data")) << Dialog.windowTitle().toStdString();
         ExpectWindowFits(&Dialog);
         EXPECT_EQ(Dialog.pos(), library->mapToGlobal(QPoint(60, 38))) << "beside the library's corner";
-        WhenModal([&](QWidget &Box) {
-            refused.push_back(qobject_cast<QMessageBox *>(&Box)->text().toStdString());
-            Answer(Box, "OK");
-        });
-        Key(Qt::Key_A, Qt::ControlModifier);
-        Type("-5");
-        Answer(Dialog, "OK");
-        EXPECT_TRUE(Dialog.isVisible()) << "a negative diameter is refused";
+        // Refused as the other windows refuse them: a negative diameter, a
+        // diameter of 0, a number with an exponent.
+        for (const char *typed : {"-5", "0", "1e300"}) {
+            WhenModal([&](QWidget &Box) {
+                refused.push_back(qobject_cast<QMessageBox *>(&Box)->text().toStdString());
+                Answer(Box, "OK");
+            });
+            Key(Qt::Key_A, Qt::ControlModifier);
+            Type(typed);
+            Answer(Dialog, "OK");
+            EXPECT_TRUE(Dialog.isVisible()) << typed << " is refused";
+        }
         Key(Qt::Key_A, Qt::ControlModifier);
         Type("8");
         Answer(Dialog, "OK");
@@ -431,7 +436,10 @@ TEST_F(EverydayWindows, AToolAddedInTheToolLibraryIsGivenItsValuesThroughToolDat
     tree->scrollToItem(tool->child(0));
     Click(tree->viewport(), tree->visualItemRect(tool->child(0)).center());
     ASSERT_TRUE(WaitFor([&] { return edited; }, 2000)) << ShownWindows();
-    EXPECT_EQ(refused, std::vector<std::string>{"Tool Diameter: \"-5\": a tool cannot have a value below 0"});
+    EXPECT_EQ(refused, (std::vector<std::string>{
+                           "Tool Diameter: \"-5\": a tool cannot have a value below 0",
+                           "Tool Diameter: \"0\": a tool's diameter must be above 0",
+                           "Tool Diameter: \"1e300\" is not a number"}));
     EXPECT_EQ(tool->child(0)->text(0).toStdString(), "Diameter = 8.000");
     EXPECT_EQ(TIniFile(Dir.File("Tarnwick.MTD")).ReadString("Bad Tool", "Diameter", ""), "8");
 

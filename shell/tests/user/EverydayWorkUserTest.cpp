@@ -8,6 +8,7 @@
 #include "components/toolbar/ui/TbCtls.h"
 #include "engine/chain/FileInput.h"
 #include "engine/form/base.h"
+#include "engine/form/tests/FilesReadAlone.h"
 #include "engine/form/ui/EngineWindows.h"
 #include "engine/simlink/ui/ThreeDWindow.h"
 #include "engine/view2d/DD_Draw_Form.h"
@@ -272,6 +273,50 @@ TEST_F(EverydayWork, AnOutputPressedAgainInAPauseGoesOnWithTheRun)
     }
 }
 
+
+// Post Output pressed in a pause of a run drawn in the 2D window, by a
+// click on its toolbar button, then Start: the .GNC file begun there, read
+// alone as its readers read it, holds the run's cuts from there on, each
+// from where it starts, with the tool it is cut with: those of the same
+// program's file written from the first Start, from the cut where the
+// pause came (the pocket's side, with the slot drill changed in).
+TEST_F(EverydayWork, PostOutputPressedInAPauseWritesAFileThatReadsAlone)
+{
+    ShowCutter(); // the 2D window draws the cutter, at the speed a user sees
+    Start({"programs/demo.fnc"}, QSize(1024, 768));
+    FileAnswers = {Dir.File("whole.gnc")};
+    ClickToolbarButton("Post_output");
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000));
+    ClickToolbarButton("rewindbutton");
+    ClickToolbarButton("Post_output"); // released
+    ClickToolbarButton("2D Simulation");
+    // Paused once the window has drawn the pocket's first sides, looked
+    // at as the run goes (the run's waits serve the test's timers).
+    bool pressed = false;
+    std::function<void()> watch = [&] {
+        if (!Output2D() || Output2D()->Window()->Elements().size() < 6)
+            return At(100, watch);
+        ClickToolbarButton("pauseButton");
+        At(1000, [&] {
+            pressed = Form().Engine()->RunState() == csPaused;
+            FileAnswers = {Dir.File("paused.gnc")};
+            ClickToolbarButton("Post_output");
+            ClickToolbarButton("startbutton");
+        });
+    };
+    At(100, watch);
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return Enabled("rewindbutton") && !Enabled("pauseButton"); }, 600000))
+        << "the run went on to its end";
+    EXPECT_TRUE(pressed) << "the run was paused when Post Output was pressed";
+    const std::vector<std::string> whole = GncCuts(Dir.Read("whole.gnc"));
+    const std::vector<std::string> paused = GncCuts(Dir.Read("paused.gnc"));
+    ASSERT_FALSE(paused.empty());
+    ASSERT_LT(paused.size(), whole.size()) << "the file began in the middle of the run";
+    EXPECT_EQ(paused, std::vector<std::string>(whole.end() - paused.size(), whole.end()));
+    EndProgram();
+}
 
 // 2D down, Start, Pause, 2D up (the run stops: no output is left), 2D down
 // again, Start: the first move the new window draws starts where the tool

@@ -17,16 +17,24 @@
 #include "platform/IniFile.h"
 #include "components/scpanel/ui/ScPanel.h"
 #include "shell/ui/editor.h"
+#include "shell/ui/global_change.h"
 #include "shell/ui/main_form3_2.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -173,6 +181,150 @@ TEST_F(TarnwickUser, TheEditorsPopupReachesTheDrawElementTheFormatAndTheWizard)
     PickFromPopup(OpenPopup(), {"Wizards", "Interpolation", "Linear"});
     WaitFor([&] { return !wizard.isEmpty(); });
     EXPECT_FALSE(wizard.isEmpty()) << "the block wizard did not open";
+}
+
+// The drawn moves of the last run: line number and end point of each.
+std::vector<std::string> DrawnMoves(TarnwickUser &U)
+{
+    std::vector<std::string> moves;
+    auto *draw = dynamic_cast<TDraw_2D *>(U.Form().Engine()->Output(slot2D));
+    if (!draw || !draw->Window())
+        return moves;
+    for (const auto &element : draw->Window()->Elements())
+        moves.push_back(std::to_string(element.LineNumber));
+    return moves;
+}
+
+// While a program runs its text takes no key, and no other command either:
+// the popup's items that would change it (the wizards, Paste, Cut) are
+// grey (a click on Paste puts nothing in), and a program file dropped on
+// the text opens nothing. The run cuts each block once, as a run nobody
+// touched; the text stays as it was.
+TEST_F(TarnwickUser, TheTextOfARunningProgramTakesNoPopupCommandAndNoDroppedFile)
+{
+    // The cutter is animated: the run lasts seconds of the test clock.
+    TIniFile(Dir.File("Tarnwick.ini")).WriteString("Graphics", "show cutter", "1");
+    Dir.Write("other.fnc", "G00 X99\r\nM30\r\n");
+    Start();
+    ClickToolbarButton("2D Simulation");
+    TEditorForm *editor = Editor(*this);
+    ASSERT_NE(editor, nullptr);
+    QWidget *text = editor->RichEdit()->viewport();
+    const std::string program = editor->RichEdit()->Text();
+    ClickToolbarButton("startbutton");
+    const std::vector<std::string> untouched = DrawnMoves(*this);
+    ASSERT_GT(untouched.size(), 10u);
+    ClickToolbarButton("rewindbutton");
+
+    QApplication::clipboard()->setText("G01 X99 Y99\n");
+    // Start pressed, and let go a moment later as a hand does: the run
+    // starts at the press, and the mouse is the user's again after the
+    // release.
+    TToolbarButton *start = ToolbarButton("startbutton");
+    QWindow *frame = start->window()->windowHandle();
+    const QPoint onStart = start->mapTo(start->window(), start->rect().center());
+    At(1, [&] { QTest::mouseRelease(frame, Qt::LeftButton, Qt::NoModifier, onStart); });
+    bool running = false;
+    QStringList enabled, said;
+    At(500, [&] {
+        running = Form().Engine()->RunState() == csRunning;
+        RightClick(text, LineSpot(*editor, 3));
+        ASSERT_EQ(OpenPopup(), editor->PopupMenu());
+        for (const char *name : {"Wizards1", "Wizard1", "Paste1", "Cut1"}) {
+            QAction *item = editor->MenuAction(name);
+            if (item && item->isVisible() && item->isEnabled())
+                enabled << name;
+        }
+        // The user tries Paste on the running text all the same.
+        QMenu *popup = editor->PopupMenu();
+        Click(popup, popup->actionGeometry(editor->MenuAction("Paste1")).center());
+        if (popup->isVisible())
+            Key(Qt::Key_Escape);
+        WhenModal([&](QWidget &Box) {
+            if (auto *box = qobject_cast<QMessageBox *>(&Box))
+                said << box->text();
+            Answer(Box, "OK");
+        });
+        DropFiles({QString::fromStdString(Dir.File("other.fnc"))}, text, LineSpot(*editor, 3));
+    });
+    QTest::mousePress(frame, Qt::LeftButton, Qt::NoModifier, onStart);
+    ASSERT_TRUE(running) << "the run was over before the user came";
+    EXPECT_EQ(enabled.join(" ").toStdString(), "");
+    EXPECT_EQ(said.join(" / ").toStdString(), "");
+    EXPECT_EQ(editor->RichEdit()->Text(), program);
+    EXPECT_EQ(DrawnMoves(*this), untouched);
+    ForgetModalHandlers();
+    EXPECT_TRUE(Unexpected.empty());
+}
+
+// Editor > Modify > Alter Z (X) Values as the operator works it: the shift
+// mode chosen, the shift and ß typed, one box ticked, OK. Below, at and
+// above compare as their names say (Z-1.2 is at ß = -1.2, not below it),
+// and every number is written as the program writes its numbers: X0, never
+// X3.55618312575245E-16, never X-0.0999999999999996.
+TEST_F(TarnwickUser, AlterValuesShiftsWhatTheBoxesSayAndWritesTheProgramsNumbers)
+{
+    Start();
+    const struct {
+        const char *Name;
+        const char *Item;
+        const char *Program;
+        const char *Shift, *Beta, *Box;
+        const char *Altered;
+    } rows[] = {
+        {"below ss", "Alter Z Values...", "G01 Z-1.2\nG01 Z-1.5\nG01 Z-1.1\nM30", "-0.3", "-1.2",
+         "Change Values Below \xc3\x9f", "G01 Z-1.2\nG01 Z-1.8\nG01 Z-1.1\nM30"},
+        {"at ss", "Alter Z Values...", "G01 Z-1.2\nG01 Z-1.5\nG01 Z-1.1\nM30", "0.5", "-1.2",
+         "Change Values At \xc3\x9f", "G01 Z-0.7\nG01 Z-1.5\nG01 Z-1.1\nM30"},
+        {"above ss by -10.1", "Alter X Values...", "G01 X10.1 Y5\nG01 X10 Y5\nG01 X20.25\nM30",
+         "-10.1", "0", "Change Values Above \xc3\x9f", "G01 X0 Y5\nG01 X-0.1 Y5\nG01 X10.15\nM30"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::string name = std::string("alter") + char('0' + (&row - rows)) + ".fnc";
+        Dir.Write(name, row.Program);
+        FileAnswers.push_back(Dir.File(name));
+        if (&row != rows) // the program altered before is not saved
+            WhenModal([this](QWidget &Box) { Answer(Box, "No"); });
+        ChooseMenu({"File", "Open..."});
+        Serve();
+        ForgetModalHandlers(); // a program left as it was is not asked about
+        TEditorForm *editor = Editor(*this);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->RichEdit()->Text(), row.Program);
+        bool asked = false;
+        WhenModal([&](QWidget &Dialog) {
+            auto *change = dynamic_cast<TGlobal_changer *>(&Dialog);
+            ASSERT_NE(change, nullptr) << Dialog.windowTitle().toStdString();
+            // The mode buttons carry no text: the user clicks the round
+            // button itself, at the left.
+            QStyleOptionButton option;
+            option.initFrom(change->ShiftMode);
+            Click(change->ShiftMode, change->style()
+                                          ->subElementRect(QStyle::SE_RadioButtonIndicator,
+                                                           &option, change->ShiftMode)
+                                          .center());
+            ASSERT_TRUE(change->ShiftMode->isChecked());
+            for (const auto &[edit, typed] : {std::pair{change->Shift, row.Shift},
+                                              std::pair{change->Beta, row.Beta}}) {
+                Click(edit);
+                Key(Qt::Key_A, Qt::ControlModifier);
+                Type(typed);
+            }
+            for (QCheckBox *box : Dialog.findChildren<QCheckBox *>())
+                if (box->text() == QString::fromUtf8(row.Box))
+                    Click(box);
+            asked = true;
+            Answer(Dialog, "OK");
+        });
+        ChooseMenu({"Editor", "Modify", row.Item});
+        ASSERT_TRUE(WaitFor([&] { return asked; }, 2000)) << ShownWindows();
+        Serve();
+        EXPECT_EQ(editor->RichEdit()->Text(), row.Altered);
+    }
+    WhenModal([this](QWidget &Box) { Answer(Box, "No"); }); // the last altered program
+    EndProgram();
+    EXPECT_TRUE(Unexpected.empty());
 }
 
 // A spot of Panel that no control of it covers: what a drag there moves
