@@ -235,6 +235,7 @@ public:
     // that offers that button (before those of the answers file); dropped
     // after that key.
     std::string ScriptAnswer;
+    bool ScriptAnswered = false; // a message took the key script's answer
     std::string BadAnswer; // an answer no button of its message takes
 
     int Show(const TMessageRequest &Request) override
@@ -252,6 +253,7 @@ public:
             const int scripted = AnswerResult(ScriptAnswer, Request.Buttons);
             if (scripted != mrNone) {
                 ScriptAnswer.clear();
+                ScriptAnswered = true;
                 return scripted;
             }
         }
@@ -747,6 +749,7 @@ private:
     bool FStopToJudge = false;
     bool FStoppedByKey = false;
     bool FKeyMayStop = false; // a key that is neither CYCLE START nor WAIT is being pressed
+    bool FMDIRunGoes = false;  // the run under way runs MDI blocks
     TCycleState FLastState = csStopped;
     std::string FProgram;
     std::vector<std::string> FMDILines;
@@ -980,6 +983,7 @@ bool TNcRun::RunKeys(fanuc::TFanucScreen &Station, const std::function<void(int 
         JudgeStationStop();
         const TStartLook before = LookBeforeStart(Station);
         FKeyMayStop = !IsCycleStartKey(keys) && !SameText(tokens[t], "WAIT");
+        FMessages.ScriptAnswered = false;
         const bool worked = fanuc::RunKeyScript(Station, keys, Wait, Error);
         FKeyMayStop = false;
         FMessages.ScriptAnswer.clear();
@@ -1039,12 +1043,19 @@ void TNcRun::FollowStationRun()
     const TCycleState state = FEngine->RunState();
     if (state == csRunning) {
         ++FStarts;
-        if (FLastState == csStopped)
+        if (FLastState == csStopped) {
             FEnded = false;
+            const TBasicMachine *machine = FEngine->Machine();
+            FMDIRunGoes = machine && machine->Mode == modeMDI;
+        }
     }
+    // MDI blocks typed while a program is held end with no end of a
+    // program: their run stops where they end.
     if (state == csStopped && FLastState != csStopped) {
-        FStopToJudge = true;
-        FStoppedByKey = FKeyMayStop;
+        FStopToJudge = !FMDIRunGoes;
+        // A box the script answered (the spindle box's Cancel) stops it as
+        // a key does.
+        FStoppedByKey = FKeyMayStop || FMessages.ScriptAnswered;
     }
     FLastState = state;
 }
