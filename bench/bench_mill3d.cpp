@@ -16,14 +16,20 @@
 // frames per second of the view as it stands, and of the view with the
 // surface sampled again for every frame (a cut between frames); and moves
 // per second through the window with a frame after every rebuild the cut
-// asks for, in normal mode (first 100 chords) and in Turbo. Without a
-// display these are skipped with a message.
+// asks for, in normal mode (first 100 chords) and in Turbo. And the window
+// at 1024 x 768 on the raster of bench_tarnwick's programs (1,000,000 moves
+// of 0.5 mm over a 200 x 200 mm billet at the default grid of 0.6 mm, cut
+// in Turbo with a 6 mm ball): frames per second as the camera turns a
+// little before each, with the tool path shown and hidden, and the
+// process's peak memory. Without a display these are skipped with a
+// message.
 
 #include "view3d/milling/MillingBillet.h"
 #include "view3d/milling/ui/GLWorld3D.h"
 #include "view3d/milling/ui/MillingScene.h"
 #include "view3d/scene/GLEntries.h"
 #include "view3d/scene/GLGraph.h"
+#include "view3d/scene/GLObjects.h"
 #include "view3d/scene/qt/GLWorldViewer.h"
 
 #include "components/toolbar/ui/TbCtls.h"
@@ -31,6 +37,8 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -123,15 +131,15 @@ struct TWindow {
     orv::test::TTempDir Folder;
     std::string Ini = Folder.File("bench_mill3d.ini");
     std::unique_ptr<orv::TGLWorld3D> W;
-    TWindow()
+    explicit TWindow(int Width = 640, int Height = 480, double Grid = 0.25, double Billet = 140)
     {
         W = std::make_unique<orv::TGLWorld3D>(Ini);
-        W->resize(700, 600);
+        W->resize(Width + 60, Height + 120);
         W->show();
-        W->SceneViewer->resize(640, 480);
+        W->SceneViewer->resize(Width, Height);
         TMillingBillet &b = W->Model().Billet;
-        b.GridSizeSetting = 0.25;
-        W->SetBilletSize(140, 140, 20);
+        b.GridSizeSetting = Grid;
+        W->SetBilletSize(Billet, Billet, 20);
         W->SetToolShape(orv::ToolShapeBall);
         QApplication::processEvents();
     }
@@ -196,6 +204,60 @@ void CutInWindow(benchmark::State &State, bool Turbo, int Count)
                                                    benchmark::Counter::kIsRate);
 }
 
+// The raster of the bench programs: rows of 400 points 0.5 mm apart along
+// X, 400 rows 0.5 mm apart, again and again over the same square, the
+// height a seeded sum of waves (as bench/BenchPrograms.cpp writes it).
+std::vector<TPoint> Raster(long Moves)
+{
+    constexpr int PointsPerRow = 400;
+    constexpr double Step = 0.5, P1 = 1.1, P2 = 4.3;
+    std::vector<TPoint> p;
+    p.reserve(size_t(Moves) + 1);
+    p.push_back({0, 0, 5});
+    for (long i = 0; i < Moves; ++i) {
+        const long row = i / PointsPerRow, at = i % PointsPerRow;
+        const double x = double(row % 2 ? PointsPerRow - 1 - at : at) * Step;
+        const double y = double(row % 400) * Step;
+        p.push_back({x, y, -1 - 0.8 * std::sin(x / 17 + P1) * std::cos(y / 23 + P2)});
+    }
+    return p;
+}
+
+double PeakMegabytes()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_maxrss) / 1024.0;
+}
+
+void FramesRaster(benchmark::State &State, bool Paths)
+{
+    const long moves = State.range(0);
+    TWindow window(1024, 768, 0.6, 200);
+    window.W->TurboButt->SetDown(true);
+    window.W->Model().Billet.Turbo = true;
+    const std::vector<TPoint> path = Raster(moves);
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        window.W->AddStraightMove(0, path[i].X, path[i].Y, path[i].Z, path[i + 1].X,
+                                  path[i + 1].Y, path[i + 1].Z, 3);
+    window.W->FinishRun();
+    if (Paths)
+        window.W->PathsButt->Click();
+    window.Frame(); // lists compiled once
+    float turn = 0;
+    for (auto _ : State) {
+        window.W->Scene().Camera->OrbitTarget(0, turn += 0.5f);
+        window.Frame();
+    }
+    State.counters["path nodes"] = static_cast<double>(window.W->Model().Billet.Path().size());
+    if (Paths)
+        State.counters["nodes drawn"] =
+            static_cast<double>(window.W->Scene().ToolPath->NodesDrawn());
+    State.counters["fps"] = benchmark::Counter(static_cast<double>(State.iterations()),
+                                               benchmark::Counter::kIsRate);
+    State.counters["peak MB"] = PeakMegabytes();
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(Cut, turbo_50000, true, Moves, CellsCut)
@@ -234,6 +296,16 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);
+        benchmark::RegisterBenchmark("View1024/raster_paths_hidden", FramesRaster, false)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(20);
+        benchmark::RegisterBenchmark("View1024/raster_paths_shown", FramesRaster, true)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(20);
     } else {
         std::fprintf(stderr, "bench_mill3d: no display: the window's frames are skipped "
                              "(run it under scripts/with-xvfb.sh)\n");

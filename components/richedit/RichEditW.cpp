@@ -256,6 +256,14 @@ int TRichEditW::LineCount() const
 
 std::string TRichEditW::Line(int Index) const
 {
+    if (ReadsPendingLines() && Index >= LinesIn()) {
+        std::string text;
+        FPendingLines.Line(FPending, FPendingAt, size_t(Index - LinesIn()), text);
+        std::string open;
+        if (Index == LinesIn() && OpenLineChars() > 0 && FLineCopy->Line(Index, open))
+            return open + text;
+        return text;
+    }
     CompleteTextTo(Index);
     std::string text;
     if (FCodePage == 0 && FLineCopy->Line(Index, text))
@@ -758,6 +766,7 @@ void TRichEditW::CompleteTextTo(int Line) const
 
 void TRichEditW::DropPendingText()
 {
+    FPendingLines.Reset();
     FPending.clear();
     FPending.shrink_to_fit();
     FPendingAt = 0;
@@ -791,6 +800,12 @@ std::string TRichEditW::Text() const { return Narrow(PlainText()); }
 
 int TRichEditW::LineStart(int Index) const
 {
+    if (ReadsPendingLines() && Index >= LinesIn()) {
+        if (Index == LinesIn())
+            return document()->lastBlock().position();
+        return DocLength() +
+               int(FPendingLines.CharsTo(FPending, FPendingAt, size_t(Index - LinesIn())));
+    }
     CompleteTextTo(Index);
     const QTextBlock block = document()->findBlockByNumber(Index);
     return block.isValid() ? block.position() : TextLength();
@@ -798,6 +813,9 @@ int TRichEditW::LineStart(int Index) const
 
 int TRichEditW::LineLength(int Index) const
 {
+    // A line still to come is a byte a character: counted where it waits.
+    if (ReadsPendingLines() && Index >= LinesIn())
+        return int(Line(Index).size());
     CompleteTextTo(Index);
     const QTextBlock block = document()->findBlockByNumber(Index);
     return block.isValid() ? block.length() - 1 : 0;
@@ -805,7 +823,10 @@ int TRichEditW::LineLength(int Index) const
 
 int TRichEditW::LineOfChar(int Position) const
 {
-    if (TextPending() && Position >= document()->lastBlock().position())
+    if (ReadsPendingLines() && Position >= DocLength())
+        return LinesIn() + int(FPendingLines.LineOfChars(FPending, FPendingAt,
+                                                          size_t(Position - DocLength())));
+    if (TextPending() && !ReadsPendingLines() && Position >= document()->lastBlock().position())
         CompleteText();
     const QTextBlock block = document()->findBlock(std::clamp(Position, 0, DocLength()));
     return block.isValid() ? block.blockNumber() : std::max(0, document()->blockCount() - 1);
@@ -828,6 +849,8 @@ int TRichEditW::FullLength() const
 
 int TRichEditW::DocLength() const { return document()->characterCount() - 1; }
 
+int TRichEditW::OpenLineChars() const { return document()->lastBlock().length() - 1; }
+
 int TRichEditW::SelStart() const { return textCursor().selectionStart(); }
 
 int TRichEditW::SelLength() const
@@ -845,7 +868,15 @@ QTextCursor TRichEditW::CursorAt(int Start, int Length) const
     return cursor;
 }
 
-void TRichEditW::SetSelection(int Start, int Length) { setTextCursor(CursorAt(Start, Length)); }
+void TRichEditW::SetSelection(int Start, int Length)
+{
+    // A selection that reaches lines still to come shows them: they go in
+    // first (a reader only reads them where they wait).
+    const int end = std::max(Start, Start + Length);
+    if (TextPending() && end > DocLength())
+        CompleteTextTo(LineOfChar(end));
+    setTextCursor(CursorAt(Start, Length));
+}
 
 std::string TRichEditW::SelText() const
 {

@@ -6,6 +6,7 @@
 // 8-bit bytes (each byte one character, so ".FNC" bytes such as 216 keep
 // their value) or as UTF-16.
 
+#include "components/richedit/PendingLines.h"
 #include "components/richedit/URLCollection.h"
 
 #include <QElapsedTimer>
@@ -187,9 +188,11 @@ public:
     // notice and no undo step, the modified mark kept. Every reader and
     // editor of the text through this class (Text, FindText, SetLine, ...)
     // that reaches past the lines in puts the lines still to come in first,
-    // marked 0, and so meets the whole text; Line and LineStart put in the
-    // lines up to the one asked for (a stretch of them at least); LineCount
-    // and FullLength count them without putting them in. Undo is the caller's:
+    // marked 0, and so meets the whole text; Line, LineStart and LineOfChar
+    // read the lines still to come from their bytes without putting them
+    // in (with a code page of its own: Line and LineStart put in the lines
+    // up to the one asked for, a stretch of them at least); LineCount and
+    // FullLength count them without putting them in. Undo is the caller's:
     // turn it off while lines still come, or they are undo steps, and back
     // on with TurnUndoOn.
     void BeginTextInSlices(std::string Text, int FirstLines);
@@ -451,6 +454,14 @@ private:
     int FPendingBreaks = 0;
     int FPendingChars = 0; // as the control will hold them
     QTextCharFormat FPendingPlain;
+    // Where the lines still to come start in FPending, for a reader that
+    // reads them before they are in (each byte one character: only without
+    // a code page of its own).
+    mutable TPendingLines FPendingLines;
+    bool ReadsPendingLines() const { return TextPending() && FCodePage == 0; }
+    // Characters the last (open) line holds in the window: the first line
+    // still to come continues it.
+    int OpenLineChars() const;
     QElapsedTimer FSizeTold; // since the window last learnt the text's size
     int FUntoldLine = -1;    // the first line it has not learnt of
     // The part of the text still to come that holds about Count lines.

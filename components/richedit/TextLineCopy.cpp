@@ -11,8 +11,12 @@ namespace orv {
 namespace {
 
 // Lines copied in one stretch at least: a reader that goes on line by line
-// asks again only after these.
+// asks again only after these. And at most: a stretch is copied within one
+// turn of the event loop (a run reads the lines as it comes to them), so it
+// holds the window for a few tens of milliseconds at the most, however long
+// the text is.
 constexpr int FewestLinesCopied = 4096;
+constexpr int MostLinesCopied = 16384;
 
 // Appends the document's characters From..To to Bytes, each as its
 // Latin-1 byte ('?' for one that has none), each block's break '\n';
@@ -99,10 +103,11 @@ bool TTextLineCopy::SameText(int From, int Count) const
     return FBytes.compare(size_t(From), size_t(Count), bytes) == 0;
 }
 
-// From the end of the copy (a line's start) to the start of a line at least
-// as far past Index as the copy holds lines already, or to the end: a
-// reader that goes on through the text copies it in stretches that double,
-// one that reads a line after an edit copies a few thousand lines.
+// From the end of the copy (a line's start) to the start of a line past
+// Index by as many lines as the copy holds already, within the fewest and
+// the most of a stretch, or to the end: a reader that goes on through the
+// text copies it in stretches that grow to the most, one that reads a line
+// after an edit copies a few thousand lines.
 void TTextLineCopy::CopyTo(int Index)
 {
     if (FToEnd)
@@ -111,7 +116,7 @@ void TTextLineCopy::CopyTo(int Index)
     const int blocks = FDocument.blockCount();
     if (Index >= blocks)
         Index = blocks - 1;
-    const int stop = Index + std::max(FewestLinesCopied, (int)FStarts.size());
+    const int stop = Index + std::clamp((int)FStarts.size(), FewestLinesCopied, MostLinesCopied);
     const bool toEnd = stop >= blocks - 1;
     const int to = toEnd ? FDocument.characterCount() - 1
                          : FDocument.findBlockByNumber(stop).position();

@@ -460,10 +460,33 @@ TEST(RichEditFacade, LinesReadAfterEachKindOfEdit) {
     }
 }
 
+// A reader that goes through a text many stretches of the kept copy long
+// (a run of a long program) meets every line as the document holds it,
+// across the ends of the stretches, also after an edit far down.
+TEST(RichEditFacade, EveryLineOfALongTextReadInOrder) {
+    std::string program;
+    for (int n = 0; n < 120000; ++n)
+        program += "N" + std::to_string(n) + " X" + std::to_string(n % 997) + "\n";
+    program += "M30";
+    TRichEditW edit;
+    edit.SetText(program);
+    const QTextDocument &doc = *edit.document();
+    auto expected = [&](int Line) { return doc.findBlockByNumber(Line).text().toStdString(); };
+    for (int i = 0; i < edit.LineCount(); ++i)
+        ASSERT_EQ(edit.Line(i), i < 120000 ? "N" + std::to_string(i) + " X" +
+                                                 std::to_string(i % 997)
+                                           : "M30")
+            << "line " << i;
+    edit.SetLine(110000, "G00 Z5");
+    for (int i = 109990; i < edit.LineCount(); ++i)
+        ASSERT_EQ(edit.Line(i), expected(i)) << "line " << i;
+    EXPECT_EQ(edit.Line(110000), "G00 Z5");
+}
+
 // A reader that goes on past the lines in while a long text comes in
-// takes the lines it reads and a stretch more, not the whole rest: the
-// window is not held while it all goes in. The length counts the lines
-// still to come (CR LF one character, as held) without putting them in.
+// reads them where they wait, without putting them into the window: the
+// window is not held while they go in. The length counts the lines still
+// to come (CR LF one character, as held) without putting them in.
 TEST(RichEditFacade, LinesReadWhileTheTextComesIn) {
     std::string program;
     for (int n = 0; n < 20000; ++n)
@@ -474,10 +497,10 @@ TEST(RichEditFacade, LinesReadWhileTheTextComesIn) {
     const int lines = edit.LineCount();
     const int length = edit.FullLength();
     ASSERT_TRUE(edit.TextPending());
+    const int in = edit.LinesIn();
     EXPECT_EQ(edit.Line(2500), "N2500 G01 X1");
     EXPECT_TRUE(edit.TextPending());
-    EXPECT_GT(edit.LinesIn(), 2500);
-    EXPECT_LT(edit.LinesIn(), 10000);
+    EXPECT_EQ(edit.LinesIn(), in);
     EXPECT_EQ(edit.LineCount(), lines);
     EXPECT_EQ(edit.FullLength(), length);
     EXPECT_EQ(edit.LineStart(2501), edit.LineStart(2500) + (int)edit.Line(2500).size() + 1);
@@ -485,6 +508,52 @@ TEST(RichEditFacade, LinesReadWhileTheTextComesIn) {
     EXPECT_EQ(edit.TextLength(), length);
     EXPECT_EQ(edit.FullLength(), length);
     EXPECT_FALSE(edit.TextPending());
+}
+
+// A run started while a long text comes in reads the lines still to come,
+// where each starts and the line of a position, from their bytes, without
+// putting them into the window: the same as the window gives once they are
+// in, for every kind of line break, awkward bytes, an empty last line and
+// a line typed into the open end meanwhile.
+TEST(RichEditFacade, LinesStillToComeReadAsTheyWillBeIn) {
+    std::string program;
+    const char *tails[] = {"\n", "\r\n", "\r", "\t(A\xA0" "B\xFF)\n", "\x0C\n", "\n\n"};
+    for (int n = 0; n < 30000; ++n)
+        program += "N" + std::to_string(n) + " X" + std::to_string(n % 13) + tails[n % 6];
+    struct TCase {
+        const char *Name;
+        std::string Text;
+        std::string Typed; // into the open line before the reads
+    } cases[] = {{"breaks of every kind", program, ""},
+                 {"a last line with no break", program + "M30", ""},
+                 {"typed into the open line", program + "M30", "G00"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRichEditW pending, whole;
+        pending.document()->setUndoRedoEnabled(false);
+        pending.BeginTextInSlices(c.Text, 25);
+        whole.document()->setUndoRedoEnabled(false);
+        whole.BeginTextInSlices(c.Text, 25);
+        for (TRichEditW *e : {&pending, &whole})
+            if (!c.Typed.empty()) {
+                QTextCursor end(e->document());
+                end.movePosition(QTextCursor::End);
+                end.insertText(QString::fromLatin1(c.Typed.c_str()));
+            }
+        whole.CompleteText();
+        const int linesIn = pending.LinesIn();
+        ASSERT_EQ(pending.LineCount(), whole.LineCount());
+        for (int i = 0; i <= whole.LineCount(); i += (i < 40 ? 1 : 97)) {
+            ASSERT_EQ(pending.Line(i), whole.Line(i)) << "line " << i;
+            ASSERT_EQ(pending.LineStart(i), whole.LineStart(i)) << "line " << i;
+            ASSERT_EQ(pending.LineLength(i), whole.LineLength(i)) << "line " << i;
+        }
+        for (int at = 0; at <= whole.TextLength() + 3; at += (at < 600 ? 1 : 131))
+            ASSERT_EQ(pending.LineOfChar(at), whole.LineOfChar(at)) << "character " << at;
+        EXPECT_EQ(pending.LinesIn(), linesIn) << "nothing was put in";
+        EXPECT_TRUE(pending.TextPending());
+        EXPECT_EQ(pending.FullLength(), whole.TextLength());
+    }
 }
 
 } // namespace

@@ -213,10 +213,17 @@ void TBaseForm::StandWhereTheToolIs(bool PassBegins)
     FRun->ReadToolKnown = false; // the position is the tool's in the spindle now
     // A pass from its first block: the outputs draw its first move from
     // there (the billet is not placed yet, so its frame is the program's).
-    if (PassBegins && !FBilletFramed) {
+    // MDI blocks are drawn from where the tool stands too, on the billet
+    // where a program placed it.
+    if ((PassBegins || mdi) && !FBilletFramed) {
         FToolOnBillet[0] = where->X;
         FToolOnBillet[1] = where->Y;
         FToolOnBillet[2] = where->Z;
+    } else if (mdi) {
+        const TFrameShift now = MachineShift();
+        FToolOnBillet[0] = where->X + now.X - FBilletFrame.X;
+        FToolOnBillet[1] = where->Y + now.Y - FBilletFrame.Y;
+        FToolOnBillet[2] = where->Z + now.Z - FBilletFrame.Z;
     }
 }
 

@@ -1,12 +1,14 @@
 #include "engine/view2d/ElementList.h"
 
 #include "engine/view2d/View2dGeometry.h"
+#include "platform/HashMix.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace orv {
 
@@ -82,12 +84,6 @@ bool DrawsAlike(const TDD_Type &A, const TDD_Type &B)
            AboveMaterialTop(A.EndZ) == AboveMaterialTop(B.EndZ);
 }
 
-uint64_t Mix(uint64_t Hash, uint64_t Value)
-{
-    Hash ^= Value + 0x9E3779B97F4A7C15ull + (Hash << 6) + (Hash >> 2);
-    return Hash * 0xFF51AFD7ED558CCDull;
-}
-
 uint64_t BitsOf(double Value)
 {
     uint64_t Bits;
@@ -99,11 +95,12 @@ uint64_t BitsOf(double Value)
 // the most part and is left out).
 uint64_t DrawingHash(const TDD_Type &E)
 {
-    uint64_t Hash = Mix(E.Kind, static_cast<uint32_t>(E.Colour));
+    uint64_t Hash = HashMix(E.Kind, static_cast<uint32_t>(E.Colour));
     for (double Value : {E.StartX, E.StartY, E.EndX, E.EndY, E.CentreX, E.CentreY, E.Radius,
                          E.CutterRadius})
-        Hash = Mix(Hash, BitsOf(Value));
-    Hash = Mix(Hash, (AboveMaterialTop(E.StartZ) ? 1u : 0u) | (AboveMaterialTop(E.EndZ) ? 2u : 0u));
+        Hash = HashMix(Hash, BitsOf(Value));
+    Hash = HashMix(Hash,
+                   (AboveMaterialTop(E.StartZ) ? 1u : 0u) | (AboveMaterialTop(E.EndZ) ? 2u : 0u));
     Hash ^= Hash >> 33; // the slot is taken from the low bits: every bit reaches them
     Hash *= 0xC4CEB9FE1A85EC53ull;
     return Hash ^ (Hash >> 33);
@@ -113,7 +110,6 @@ uint64_t DrawingHash(const TDD_Type &E)
 
 TElementList::TElementList(const std::vector<TDD_Type> &Elements)
 {
-    FEntries.reserve(Elements.size());
     for (const TDD_Type &E : Elements)
         push_back(E);
 }
@@ -209,43 +205,93 @@ void TElementList::NoteReach(size_t Index, const TDD_Type &Element)
 // picture is the same).
 void TElementList::NoteDrawing(size_t Index, const TDD_Type &Element, uint64_t Hash)
 {
-    if (Index >= std::numeric_limits<uint32_t>::max())
+    if (Index + 1 >= MovedSlot)
         return; // beyond what the table can name: drawn, whatever comes later
+    if (!FOldDrawing.empty())
+        MoveOldDrawings(OldSlotsMovedPerElement);
     if (FLastDrawing.empty() ||
-        (FDrawings * 2 >= FLastDrawing.size() && FLastDrawing.size() <= 2 * (Index + 1)))
+        (FOldDrawing.empty() && FDrawings * 2 >= FLastDrawing.size() &&
+         FLastDrawing.size() <= 2 * (Index + 1)))
         GrowDrawings();
     const size_t Mask = FLastDrawing.size() - 1;
     const size_t Home = Hash & Mask;
     const TPoint To = ToOf(Element); // a quick look before the whole comparison
+    uint32_t *Free = nullptr;
     for (size_t Probe = 0; Probe < MaxDrawingProbes; ++Probe) {
         uint32_t &Kept = FLastDrawing[(Home + Probe) & Mask];
         if (Kept == 0) {
-            Kept = static_cast<uint32_t>(Index + 1);
-            ++FDrawings;
-            return;
+            Free = &Kept;
+            break;
         }
-        const size_t Earlier = Kept - 1;
-        const TEntry &Other = FEntries[Earlier];
-        const bool SameEnd = SameBits(Other.ToX, To.X) && SameBits(Other.ToY, To.Y);
-        if (SameEnd && DrawsAlike((*this)[Earlier], Element)) {
-            FDrawnAgain[Earlier / StretchSize] |= uint64_t{1} << (Earlier % StretchSize);
+        if (SameDrawing(Kept - 1, To.X, To.Y, Element)) {
+            MarkDrawnAgain(Kept - 1);
             Kept = static_cast<uint32_t>(Index + 1);
             return;
         }
     }
-    FLastDrawing[Home] = static_cast<uint32_t>(Index + 1);
+    // Not in the table: the one still being moved may hold it.
+    if (uint32_t *Old = FindOldDrawing(Hash, To.X, To.Y, Element)) {
+        MarkDrawnAgain(*Old - 1);
+        *Old = MovedSlot;
+    }
+    if (!Free) {
+        FLastDrawing[Home] = static_cast<uint32_t>(Index + 1);
+        return;
+    }
+    *Free = static_cast<uint32_t>(Index + 1);
+    ++FDrawings;
+}
+
+bool TElementList::SameDrawing(size_t Earlier, double ToX, double ToY,
+                               const TDD_Type &Element) const
+{
+    const TEntry &Other = FEntries[Earlier];
+    return SameBits(Other.ToX, ToX) && SameBits(Other.ToY, ToY) &&
+           DrawsAlike((*this)[Earlier], Element);
+}
+
+void TElementList::MarkDrawnAgain(size_t Earlier)
+{
+    FDrawnAgain[Earlier / StretchSize] |= uint64_t{1} << (Earlier % StretchSize);
+}
+
+uint32_t *TElementList::FindOldDrawing(uint64_t Hash, double ToX, double ToY,
+                                       const TDD_Type &Element)
+{
+    if (FOldDrawing.empty())
+        return nullptr;
+    const size_t Mask = FOldDrawing.size() - 1;
+    for (size_t Probe = 0; Probe < MaxDrawingProbes; ++Probe) {
+        uint32_t &Kept = FOldDrawing[((Hash & Mask) + Probe) & Mask];
+        if (Kept == 0)
+            return nullptr;
+        if (Kept != MovedSlot && SameDrawing(Kept - 1, ToX, ToY, Element))
+            return &Kept;
+    }
+    return nullptr;
 }
 
 // Twice the slots, at most four times as many as elements (the table
 // stays within sixteen bytes an element, mostly within eight: half full).
+// The drawings of the old table are moved into the new one a few with
+// each element that comes after (every element's hash is made again from
+// the element): moved all at once, a table of half a million drawings
+// held the run for a third of a second. It is moved whole before it could
+// grow again, as half the new table holds at most as many as the old.
 void TElementList::GrowDrawings()
 {
-    std::vector<uint32_t> Was = std::move(FLastDrawing);
-    FLastDrawing.assign(std::max<size_t>(MinDrawingSlots, Was.size() * 2), 0);
+    FOldDrawing = std::move(FLastDrawing);
+    FOldMoved = 0;
+    FLastDrawing.assign(std::max<size_t>(MinDrawingSlots, FOldDrawing.size() * 2), 0);
     FDrawings = 0;
+}
+
+void TElementList::MoveOldDrawings(size_t Slots)
+{
     const size_t Mask = FLastDrawing.size() - 1;
-    for (uint32_t Kept : Was) {
-        if (Kept == 0)
+    for (; Slots > 0 && FOldMoved < FOldDrawing.size(); --Slots) {
+        const uint32_t Kept = std::exchange(FOldDrawing[FOldMoved++], MovedSlot);
+        if (Kept == 0 || Kept == MovedSlot)
             continue;
         const size_t Home = DrawingHash((*this)[Kept - 1]) & Mask;
         for (size_t Probe = 0; Probe < MaxDrawingProbes; ++Probe) {
@@ -257,6 +303,8 @@ void TElementList::GrowDrawings()
             }
         }
     }
+    if (FOldMoved == FOldDrawing.size())
+        FOldDrawing = {};
 }
 
 void TElementList::clear()
@@ -268,15 +316,17 @@ void TElementList::clear()
     FDrawnAgain.clear();
     FReach.clear();
     FLastDrawing.clear();
+    FOldDrawing.clear();
+    FOldMoved = 0;
     FDrawings = 0;
 }
 
 size_t TElementList::MemoryBytes() const
 {
-    return FEntries.capacity() * sizeof(TEntry) + FArcs.capacity() * sizeof(TArcData) +
+    return FEntries.MemoryBytes() + FArcs.MemoryBytes() +
            FWhole.capacity() * sizeof(TDD_Type) + FRuns.capacity() * sizeof(TRun) +
            FDrawnAgain.capacity() * sizeof(uint64_t) + FReach.capacity() * sizeof(TMmBox) +
-           FLastDrawing.capacity() * sizeof(uint32_t);
+           (FLastDrawing.capacity() + FOldDrawing.capacity()) * sizeof(uint32_t);
 }
 
 } // namespace orv

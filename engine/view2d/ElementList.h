@@ -16,10 +16,12 @@
 // drawing of part of the picture passes over the stretches away from it.
 
 #include "engine/core/data_types.h"
+#include "platform/BlockVector.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace orv {
@@ -167,10 +169,19 @@ private:
     TDD_Type Make(size_t Index, const TRun &Run) const;
     void NoteReach(size_t Index, const TDD_Type &Element);
     void NoteDrawing(size_t Index, const TDD_Type &Element, uint64_t Hash);
+    // Whether element Earlier draws as Element (whose tool ends at ToX, ToY:
+    // compared first).
+    bool SameDrawing(size_t Earlier, double ToX, double ToY, const TDD_Type &Element) const;
+    void MarkDrawnAgain(size_t Earlier);
+    // The slot of the old table that holds Element's drawing, if any.
+    uint32_t *FindOldDrawing(uint64_t Hash, double ToX, double ToY, const TDD_Type &Element);
     void GrowDrawings();
+    void MoveOldDrawings(size_t Slots);
 
-    std::vector<TEntry> FEntries;
-    std::vector<TArcData> FArcs;
+    // In blocks that never move: a run of a million moves adds its elements
+    // without copying those before at each doubling.
+    TBlockVector<TEntry> FEntries;
+    TBlockVector<TArcData> FArcs;
     std::vector<TDD_Type> FWhole;
     std::vector<TRun> FRuns;
     // Bit per element: a later element draws it again; a word a stretch.
@@ -181,6 +192,14 @@ private:
     // 0: a free slot), placed by the drawing's hash; may forget some.
     std::vector<uint32_t> FLastDrawing;
     size_t FDrawings = 0; // slots in use
+    // The table before the last growth while its drawings are moved into
+    // FLastDrawing (empty otherwise), and how many of its slots are moved.
+    // A slot moved, or whose drawing came again, holds MovedSlot: the
+    // drawings further along its probe stay found.
+    std::vector<uint32_t> FOldDrawing;
+    size_t FOldMoved = 0;
+    static constexpr uint32_t MovedSlot = std::numeric_limits<uint32_t>::max();
+    static constexpr size_t OldSlotsMovedPerElement = 4;
     static constexpr size_t MinDrawingSlots = 64;
     static constexpr size_t MaxDrawingProbes = 32;
 };

@@ -501,5 +501,53 @@ TEST_F(NcrunRuns, ThePicturesDrawTheFirstMovesFromWhereTheMachineStands)
     }
 }
 
+// MDI blocks are drawn from where the tool stands, as the machine runs
+// them: on the homed machine, MDI blocks draw as the same blocks run as a
+// program; after a program and a jog, an MDI move draws from the jogged
+// place, as the last move of a twin program that rapids there itself.
+TEST_F(NcrunRuns, MDIBlocksAreDrawnFromWhereTheToolStands)
+{
+    const std::string blocks = "G90 G54 G00 X50 Y40 Z10\nG01 Z-1 F100\n";
+    const std::string mdi = Temp.Write("mdi.txt", blocks);
+    const std::string asProgram = Temp.Write("mdi-program.fnc", blocks + "M30\n");
+    const std::string program =
+        "G90 G54 G00 X10 Y10 Z5\nG01 Z-1 F300\nG01 X40\nG00 Z20\n";
+    const std::string jogged = Temp.Write("jogged.fnc", program + "M30\n");
+    const std::string twin = Temp.Write("jogged-twin.fnc", program + "G00 X50 Y20\nG00 Z30\nM30\n");
+    const struct {
+        const char *Name;
+        std::string Args, TwinArgs;
+        bool LastElement; // the twin's last element, else its whole list
+    } cases[] = {
+        {"on the homed machine", "--mdi '" + mdi + "'", "'" + asProgram + "'", false},
+        {"after a program and a jog",
+         "--panel 'AUTO START WAIT 60000 JOG INC JOGSTEP 10 +X WAIT 3000 +Y WAIT 3000 "
+         "MDI CLEAR \"G90 G00 Z30\" START WAIT 4000' '" + jogged + "'",
+         "'" + twin + "'", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string name = std::string("mdi-") + (c.LastElement ? "jog" : "home");
+        test::TNcrunResult run = Run(Settings(name, false, "", 0),
+                                     "--machine --2d-list '" + Temp.File(name + ".2d") + "' " + c.Args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        test::TNcrunResult twinRun =
+            Run(Settings(name + "-twin", false, "", 0),
+                "--machine --2d-list '" + Temp.File(name + "-twin.2d") + "' " + c.TwinArgs);
+        ASSERT_EQ(twinRun.Status, 0) << twinRun.Err;
+        std::string want = WithoutLineNumbers(Temp.Read(name + "-twin.2d"));
+        ASSERT_FALSE(want.empty());
+        if (c.LastElement) {
+            want.pop_back();
+            want = want.substr(want.rfind('\n') + 1) + "\n";
+            want = want.substr(want.find(' ')); // not its element number
+        }
+        std::string got = WithoutLineNumbers(Temp.Read(name + ".2d"));
+        if (c.LastElement && !got.empty())
+            got = got.substr(got.find(' '));
+        EXPECT_EQ(got, want);
+    }
+}
+
 } // namespace
 } // namespace orv

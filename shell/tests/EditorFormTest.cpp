@@ -651,8 +651,12 @@ TEST_F(EditorFormTest, TheLinesInAreReadWhileTheRestStillComes)
     EXPECT_EQ(window.LineText(1), "G01 X-12.5 Y1");
     EXPECT_EQ(window.LineStart(1), 14);
     EXPECT_TRUE(Editor->RichEdit()->TextPending());
-    EXPECT_EQ(window.LineText(2999), "G01 X-12.5 Y2999") << "a line not in yet brings the rest";
-    EXPECT_FALSE(Editor->RichEdit()->TextPending());
+    const int in = Editor->RichEdit()->LinesIn();
+    EXPECT_EQ(window.LineText(2999), "G01 X-12.5 Y2999") << "a line not in yet is read where it waits";
+    EXPECT_EQ(window.LineStart(2999), (int)LongProgram().find("G01 X-12.5 Y2999\n"));
+    EXPECT_EQ(window.LineOfChar(window.LineStart(2999) + 3), 2999);
+    EXPECT_EQ(Editor->RichEdit()->LinesIn(), in) << "nothing was put in for the reads";
+    EXPECT_TRUE(Editor->RichEdit()->TextPending());
 }
 
 // While a text comes in and is coloured between turns of the event loop

@@ -213,6 +213,51 @@ TEST(EditorRun, ARunStartedWhileTheTextComesInCutsAsOneStartedAfterIt)
     EXPECT_FALSE(edit.Modified());
 }
 
+// The run reads the lines still to come where they wait: it puts none of
+// them into the window (which costs several times the run itself at a
+// million lines), and the window takes the rest in once the run is over.
+TEST(EditorRun, ARunStartedWhileTheTextComesInPutsNoLineIntoTheWindow)
+{
+    TEditorRun during;
+    during.Load("raster.fnc", LongRasterProgram(2000));
+    TRichEditW &edit = *during.Form(0).RichEdit();
+    ASSERT_TRUE(edit.TextPending());
+    const int firstIn = edit.LinesIn();
+    int mostIn = 0;
+    auto record = during.Engine->OnHandOut;
+    during.Engine->OnHandOut = [&](const TCNC_data &Data) {
+        record(Data);
+        mostIn = std::max(mostIn, edit.LinesIn());
+    };
+    during.Start();
+    test::RunOut(*during.Engine, during.Folder);
+    ASSERT_EQ(during.Ended, 1);
+    ASSERT_GT(during.Lines.size(), 6000u);
+    EXPECT_EQ(mostIn, firstIn);
+    LetTheTextComeIn(during);
+    EXPECT_EQ(edit.LineCount(), edit.LinesIn());
+}
+
+// A run that stops on a line not in the window yet shows that line: the
+// flash brings the text in as far as it.
+TEST(EditorRun, AFailingLineStillToComeFlashesInTheWindow)
+{
+    std::string program = LongRasterProgram(2000);
+    const size_t at = program.rfind("G01 X80 Y20.0 F600");
+    ASSERT_NE(at, std::string::npos);
+    program.insert(at, "G01 X2 &&\r\n");
+    const int badLine = (int)std::count(program.begin(), program.begin() + (long)at, '\n');
+    TEditorRun run;
+    run.Load("bad.fnc", program);
+    TRichEditW &edit = *run.Form(0).RichEdit();
+    ASSERT_LT(edit.LinesIn(), badLine);
+    run.Start();
+    ASSERT_TRUE(run.Input().Flashing());
+    run.Folder.Loop.Advance(500);
+    EXPECT_EQ(edit.CaretLine(), badLine);
+    EXPECT_EQ(edit.SelText(), "G01 X2 &&");
+}
+
 TEST(EditorRun, SubProgramOpensASecondWindowRightOfTheFirst)
 {
     TEditorRun run;

@@ -491,6 +491,11 @@ void TEditorForm::Select(int Start, int Length)
 void TEditorForm::ShowRunLine(int Start, int Length)
 {
     constexpr int LinesBefore = 2, LinesAfter = 4;
+    // A run started while a long text still comes in reads the lines not
+    // in yet where they wait: the window is not held to put them in for
+    // the run, and shows the run's line once it is in.
+    if (FRichEdit->TextPending() && Start >= FRichEdit->LineStart(FRichEdit->LinesIn()))
+        return;
     FRichEdit->SetSelection(Start, Length);
     QTextCursor at(FRichEdit->document());
     at.setPosition(std::clamp(Start, 0, FRichEdit->document()->characterCount() - 1));

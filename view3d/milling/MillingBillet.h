@@ -5,6 +5,8 @@
 // program millimetres; the billet spans 0..BilletX, 0..BilletY with its top
 // at Z = 0 (cut depths negative). The window draws what this holds.
 
+#include "platform/BlockVector.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -74,7 +76,9 @@ public:
     float BilletX() const { return FBilletX; }
     float BilletY() const { return FBilletY; }
     float BilletZ() const { return FBilletZ; }
-    const std::vector<TPathNode> &Path() const { return FPath; }
+    // In blocks that never move: a run of a million moves adds its nodes
+    // without copying those before.
+    const TBlockVector<TPathNode> &Path() const { return FPath; }
 
     // Datum: added to every move when UseOffsets is set.
     TMillPoint ApplyDatumOffset(double X, double Y, double Z) const;
@@ -128,7 +132,7 @@ private:
     int FNX = 1, FNY = 1;
     int FRows = 6;
     std::vector<float> FHeights;
-    std::vector<TPathNode> FPath;
+    TBlockVector<TPathNode> FPath;
     // Cells changed that no OnCellsCut reported (Turbo, a reset).
     bool FSurfaceBehind = true;
 };

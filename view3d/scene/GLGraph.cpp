@@ -210,6 +210,7 @@ size_t THeightField::UpdateSamples()
     for (size_t k = 0; k < FKept.size(); ++k)
         FillRow(FKept[k], FKeptLattice.Ys[k], FKeptLattice.Xs, 0, FKeptLattice.Xs.size());
     FAllStale = false;
+    RowsChanged(0, FKept.size() - 1);
     return count;
 }
 
@@ -228,6 +229,8 @@ size_t THeightField::SampleStaleBox()
     for (size_t k = k0; k < k1; ++k)
         FillRow(FKept[k], ys[k], xs, i0, i1);
     FAllStale = false;
+    if (k1 > k0 && i1 > i0)
+        RowsChanged(k0, k1 - 1);
     b[0] = 0, b[1] = -1;
     return i1 > i0 ? (i1 - i0) * (k1 > k0 ? k1 - k0 : 0) : 0;
 }
@@ -272,46 +275,59 @@ void THeightField::DrawStrip(const TRow &A, float YA, const TRow &B, float YB,
 
 namespace {
 
+constexpr GLenum cColorMaterialModes[] = {0, gl::EMISSION, gl::AMBIENT, gl::DIFFUSE,
+                                          gl::AMBIENT_AND_DIFFUSE};
+
+} // namespace
+
 // Saves the enable state around a build that changes it, also when a
-// height callback raises.
-struct TEnableStateGuard {
+// height callback raises, and sets what the strips are drawn with.
+struct THeightField::TBuildState {
     bool Saved;
-    explicit TEnableStateGuard(bool Save) : Saved(Save)
+    explicit TBuildState(THeightField &Field)
+        : Saved((Field.FOptions & hfoTwoSided) || Field.FColorMode != hfcmNone)
     {
+        const TGLEntryTable &g = GL();
         if (Saved)
-            GL().glPushAttrib(gl::ENABLE_BIT);
+            g.glPushAttrib(gl::ENABLE_BIT);
+        if (Field.FOptions & hfoTwoSided)
+            g.glDisable(gl::CULL_FACE);
+        if (Field.FColorMode != hfcmNone) {
+            g.glEnable(gl::COLOR_MATERIAL);
+            g.glColorMaterial(gl::FRONT_AND_BACK, cColorMaterialModes[Field.FColorMode]);
+            ClearMaterialCache();
+        }
     }
-    ~TEnableStateGuard()
+    ~TBuildState()
     {
         if (Saved)
             GL().glPopAttrib();
     }
 };
 
-constexpr GLenum cColorMaterialModes[] = {0, gl::EMISSION, gl::AMBIENT, gl::DIFFUSE,
-                                          gl::AMBIENT_AND_DIFFUSE};
-
-} // namespace
+void THeightField::RowsChanged(size_t First, size_t Last)
+{
+    if (FRowsFirst > FRowsLast) {
+        FRowsFirst = First;
+        FRowsLast = Last;
+        return;
+    }
+    FRowsFirst = std::min(FRowsFirst, First);
+    FRowsLast = std::max(FRowsLast, Last);
+}
 
 void THeightField::CompileGeometry(TRenderContextInfo &)
 {
     if (!FXSamplingScale.IsValid() || !FYSamplingScale.IsValid())
         return;
-    const TGLEntryTable &g = GL();
     // A list made again with nothing changed (its context went, a picture
     // is drawn) samples everything: the surface's source may have moved on
     // without a notice, as the milling view's does in Turbo.
     if (!ListStale())
         FAllStale = true;
-    TEnableStateGuard guard((FOptions & hfoTwoSided) || FColorMode != hfcmNone);
-    if (FOptions & hfoTwoSided)
-        g.glDisable(gl::CULL_FACE);
-    if (FColorMode != hfcmNone) {
-        g.glEnable(gl::COLOR_MATERIAL);
-        g.glColorMaterial(gl::FRONT_AND_BACK, cColorMaterialModes[FColorMode]);
-        ClearMaterialCache();
-    }
+    TBuildState state(*this);
     UpdateSamples();
+    FRowsFirst = 1, FRowsLast = 0;
     // Without kept samples (a lattice too large to keep) every row is
     // sampled now, into three buffers in turn.
     const bool kept = !FKept.empty();
@@ -345,6 +361,113 @@ void THeightField::CompileGeometry(TRenderContextInfo &)
             DrawStrip(*previous, ys[rowCount - 2], *current, ys[rowCount - 1], xs);
     }
     FTriangleCount = xs.empty() || rowCount < 1 ? 0 : int(xs.size() - 1) * (int(rowCount) * 2 - 2);
+}
+
+GLuint THeightField::CompiledListHandle(TRenderContextInfo &Rci)
+{
+    const bool stale = ListStale();
+    if (!stale && FBandsList.Handle() != 0)
+        return FBandsList.Handle();
+    bool banded = FXSamplingScale.IsValid() && FYSamplingScale.IsValid();
+    if (banded) {
+        const TLattice lattice = Lattice();
+        const size_t count = lattice.Xs.size() * lattice.Ys.size();
+        banded = count <= MaxKeptSamples && !lattice.Xs.empty() && lattice.Ys.size() >= BandRows;
+    }
+    if (!banded) {
+        ReleaseBands();
+        return TGLWorldObject::CompiledListHandle(Rci);
+    }
+    TGLBaseSceneObject::ReleaseHandle(); // the whole surface's list only (not the material)
+    // Made again with nothing changed (its context went): everything, as a
+    // whole build would.
+    if (!stale)
+        FAllStale = true;
+    return CompiledBands();
+}
+
+// The rows sampled again reach the strips of the row before them to the
+// row after them (a normal takes its row's neighbours) and the strips that
+// end on them.
+GLuint THeightField::CompiledBands()
+{
+    const bool all = FAllStale || FKept.empty();
+    UpdateSamples();
+    const size_t strips = FKept.size() - 1;
+    const size_t bands = (strips + BandStrips - 1) / BandStrips;
+    const bool everyBand = all || FBands.size() != bands;
+    if (FBands.size() != bands) {
+        ReleaseBands();
+        FBands.resize(bands);
+        for (auto &band : FBands)
+            band = std::make_unique<TGLListHandle>();
+    }
+    const size_t firstStrip = FRowsFirst >= 2 ? FRowsFirst - 2 : 0;
+    const size_t lastStrip = std::min(FRowsLast + 1, strips - 1);
+    const bool anyRows = FRowsFirst <= FRowsLast;
+    FRowsFirst = 1, FRowsLast = 0;
+    for (size_t b = 0; b < bands; ++b) {
+        const size_t first = b * BandStrips, last = std::min(first + BandStrips, strips) - 1;
+        const bool touched = anyRows && first <= lastStrip && last >= firstStrip;
+        if (everyBand || touched || FBands[b]->Handle() == 0)
+            CompileBand(b);
+    }
+    std::vector<GLuint> names(bands);
+    for (size_t b = 0; b < bands; ++b)
+        names[b] = FBands[b]->Handle();
+    if (FBandsList.Handle() == 0 || names != FBandsListNames || all) {
+        if (FBandsList.Handle() == 0)
+            FBandsList.ObtainHandle();
+        const TGLEntryTable &g = GL();
+        g.glNewList(FBandsList.Handle(), gl::COMPILE);
+        {
+            TBuildState state(*this);
+            for (GLuint name : names)
+                g.glCallList(name);
+        }
+        g.glEndList();
+        FBandsListNames = std::move(names);
+    }
+    FChanges &= uint8_t(~cListStale);
+    const size_t columns = FKeptLattice.Xs.size();
+    FTriangleCount = int(columns - 1) * (int(FKept.size()) * 2 - 2);
+    return FBandsList.Handle();
+}
+
+// The band's strips with the normals of their rows made from the rows as
+// they are now.
+void THeightField::CompileBand(size_t Band)
+{
+    const size_t strips = FKept.size() - 1;
+    const size_t first = Band * BandStrips, end = std::min(first + BandStrips, strips);
+    for (size_t r = first; r <= end; ++r)
+        ComputeNormals(FKept[r], r > 0 ? &FKept[r - 1] : nullptr,
+                       r + 1 < FKept.size() ? &FKept[r + 1] : nullptr);
+    TGLListHandle &list = *FBands[Band];
+    if (list.Handle() == 0)
+        list.ObtainHandle();
+    const TGLEntryTable &g = GL();
+    g.glNewList(list.Handle(), gl::COMPILE);
+    for (size_t j = first; j < end; ++j)
+        DrawStrip(FKept[j], FKeptLattice.Ys[j], FKept[j + 1], FKeptLattice.Ys[j + 1],
+                  FKeptLattice.Xs);
+    g.glEndList();
+    ++FBandsCompiled;
+}
+
+void THeightField::ReleaseBands()
+{
+    for (auto &band : FBands)
+        band->ReleaseHandle();
+    FBands.clear();
+    FBandsList.ReleaseHandle();
+    FBandsListNames.clear();
+}
+
+void THeightField::ReleaseHandle()
+{
+    TGLWorldObject::ReleaseHandle();
+    ReleaseBands();
 }
 
 void THeightField::AssignTo(TPersistent &Dest) const

@@ -7,6 +7,7 @@
 #include "view3d/scene/GLObjects.h"
 
 #include <functional>
+#include <memory>
 
 namespace orv {
 
@@ -91,6 +92,18 @@ public:
     void SignalChange(TObject *Sender) override;
     void GeometryChanged() override;
 
+    // A kept lattice of at least BandRows rows is drawn through a list per
+    // band of BandStrips strips, called from the surface's own list: a
+    // change of a few rows compiles the lists of their bands again, not
+    // the whole surface (which a run cutting move by move asks for at
+    // every frame). The same strips are drawn, in the same order.
+    static constexpr size_t BandStrips = 32;
+    static constexpr size_t BandRows = 2 * BandStrips + 1;
+    GLuint CompiledListHandle(TRenderContextInfo &Rci) override;
+    void ReleaseHandle() override;
+    // Band lists compiled since the surface was made (a count for tests).
+    int BandsCompiled() const { return FBandsCompiled; }
+
 protected:
     void AssignTo(TPersistent &Dest) const override;
 
@@ -112,6 +125,12 @@ private:
     void ComputeNormals(TRow &Row, const TRow *Before, const TRow *After) const;
     void DrawStrip(const TRow &A, float YA, const TRow &B, float YB,
                    const std::vector<float> &Xs) const;
+    // The state a build sets around the strips (two-sided, colour
+    // material), put back at the end of its scope.
+    struct TBuildState;
+    GLuint CompiledBands();
+    void CompileBand(size_t Band);
+    void ReleaseBands();
 
     TGLSamplingScale FXSamplingScale, FYSamplingScale;
     unsigned FOptions = hfoTwoSided;
@@ -125,6 +144,16 @@ private:
     std::vector<TRow> FKept;
     bool FAllStale = true;
     float FStaleBox[4] = {0, -1, 0, -1}; // X min, X max, Y min, Y max; empty when min > max
+    // Kept rows sampled again since the last build: First..Last (none when
+    // First > Last).
+    size_t FRowsFirst = 1, FRowsLast = 0;
+    void RowsChanged(size_t First, size_t Last);
+    // The bands' lists, the surface's own list that calls them, and the
+    // band names it was compiled with.
+    std::vector<std::unique_ptr<TGLListHandle>> FBands;
+    TGLListHandle FBandsList;
+    std::vector<GLuint> FBandsListNames;
+    int FBandsCompiled = 0;
 };
 
 enum TXYZGridPart : unsigned { gpX = 1, gpY = 2, gpZ = 4 };

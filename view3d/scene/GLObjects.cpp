@@ -7,8 +7,11 @@
 #include "view3d/scene/GLEntries.h"
 #include "view3d/scene/GLObjectsStore.h"
 #include "view3d/scene/XOpenGL.h"
+#include "platform/HashMix.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -466,6 +469,367 @@ void TLines::DrawNodeMarkers()
         g.glPopMatrix();
     }
     g.glPopAttrib();
+}
+
+// ---- TPathLines ----
+
+TPathLines::TPathLines(TComponent *Owner) : TLineBase(Owner)
+{
+    FLevels.resize(ThinnedCopies + 1);
+    float tolerance = FinestTolerance;
+    for (int k = 1; k <= ThinnedCopies; ++k, tolerance *= 4)
+        FLevels[size_t(k)].Tolerance = tolerance;
+}
+
+void TPathLines::AddNode(float X, float Y, float Z, TColor Colour)
+{
+    const float p[3] = {X, Y, Z};
+    for (int a = 0; a < 3; ++a) {
+        FLow[a] = FNodes.FNodes.empty() ? p[a] : std::min(FLow[a], p[a]);
+        FHigh[a] = FNodes.FNodes.empty() ? p[a] : std::max(FHigh[a], p[a]);
+    }
+    FNodes.FNodes.push_back({X, Y, Z, Colour});
+}
+
+void TPathLines::NodesAdded()
+{
+    if (FNodes.FNodes.size() == FNodesTold)
+        return;
+    FNodesTold = FNodes.FNodes.size();
+    GeometryChanged();
+}
+
+void TPathLines::Clear()
+{
+    FNodes.FNodes.clear();
+    FNodesTold = 0;
+    ReleaseLevels();
+    for (TLevel &level : FLevels) {
+        level.Thinned.clear();
+        level.Breaks.clear();
+        level.RawDone = 0;
+    }
+    FRepeats.clear();
+    FRepeatsKnown = 0;
+    FSegmentTable.clear();
+    FSegments = 0;
+    GeometryChanged();
+}
+
+namespace {
+
+uint32_t BitsOf(float Value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &Value, sizeof bits);
+    return Value == 0 ? 0 : bits; // -0 and 0 are the same place
+}
+
+// A node's place and colour as one number; a segment's hash takes its two
+// ends in either order (run back the other way it draws the same pixels).
+uint64_t EndHash(const TPathLines::TNode &N)
+{
+    uint64_t h = HashMix(BitsOf(N.X), BitsOf(N.Y));
+    return HashMix(HashMix(h, BitsOf(N.Z)), uint32_t(N.Colour));
+}
+
+uint64_t SegmentHash(const TPathLines::TNode &A, const TPathLines::TNode &B)
+{
+    const uint64_t a = EndHash(A), b = EndHash(B);
+    uint64_t h = HashMix(std::min(a, b), std::max(a, b));
+    h ^= h >> 33;
+    return h == 0 ? 1 : h; // 0 marks a free slot
+}
+
+} // namespace
+
+void TPathLines::GrowSegmentTable()
+{
+    std::vector<uint64_t> was = std::move(FSegmentTable);
+    FSegmentTable.assign(std::max<size_t>(1024, was.size() * 2), 0);
+    const size_t mask = FSegmentTable.size() - 1;
+    for (uint64_t h : was)
+        if (h != 0) {
+            size_t at = h & mask;
+            while (FSegmentTable[at] != 0)
+                at = (at + 1) & mask;
+            FSegmentTable[at] = h;
+        }
+}
+
+// A segment whose two ends (place and colour) are those of a segment met
+// before repeats it; a segment of no length draws nothing new either.
+void TPathLines::MarkRepeatsUpTo(size_t Node)
+{
+    const TBlockVector<TNode> &raw = FNodes.FNodes;
+    if (FRepeats.size() < Node / 64 + 1)
+        FRepeats.resize(Node / 64 + 1, 0);
+    for (size_t i = std::max<size_t>(FRepeatsKnown, 1); i <= Node; ++i) {
+        if (FSegments * 2 >= FSegmentTable.size())
+            GrowSegmentTable();
+        const uint64_t h = SegmentHash(raw[i - 1], raw[i]);
+        const size_t mask = FSegmentTable.size() - 1;
+        size_t at = h & mask;
+        while (FSegmentTable[at] != 0 && FSegmentTable[at] != h)
+            at = (at + 1) & mask;
+        if (FSegmentTable[at] == h) {
+            FRepeats[i / 64] |= uint64_t{1} << (i % 64);
+        } else {
+            FSegmentTable[at] = h;
+            ++FSegments;
+        }
+    }
+    FRepeatsKnown = std::max(FRepeatsKnown, Node + 1);
+}
+
+size_t TPathLines::LevelCount(const TLevel &Level) const
+{
+    const size_t n = FNodes.FNodes.size();
+    if (Level.Tolerance == 0 || n == 0)
+        return n;
+    return Level.Thinned.size() + (n - 1 - Level.RawDone);
+}
+
+const TPathLines::TNode &TPathLines::LevelNode(const TLevel &Level, size_t Index) const
+{
+    if (Level.Tolerance == 0)
+        return FNodes.FNodes[Index];
+    if (Index < Level.Thinned.size())
+        return Level.Thinned[Index];
+    return FNodes.FNodes[Level.RawDone + 1 + (Index - Level.Thinned.size())];
+}
+
+size_t TPathLines::LevelSettled(const TLevel &Level) const
+{
+    return Level.Tolerance == 0 ? FNodes.FNodes.size() : Level.Thinned.size();
+}
+
+size_t TPathLines::NodesDrawn() const { return LevelCount(FLevels[size_t(FLevelShown)]); }
+
+void TPathLines::ThinUpToDate(TLevel &Level)
+{
+    const size_t n = FNodes.FNodes.size();
+    if (Level.Tolerance == 0 || n == 0)
+        return;
+    if (Level.Thinned.empty()) {
+        Level.Thinned.push_back(FNodes.FNodes[0]);
+        Level.RawDone = 0;
+    }
+    if (Level.RawDone + ThinBlock <= n - 1)
+        MarkRepeatsUpTo(n - 1);
+    while (Level.RawDone + ThinBlock <= n - 1) {
+        ThinBlockOf(Level, Level.RawDone, Level.RawDone + ThinBlock);
+        Level.RawDone += ThinBlock;
+    }
+}
+
+namespace {
+
+// Squared distance of P from the segment A B.
+float SegmentDistance2(const TPathLines::TNode &P, const TPathLines::TNode &A,
+                       const TPathLines::TNode &B)
+{
+    const float ab[3] = {B.X - A.X, B.Y - A.Y, B.Z - A.Z};
+    const float ap[3] = {P.X - A.X, P.Y - A.Y, P.Z - A.Z};
+    const float length2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    float t = length2 > 0 ? (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / length2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float d[3] = {ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+}
+
+} // namespace
+
+// Nodes From..To (From already kept). Within a stretch of segments that
+// are drawn (no repeats) a node where the colour changes on either side is
+// kept (a segment shades between its nodes' colours), and between kept
+// nodes the farthest from their segment while it lies more than the
+// tolerance off it (Douglas and Peucker); the ends of a stretch are kept,
+// and the nodes within a stretch of repeats are left out.
+void TPathLines::ThinBlockOf(TLevel &Level, size_t From, size_t To)
+{
+    const TBlockVector<TNode> &raw = FNodes.FNodes;
+    auto drawn = [&](size_t Node) { return !Repeats(Node); }; // the segment into Node
+    std::vector<char> keep(To - From + 1, 0);
+    keep.front() = keep.back() = 1;
+    for (size_t i = From + 1; i < To; ++i) {
+        const bool in = drawn(i), out = drawn(i + 1);
+        keep[i - From] = in != out || (in && (raw[i].Colour != raw[i - 1].Colour ||
+                                              raw[i].Colour != raw[i + 1].Colour));
+    }
+    const float tolerance2 = Level.Tolerance * Level.Tolerance;
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (size_t a = From, b = From + 1; b <= To; ++b)
+        if (keep[b - From]) {
+            if (b - a > 1 && drawn(b))
+                spans.push_back({a, b});
+            a = b;
+        }
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        float farthest = tolerance2;
+        size_t at = 0;
+        for (size_t i = a + 1; i < b; ++i) {
+            const float d = SegmentDistance2(raw[i], raw[a], raw[b]);
+            if (d > farthest) {
+                farthest = d;
+                at = i;
+            }
+        }
+        if (at == 0)
+            continue;
+        keep[at - From] = 1;
+        if (at - a > 1)
+            spans.push_back({a, at});
+        if (b - at > 1)
+            spans.push_back({at, b});
+    }
+    for (size_t i = From + 1; i <= To; ++i)
+        if (keep[i - From]) {
+            if (!drawn(i))
+                Level.Breaks.push_back(uint32_t(Level.Thinned.size()));
+            Level.Thinned.push_back(raw[i]);
+        }
+}
+
+// Half a pixel where the nodes' box comes nearest the eye, in the path's
+// own units (its scale in the model-view matrix taken at its largest).
+int TPathLines::LevelFor(const TRenderContextInfo &Rci) const
+{
+    if (FNodes.FNodes.size() <= ThinBlock || Rci.ViewportWidth <= 0 || Rci.ViewportHeight <= 0)
+        return 0;
+    float mv[16] = {}, pr[16] = {};
+    GL().glGetFloatv(gl::MODELVIEW_MATRIX, mv);
+    GL().glGetFloatv(gl::PROJECTION_MATRIX, pr);
+    float scale = 0;
+    for (int c = 0; c < 3; ++c)
+        scale = std::max(scale, std::sqrt(mv[4 * c] * mv[4 * c] + mv[4 * c + 1] * mv[4 * c + 1] +
+                                          mv[4 * c + 2] * mv[4 * c + 2]));
+    float pixels =
+        std::max(pr[0] * float(Rci.ViewportWidth), pr[5] * float(Rci.ViewportHeight)) / 2;
+    const bool perspective = pr[11] != 0;
+    if (perspective) {
+        float nearest = std::numeric_limits<float>::max();
+        for (int corner = 0; corner < 8; ++corner) {
+            const float x = corner & 1 ? FHigh[0] : FLow[0], y = corner & 2 ? FHigh[1] : FLow[1],
+                        z = corner & 4 ? FHigh[2] : FLow[2];
+            nearest = std::min(nearest, -(mv[2] * x + mv[6] * y + mv[10] * z + mv[14]));
+        }
+        if (!(nearest > 1e-3f))
+            return 0; // the eye among the nodes: every one of them
+        pixels /= nearest;
+    }
+    const float perUnit = pixels * scale;
+    if (!(perUnit > 0) || !std::isfinite(perUnit))
+        return 0;
+    const float allowed = 0.5f / perUnit;
+    int level = 0;
+    for (int k = 1; k <= ThinnedCopies; ++k)
+        if (FLevels[size_t(k)].Tolerance <= allowed)
+            level = k;
+    return level;
+}
+
+void TPathLines::DrawPiece(const TLevel &Level, size_t Piece) const
+{
+    const TGLEntryTable &g = GL();
+    const size_t first = Piece * PieceNodes;
+    const size_t last = std::min(first + PieceNodes, LevelCount(Level) - 1);
+    auto gap = std::upper_bound(Level.Breaks.begin(), Level.Breaks.end(), uint32_t(first));
+    g.glBegin(gl::LINE_STRIP);
+    for (size_t i = first; i <= last; ++i) {
+        if (gap != Level.Breaks.end() && *gap == i) { // a new strip from this node on
+            g.glEnd();
+            g.glBegin(gl::LINE_STRIP);
+            ++gap;
+        }
+        const TNode &n = LevelNode(Level, i);
+        const TVector4f colour = WinColorToVector(n.Colour, 1);
+        g.glColor4fv(&colour.X);
+        g.glVertex3f(n.X, n.Y, n.Z);
+    }
+    g.glEnd();
+}
+
+void TPathLines::CompileGeometry(TRenderContextInfo &)
+{
+    const TLevel &nodes = FLevels[0];
+    const size_t count = LevelCount(nodes);
+    SetupLineStyle();
+    for (size_t p = 0; count >= 2 && p <= (count - 2) / PieceNodes; ++p)
+        DrawPiece(nodes, p);
+    RestoreLineStyle();
+}
+
+// Called for every frame: the copy the frame needs, its pieces that were
+// not full at its last build (or whose lists went with a context), and the
+// object's own list, which calls them, when the pieces' lists are others.
+GLuint TPathLines::CompiledListHandle(TRenderContextInfo &Rci)
+{
+    const int wanted = LevelFor(Rci);
+    if (!ListStale() && wanted == FLevelShown && FPathList.Handle() != 0)
+        return FPathList.Handle();
+    TLevel &level = FLevels[size_t(wanted)];
+    ThinUpToDate(level);
+    const TGLEntryTable &g = GL();
+    const size_t count = LevelCount(level);
+    const size_t pieces = count < 2 ? 0 : (count - 2) / PieceNodes + 1;
+    if (level.Pieces.size() > pieces) {
+        for (auto &piece : level.Pieces)
+            piece->ReleaseHandle();
+        level.Pieces.clear();
+    }
+    while (level.Pieces.size() < pieces)
+        level.Pieces.push_back(std::make_unique<TGLListHandle>());
+    std::vector<GLuint> names(pieces);
+    for (size_t p = 0; p < pieces; ++p) {
+        TGLListHandle &list = *level.Pieces[p];
+        if (list.Handle() == 0 || p >= level.PiecesFull) {
+            if (list.Handle() == 0)
+                list.ObtainHandle();
+            g.glNewList(list.Handle(), gl::COMPILE);
+            DrawPiece(level, p);
+            g.glEndList();
+            ++FPiecesCompiled;
+        }
+        names[p] = list.Handle();
+    }
+    // A piece is full once the next piece's first node is settled.
+    const size_t settled = LevelSettled(level);
+    level.PiecesFull = settled == 0 ? 0 : (settled - 1) / PieceNodes;
+    if (FPathList.Handle() == 0 || names != FPathListNames) {
+        if (FPathList.Handle() == 0)
+            FPathList.ObtainHandle();
+        g.glNewList(FPathList.Handle(), gl::COMPILE);
+        SetupLineStyle();
+        for (GLuint name : names)
+            g.glCallList(name);
+        RestoreLineStyle();
+        g.glEndList();
+        FPathListNames = std::move(names);
+    }
+    FLevelShown = wanted;
+    FChanges &= uint8_t(~cListStale);
+    return FPathList.Handle();
+}
+
+void TPathLines::ReleaseLevels()
+{
+    for (TLevel &level : FLevels) {
+        for (auto &piece : level.Pieces)
+            piece->ReleaseHandle();
+        level.Pieces.clear();
+        level.PiecesFull = 0;
+    }
+    FPathList.ReleaseHandle();
+    FPathListNames.clear();
+}
+
+void TPathLines::ReleaseHandle()
+{
+    TLineBase::ReleaseHandle();
+    ReleaseLevels();
 }
 
 void TLines::AssignTo(TPersistent &Dest) const

@@ -6,6 +6,7 @@
 // and marks the geometry changed, so the display list is compiled again at
 // the next render. Sizes are in scene units, angles in degrees.
 
+#include "platform/BlockVector.h"
 #include "view3d/scene/GLWorld.h"
 
 #include <cstdint>
@@ -178,6 +179,104 @@ private:
     TLineSplineMode FSplineMode = lsmLines;
     unsigned FOptions = 0;
     float FNodeSize = 1;
+};
+
+// A long polyline in the colours of its nodes (with smooth shading each
+// segment runs from its first node's colour to its last's), kept in little
+// room: a node is its point and colour. A million nodes (a tool path) take
+// 16 MB, where lines of node objects took ten times that.
+//
+// It is drawn with as much detail as the screen shows: besides the nodes
+// themselves it keeps thinned copies of the path, each within a tolerance
+// of it (0.01 units, then four times as much each), made a block of
+// ThinBlock nodes at a time as a frame first needs them; a node where the
+// colour changes is always kept, and a segment that runs exactly over an
+// earlier one in the same colours (a pass made again) is left out of them,
+// as it leaves every pixel as it was. A frame draws the coarsest copy
+// within half a pixel of the path where the path comes nearest the eye
+// (the nodes themselves when the projection is not known).
+// The copy is drawn in pieces of PieceNodes nodes, each through a display
+// list of its own compiled once the piece is full, called from the
+// object's own list: nodes added compile only the last piece again, not
+// the whole path at every frame. Neighbouring pieces share their end node,
+// so the strips meet as one. Nothing is drawn below two nodes.
+class TPathLines : public TLineBase {
+public:
+    struct TNode {
+        float X, Y, Z;
+        TColor Colour;
+    };
+    class TNodes {
+    public:
+        int Count() const { return int(FNodes.size()); }
+        const TNode &operator[](size_t Index) const { return FNodes[Index]; }
+
+    private:
+        friend class TPathLines;
+        TBlockVector<TNode> FNodes;
+    };
+    static constexpr size_t PieceNodes = 16384;
+    static constexpr size_t ThinBlock = 256;
+    static constexpr int ThinnedCopies = 6;
+    static constexpr float FinestTolerance = 0.01f;
+
+    explicit TPathLines(TComponent *Owner = nullptr);
+    const TNodes &Nodes() const { return FNodes; }
+    // Nodes added show from the next frame on; the scene hears of them once
+    // NodesAdded is called (after a batch).
+    void AddNode(float X, float Y, float Z, TColor Colour);
+    void NodesAdded();
+    void Clear();
+    // The copy the last frame drew: 0 the nodes themselves, k the one
+    // within FinestTolerance x 4^(k-1); and how many nodes it held.
+    int DetailDrawn() const { return FLevelShown; }
+    size_t NodesDrawn() const;
+    // Lists compiled for pieces since the object was made (a count for tests).
+    int PiecesCompiled() const { return FPiecesCompiled; }
+
+    void CompileGeometry(TRenderContextInfo &Rci) override; // the nodes themselves
+    GLuint CompiledListHandle(TRenderContextInfo &Rci) override;
+    void ReleaseHandle() override;
+
+private:
+    struct TLevel {
+        float Tolerance = 0;             // 0: the nodes themselves
+        TBlockVector<TNode> Thinned;     // the nodes kept up to node RawDone
+        std::vector<uint32_t> Breaks;    // kept nodes whose segment in is not drawn
+        size_t RawDone = 0;              // the last node thinned
+        std::vector<std::unique_ptr<TGLListHandle>> Pieces;
+        size_t PiecesFull = 0;           // pieces whose lists hold all their nodes
+    };
+    // The nodes a level draws: its thinned ones, then the nodes not yet
+    // thinned (all of them for level 0).
+    size_t LevelCount(const TLevel &Level) const;
+    const TNode &LevelNode(const TLevel &Level, size_t Index) const;
+    // Nodes of Level that no later thinning can change.
+    size_t LevelSettled(const TLevel &Level) const;
+    void ThinUpToDate(TLevel &Level);
+    void ThinBlockOf(TLevel &Level, size_t From, size_t To);
+    // Whether the segment into node Node repeats an earlier one; known for
+    // the nodes up to FRepeatsKnown (MarkRepeatsUpTo).
+    bool Repeats(size_t Node) const { return (FRepeats[Node / 64] >> (Node % 64)) & 1u; }
+    void MarkRepeatsUpTo(size_t Node);
+    void GrowSegmentTable();
+    int LevelFor(const TRenderContextInfo &Rci) const;
+    void DrawPiece(const TLevel &Level, size_t Piece) const;
+    void ReleaseLevels();
+    TNodes FNodes;
+    size_t FNodesTold = 0; // nodes the scene has heard of
+    float FLow[3] = {0, 0, 0}, FHigh[3] = {0, 0, 0}; // the nodes' box
+    std::vector<TLevel> FLevels;
+    int FLevelShown = 0;
+    // A bit per node: its segment in repeats an earlier one; the hashes of
+    // the segments met (0: a free slot), by open addressing.
+    std::vector<uint64_t> FRepeats;
+    size_t FRepeatsKnown = 0;
+    std::vector<uint64_t> FSegmentTable;
+    size_t FSegments = 0;
+    TGLListHandle FPathList;
+    std::vector<GLuint> FPathListNames;
+    int FPiecesCompiled = 0;
 };
 
 // ---- quadrics ----

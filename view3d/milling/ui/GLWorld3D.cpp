@@ -367,7 +367,7 @@ void TGLWorld3D::SurfaceReset()
 
 void TGLWorld3D::PathChanged()
 {
-    const std::vector<TPathNode> &path = Billet.Path();
+    const TBlockVector<TPathNode> &path = Billet.Path();
     if (path.size() < FPathShown)
         FPathShown = 0;
     if (path.size() == FPathShown && FPathShown != 0)

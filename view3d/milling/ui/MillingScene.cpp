@@ -44,10 +44,9 @@ TMillingScene::TMillingScene() : FWorld(std::make_unique<TGLWorld>(nullptr))
     GLLightSource1->SetSpotCutOff(180);
     GLLightSource1->SetConstAttenuation(1);
     DummyToolPath = ScaledCube();
-    ToolPath = DummyToolPath->NewChild<TLines>();
+    // No node markers; each segment in its nodes' colours.
+    ToolPath = DummyToolPath->NewChild<TPathLines>();
     ToolPath->SetVisible(false);
-    ToolPath->SetNodesAspect(lnaInvisible);
-    ToolPath->SetOptions(loUseNodeColorForLines);
     BuildProbe();
     ResetCamera();
 }
@@ -196,18 +195,15 @@ void TMillingScene::PlaceTool(const TMillPoint &P, float R, uint8_t Shape)
     SetToolRadius(R, Shape);
 }
 
-void TMillingScene::SyncPath(const std::vector<TPathNode> &Path, size_t From)
+void TMillingScene::SyncPath(const TBlockVector<TPathNode> &Path, size_t From)
 {
-    TGLLinesNodes &nodes = ToolPath->Nodes();
-    nodes.BeginUpdate();
     if (From == 0)
-        nodes.Clear();
+        ToolPath->Clear();
     for (size_t i = From; i < Path.size(); ++i) {
         const TPathNode &n = Path[i];
-        ToolPath->AddNode(n.Point.X, n.Point.Y, n.Point.Z);
-        nodes.Node(nodes.Count() - 1).Color().FromWinColor(static_cast<TColor>(n.Colour));
+        ToolPath->AddNode(n.Point.X, n.Point.Y, n.Point.Z, static_cast<TColor>(n.Colour));
     }
-    nodes.EndUpdate();
+    ToolPath->NodesAdded();
 }
 
 void TMillingScene::PlaceDatum(double X, double Y, double Z)

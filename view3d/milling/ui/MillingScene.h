@@ -20,7 +20,7 @@ class TSphere;
 class TCylinder;
 class TCone;
 class TDisk;
-class TLines;
+class TPathLines;
 struct TTexPoint;
 
 class TMillingScene {
@@ -45,7 +45,7 @@ public:
     void PlaceTool(const TMillPoint &P, float R, uint8_t Shape);
     void SetToolRadius(float R, uint8_t Shape);
     // Path nodes from index From on are added; an empty list empties it.
-    void SyncPath(const std::vector<TPathNode> &Path, size_t From);
+    void SyncPath(const TBlockVector<TPathNode> &Path, size_t From);
     void PlaceDatum(double X, double Y, double Z);
     // The probe's sphere rests on the surface at (X, Y, Z).
     void PlaceProbe(float X, float Y, float Z);
@@ -66,7 +66,7 @@ public:
     TSphere *ToolTip;
     TCylinder *ToolShank;
     TGLLightSource *GLLightSource1;
-    TLines *ToolPath;
+    TPathLines *ToolPath;
     TSphere *Sphere1;
     TCone *Cone1;
     TCylinder *Cylinder1, *Cylinder2;

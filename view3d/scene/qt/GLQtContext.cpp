@@ -10,6 +10,7 @@
 #include <QSurfaceFormat>
 
 #include <algorithm>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -236,17 +237,135 @@ bool TGLQtContext::FitFrameBuffer()
     return FFrameBuffer->isValid();
 }
 
+namespace {
+
+// The framebuffer's pixels straight into Image's own rows (32-bit pixels,
+// B G R A in memory: the picture's own order on this machine), then turned
+// upright: no picture made, mirrored and converted again for each frame (at
+// 1024 x 768 that was a fifth of a frame's time). The pixels are read as Qt
+// reads a framebuffer, premultiplied by their alpha; a frame with pixels
+// not opaque (blended lines) is made opaque as Qt makes it.
+void ReadInto(QImage &Image)
+{
+    const int width = Image.width(), height = Image.height();
+    const TGLEntryTable &g = GL();
+    g.glPixelStorei(gl::PACK_ALIGNMENT, 4);
+    g.glReadPixels(0, 0, width, height, gl::BGRA, gl::UNSIGNED_BYTE, Image.bits());
+    uint32_t alpha = 0xFF000000u;
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        auto *a = reinterpret_cast<uint32_t *>(Image.scanLine(top));
+        auto *b = reinterpret_cast<uint32_t *>(Image.scanLine(bottom));
+        for (int x = 0; x < width; ++x) {
+            alpha &= a[x] & b[x];
+            std::swap(a[x], b[x]);
+        }
+    }
+    if (height % 2 == 1) {
+        const auto *middle = reinterpret_cast<const uint32_t *>(Image.constScanLine(height / 2));
+        for (int x = 0; x < width; ++x)
+            alpha &= middle[x];
+    }
+    if ((alpha & 0xFF000000u) == 0xFF000000u)
+        return;
+    Image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    Image.convertTo(QImage::Format_RGB32);
+}
+
+bool ReadsStraightInto(const QImage &Image, const QOpenGLFramebufferObject &Frame)
+{
+    return Image.format() == QImage::Format_RGB32 && Image.size() == Frame.size() &&
+           Image.bytesPerLine() == Image.width() * 4 && Frame.format().samples() == 0;
+}
+
+} // namespace
+
+namespace {
+
+constexpr unsigned SyncGpuCommandsComplete = 0x9117, SyncFlushCommandsBit = 0x1,
+                   TimeoutExpired = 0x911B, WaitFailed = 0x911D;
+
+} // namespace
+
+void TGLQtContext::ReadFrame()
+{
+    if (ReadsStraightInto(*FImage, *FFrameBuffer)) {
+        ReadInto(*FImage);
+    } else {
+        GL().glFinish();
+        *FImage = FFrameBuffer->toImage(true).convertToFormat(FImage->format());
+    }
+}
+
+// Fences (OpenGL 3.2, or ARB_sync) tell when the commands before them are
+// carried out; called current.
+bool TGLQtContext::ResolveFences()
+{
+    if (!FFenceSync) {
+        FFenceSync = reinterpret_cast<TFenceSync>(FContext->getProcAddress("glFenceSync"));
+        FClientWaitSync =
+            reinterpret_cast<TClientWaitSync>(FContext->getProcAddress("glClientWaitSync"));
+        FDeleteSync = reinterpret_cast<TDeleteSync>(FContext->getProcAddress("glDeleteSync"));
+    }
+    const QSurfaceFormat f = FContext->format();
+    const bool core = f.majorVersion() > 3 || (f.majorVersion() == 3 && f.minorVersion() >= 2);
+    return FFenceSync && FClientWaitSync && FDeleteSync &&
+           (core || FContext->hasExtension("GL_ARB_sync"));
+}
+
 void TGLQtContext::PlatformDeactivate()
 {
     // A widget's context stays current: Qt composes the frame after paintGL.
     if (FWidget)
         return;
-    if (FImage && FFrameBuffer) {
-        GL().glFinish();
-        *FImage = FFrameBuffer->toImage(true).convertToFormat(FImage->format());
+    const bool defer = std::exchange(FDeferRead, false);
+    if (FImage && FFrameBuffer && !FTaking) {
+        if (FFence) { // a frame left before is overdrawn by this one
+            FDeleteSync(FFence);
+            FFence = nullptr;
+        }
+        if (defer && ResolveFences()) {
+            FFence = FFenceSync(SyncGpuCommandsComplete, 0);
+            GL().glFlush(); // the renderer starts on the frame now
+        }
+        if (!FFence)
+            ReadFrame();
     }
     FFrameBuffer->release();
     FContext->doneCurrent();
+}
+
+void TGLQtContext::DropFrame()
+{
+    if (!FFence)
+        return;
+    FTaking = true;
+    {
+        TGLActivation active(*this);
+        FDeleteSync(FFence);
+        FFence = nullptr;
+    }
+    FTaking = false;
+}
+
+bool TGLQtContext::TakeFrame(bool Wait)
+{
+    if (!FFence)
+        return true;
+    FTaking = true;
+    struct TDone {
+        bool &Flag;
+        ~TDone() { Flag = false; }
+    } done{FTaking};
+    TGLActivation active(*this);
+    const unsigned status =
+        FClientWaitSync(FFence, Wait ? SyncFlushCommandsBit : 0, Wait ? ~0ull : 0);
+    if (status == TimeoutExpired)
+        return false;
+    FDeleteSync(FFence);
+    FFence = nullptr;
+    if (status != WaitFailed && FImage && FFrameBuffer)
+        ReadFrame();
+    return true;
 }
 
 void TGLQtContext::PlatformShareLists(TGLContext &Other)
@@ -261,6 +380,9 @@ void TGLQtContext::PlatformDestroyContext()
         return;
     }
     if (FContext && FSurface && FContext->makeCurrent(FSurface.get())) {
+        if (FFence)
+            FDeleteSync(FFence);
+        FFence = nullptr;
         FFrameBuffer.reset();
         FContext->doneCurrent();
     }

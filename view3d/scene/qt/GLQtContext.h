@@ -41,6 +41,22 @@ public:
     // Makes this class the context manager's context class.
     static void Register();
 
+    // A frame left to be drawn while the caller goes on: the next
+    // deactivation of a context on a picture leaves the frame in the
+    // framebuffer, its commands handed to the renderer (whose threads draw
+    // it meanwhile), instead of waiting for it and reading it into the
+    // picture. Without the means to know when it is drawn (no fences), the
+    // frame is read at once as ever.
+    void DeferNextRead() { FDeferRead = true; }
+    // A frame left so is still to be read into the picture.
+    bool FrameWaiting() const { return FFence != nullptr; }
+    // Reads a frame left so into the picture once it is drawn: true when it
+    // is read (or none waits), false while it is still being drawn. Wait:
+    // until it is drawn.
+    bool TakeFrame(bool Wait);
+    // Forgets a frame left so (the picture it was for changed size).
+    void DropFrame();
+
 protected:
     void PlatformActivate() override;
     void PlatformDeactivate() override;
@@ -52,6 +68,17 @@ protected:
 private:
     void CreateOwnContext(int Width, int Height);
     bool FitFrameBuffer();
+    void ReadFrame();
+    bool ResolveFences();
+    using TFenceSync = void *(*)(unsigned, unsigned);
+    using TClientWaitSync = unsigned (*)(void *, unsigned, unsigned long long);
+    using TDeleteSync = void (*)(void *);
+    TFenceSync FFenceSync = nullptr;
+    TClientWaitSync FClientWaitSync = nullptr;
+    TDeleteSync FDeleteSync = nullptr;
+    void *FFence = nullptr; // the frame left to be drawn
+    bool FDeferRead = false;
+    bool FTaking = false;
     QOpenGLWidget *FWidget = nullptr;
     QImage *FImage = nullptr;
     std::unique_ptr<QOpenGLContext> FContext;

@@ -62,10 +62,9 @@ TGLWorldViewer::TGLWorldViewer(QWidget *Parent)
     setAttribute(Qt::WA_NoSystemBackground);
     FDevice.Image = &FPicture;
     FFrameTimer.setSingleShot(true);
-    connect(&FFrameTimer, &QTimer::timeout, this, [this] {
-        FAskedAt.start();
-        update();
-    });
+    connect(&FFrameTimer, &QTimer::timeout, this, [this] { StartFrame(); });
+    FPollTimer.setInterval(1);
+    connect(&FPollTimer, &QTimer::timeout, this, [this] { PollFrame(); });
     FBuffer->OnChange = [this](TObject *) {
         if (!FBuffer->Rendering())
             SceneChanged();
@@ -77,19 +76,95 @@ TGLWorldViewer::TGLWorldViewer(QWidget *Parent)
     };
 }
 
-TGLWorldViewer::~TGLWorldViewer() { FreeContext(); }
+TGLWorldViewer::~TGLWorldViewer()
+{
+    DropFrame();
+    FreeContext();
+}
 
+TGLQtContext *TGLWorldViewer::QtContext() const
+{
+    return dynamic_cast<TGLQtContext *>(FBuffer->BufferContext());
+}
+
+// The next frame starts a frame of the screen after the last one started,
+// and no sooner than twice the window's own time for it (starting it and
+// reading it) after that one ended; while one is being drawn, when it is in.
 void TGLWorldViewer::SceneChanged()
 {
-    if (FFrameTimer.isActive())
+    FSceneDirty = true;
+    if (FFrameTimer.isActive() || FFrameDrawing)
         return;
-    const qint64 left = FAskedAt.isValid() ? FrameMs - FAskedAt.elapsed() : 0;
-    if (left > 0) {
-        FFrameTimer.start(int(left));
+    const qint64 spacing = std::max<qint64>(FrameMs, 2 * FFrameCostNs / 1000000);
+    const qint64 left = FAskedAt.isValid() ? spacing - FAskedAt.elapsed() : 0;
+    FFrameTimer.start(int(std::max<qint64>(left, 0)));
+}
+
+void TGLWorldViewer::StartFrame()
+{
+    FFrameTimer.stop();
+    if (FFrameDrawing)
+        return;
+    if (!FContextTried)
+        CreateContext();
+    FSceneDirty = false;
+    TGLQtContext *context = QtContext();
+    if (!FOpenGLAvailable || !context) {
+        update();
         return;
     }
+    QElapsedTimer cost;
+    cost.start();
     FAskedAt.start();
-    update();
+    context->DeferNextRead();
+    try {
+        FBuffer->Render();
+    } catch (const std::exception &e) {
+        ReportFrameError(e.what());
+    }
+    FStartedNs = cost.nsecsElapsed();
+    FFrameDrawing = true;
+    PollFrame();
+}
+
+void TGLWorldViewer::PollFrame()
+{
+    if (!FFrameDrawing) {
+        FPollTimer.stop();
+        return;
+    }
+    TGLQtContext *context = QtContext();
+    QElapsedTimer cost;
+    cost.start();
+    if (context && !context->TakeFrame(false)) {
+        if (!FPollTimer.isActive())
+            FPollTimer.start();
+        return;
+    }
+    FPollTimer.stop();
+    FFrameDrawing = false;
+    FFrameCostNs = FStartedNs + cost.nsecsElapsed();
+    ++FFramesDrawn;
+    // Shown now: an update asked for meanwhile from outside would merge
+    // with one asked for here and not be told apart.
+    if (isVisible()) {
+        FPictureFresh = true;
+        repaint();
+        FPictureFresh = false;
+    }
+    if (FSceneDirty)
+        SceneChanged();
+}
+
+void TGLWorldViewer::DropFrame()
+{
+    if (!FFrameDrawing)
+        return;
+    FPollTimer.stop();
+    FFrameDrawing = false;
+    if (TGLQtContext *context = QtContext())
+        context->DropFrame();
+    FSceneDirty = true;
 }
 
 void TGLWorldViewer::SetVSync(TVSyncMode Mode)
@@ -129,6 +204,7 @@ void TGLWorldViewer::RecreateContext()
 {
     if (!FBuffer->BufferContext())
         return;
+    DropFrame();
     FreeContext();
     try {
         FBuffer->CreateBufferContext(&FDevice);
@@ -143,7 +219,9 @@ void TGLWorldViewer::resizeEvent(QResizeEvent *)
     FBuffer->Resize(width(), height());
     if (!FContextTried)
         return;
-    // The context fits its framebuffer to the picture when it is next made current.
+    // A frame being drawn at the old size is not taken; the context fits its
+    // framebuffer to the new picture when it is next made current.
+    DropFrame();
     FPicture = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
     FPicture.fill(Qt::black);
 }
@@ -154,6 +232,7 @@ bool TGLWorldViewer::DrawFrame()
         CreateContext();
     if (!FOpenGLAvailable || !FBuffer->BufferContext())
         return false;
+    DropFrame();
     try {
         FBuffer->Render();
         ++FFramesDrawn;
@@ -163,10 +242,17 @@ bool TGLWorldViewer::DrawFrame()
     return true;
 }
 
+// A paint after a frame was read shows it; any other (an update, an
+// exposure) shows the last frame and asks for a new one.
 void TGLWorldViewer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (!DrawFrame()) {
+    if (!std::exchange(FPictureFresh, false)) {
+        FSceneDirty = true;
+        if (!FFrameDrawing && !FFrameTimer.isActive())
+            FFrameTimer.start(0);
+    }
+    if (FContextTried && !FOpenGLAvailable) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
@@ -184,6 +270,7 @@ void TGLWorldViewer::makeCurrent()
 {
     if (!FContextTried)
         CreateContext();
+    DropFrame();
     if (TGLContext *context = FBuffer->BufferContext())
         context->Activate();
 }

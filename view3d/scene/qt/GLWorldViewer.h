@@ -6,10 +6,18 @@
 // plain raster: a window that holds an OpenGL widget composes its whole
 // surface through OpenGL on every repaint of any of its widgets, which on a
 // software renderer takes tens of milliseconds and holds the keyboard up.
-// It draws one frame per paint, repaints when the scene or the buffer
-// signals a change, and keeps the viewport on its size. A frame that raises
-// ends the paint; the error is reported once through the platform's message
-// service after the paint, never through Qt's event loop.
+// A frame is drawn while the window goes on: its commands are handed to the
+// renderer (whose threads draw it) and the window serves input and the run
+// meanwhile; once drawn, the frame is read into the picture and painted.
+// One frame is drawn at a time, and the next starts no sooner than a frame
+// of the screen, nor than twice the window's own time for the last one
+// after it: a software renderer on a loaded machine leaves the run and the
+// keyboard their turns. A paint asked for from outside (an update, an
+// exposure) asks for a new frame and shows the last one meanwhile. The
+// viewer redraws when the scene or the buffer signals a change, and keeps
+// the viewport on its size. A frame that raises ends the frame; the error
+// is reported once through the platform's message service afterwards,
+// never through Qt's event loop.
 
 #include "view3d/scene/GLWorld.h"
 #include "view3d/scene/qt/GLQtContext.h"
@@ -58,6 +66,7 @@ public:
     TVSyncMode VSync() const { return FVSync; }
     void SetVSync(TVSyncMode Mode);
     bool OpenGLAvailable() const { return FOpenGLAvailable; }
+    // Frames drawn and read into the picture.
     int FramesDrawn() const { return FFramesDrawn; }
     const std::string &LastError() const { return FLastError; }
     // A frame drawn now, as the widget shows it (a null picture while no
@@ -75,10 +84,19 @@ protected:
 private:
     // The buffer's context on the picture, made at the first paint.
     void CreateContext();
+    // A frame drawn and read now (the picture holds it on return).
     bool DrawFrame();
     // A run changes the scene with every chord: the changes ask for one
-    // frame per frame of the screen, the last one's at the latest a frame on.
+    // frame at a time, no sooner than the pace allows, the last one's at
+    // the latest when that time has come.
     void SceneChanged();
+    void StartFrame();
+    // Takes the frame being drawn into the picture once it is drawn.
+    void PollFrame();
+    TGLQtContext *QtContext() const;
+    // The frame being drawn is not wanted (the picture changes size, or a
+    // frame is drawn now).
+    void DropFrame();
     void RecreateContext();
     void FreeContext();
     void ReportFrameError(const std::string &Text);
@@ -91,8 +109,14 @@ private:
     bool FContextTried = false;
     bool FOpenGLAvailable = false;
     int FFramesDrawn = 0;
-    QTimer FFrameTimer;
-    QElapsedTimer FAskedAt; // the last frame asked for
+    QTimer FFrameTimer; // starts the next frame
+    QTimer FPollTimer;  // looks whether the frame started is drawn
+    QElapsedTimer FAskedAt; // the last frame started
+    qint64 FFrameCostNs = 0; // the window's own time for the last frame
+    qint64 FStartedNs = 0;   // its time to start the frame being drawn
+    bool FFrameDrawing = false; // a frame is being drawn
+    bool FSceneDirty = false;   // the scene changed since the last frame started
+    bool FPictureFresh = false; // the paint asked for shows a frame just read
     bool FErrorReported = false;
     std::string FLastError;
 };

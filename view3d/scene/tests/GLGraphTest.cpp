@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -399,16 +400,6 @@ struct TKeptSurface {
     }
 };
 
-bool SameCalls(const std::vector<TGLCall> &A, const std::vector<TGLCall> &B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (size_t i = 0; i < A.size(); ++i)
-        if (A[i].Name != B[i].Name || A[i].Args != B[i].Args)
-            return false;
-    return true;
-}
-
 TEST(GLHeightField, AChangedBoxIsAllThatIsSampledAgain)
 {
     TKeptSurface s;
@@ -464,6 +455,64 @@ TEST(GLHeightField, EveryOtherChangeSamplesTheWholeSurface)
         s.Frame();
         EXPECT_EQ(s.Samples, 0) << "nothing changed since";
     }
+}
+
+// A surface of more rows than a band is drawn through a list per band of
+// strips that its own list calls: what it draws is what a whole build
+// draws, call for call, and a change of a few rows compiles again only the
+// lists of the bands whose strips those rows (and their normals) reach.
+TEST(GLHeightField, ABandOfStripsIsAllThatIsCompiledAgain)
+{
+    TSceneFixture f;
+    auto *field = f.Scene.Objects().NewChild<THeightField>();
+    constexpr int Rows = 100; // 99 strips: bands of strips 0-31, 32-63, 64-95, 96-98
+    SetScales(*field, 0, 6, 0, Rows - 1, 1);
+    field->SetColorMode(hfcmAmbient);
+    field->SetOptions(hfoTwoSided | hfoTextureCoordinates);
+    float heights[6][Rows] = {};
+    field->SetOnGetHeight([&](float X, float Y, float &Z, TVector4f &Colour, TTexPoint &) {
+        Z = heights[int(X)][int(Y)];
+        Colour = {Z, 0.5f, 1, 1};
+    });
+    TListReplay replay;
+    auto frame = [&] { return replay.Frame(f); };
+    auto whole = [&] {
+        THeightField alone;
+        alone.Assign(*field);
+        TGLRecorder gl;
+        Compile(alone, gl);
+        return gl.Calls;
+    };
+    const struct {
+        const char *Name;
+        int FirstRow, LastRow; // rows changed
+        int Bands;             // compiled again
+    } cases[] = {
+        {"the first frame", -1, -1, 4},
+        {"rows inside a band", 40, 42, 1},
+        {"a row on the boundary of two bands", 64, 64, 2},
+        {"a row whose normals reach the band before", 32, 32, 2},
+        {"the last row", 99, 99, 1},
+        {"nothing changed", -1, -2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int r = c.FirstRow; r <= c.LastRow && r >= 0; ++r)
+            for (int x = 0; x < 6; ++x)
+                heights[x][r] -= 0.5f + 0.1f * float(x);
+        if (c.FirstRow >= 0)
+            field->SamplesChanged(0, 5, float(c.FirstRow), float(c.LastRow));
+        const int compiled = field->BandsCompiled();
+        const std::vector<TGLCall> drawn = frame();
+        EXPECT_EQ(field->BandsCompiled() - compiled, c.Bands);
+        EXPECT_TRUE(SameCalls(drawn, whole()));
+        EXPECT_EQ(field->TriangleCount(), 5 * (Rows * 2 - 2));
+    }
+    // A new context (a picture drawn) compiles every band again.
+    const int compiled = field->BandsCompiled();
+    field->ReleaseHandle();
+    EXPECT_TRUE(SameCalls(frame(), whole()));
+    EXPECT_EQ(field->BandsCompiled() - compiled, 4);
 }
 
 TEST(GLHeightField, ALatticeTooLargeToKeepIsSampledAtEveryBuild)

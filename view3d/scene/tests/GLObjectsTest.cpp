@@ -4,11 +4,13 @@
 #include "view3d/geometry/Geometry.h"
 #include "view3d/geometry/PersistentClasses.h"
 #include "view3d/scene/GLRecorder.h"
+#include "view3d/scene/GLTexture.h"
 #include "view3d/scene/XOpenGL.h"
 #include "view3d/scene/tests/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -235,6 +237,243 @@ TEST(GLLines, NodeMarkers)
         EXPECT_EQ(lineSets, 2 * c.Lines);
         EXPECT_EQ(gl.Count("glTranslatef"), c.Aspect == lnaInvisible ? 0 : 2);
         ExpectBalanced(gl);
+    }
+}
+
+// A path of more nodes than a piece: drawn as strips of a piece each that
+// share their end nodes, every segment in its nodes' colours; nodes added
+// compile only the piece they fall in (and the one they start), a cleared
+// path draws nothing, and a new context compiles every piece again.
+TEST(GLPathLines, PiecesMeetAndOnlyTheLastIsCompiledAgain)
+{
+    TSceneFixture f;
+    auto *path = f.Scene.Objects().NewChild<TPathLines>();
+    constexpr size_t Piece = TPathLines::PieceNodes;
+    auto colourOf = [](size_t I) { return TColor(I % 3 == 0 ? 0x0000FF : 0x00FF00); };
+    size_t added = 0;
+    auto add = [&](size_t Count) {
+        for (size_t i = 0; i < Count; ++i, ++added)
+            path->AddNode(float(added % 97), float(added / 97), -float(added % 5), colourOf(added));
+        path->NodesAdded();
+    };
+    // The strips drawn: each a run of (node, colour) pairs.
+    auto strips = [](const std::vector<TGLCall> &Drawn) {
+        std::vector<std::vector<std::vector<double>>> out;
+        for (const TGLCall &c : Drawn) {
+            if (c.Name == "glBegin") {
+                EXPECT_EQ(c.Args[0], gl::LINE_STRIP);
+                out.emplace_back();
+            } else if (c.Name == "glColor4fv" || c.Name == "glVertex3f") {
+                out.back().push_back(c.Args);
+            }
+        }
+        return out;
+    };
+    TListReplay replay;
+    const struct {
+        const char *Name;
+        size_t Add;
+        int Compiled; // piece lists compiled for the frame
+    } steps[] = {
+        {"one node: nothing to draw", 1, 0},
+        {"a piece not yet full", 100, 1},
+        {"more into it", 50, 1},
+        {"up to the next piece's first node", Piece - 151 + 1, 1},
+        {"into the second piece", 10, 1},
+        {"across into the third", Piece + 5, 2},
+        {"nothing added", 0, 0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Name);
+        add(step.Add);
+        const int compiled = path->PiecesCompiled();
+        const auto drawn = strips(replay.Frame(f));
+        EXPECT_EQ(path->PiecesCompiled() - compiled, step.Compiled);
+        EXPECT_EQ(path->Nodes().Count(), int(added));
+        const size_t pieces = added < 2 ? 0 : (added - 2) / Piece + 1;
+        ASSERT_EQ(drawn.size(), pieces);
+        for (size_t p = 0; p < pieces; ++p) {
+            const size_t first = p * Piece, last = std::min(first + Piece, added - 1);
+            ASSERT_EQ(drawn[p].size(), 2 * (last - first + 1));
+            for (size_t i = first; i <= last; i += 997) {
+                const std::vector<double> &colour = drawn[p][2 * (i - first)];
+                const std::vector<double> &point = drawn[p][2 * (i - first) + 1];
+                EXPECT_EQ(colour, Rgba(WinColorToVector(colourOf(i), 1))) << "node " << i;
+                EXPECT_EQ(point, (std::vector<double>{double(float(i % 97)), double(float(i / 97)),
+                                                      double(-float(i % 5))}))
+                    << "node " << i;
+            }
+        }
+    }
+    const int compiled = path->PiecesCompiled();
+    path->ReleaseHandle();
+    EXPECT_EQ(strips(replay.Frame(f)).size(), 3u);
+    EXPECT_EQ(path->PiecesCompiled() - compiled, 3);
+    path->Clear();
+    EXPECT_EQ(path->Nodes().Count(), 0);
+    EXPECT_TRUE(strips(replay.Frame(f)).empty());
+}
+
+// The strips a frame drew, each as its nodes (x, y, z, and the colour the
+// node was drawn in).
+struct TDrawnNode {
+    float X, Y, Z;
+    std::vector<double> Colour;
+};
+std::vector<std::vector<TDrawnNode>> DrawnStrips(const std::vector<TGLCall> &Drawn)
+{
+    std::vector<std::vector<TDrawnNode>> strips;
+    std::vector<double> colour;
+    for (const TGLCall &c : Drawn) {
+        if (c.Name == "glBegin")
+            strips.emplace_back();
+        else if (c.Name == "glColor4fv")
+            colour = c.Args;
+        else if (c.Name == "glVertex3f")
+            strips.back().push_back({float(c.Args[0]), float(c.Args[1]), float(c.Args[2]), colour});
+    }
+    return strips;
+}
+
+// A path seen through a perspective projection: 200 x 100 pixels (the
+// fixture's view), the path's units scaled by Scale in the eye's, its
+// nodes Distance away.
+void Project(TSceneFixture &F, float Scale, float Distance)
+{
+    F.Gl.Values[gl::MODELVIEW_MATRIX] = {Scale, 0, 0, 0, 0, Scale, 0, 0,
+                                         0,     0, Scale, 0, 0, 0, -Distance, 1};
+    // 90 degrees across: a unit at distance 1 spans half the view.
+    F.Gl.Values[gl::PROJECTION_MATRIX] = {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, -1, -1, 0, 0, -0.2, 0};
+}
+
+// Squared distance of P from the segment A B.
+double Distance2(const TDrawnNode &P, const TDrawnNode &A, const TDrawnNode &B)
+{
+    const double ab[3] = {B.X - A.X, B.Y - A.Y, B.Z - A.Z}, ap[3] = {P.X - A.X, P.Y - A.Y, P.Z - A.Z};
+    const double l2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    const double t = l2 > 0 ? std::clamp((ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / l2, 0.0, 1.0) : 0;
+    const double d[3] = {ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+}
+
+// A long wavy path seen from near and far: each frame draws a copy within
+// half a pixel of every node (the coarser the farther), in fewer nodes;
+// every node where the colour changes is drawn in its colour; and seen
+// from among its nodes, or with no projection known, the nodes themselves.
+TEST(GLPathLines, ACopyWithinHalfAPixelIsDrawn)
+{
+    TSceneFixture f;
+    auto *path = f.Scene.Objects().NewChild<TPathLines>();
+    std::vector<TDrawnNode> nodes;
+    for (int i = 0; i < 6000; ++i) {
+        const float x = float(i % 1000) * 0.05f, y = float(i / 1000) * 2;
+        const TColor colour = (i / 700) % 2 ? 0x0000FF : 0x00FF00;
+        nodes.push_back({x, y, std::sin(x / 3) * 0.8f, Rgba(WinColorToVector(colour, 1))});
+        path->AddNode(nodes.back().X, nodes.back().Y, nodes.back().Z, colour);
+    }
+    path->NodesAdded();
+    TListReplay replay;
+    const struct {
+        const char *Name;
+        float Distance;
+        bool Thinned;
+    } views[] = {{"near", 20, true}, {"far", 400, true}, {"among its nodes", -1, false}};
+    size_t nearNodes = 0;
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.Name);
+        Project(f, 1, view.Distance);
+        const auto strips = DrawnStrips(replay.Frame(f));
+        ASSERT_EQ(path->DetailDrawn() > 0, view.Thinned);
+        if (!view.Thinned) {
+            ASSERT_EQ(strips.size(), 1u);
+            EXPECT_EQ(strips[0].size(), nodes.size());
+            continue;
+        }
+        // Half a pixel at the nearest node: 100 pixels a unit at distance 1.
+        const double nearest = view.Distance - 0.8, halfPixel = 0.5 * nearest / 100;
+        const double tolerance = 0.01 * std::pow(4.0, path->DetailDrawn() - 1);
+        EXPECT_LE(tolerance, halfPixel);
+        EXPECT_GT(tolerance * 4, halfPixel) << "the coarsest copy within half a pixel";
+        size_t drawn = 0;
+        for (const auto &strip : strips)
+            drawn += strip.size();
+        EXPECT_EQ(drawn, path->NodesDrawn());
+        EXPECT_LT(drawn, nodes.size() / 4);
+        if (view.Distance == 20)
+            nearNodes = drawn;
+        else
+            EXPECT_LT(drawn, nearNodes);
+        ASSERT_EQ(strips.size(), 1u);
+        const auto &line = strips[0];
+        size_t at = 0;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            while (at + 2 < line.size() && Distance2(nodes[i], line[at], line[at + 1]) >
+                                               tolerance * tolerance * 1.0001 + 1e-12)
+                ++at;
+            ASSERT_LE(Distance2(nodes[i], line[at], line[at + 1]), tolerance * tolerance * 1.0001 + 1e-12)
+                << "node " << i;
+            const bool changes = i > 0 && nodes[i].Colour != nodes[i - 1].Colour;
+            if (changes) {
+                const bool kept = std::any_of(line.begin(), line.end(), [&](const TDrawnNode &n) {
+                    return n.X == nodes[i].X && n.Y == nodes[i].Y && n.Colour == nodes[i].Colour;
+                });
+                EXPECT_TRUE(kept) << "node " << i << " changes the colour";
+            }
+        }
+    }
+    f.Gl.Values.clear();
+    DrawnStrips(replay.Frame(f));
+    EXPECT_EQ(path->DetailDrawn(), 0) << "no projection known";
+}
+
+// A pass made again over the same nodes in the same colours draws no
+// pixel anew: the copies leave it out (the path breaks there), while a pass
+// over them in another colour, or at another depth, is drawn. The length
+// drawn tells: thinning keeps it, to within the tolerance.
+TEST(GLPathLines, APassMadeAgainIsLeftOutOfTheCopies)
+{
+    TSceneFixture f;
+    auto *path = f.Scene.Objects().NewChild<TPathLines>();
+    constexpr int PassNodes = 8 * TPathLines::ThinBlock;
+    // Rows along X there and back; the last node stays put (a path of a
+    // whole number of blocks is all thinned).
+    auto pass = [&](TColor Colour, float Z, bool Last = false) {
+        for (int i = 0; i < PassNodes + (Last ? 1 : 0); ++i) {
+            const int k = std::min(i, PassNodes - 1);
+            const float x = float(k % 400) * 0.5f, y = float(k / 400) * 3;
+            path->AddNode(k % 800 < 400 ? x : 199.5f - x, y, Z + std::cos(x / 7), Colour);
+        }
+    };
+    // From the end of a pass back to its start.
+    const float jump = std::hypot(176.0f, 15.0f);
+    Project(f, 1, 300);
+    TListReplay replay;
+    auto drawnLength = [&] {
+        path->NodesAdded();
+        double length = 0;
+        for (const auto &strip : DrawnStrips(replay.Frame(f)))
+            for (size_t i = 1; i < strip.size(); ++i)
+                length += std::sqrt(Distance2(strip[i], strip[i - 1], strip[i - 1]));
+        EXPECT_GT(path->DetailDrawn(), 0);
+        return length;
+    };
+    pass(0x00FF00, -1, true);
+    const double once = drawnLength();
+    path->Clear();
+    pass(0x00FF00, -1);
+    pass(0x00FF00, -1, true);
+    EXPECT_NEAR(drawnLength(), once + jump, 0.5) << "the second pass is not drawn";
+    struct {
+        const char *Name;
+        TColor Colour;
+        float Z;
+    } others[] = {{"another colour", 0x0000FF, -1}, {"another depth", 0x00FF00, -2}};
+    for (const auto &other : others) {
+        SCOPED_TRACE(other.Name);
+        path->Clear();
+        pass(0x00FF00, -1);
+        pass(other.Colour, other.Z, true);
+        EXPECT_GT(drawnLength(), 2 * once + jump - 0.5);
     }
 }
 
