@@ -440,6 +440,7 @@ void TBasicMachine::OpenBlock() {
     FOpenEnd = LastPosition;
     FOpenFeed = Feedrate;
     FOpenPlane = Plane;
+    FOpenReferenceAxes = ReferenceAxes;
 }
 
 // The interrupted block goes on: all of it when the stop came before its
@@ -450,6 +451,8 @@ void TBasicMachine::ResumeInterruptedMove() {
     FBlockOpen = true;
     LastPosition = FOpenEnd;
     Plane = FOpenPlane;
+    // A return leg stopped on its way home goes on to the same axes' home.
+    ReferenceAxes = FOpenReferenceAxes;
     Block = FOpenBlock;
     bool doneNow = FMoveStarted ? ResumeMove(FOpenBlock, FOpenFeed) : ProcessBlock(FOpenBlock);
     if (doneNow)
@@ -464,6 +467,7 @@ TBasicMachine::TParkedMove TBasicMachine::ParkInterruptedMove() {
     parked.End = FOpenEnd;
     parked.Feed = FOpenFeed;
     parked.Plane = FOpenPlane;
+    parked.ReferenceAxes = FOpenReferenceAxes;
     FInterrupted = false;
     return parked;
 }
@@ -475,6 +479,7 @@ void TBasicMachine::RestoreInterruptedMove(const TParkedMove &Move) {
     FOpenEnd = Move.End;
     FOpenFeed = Move.Feed;
     FOpenPlane = Move.Plane;
+    FOpenReferenceAxes = Move.ReferenceAxes;
     FBlockOpen = false;
 }
 

@@ -153,6 +153,7 @@ public:
         TXYZ End{NoSteps, NoSteps, NoSteps};
         int Feed = 0;
         int Plane = 17;
+        int ReferenceAxes = 0;
     };
     TParkedMove ParkInterruptedMove();
     void RestoreInterruptedMove(const TParkedMove &Move);
@@ -294,6 +295,7 @@ private:
     TXYZ FOpenEnd{NoSteps, NoSteps, NoSteps};
     int FOpenFeed = 0;
     int FOpenPlane = 17;
+    int FOpenReferenceAxes = 0; // the axes a G28 return leg takes home
     bool FBlockOpen = false;   // its BlockDone is awaited
     bool FMoveStarted = false; // its move was started (not only its M, S, T)
     bool FInterrupted = false; // a stop came before its BlockDone

@@ -189,8 +189,9 @@ bool TWork_piece_offset::SelectByCode(int N)
     // The shown name and the active values change together.
     if (name.empty() || !SelectOffset(name, false))
         return false;
+    // The run's own choice, not the operator's: nothing to refuse.
     if (FWindowOpen)
-        SelectNode(name);
+        ShowNode(name);
     return true;
 }
 
@@ -321,6 +322,11 @@ void TWork_piece_offset::SelectNode(const std::string &Name)
 {
     if (Refused())
         return;
+    ShowNode(Name);
+}
+
+void TWork_piece_offset::ShowNode(const std::string &Name)
+{
     FlushEdits();
     FSelected = NameExists(Name) ? Name : std::string();
     if (!FSelected.empty())

@@ -194,6 +194,9 @@ private:
     void FireWorkDataChanged(const std::string &Name); // the same name as old and new
     // The window's change is refused: its fields go back to the offsets.
     bool Refused();
+    // The window shows node Name selected (the operator's choice, or the
+    // offset a run's G54 to G59 selected).
+    void ShowNode(const std::string &Name);
 
     std::string FCurrentM, FCurrentS;
     TPoint3D FM, FS;

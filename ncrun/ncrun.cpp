@@ -231,6 +231,11 @@ public:
     std::string GncFile;
     int ErrorsShown = 0;
     int Shown = 0;         // every message shown, errors or not
+    // The answer a key script gave for the first message of its next key
+    // that offers that button (before those of the answers file); dropped
+    // after that key.
+    std::string ScriptAnswer;
+    bool ScriptAnswered = false; // a message took the key script's answer
     std::string BadAnswer; // an answer no button of its message takes
 
     int Show(const TMessageRequest &Request) override
@@ -244,6 +249,14 @@ public:
         ++Shown;
         if (Request.Type == mtError)
             ++ErrorsShown;
+        if (!ScriptAnswer.empty()) {
+            const int scripted = AnswerResult(ScriptAnswer, Request.Buttons);
+            if (scripted != mrNone) {
+                ScriptAnswer.clear();
+                ScriptAnswered = true;
+                return scripted;
+            }
+        }
         if (Answers.empty())
             return DefaultAnswer(Request);
         std::string answer = Next();
@@ -442,8 +455,24 @@ public:
     bool ProcessBlock(const TMachineBlock &Block) override
     {
         PrintMachineBlock(Block);
-        return TDummyLinkMill::ProcessBlock(Block);
+        FInBlock = true;
+        const bool done = TDummyLinkMill::ProcessBlock(Block);
+        FInBlock = false;
+        return done;
     }
+    // An M code from a panel's button or menu ("MCODE 5"): the simulated
+    // machine carries it out at once, with no block.
+    void ExecuteMCode(int &MCode) override
+    {
+        if (!FInBlock) {
+            FlushRecords();
+            std::printf("MCODE %d\n", MCode);
+        }
+        TDummyLinkMill::ExecuteMCode(MCode);
+    }
+
+private:
+    bool FInBlock = false;
 };
 
 #ifdef ORV_NCRUN_LINK
@@ -720,6 +749,7 @@ private:
     bool FStopToJudge = false;
     bool FStoppedByKey = false;
     bool FKeyMayStop = false; // a key that is neither CYCLE START nor WAIT is being pressed
+    bool FMDIRunGoes = false;  // the run under way runs MDI blocks
     TCycleState FLastState = csStopped;
     std::string FProgram;
     std::vector<std::string> FMDILines;
@@ -953,9 +983,11 @@ bool TNcRun::RunKeys(fanuc::TFanucScreen &Station, const std::function<void(int 
         JudgeStationStop();
         const TStartLook before = LookBeforeStart(Station);
         FKeyMayStop = !IsCycleStartKey(keys) && !SameText(tokens[t], "WAIT");
-        const bool pressed = fanuc::RunKeyScript(Station, keys, Wait, Error);
+        FMessages.ScriptAnswered = false;
+        const bool worked = fanuc::RunKeyScript(Station, keys, Wait, Error);
         FKeyMayStop = false;
-        if (!pressed)
+        FMessages.ScriptAnswer.clear();
+        if (!worked)
             return false;
         if (!IsCycleStartKey(keys))
             continue;
@@ -1011,12 +1043,19 @@ void TNcRun::FollowStationRun()
     const TCycleState state = FEngine->RunState();
     if (state == csRunning) {
         ++FStarts;
-        if (FLastState == csStopped)
+        if (FLastState == csStopped) {
             FEnded = false;
+            const TBasicMachine *machine = FEngine->Machine();
+            FMDIRunGoes = machine && machine->Mode == modeMDI;
+        }
     }
+    // MDI blocks typed while a program is held end with no end of a
+    // program: their run stops where they end.
     if (state == csStopped && FLastState != csStopped) {
-        FStopToJudge = true;
-        FStoppedByKey = FKeyMayStop;
+        FStopToJudge = !FMDIRunGoes;
+        // A box the script answered (the spindle box's Cancel) stops it as
+        // a key does.
+        FStoppedByKey = FKeyMayStop || FMessages.ScriptAnswered;
     }
     FLastState = state;
 }
@@ -1033,18 +1072,29 @@ void TNcRun::JudgeStationStop()
 }
 #endif
 
+// ANSWER button: the first message the next key brings up that offers the
+// button is answered with it.
 // AT n lets the clock run until the machine has been given n blocks (or
 // the run stopped, or an hour of machine time went by); MARK text prints
-// "MARK text" among the blocks, so that what came before and after a key
-// can be told apart.
+// "MARK text" among the blocks, with the simulated machine's position
+// (steps), so that what came before and after a key can be told apart.
 bool TNcRun::ScriptToken(const std::function<void(int Ms)> &Wait, const std::string &Token,
                          const std::string &Next, bool &Used, std::string &Error)
 {
     Used = false;
+    if (SameText(Token, "ANSWER")) {
+        Used = true;
+        FMessages.ScriptAnswer = Next;
+        return true;
+    }
     if (SameText(Token, "MARK")) {
         Used = true;
+        std::string at;
+        if (auto *mill = dynamic_cast<TDummyLinkMill *>(FEngine->Machine()))
+            at = " X" + FormatFixed(mill->Current.X, 0) + " Y" + FormatFixed(mill->Current.Y, 0) +
+                 " Z" + FormatFixed(mill->Current.Z, 0);
         FlushRecords();
-        std::printf("MARK %s\n", Next.c_str());
+        std::printf("MARK %s%s\n", Next.c_str(), at.c_str());
         return true;
     }
     if (!SameText(Token, "AT"))
@@ -1126,10 +1176,13 @@ bool TNcRun::RunPanelKeys(TTestEventLoop &Loop, TPanelScript &Script, std::strin
             return false;
         const TCycleState state = FEngine->RunState();
         const int starts = FStarts, words = WordsSaid();
-        if (!Script.Key(token, next, used, Error))
+        const bool worked = Script.Key(token, next, used, Error);
+        if (worked)
+            wait(0);
+        FMessages.ScriptAnswer.clear();
+        if (!worked)
             return false;
         t += used ? 1 : 0;
-        wait(0);
         if (!Script.SilentlyRefused.empty()) {
             std::fprintf(stderr, "ncrun: the MDI memo took no typing and said nothing: \"%s\"\n",
                          Script.SilentlyRefused.c_str());

@@ -42,6 +42,11 @@ public:
     void GetNext(TCNC_Groups &Data);
     // Empties the buffer (run reset); missing cycles are reported again.
     void ClearPending();
+    // The tool stands at Where (mm, absolute, the program's frame) before
+    // the next block, as the machine reports it (a run's first block, the
+    // MDI blocks): a G98 cycle's initial level and the first hole's approach
+    // start from there.
+    void StandAt(const TToolEnd &Where);
     int PendingCount() const { return static_cast<int>(FBuffer.size()); }
     // What a run has in the expansion (blocks made and not yet handed on,
     // the levels and the tool's place), to be set aside while other blocks
@@ -54,10 +59,6 @@ public:
     };
     TRunState RunState() const;
     void SetRunState(const TRunState &State);
-    // The tool stands at Where (mm, absolute, the program's frame) before
-    // the next block: a cycle that comes first starts from there and G98
-    // returns to its Z.
-    void StandAt(const TToolEnd &Where);
 
     // Path of "cycles.ini" in the program folder.
     static std::string CyclesFileName();

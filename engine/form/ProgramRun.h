@@ -49,6 +49,19 @@ enum : int {
 // "SUBPROGRAM" lines register at most this many files.
 constexpr int SubIdentityCapacity = 11;
 
+// The modal state of a block as the machine runs it: its groups (the G
+// groups, M, S and T) and the words that carry on from block to block (F,
+// S, the T preselected, D, H). MDI blocks start from the state of the last
+// block the machine ran, not from the blocks the program has read ahead.
+struct TModalState {
+    bool Known = false;
+    std::array<int32_t, GroupCount> Groups{};
+    std::array<Extended, 5> Words{}; // of ModalWords
+    static constexpr int ModalWords[5] = {wF, wS, wT, wD, wH};
+    void Take(const TCNC_Groups &Block);
+    void GiveTo(TCNC_Groups &Block) const;
+};
+
 // The record taken from the chain until every consumer has it: a stop
 // between the take and the last hand-out keeps it, and the next start
 // hands it to those still owed it before anything else is taken.
@@ -68,6 +81,7 @@ struct THeldRecord {
     std::array<const TBasicOutput *, SlotCount> Had{};
     bool Machine = false;
     const TBasicInput *Source = nullptr;
+    TModalState Modal; // of the block the record comes from
 };
 
 // A block search's restart on the machine: the tool the search found in
@@ -143,6 +157,10 @@ struct TProgramRun {
     int CurrentLine = -1; // line of the record taken last; -1 after a rewind
     TCompiledRecord CompiledRecord{};
     double ReplayPosition[3] = {0, 0, 0};
+    // The modal state of the block the move calculator's records come from
+    // now, and of the block of the record handed out last.
+    TModalState Calculated;
+    TModalState Ran;
     // Where the tool stood as the replay of a compiled file began (mm, the
     // program's frame): the words its records count from their run's start
     // are put there.

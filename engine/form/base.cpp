@@ -140,7 +140,7 @@ void TBaseForm::CreateStages()
     FMetric = std::make_unique<TCNC_Metric>(this);
     FMetric->MetricUnits = false;
     FMetric->ShowErrorDialogueBox = false;
-    CreateExpansions(*FProgramRun);
+    CreateChain(*FProgramRun);
     CreateTooling();
 }
 
@@ -148,7 +148,7 @@ void TBaseForm::CreateStages()
 // cycle expansion <- arc expansion <- optimiser <- engine form <- absolute
 // stage. Every run's stages call the same handlers, which work on the run
 // in use.
-void TBaseForm::CreateExpansions(TProgramRun &Run)
+void TBaseForm::CreateChain(TProgramRun &Run)
 {
     EErrorNotify onError = ToParserErrorEvent(*this);
     Run.ABS = std::make_unique<TCNC_ABS>(this);
@@ -170,6 +170,12 @@ void TBaseForm::CreateExpansions(TProgramRun &Run)
         Calc_CNCErrorEvent(Sender, Pos, Detail, Message);
     };
     Run.Calc->OnNextNotify = [this](TObject *Sender) { Calc_CNCNextNotify(Sender); };
+    CreateExpansions(Run);
+}
+
+void TBaseForm::CreateExpansions(TProgramRun &Run)
+{
+    EErrorNotify onError = ToParserErrorEvent(*this);
     Run.Cutter = std::make_unique<TCutter_comp>(this);
     Run.Cutter->CompensationAmount = 0;
     Run.Cutter->ContourAngle = 0;
@@ -203,9 +209,25 @@ std::unique_ptr<TProgramRun> TBaseForm::MakeRun(TBasicInput *Source, uint8_t Kin
     auto run = std::make_unique<TProgramRun>();
     run->Source = Source;
     run->SourceKind = Kind;
-    CreateExpansions(*run);
+    CreateChain(*run);
     SetUpRun(*run);
     return run;
+}
+
+// The expansions hold what they have read ahead and made of it (the
+// compensation's window, its output and its state, a cycle's holes and
+// levels, an arc's chords, the optimiser's window): made afresh, they hold
+// nothing of it. The old ones may still be on the stack of a pull that
+// serves messages (a line flashed after an error): they go once no pull is.
+void TBaseForm::RenewExpansions(TProgramRun &Run)
+{
+    std::unique_ptr<TBase_cnc> old[] = {std::move(Run.Cutter), std::move(Run.Cycle),
+                                        std::move(Run.Circular), std::move(Run.Optimise)};
+    for (auto &stage : old)
+        if (stage)
+            FRetiredStages.push_back(std::move(stage));
+    CreateExpansions(Run);
+    SetUpRun(Run);
 }
 
 // What every run's stages take from the engine's settings and the machine

@@ -42,6 +42,7 @@ class TOptimise;
 class TCircularExpand;
 class TCutter_comp;
 class TCycleExpand;
+class TBase_cnc;
 class TMachine_Tooling;
 class TTooling_Library;
 class TWork_piece_offset;
@@ -120,6 +121,9 @@ public:
     void CycleRewind();
     void SetCycleState(TCycleState State);
     void StopAll();
+    // A paused run held as a Stop holds it (its move interrupted, its feed
+    // given back).
+    void HoldAsAStop();
     void SetSingleStep(bool On);
     void SetBlockSkip(bool On);
     // A consumer (an output, or the machine in automatic or MDI mode) is
@@ -382,7 +386,9 @@ private:
     // Construction helpers.
     void Splash(const std::string &Text);
     void CreateStages();
+    void CreateChain(TProgramRun &Run);
     void CreateExpansions(TProgramRun &Run);
+    void RenewExpansions(TProgramRun &Run);
     void LoadMachineData();
     void ApplyMachineData();
     void CreateTooling();
@@ -403,6 +409,7 @@ private:
     void StopAndRewindReading();
     // The MDI blocks ended: the memo is read again, the control's state stays.
     void EndMDIPass();
+    bool EndOfTypedBlocksOnly() const;
     // MDI mode: the program's run is set aside whole and the blocks typed
     // run in a run of their own, made fresh, reading Source; leaving MDI
     // mode takes the program's run back whole (base_mdi.cpp).
@@ -439,9 +446,8 @@ private:
     // The source reads blocks the operator typed (the panel's MDI page, a
     // Fanuc screen's MDI memory), not the program.
     bool MDIBlocksAreSource() const;
-    // A Fanuc screen reads its MDI memory in MDI mode from the one source:
-    // the program's run waits aside as for the panel's MDI page.
-    void FollowFanucMDI(TMachineMode Mode);
+    // The machine's mode changed: a run held or set aside, or taken back.
+    void FollowMachineMode(TMachineMode Mode);
     // A rewind, a new program: nothing of a stopped run holds a Start back.
     void ForgetProgramStop();
     // The program's end, billet, sub-program calls and read-ahead are forgotten.
@@ -518,6 +524,7 @@ private:
     void FollowProgramSpindle();
     TSpindleState ProgramSpindleAtNextBlock() const;
     bool GiveProgramSpindle();
+    bool HoldChangedSpindle() const;
     void HandStateRecords(std::vector<TCNC_data> Records);
     bool RefuseStartBelowTop();
     void MarkWaitingNotOwed();
@@ -603,6 +610,9 @@ private:
     std::unique_ptr<TProgramRun> FProgramRun = std::make_unique<TProgramRun>();
     std::unique_ptr<TProgramRun> FMDIRun;
     TProgramRun *FRun = FProgramRun.get();
+    // Stages a run gave up while a pull may still be inside them; freed
+    // when the next pull begins.
+    std::vector<std::unique_ptr<TBase_cnc>> FRetiredStages;
     std::string FSourceLine; // the source line being parsed
     TCNC_Groups FEmptyBlock; // calculated when the compensation hands on none
     // Group values (1 to 25) the modal labels show, so that only changed

@@ -268,7 +268,6 @@ void TBaseForm::MDISourceChanged(TObject *Sender, TBasicInput *&MDIInput, bool S
         return;
     }
     EndMDIVisit();
-    WireSource(*FRun);
 }
 
 void TBaseForm::MachineClick()
@@ -372,8 +371,14 @@ void TBaseForm::PanelRequest(TObject *Sender, TChangeData &Data)
     switch (Data.Kind) {
     case evMachineMode:
         if (IsMachineMode(Data.IntValue)) {
-            FollowFanucMDI(TMachineMode(Data.IntValue));
-            ButtonsByMode(TMachineMode(Data.IntValue));
+            // Holding the run raises events of its own through the same
+            // record: the panel is told the mode from a copy.
+            TChangeData mode = Data;
+            FollowMachineMode(TMachineMode(mode.IntValue));
+            ButtonsByMode(TMachineMode(mode.IntValue));
+            if (FPanel)
+                ShowEventOnPanel(*FPanel, mode);
+            return;
         }
         break;
     case evEstop:

@@ -7,34 +7,33 @@
 
 #include "engine/form/base.h"
 
-#include "engine/chain/CNC_ABS.h"
-#include "engine/chain/Calc_CNC.h"
 #include "engine/core/Mess.h"
-#include "engine/expand/CircularExpand.h"
-#include "engine/expand/Cutter_comp.h"
-#include "engine/expand/CycleExpand.h"
-#include "engine/expand/Optimise.h"
 #include "engine/form/EditorInput.h"
 #include "machine/BasicMachine.h"
 #include "machine/Work_piece_offset.h"
 #include "platform/MessageService.h"
 
 #include <cmath>
+#include <utility>
 
 namespace orv {
 
 // MDI mode: the program's run is set aside whole, with the machine's offset
 // it runs in, the move a stop interrupted and what the modal strip showed;
-// the MDI blocks run in a run of their own, which starts from the control's
-// state as the program left it (its G90/G91, plane, work offset and G92
-// shift) and from where the tool stands. None of the program's blocks run
-// with them, and none of theirs reaches the program's stages.
+// the MDI blocks run in a run of their own, made fresh, which starts from
+// the modal state of the last block the machine ran (not of the blocks the
+// program has read ahead), the G92 shift and from where the tool stands.
+// None of the program's blocks run with them, and none of theirs reaches
+// the program's stages.
 void TBaseForm::BeginMDIVisit(TBasicInput *Source, uint8_t Kind) {
     if (FMDIRun) {
         FMDIRun->Source = Source;
         FMDIRun->SourceKind = Kind;
         return;
     }
+    // A run going on without the machine (outputs alone) is held first.
+    if (FRunState != csStopped)
+        HoldAsAStop();
     if (FProgramRun->Underway)
         NoteWhereTheProgramStopped();
     TProgramRun &program = *FProgramRun;
@@ -45,7 +44,15 @@ void TBaseForm::BeginMDIVisit(TBasicInput *Source, uint8_t Kind) {
     std::copy(std::begin(FModalShown), std::end(FModalShown), program.Shown.begin());
     program.ShownValid = FModalShownValid;
     FMDIRun = MakeRun(Source, Kind);
-    FMDIRun->Groups = program.Groups;
+    TModalState ran = program.Ran;
+    if (!ran.Known) // the program has run nothing: the control's state at rest
+        ran.Take(program.Groups);
+    ran.GiveTo(FMDIRun->Groups);
+    // A canned cycle (its Z, R and Q) and the cutter compensation (its
+    // look-ahead) belong to the program's blocks: the typed blocks start
+    // without them, as after G80 and G40.
+    FMDIRun->Groups.Groups[gCannedCycle] = 80;
+    FMDIRun->Groups.Groups[gCutterComp] = 40;
     std::copy(std::begin(program.PositionShift), std::end(program.PositionShift),
               FMDIRun->PositionShift);
     FMDIRun->Transform = program.Transform;
@@ -63,6 +70,7 @@ void TBaseForm::EndMDIVisit() {
     FMDIRun.reset();
     FRun = FProgramRun.get();
     TProgramRun &program = *FProgramRun;
+    WireSource(program);
     FHost.ShowTransformPanels(program.Transform);
     if (FWorkOffsets && !program.WorkOffset.empty() &&
         FWorkOffsets->CurrentMOffset() != program.WorkOffset)
@@ -78,9 +86,13 @@ void TBaseForm::EndMDIVisit() {
         return;
     }
     // The Auto page's strip shows the program's modal state as it showed it
-    // at the stop, not the last MDI block's (its G91, G00, M30).
+    // at the stop, not the last MDI block's (its G91, G00, M30); where it
+    // showed none (hidden then), the state of the last block the machine
+    // ran, not of the lines read ahead.
     if (program.ShownValid)
         ShowModalGroups(program.Shown.data());
+    else if (program.Ran.Known)
+        ShowModalGroups(program.Ran.Groups.data());
     else
         ShowModalData(program.Groups);
 }
@@ -89,15 +101,22 @@ bool TBaseForm::MDIBlocksAreSource() const {
     return FRun == FMDIRun.get();
 }
 
-// A Fanuc screen reads its MDI memory in MDI mode, its program in the other
-// modes, from the one source.
-void TBaseForm::FollowFanucMDI(TMachineMode Mode) {
-    if (!FanucScreenIsSource())
-        return;
-    if (Mode == modeMDI)
-        BeginMDIVisit(FProgramRun->Source, FProgramRun->SourceKind);
-    else
+// Every front end comes here as the machine's mode changes (the control
+// panel's pages, the Fanuc stations' mode keys). A run the machine takes
+// part in goes on only in the mode it runs in (automatic for the program,
+// MDI for the blocks typed): leaving that mode holds it as a Stop does,
+// with the machine's move interrupted and kept for the next Start. MDI mode
+// sets the program's run aside whole (a Fanuc screen's MDI memory is read
+// from the screen's one source; the panel hands its MDI source over as it
+// shows its MDI page); every other mode takes the program's run back.
+void TBaseForm::FollowMachineMode(TMachineMode Mode) {
+    const TMachineMode runMode = MDIBlocksAreSource() ? modeMDI : modeAuto;
+    if (FRunState != csStopped && FMachineInRun && Mode != runMode)
+        HoldAsAStop();
+    if (Mode != modeMDI)
         EndMDIVisit();
+    else if (FanucScreenIsSource())
+        BeginMDIVisit(FProgramRun->Source, FProgramRun->SourceKind);
 }
 
 void TBaseForm::NeedProgramRestart() {

@@ -43,6 +43,17 @@ TSpindleState TBaseForm::ProgramSpindleAtNextBlock() const {
     return FRun->Held.Held && FRun->Held.Machine ? FRun->SpindleBeforeTaken : FRun->Spindle;
 }
 
+// A run held in a pause or between single blocks whose machine no longer
+// has the program's spindle and coolant (the operator stopped the spindle
+// or switched the coolant off meanwhile) goes on as after a stop: the box
+// names the codes, and they go to the machine before the held move goes on.
+bool TBaseForm::HoldChangedSpindle() const
+{
+    return FRunState == csPaused && FMachine && FMachineInRun && MachineInRunMode() &&
+           !MDIBlocksAreSource() &&
+           !RecordsToReach(FMachineSpindle, ProgramSpindleAtNextBlock()).empty();
+}
+
 // True when the machine has (or has now been given) the program's spindle
 // and coolant; false when the operator cancelled or the run stopped while
 // they went out: nothing has moved, and the next Start asks again.

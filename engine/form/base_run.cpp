@@ -114,6 +114,8 @@ void TBaseForm::CycleStart()
     // An emergency stop held on the panel: nothing starts until it is let out.
     if (FPanel && FPanel->Estop())
         return;
+    if (HoldChangedSpindle())
+        HoldAsAStop();
     // Every output released during the pause: the run goes on only into
     // outputs the operator chooses now, as at any start.
     if (FRunState == csPaused && RefuseResume())
@@ -363,6 +365,11 @@ void TBaseForm::CyclePause()
     ShowPausedText(true);
     DDEBusy();
     if (FRunState == csPaused) {
+        if (HoldChangedSpindle()) {
+            HoldAsAStop();
+            CycleStart();
+            return;
+        }
         if (RefuseResume())
             return;
         if (FMachine)
@@ -382,6 +389,16 @@ void TBaseForm::CyclePause()
         if (FPanel)
             FPanel->SetFeedrate(Round(FSavedFeed));
     }
+}
+
+// A run held in a pause (or between single blocks) is held as a Stop holds
+// it: the machine's move is interrupted and kept for the next Start, and
+// the feed the pause took away is the machine's again.
+void TBaseForm::HoldAsAStop()
+{
+    if (FRunState == csPaused && FMachine)
+        FMachine->SetFeedrate(Round(FSavedFeed));
+    CycleStop();
 }
 
 void TBaseForm::StopAll()
@@ -455,8 +472,26 @@ void TBaseForm::StopAndRewindReading()
 // blocks' run, so a program starts as it always has.
 void TBaseForm::EndMDIPass()
 {
-    StopAndRewindReading();
+    if (!FProgramRun->Underway) {
+        StopAndRewindReading();
+        ForgetPassState();
+        return;
+    }
+    // Beside a program held in its run the typed blocks' end is theirs
+    // alone: the outputs and the cycle time go on with the program's run.
+    FRun->CurrentLine = -1;
+    CycleStop();
+    if (FRun->Source)
+        FRun->Source->Rewind();
     ForgetPassState();
+}
+
+// The end of blocks typed in MDI mode while a program is held in its run
+// ends no run of the outputs: they get no end record, the compiled output
+// stays open and the main window hears of no program's end.
+bool TBaseForm::EndOfTypedBlocksOnly() const
+{
+    return MDIBlocksAreSource() && FProgramRun->Underway;
 }
 
 // What a pass through the source leaves besides the control's state: the
@@ -491,6 +526,7 @@ void TBaseForm::ForgetRunState()
         axis = NoValue;
     ForgetProgramStop();
     ForgetPassState();
+    FRun->Calculated = FRun->Ran = TModalState();
     FRun->Spindle = FRun->SpindleBeforeTaken = TSpindleState();
     if (FResetOnRewind) {
         for (int g = 0; g < RewoundGroupCount; ++g)
@@ -518,10 +554,7 @@ void TBaseForm::ForgetReadAhead()
     if (FMachine)
         FMachine->ForgetInterruptedMove();
     FRun->Calc->ClearQueue();
-    FRun->Optimise->ResetCount();
-    FRun->Cutter->Primed = false;
-    FRun->Circular->ClearPending();
-    FRun->Cycle->ClearPending();
+    RenewExpansions(*FRun);
     FRun->LineSteps.clear();
     FRun->LineStep = 0;
 }
@@ -651,6 +684,7 @@ void TBaseForm::PullLoop()
         FCallPending = true;
         return;
     }
+    FRetiredStages.clear();
     FPulling = true;
     do {
         FCallPending = false;
@@ -811,6 +845,10 @@ void TBaseForm::HandOut()
     FrameSearchedMove();
     if (FRun->Restart.Armed && FMachineInRun && FRun->Held.Machine && !isEnd && !RestartOnMachine())
         return;
+    if (FRun->Held.Modal.Known)
+        FRun->Ran = FRun->Held.Modal;
+    if (isEnd && EndOfTypedBlocksOnly())
+        FRun->Held.Outputs.fill(false);
     HandToOutputs(isEnd);
     HandToMachine(isEnd);
     if (FRun->Held.Machine)
@@ -831,6 +869,7 @@ bool TBaseForm::TakeHeldMove()
         return false;
     FRun->Held = THeldRecord();
     FRun->Held.Held = true;
+    FRun->Held.Modal = FRun->Calculated;
     FRun->Held.Source = FRun->Source;
     for (int slot = 0; slot < SlotCount; ++slot)
         FRun->Held.Outputs[slot] = FOutputs[slot] != nullptr;
@@ -841,8 +880,10 @@ bool TBaseForm::TakeHeldMove()
         FHost.ShowExecuteMode(FSingleStep);
     }
     // Single block: the move waits in the paused state for the next start.
-    // The end record does not wait: the run is already stopped.
-    if (FSingleStep && FRunState == csRunning)
+    // The end record does not wait: the run is already stopped. Single block
+    // steps through the program; the blocks typed in MDI mode run as the
+    // operator started them.
+    if (FSingleStep && FRunState == csRunning && !MDIBlocksAreSource())
         SetCycleState(csPaused);
     return true;
 }
@@ -1236,14 +1277,16 @@ void TBaseForm::CloseCompiledOutput()
 
 void TBaseForm::AfterHandOut(int EndMark)
 {
+    const bool typedOnly = EndOfTypedBlocksOnly();
     if (EndMark == 30 && FRunState == csStopped) {
-        if (OnProgramEnded)
+        if (OnProgramEnded && !typedOnly)
             OnProgramEnded(this);
-        if (FRun->SourceKind == skMDI)
+        if (MDIBlocksAreSource())
             EndMDIPass();
         else
             CycleRewind();
-        CloseCompiledOutput();
+        if (!typedOnly)
+            CloseCompiledOutput();
         if (OnInputStateChanged)
             OnInputStateChanged(this);
         FRun->EndMark = 0;
@@ -1252,9 +1295,10 @@ void TBaseForm::AfterHandOut(int EndMark)
         // The program ran to its end: no run of it is held any more.
         if (!MDIBlocksAreSource())
             ForgetProgramStop();
-        if (OnProgramEnded)
+        if (OnProgramEnded && !typedOnly)
             OnProgramEnded(this);
-        CloseCompiledOutput();
+        if (!typedOnly)
+            CloseCompiledOutput();
         if (OnInputStateChanged)
             OnInputStateChanged(this);
         DDEIdle();
@@ -1411,6 +1455,7 @@ void TBaseForm::Calc_CNCNextNotify(TObject *)
         next = &FEmptyBlock;
     }
     TCNC_Groups &block = *next;
+    FRun->Calculated.Take(block);
     FRun->Calc->Calculate(block);
     if (FRun->Source) {
         if (!block.GeneratedText.empty() && ShowExpanded)

@@ -86,6 +86,7 @@ orv_test(engine_relay_tests
         ${ORV_FORM_DIR}/tests/FormInterruptTest.cpp
         ${ORV_FORM_DIR}/tests/FormAfterStopTest.cpp
         ${ORV_FORM_DIR}/tests/FormRestartStateTest.cpp
+        ${ORV_FORM_DIR}/tests/FormHeldRunTest.cpp
     DEPS orv_engine_form)
 
 # The operator windows on the engine form: the standard control panel with

@@ -64,6 +64,8 @@ void TFanuc21Input::SaveFileAs(std::string &FileName)
 void TFanuc21Input::Rewind()
 {
     Index() = 0;
+    if (!MDIFlag)
+        FProgramRead = false;
 }
 
 int TFanuc21Input::ReadLine(std::string &Line, int &LineNumber, int &Level)
@@ -76,6 +78,8 @@ int TFanuc21Input::ReadLine(std::string &Line, int &LineNumber, int &Level)
     Line = i < n ? lines[i] : std::string();
     LineNumber = i + 1;
     index = i + 1;
+    if (!MDIFlag)
+        FProgramRead = true;
     return i >= n ? EndOfMainProgram : i;
 }
 
@@ -118,6 +122,7 @@ void TFanuc21Input::ResetSource()
     HighlightIndex = 0;
     FStation.ProgramIndex = 0;
     FStation.MDIIndex = 0;
+    FProgramRead = false;
 }
 
 void TFanuc21Input::RestartSource()
@@ -125,6 +130,7 @@ void TFanuc21Input::RestartSource()
     FStation.CurrentPane->GotoStart();
     HighlightIndex = 0;
     Rewind();
+    FProgramRead = false;
 }
 
 void TFanuc21Input::OpenFile()

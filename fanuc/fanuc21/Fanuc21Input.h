@@ -40,6 +40,11 @@ public:
     void OpenFile();
     void SaveAsFile();
 
+    // The program memory has been read since its last rewind: a run holds
+    // its place there (with the blocks it has read ahead), which a visit to
+    // another mode leaves where it is.
+    bool ProgramHeld() const { return FProgramRead; }
+
     bool MDIFlag = false;
     int HighlightIndex = 0;
 
@@ -49,6 +54,9 @@ protected:
     TFScreen &Pane();
     virtual void NewStationProgram();
     TFanucScreen &FStation;
+
+private:
+    bool FProgramRead = false;
 };
 
 } // namespace orv::fanuc

@@ -245,6 +245,11 @@ void TFanucScreen::ShowStatusItem(int Code)
     case 1:
         set(1, "MEM");
         ProgramPane.SetBlockMode(true);
+        // A run held in the program (a stop, a pause, then another mode)
+        // goes on from its own place: the blocks it has read ahead are not
+        // read again. Otherwise the run starts at the cursor's block.
+        if (FInput->ProgramHeld())
+            break;
         // The end marker holds no block of the program: the run starts at the top.
         if (ProgramPane.CursorWord >= int(Program.Words.size()) - 1 ||
             ProgramPane.GetBlockLine() >= int(Program.Lines.size()))

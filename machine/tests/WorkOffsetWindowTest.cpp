@@ -168,6 +168,29 @@ TEST_F(WorkOffsetWindow, RunningOrPausedCycleDisablesEditing)
     }
 }
 
+// A run's G54 to G59 selects its offset while the window stands open: the
+// window shows it, and nothing asks (the refusal of a held run is for the
+// operator's own changes).
+TEST_F(WorkOffsetWindow, ARunsOwnOffsetChoiceIsShownWithoutAsking)
+{
+    int asked = 0;
+    Work.ChangeRefused = [&asked](const std::string &) {
+        ++asked;
+        return true;
+    };
+    Work.SetCycleState(csRunning);
+    for (const auto &[code, name] : {std::pair{54, "G54"}, {55, "G55"}, {54, "G54"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Work.SelectByCode(code));
+        EXPECT_EQ(Window().CURRENT_OFFSET->text().toStdString(), name);
+        QTreeWidgetItem *selected = Window().TreeView1->currentItem();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->text(0).toStdString(), name);
+    }
+    EXPECT_EQ(asked, 0);
+    Work.SetCycleState(csStopped);
+}
+
 TEST_F(WorkOffsetWindow, SetOffsetDialogChoices)
 {
     TOffset_type dialog(1, 5);

@@ -113,6 +113,16 @@ TEST(NcrunOptions, RefusesBadArguments)
          "--file-input reads PROGRAM as text: no --compiled, --mdi or --fanuc21"},
         {"file input with mdi", {"--file-input", "--machine", "--mdi", "m.txt"},
          "--file-input reads PROGRAM as text: no --compiled, --mdi or --fanuc21"},
+        {"panel without the machine", {"--panel", "AUTO START", "a"},
+         "--panel works the machine's panel: add --machine"},
+        {"panel with a station", {"--machine", "--panel", "AUTO START", "--fanuc21", "AUTO", "a"},
+         "--panel works the standard panel on the simulated machine: no --fanuc21, --mdi, --link, "
+         "--vr or --search"},
+        {"panel on the link", {"--machine", "--link", "--panel", "AUTO START", "a"},
+         "--panel works the standard panel on the simulated machine: no --fanuc21, --mdi, --link, "
+         "--vr or --search"},
+        {"panel without its keys", {"--machine", "a", "--panel"}, "missing value after --panel"},
+        {"panel without a program", {"--machine", "--panel", "AUTO START"}, "no program named"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

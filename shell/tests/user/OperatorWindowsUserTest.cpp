@@ -23,6 +23,7 @@
 #include "shell/ui/Config_Menu_Tools.h"
 #include "shell/ui/MenuToolProp.h"
 #include "shell/ui/TarnwickApp.h"
+#include "shell/ui/editor.h"
 #include "shell/ui/main_form3_2.h"
 
 #include <QAbstractButton>
@@ -519,6 +520,96 @@ TEST_F(OperatorWindows, APausedRunShowsTheProgramsFeed)
     EXPECT_TRUE(WaitFor([&] { return panel->ProgValues[0]->text() == "-110.000"; }, 60000))
         << "X " << panel->ProgValues[0]->text().toStdString();
     EXPECT_TRUE(Unexpected.empty());
+}
+
+// A program stopped in its run, the spindle stopped by an MDI block on the
+// MDI page, back on the Auto page: Start goes on or a box says what it
+// does, never grey without a word. An edit far below what the run has read
+// leaves Start lit; the spindle box answered Cancel leaves Start lit
+// (nothing moved; the next Start asks again), and after the run goes on, a
+// Pause, a Stop and the program's own M00 each leave Start lit to go on
+// again.
+TEST_F(OperatorWindows, AfterAnMDIVisitStartGoesOnOrSaysWhy)
+{
+    std::string program = "%\nO4000\nN10 G21 G90 S3000 M03\nN20 G01 X-110 F120\n"
+                          "N30 G01 X-100\nN40 M00\nN50 G01 X-90\n";
+    for (int n = 60; n < 1060; n += 10)
+        program += "N" + std::to_string(n) + (n % 20 ? " G00 X-95\n" : " G00 X-90\n");
+    program += "N1060 M30\n%\n";
+    WriteBytes(Dir.File("programs/slow.fnc"), program);
+    Start({"programs/slow.fnc"});
+    TControlPanelStdForm *panel = OpenMarkedHomedOn(pgAuto, modeAuto);
+    ASSERT_NE(panel, nullptr) << "shown: " << ShownWindows();
+    TToolbarButton *start = ToolbarButton("startbutton");
+    auto stopped = [this] { return Form().Engine()->RunState() == csStopped; };
+    ClickToolbarButton("startbutton");
+    Serve(3000);
+    ClickToolbarButton("stopbutton");
+    ASSERT_TRUE(WaitFor(stopped, 1000));
+
+    ChoosePage(*panel, pgMDI);
+    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeMDI; }, 1000));
+    ASSERT_NE(TypeMDI(*panel, {"M05"}), nullptr);
+    ClickToolbarButton("startbutton");
+    Serve(500);
+    ASSERT_TRUE(WaitFor(stopped, 5000)) << "the MDI block ran";
+    ChoosePage(*panel, pgAuto);
+    ASSERT_TRUE(WaitFor([&] { return Machine()->Mode == modeAuto; }, 1000));
+    EXPECT_TRUE(start->isEnabled()) << "back on the Auto page";
+    // A line far below what the run has read: N1050 made N1055.
+    TEditorForm *editor = MainEditor(*this);
+    ASSERT_NE(editor, nullptr);
+    const int last = editor->RichEdit()->document()->blockCount() - 1;
+    int farBelow = last;
+    while (farBelow > 0 && editor->LineText(farBelow) != "N1050 G00 X-95")
+        --farBelow;
+    ASSERT_GT(farBelow, 100);
+    Click(editor->RichEdit()->viewport());
+    Key(Qt::Key_End, Qt::ControlModifier);
+    for (int up = farBelow; up < last; ++up)
+        Key(Qt::Key_Up);
+    Key(Qt::Key_Home);
+    for (int right = 0; right < 5; ++right)
+        Key(Qt::Key_Right);
+    Key(Qt::Key_Backspace);
+    Type("5");
+    ASSERT_EQ(editor->LineText(farBelow), "N1055 G00 X-95");
+    EXPECT_TRUE(start->isEnabled()) << "after an edit far below";
+
+    std::vector<std::string> boxes;
+    ExpectBox(boxes, "Cancel");
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }, 2000)) << "the spindle box";
+    EXPECT_NE(boxes[0].find("S3000 M03"), std::string::npos) << boxes[0];
+    Serve(500);
+    EXPECT_TRUE(stopped());
+    EXPECT_TRUE(start->isEnabled()) << "after the box's Cancel";
+
+    ExpectBox(boxes, "OK");
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return boxes.size() == 2; }, 2000)) << "asked again";
+    ASSERT_TRUE(WaitFor([&] { return Form().Engine()->RunState() == csRunning; }, 2000));
+    Serve(1000);
+    ClickToolbarButton("pauseButton");
+    ASSERT_TRUE(WaitFor([&] { return Form().Engine()->RunState() == csPaused; }, 1000));
+    EXPECT_TRUE(start->isEnabled()) << "in the pause";
+    ClickToolbarButton("startbutton");
+    ASSERT_TRUE(WaitFor([&] { return Form().Engine()->RunState() == csRunning; }, 1000));
+    Serve(1000);
+    ClickToolbarButton("stopbutton");
+    ASSERT_TRUE(WaitFor(stopped, 1000));
+    EXPECT_TRUE(start->isEnabled()) << "after the Stop";
+    ClickToolbarButton("startbutton");
+    // N40 M00: the program stops itself, paused.
+    ASSERT_TRUE(WaitFor([&] { return Form().Engine()->RunState() == csPaused; }, 60000));
+    EXPECT_TRUE(start->isEnabled()) << "at the program's M00";
+    ClickToolbarButton("startbutton");
+    EXPECT_TRUE(WaitFor([&] { return ToolbarButton("rewindbutton")->isEnabled() && stopped(); },
+                        60000))
+        << "the run did not end";
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(Unexpected.empty());
+    WhenModal([this](QWidget &Box) { Answer(Box, "No"); }); // the edit is not saved at the end
 }
 
 // A run of the Auto page stopped: the File menu waits while the Auto page
