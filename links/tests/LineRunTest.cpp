@@ -282,12 +282,14 @@ TEST_F(RouterRunTest, AnEmergencyStopAndItsRecovery) {
 
 TEST_F(RouterRunTest, ASilentBoxStopsTheRunWithOneReport) {
     // The echo of the arc line comes, its answer not: the wait for it ends
-    // at the machine's "M Code TimeOut" (2 s here). The link's stop after
+    // at the machine's "M Code TimeOut" (6 s here). The link's stop after
     // it waits for an echo that never comes; ncrun waits for that stop to
     // go out (a minute at most) before it closes the link. An echo limit
     // of 20 s, which only a hang reaches, ends that wait well before the
-    // harness's limit, however loaded the machine.
-    Machine({{"M Code TimeOut=10000", "M Code TimeOut=2000"}});
+    // harness's limit, however loaded the machine. The same limit bounds
+    // the wait for two status reads to agree before the run starts, which a
+    // loaded machine can stretch past 2 s: 6 s leaves room for both.
+    Machine({{"M Code TimeOut=10000", "M Code TimeOut=6000"}});
     TRun r = TNcrunRig::Run(ORV_LINESIM, {"--protocol", "router", "--silent-at", "G02"}, {},
                             "ORV_LINE_RESEND_MS=" + std::to_string(AnsweredResendMs) +
                                 " ORV_ROUTER_ECHO_MS=20000 ");

@@ -253,7 +253,9 @@ TEST_F(QuorelSimTest, EmergencyStopResetsThenRestoresTheBox) {
     ASSERT_TRUE(test::ServeUntil([&] {
         Poll();
         std::vector<std::string> lines = Sim.Lines();
-        return !C.IsStopped() && std::count(lines.begin(), lines.end(), "lathe") == 2;
+        // A status answered before the reset went out may show the e-stop
+        // once more: the box is then reset and restored again.
+        return !C.IsStopped() && std::count(lines.begin(), lines.end(), "lathe") >= 2;
     }));
     std::vector<std::string> lines = Sim.Lines();
     auto reset = std::find(lines.begin(), lines.end(), "reset");

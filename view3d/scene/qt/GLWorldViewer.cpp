@@ -105,6 +105,12 @@ void TGLWorldViewer::StartFrame()
     FFrameTimer.stop();
     if (FFrameDrawing)
         return;
+    // The context is made for a window on the screen: its first paint asks
+    // for the first frame.
+    if (!FContextTried && !FPainted) {
+        FSceneDirty = true;
+        return;
+    }
     if (!FContextTried)
         CreateContext();
     FSceneDirty = false;
@@ -247,6 +253,7 @@ bool TGLWorldViewer::DrawFrame()
 void TGLWorldViewer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    FPainted = true;
     if (!std::exchange(FPictureFresh, false)) {
         FSceneDirty = true;
         if (!FFrameDrawing && !FFrameTimer.isActive())

@@ -116,6 +116,7 @@ private:
     qint64 FStartedNs = 0;   // its time to start the frame being drawn
     bool FFrameDrawing = false; // a frame is being drawn
     bool FSceneDirty = false;   // the scene changed since the last frame started
+    bool FPainted = false;      // the window was painted once: frames may be drawn
     bool FPictureFresh = false; // the paint asked for shows a frame just read
     bool FErrorReported = false;
     std::string FLastError;
