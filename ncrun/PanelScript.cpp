@@ -31,7 +31,8 @@ const struct {
     TMainButton Button;
 } RunButtons[] = {{"START", TMainButton::Start},   {"PAUSE", TMainButton::Pause},
                   {"STOP", TMainButton::Stop},     {"REWIND", TMainButton::Rewind},
-                  {"SINGLE", TMainButton::SingleBlock}};
+                  {"SINGLE", TMainButton::SingleBlock}, {"2D", TMainButton::Output2D},
+                  {"3D", TMainButton::Output3D}};
 
 const struct {
     const char *Name;

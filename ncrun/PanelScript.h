@@ -5,6 +5,9 @@
 //   HOMEALL HOMEX HOMEY HOMEZ  the Home page's buttons
 //   START PAUSE STOP REWIND SINGLE  the main window's Start, Pause, Stop,
 //                           Rewind and Single Step buttons
+//   2D 3D                   the main window's 2D and 3D output buttons (the
+//                           outputs --2d-list, --sim or --3d-grid name then
+//                           begin where the script presses them)
 //   ESCAPE                  the Escape key: Stop while a run goes, else the
 //                           panel's jog stop
 //   +X -X +Y -Y +Z -Z       a jog key pressed; it is let go before the next

@@ -792,6 +792,21 @@ bool TNcRun::LoadMDILines()
     return false;
 }
 
+// --panel: whether the key script presses the main window's output button
+// Key (2D or 3D) itself; that output then begins where the script presses it.
+bool ScriptPresses(const TNcRunOptions &Options, const char *Key)
+{
+    std::vector<std::string> tokens;
+    std::string error;
+#ifdef ORV_NCRUN_FANUC
+    if (Options.Panel && !fanuc::ScriptTokens(Options.PanelKeys, tokens, error))
+        tokens.clear();
+#endif
+    return Options.Panel && std::any_of(tokens.begin(), tokens.end(), [Key](const std::string &T) {
+               return SameText(T, Key);
+           });
+}
+
 void TNcRun::SwitchOutputs()
 {
     if (!FOptions.XncFile.empty())
@@ -811,18 +826,21 @@ void TNcRun::SwitchOutputs()
     }
     if (!NamesAnOutput(FOptions))
         FHost.ClickButton(TMainButton::Compiled);
-    if (FOptions.Draw2D)
+    if (FOptions.Draw2D && !ScriptPresses(FOptions, "2D"))
         FHost.ClickButton(TMainButton::Output2D);
+    const bool press3D = !ScriptPresses(FOptions, "3D");
     if (!FOptions.SimFile.empty()) {
         FHost.Set3DChoice(Choice3DSimulationControl, true);
         FHost.Set3DChoice(Choice3DOpenGL, false);
-        FHost.ClickButton(TMainButton::Output3D);
+        if (press3D)
+            FHost.ClickButton(TMainButton::Output3D);
     }
     if (!FOptions.Grid3DFile.empty() || !FOptions.Capture3DFile.empty()) {
         FHost.Window3D = !FOptions.Capture3DFile.empty();
         FHost.Set3DChoice(Choice3DSimulationControl, false);
         FHost.Set3DChoice(Choice3DOpenGL, true);
-        FHost.ClickButton(TMainButton::Output3D);
+        if (press3D)
+            FHost.ClickButton(TMainButton::Output3D);
     }
     if (FOptions.SingleStep)
         FHost.ClickButton(TMainButton::SingleBlock);
